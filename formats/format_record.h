@@ -1,0 +1,106 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "formats/byte_io.h"
+
+namespace zeph {
+
+inline constexpr int kMaxPatterns = 8;
+inline constexpr std::size_t kFormatNameSize = 32;
+inline constexpr std::size_t kExtensionSize = 8;
+inline constexpr std::size_t kGroupNameSize = 32;
+// name 32 + extension 8 + headExtent 2 + tailExtent 2 + patternCount 1 + optionalCount 1 + group 1
+inline constexpr std::size_t kRecordHeaderSize = 47;
+// name 32 + attribute 2
+inline constexpr std::size_t kGroupSize = 34;
+
+// The bytes of one pattern: `alternativeCount` runs of `length` bytes each, back to back, held in
+// a single allocation. An empty body (no bytes) marks an unused slot.
+class PatternBody {
+ public:
+  PatternBody() = default;
+  // Allocates room for the alternatives (contents zeroed). Both counts must be at least 1.
+  PatternBody(std::uint16_t length, std::uint8_t alternativeCount);
+
+  bool empty() const { return bytes_ == nullptr; }
+  std::uint16_t length() const { return length_; }
+  std::uint8_t alternativeCount() const { return alternativeCount_; }
+  std::size_t byteCount() const { return std::size_t{length_} * alternativeCount_; }
+  std::span<std::uint8_t> bytes() { return {bytes_.get(), byteCount()}; }
+  std::span<const std::uint8_t> bytes() const { return {bytes_.get(), byteCount()}; }
+  std::span<const std::uint8_t> alternative(std::size_t index) const {
+    return bytes().subspan(index * length_, length_);
+  }
+
+ private:
+  std::uint16_t length_ = 0;
+  std::uint8_t alternativeCount_ = 0;
+  std::unique_ptr<std::uint8_t[]> bytes_;
+};
+
+// One pattern slot: an owned body and an offset, from the start of the file when 0 or more and
+// from its end when negative (-1 is the last byte).
+struct PatternRecord {
+  PatternBody body;
+  std::int32_t offset = 0;
+};
+
+// One format. The fields from `name` to `group` form the 47-byte record header that the datafile
+// stores; the rest lives in memory only.
+struct FormatRecord {
+  // Copies name and extension cut to 31 and 7 bytes; everything else starts empty.
+  FormatRecord(std::string_view name, std::string_view extension, std::uint8_t group);
+
+  std::string_view nameText() const;
+  std::string_view extensionText() const;
+
+  std::array<char, kFormatNameSize> name{};
+  std::array<char, kExtensionSize> extension{};
+  std::uint16_t headExtent = 0;
+  std::uint16_t tailExtent = 0;
+  std::uint8_t patternCount = 0;
+  std::uint8_t optionalCount = 0;
+  std::uint8_t group = 0;
+  bool inLastList = false;
+  std::array<PatternRecord, kMaxPatterns> patterns;
+};
+
+// Colour group of formats: a name and the console text attribute of its result lines.
+struct FormatGroup {
+  FormatGroup() = default;
+  FormatGroup(std::string_view groupName, std::int16_t groupAttribute);
+  std::string_view nameText() const;
+
+  std::array<char, kGroupNameSize> name{};
+  std::int16_t attribute = 0;
+};
+
+// Copies `text` into a NUL-terminated field, cut to the field's size - 1, zero-filling the rest.
+template <std::size_t N>
+void copyBounded(std::array<char, N>& field, std::string_view text) {
+  field.fill(0);
+  text.copy(field.data(), std::min(text.size(), N - 1));
+}
+
+// The text of a NUL-terminated field; a field without a terminator yields all its bytes.
+template <std::size_t N>
+std::string_view boundedText(const std::array<char, N>& field) {
+  std::size_t length = 0;
+  while (length < N && field[length] != '\0') ++length;
+  return {field.data(), length};
+}
+
+// Field-by-field, little-endian forms of the record header and the group entry.
+void writeRecordHeader(ByteWriter& out, const FormatRecord& record);
+void readRecordHeader(ByteReader& in, FormatRecord& record);
+void writeGroup(ByteWriter& out, const FormatGroup& group);
+void readGroup(ByteReader& in, FormatGroup& group);
+
+}  // namespace zeph

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace zeph::platform {
+
+// A regular file open for reading. Only regular files (symbolic links followed) are ever opened,
+// and without blocking, so FIFOs, sockets and devices are refused instead of hanging the scan.
+class InputFile {
+ public:
+  static std::optional<InputFile> open(const std::string& path);
+
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&& other) noexcept;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  // The size when the file was opened, 64-bit.
+  std::uint64_t size() const { return size_; }
+  // Reads up to `buffer.size()` bytes at the current position; returns how many arrived.
+  std::size_t read(std::span<std::uint8_t> buffer);
+  // Moves the position, counted from the start of the file.
+  bool seek(std::uint64_t position);
+
+ private:
+  InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+  void close();
+
+  int descriptor_ = -1;
+  std::uint64_t size_ = 0;
+};
+
+// The last-write time as a FILETIME (100 ns ticks since 1601), or nothing when it cannot be read.
+std::optional<std::uint64_t> lastWriteTime(const std::string& path);
+
+// Whether anything exists at the path (symbolic links followed).
+bool pathExists(const std::string& path);
+
+// The whole content of a regular file, or nothing when it cannot be opened or read.
+std::optional<std::string> readWholeFile(const std::string& path);
+
+// Writes the bytes to a temporary file beside `path` and renames it over `path` only when every
+// write succeeded; on failure the previous file stays in place and false is returned.
+bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+}  // namespace zeph::platform

@@ -1,0 +1,118 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "platform/files.h"
+
+namespace zeph::platform {
+
+namespace {
+
+// Seconds from 1601-01-01 (the FILETIME epoch) to 1970-01-01.
+constexpr std::uint64_t kFileTimeEpochOffset = 11644473600ULL;
+constexpr std::uint64_t kTicksPerSecond = 10'000'000ULL;
+
+bool writeAll(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<InputFile> InputFile::open(const std::string& path) {
+  struct stat info {};
+  // Checking before the open keeps device nodes from ever being opened.
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (descriptor < 0) return std::nullopt;
+  // The entry may have been replaced between the two calls; trust only what was opened.
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(descriptor);
+    return std::nullopt;
+  }
+  return InputFile(descriptor, static_cast<std::uint64_t>(info.st_size));
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : descriptor_(other.descriptor_), size_(other.size_) {
+  other.descriptor_ = -1;
+}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    close();
+    descriptor_ = other.descriptor_;
+    size_ = other.size_;
+    other.descriptor_ = -1;
+  }
+  return *this;
+}
+
+InputFile::~InputFile() { close(); }
+
+void InputFile::close() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  descriptor_ = -1;
+}
+
+std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    ssize_t got = ::read(descriptor_, buffer.data() + total, buffer.size() - total);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+bool InputFile::seek(std::uint64_t position) {
+  return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) >= 0;
+}
+
+std::optional<std::uint64_t> lastWriteTime(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  auto seconds = static_cast<std::uint64_t>(info.st_mtim.tv_sec) + kFileTimeEpochOffset;
+  return seconds * kTicksPerSecond + static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+std::optional<std::string> readWholeFile(const std::string& path) {
+  auto file = InputFile::open(path);
+  if (!file) return std::nullopt;
+  std::string content;
+  char chunk[65536];
+  for (;;) {
+    std::size_t got = file->read({reinterpret_cast<std::uint8_t*>(chunk), sizeof chunk});
+    content.append(chunk, got);
+    if (got < sizeof chunk) break;
+  }
+  return content;
+}
+
+bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+  std::string temporary = path + ".XXXXXX";
+  int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) return false;
+  bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, 0644) == 0;
+  written = (::close(descriptor) == 0) && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temporary.c_str());
+  return false;
+}
+
+}  // namespace zeph::platform

@@ -1,0 +1,154 @@
+#include "formats/format_database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace zeph {
+namespace {
+
+std::unique_ptr<FormatRecord> recordWithOnePattern(std::string_view name) {
+  auto record = std::make_unique<FormatRecord>(name, ".x", 0);
+  record->patterns[0].body = PatternBody(2, 1);
+  record->patternCount = 1;
+  return record;
+}
+
+TEST(FormatRecord, CutsNameAndExtensionToTheirFields) {
+  FormatRecord record(std::string(40, 'n'), "abcdefghij", 3);
+  EXPECT_EQ(record.nameText(), std::string(31, 'n'));
+  EXPECT_EQ(record.extensionText(), "abcdefg");
+  EXPECT_EQ(record.group, 3);
+  EXPECT_EQ(record.patternCount, 0);
+  EXPECT_EQ(record.headExtent, 0);
+  for (const PatternRecord& slot : record.patterns) EXPECT_TRUE(slot.body.empty());
+}
+
+TEST(FormatRecord, HeaderIsWrittenFieldByFieldLittleEndian) {
+  FormatRecord record("Foo", ".foo", 5);
+  record.headExtent = 0x0102;
+  record.tailExtent = 0x0304;
+  record.patternCount = 2;
+  record.optionalCount = 1;
+  ByteWriter out;
+  writeRecordHeader(out, record);
+  const std::string& bytes = out.data();
+  ASSERT_EQ(bytes.size(), kRecordHeaderSize);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("Foo\0", 4));
+  EXPECT_EQ(bytes.substr(32, 5), std::string(".foo\0", 5));
+  EXPECT_EQ(bytes.substr(40), std::string("\x02\x01\x04\x03\x02\x01\x05", 7));
+
+  FormatRecord copy("", "", 0);
+  ByteReader in({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+  readRecordHeader(in, copy);
+  ASSERT_TRUE(in.ok());
+  EXPECT_EQ(copy.nameText(), "Foo");
+  EXPECT_EQ(copy.extensionText(), ".foo");
+  EXPECT_EQ(copy.headExtent, 0x0102);
+  EXPECT_EQ(copy.tailExtent, 0x0304);
+  EXPECT_EQ(copy.optionalCount, 1);
+  EXPECT_EQ(copy.group, 5);
+}
+
+TEST(ByteReader, FailureIsStickyAndYieldsZeros) {
+  const std::uint8_t bytes[] = {1, 2, 3};
+  ByteReader in(bytes);
+  EXPECT_EQ(in.u16(), 0x0201);
+  EXPECT_EQ(in.u16(), 0);  // one byte left: fails
+  EXPECT_FALSE(in.ok());
+  EXPECT_EQ(in.u8(), 0);  // the remaining byte is not handed out after a failure
+}
+
+TEST(FormatDatabase, FreshDatabaseHoldsTheTwoDefaultGroups) {
+  FormatDatabase database;
+  ASSERT_EQ(database.groups.size(), 2u);
+  EXPECT_EQ(database.groups[0].nameText(), "");
+  EXPECT_EQ(database.groups[0].attribute, 7);
+  EXPECT_EQ(database.groups[1].nameText(), "Executables");
+  EXPECT_EQ(database.groups[1].attribute, 10);
+  EXPECT_TRUE(database.textDetection);
+  EXPECT_EQ(database.diagnostics, nullptr);
+  EXPECT_EQ(database.formatCount(), 0u);
+}
+
+TEST(FormatDatabase, ResetEmptiesEverythingButKeepsSettings) {
+  FormatDatabase database;
+  database.appendFormat(AnchorList::start, recordWithOnePattern("a"));
+  database.appendFormat(AnchorList::end, recordWithOnePattern("b"));
+  database.appendFormat(AnchorList::last, recordWithOnePattern("c"));
+  database.addSourceFile("main.pat", 42);
+  database.findOrAddGroup("Images", 14);
+  database.errorCount = 3;
+  database.headBufferSize = 256;
+  database.prepareBuffers();
+  database.directory = "/opt/zeph/";
+  database.textDetection = false;
+  database.currentGroup = 2;
+  EXPECT_EQ(database.formatCount(), 3u);
+
+  database.reset();
+  EXPECT_EQ(database.formatCount(), 0u);
+  EXPECT_TRUE(database.sourceFiles.empty());
+  EXPECT_EQ(database.groups.size(), 2u);
+  EXPECT_EQ(database.errorCount, 0u);
+  EXPECT_EQ(database.headBufferSize, 0u);
+  EXPECT_TRUE(database.headBuffer.empty());
+  EXPECT_EQ(database.directory, "/opt/zeph/");
+  EXPECT_FALSE(database.textDetection);
+  EXPECT_EQ(database.currentGroup, 2u);
+
+  database.addSourceFile("main.pat", 7);
+  EXPECT_EQ(database.findSourceFile("main.pat"), FileTime{7});
+  EXPECT_EQ(database.findSourceFile("MAIN.PAT"), std::nullopt);
+}
+
+TEST(FormatDatabase, ListsKeepDeclarationOrder) {
+  FormatDatabase database;
+  database.appendFormat(AnchorList::end, recordWithOnePattern("first"));
+  database.appendFormat(AnchorList::end, recordWithOnePattern("second"));
+  ASSERT_EQ(database.endList.size(), 2u);
+  EXPECT_EQ(database.endList[0]->nameText(), "first");
+  EXPECT_EQ(database.endList[1]->nameText(), "second");
+}
+
+TEST(FormatDatabase, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
+  FormatDatabase database;
+  EXPECT_EQ(database.findOrAddGroup("EXECUTABLES", 3), 1);
+  EXPECT_EQ(database.groups[1].attribute, 10);
+  EXPECT_EQ(database.findOrAddGroup("Images", 14), 2);
+  EXPECT_EQ(database.findOrAddGroup("images", 9), 2);
+  EXPECT_EQ(database.groups[2].attribute, 14);
+  EXPECT_EQ(database.findOrAddGroup(std::string(40, 'g'), 1), 3);
+  EXPECT_EQ(database.groups[3].nameText(), std::string(31, 'g'));
+  EXPECT_EQ(database.findOrAddGroup(std::string(35, 'g'), 2), 3);  // same name once cut
+}
+
+TEST(FormatDatabase, GroupTableStopsAt256Entries) {
+  FormatDatabase database;
+  for (int index = 2; index < 256; ++index) {
+    ASSERT_EQ(database.findOrAddGroup("group" + std::to_string(index), 1), index);
+  }
+  EXPECT_EQ(database.findOrAddGroup("one too many", 1), -1);
+  EXPECT_EQ(database.groups.size(), 256u);
+  EXPECT_EQ(database.findOrAddGroup("group7", 1), 7);
+}
+
+TEST(FormatDatabase, PrepareBuffersAppliesMinimumsAndKeepsLargerSizes) {
+  struct Case {
+    std::uint32_t head, tail, expectedHead, expectedTail;
+  };
+  for (const Case& c : {Case{0, 0, 128, 32}, Case{256, 64, 256, 64}, Case{50, 10, 128, 32},
+                        Case{128, 32, 128, 32}, Case{4096, 65536, 4096, 65536}}) {
+    FormatDatabase database;
+    database.headBufferSize = c.head;
+    database.tailBufferSize = c.tail;
+    database.prepareBuffers();
+    EXPECT_EQ(database.headBufferSize, c.expectedHead);
+    EXPECT_EQ(database.tailBufferSize, c.expectedTail);
+    EXPECT_EQ(database.headBuffer.size(), c.expectedHead);
+    EXPECT_EQ(database.tailBuffer.size(), c.expectedTail);
+  }
+}
+
+}  // namespace
+}  // namespace zeph
