@@ -2,21 +2,19 @@
 
 #include <algorithm>
 
+#include "platform/text.h"
+
 namespace zeph {
 
 namespace {
 
 constexpr std::size_t kSourceFileBuckets = 127;
 
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); });
-}
-
 }  // namespace
 
-FormatDatabase::FormatDatabase() : sourceFiles(kSourceFileBuckets) { reset(); }
+FormatDatabase::FormatDatabase() : sourceFiles(kSourceFileBuckets) {
+  reset();
+}
 
 void FormatDatabase::reset() {
   startList.clear();
@@ -68,7 +66,7 @@ void FormatDatabase::addSourceFile(const std::string& name, FileTime time) {
 int FormatDatabase::findOrAddGroup(std::string_view name, std::int16_t attribute) {
   FormatGroup candidate(name, attribute);
   for (std::size_t index = groups.size(); index-- > 0;) {
-    if (equalIgnoringAsciiCase(groups[index].nameText(), candidate.nameText())) {
+    if (platform::equalsIgnoringAsciiCase(groups[index].nameText(), candidate.nameText())) {
       return static_cast<int>(index);
     }
   }

@@ -16,15 +16,21 @@ FormatRecord::FormatRecord(std::string_view recordName, std::string_view recordE
   copyBounded(extension, recordExtension);
 }
 
-std::string_view FormatRecord::nameText() const { return boundedText(name); }
-std::string_view FormatRecord::extensionText() const { return boundedText(extension); }
+std::string_view FormatRecord::nameText() const {
+  return boundedText(name);
+}
+std::string_view FormatRecord::extensionText() const {
+  return boundedText(extension);
+}
 
 FormatGroup::FormatGroup(std::string_view groupName, std::int16_t groupAttribute)
     : attribute(groupAttribute) {
   copyBounded(name, groupName);
 }
 
-std::string_view FormatGroup::nameText() const { return boundedText(name); }
+std::string_view FormatGroup::nameText() const {
+  return boundedText(name);
+}
 
 namespace {
 

@@ -1,0 +1,72 @@
+#include "platform/text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace zeph::platform {
+
+char toLowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return toLowerAscii(x) == toLowerAscii(y);
+         });
+}
+
+namespace {
+
+// Decodes one code point starting at `position`, advancing it; nothing on invalid input.
+std::optional<std::uint32_t> decodeUtf8(std::string_view text, std::size_t& position) {
+  auto lead = static_cast<std::uint8_t>(text[position++]);
+  if (lead < 0x80) return lead;
+  int continuation = 0;
+  std::uint32_t value = 0;
+  std::uint32_t minimum = 0;
+  if ((lead & 0xE0) == 0xC0) {
+    continuation = 1, value = lead & 0x1F, minimum = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    continuation = 2, value = lead & 0x0F, minimum = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    continuation = 3, value = lead & 0x07, minimum = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  for (int index = 0; index < continuation; ++index) {
+    if (position >= text.size()) return std::nullopt;
+    auto next = static_cast<std::uint8_t>(text[position++]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    value = (value << 6) | (next & 0x3F);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+void appendUnit(std::string& out, std::uint32_t unit) {
+  out.push_back(static_cast<char>(unit & 0xFF));
+  out.push_back(static_cast<char>(unit >> 8));
+}
+
+}  // namespace
+
+std::optional<std::string> utf8ToUtf16Le(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 2);
+  for (std::size_t position = 0; position < text.size();) {
+    auto codePoint = decodeUtf8(text, position);
+    if (!codePoint) return std::nullopt;
+    if (*codePoint < 0x10000) {
+      appendUnit(out, *codePoint);
+    } else {
+      std::uint32_t shifted = *codePoint - 0x10000;
+      appendUnit(out, 0xD800 + (shifted >> 10));
+      appendUnit(out, 0xDC00 + (shifted & 0x3FF));
+    }
+  }
+  return out;
+}
+
+}  // namespace zeph::platform
