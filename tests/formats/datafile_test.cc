@@ -363,6 +363,12 @@ const FailureCase kFailureCases[] = {
        i.fileCount = 0xFFFFFFFF;
      },
      Leaves::bufferSizes},
+    {"FileCountBelowTheEntries",
+     [](DatafileImage& i) {
+       i.files = {fileEntry("gone.pat", 0), fileEntry("also-gone.pat", 0)};
+       i.fileCount = 1;
+     },
+     Leaves::bufferSizes},
     {"FileListSizeBeyondTheFile", [](DatafileImage& i) { i.fileListSize = 0xFFFFFFF0; },
      Leaves::bufferSizes, false},
     {"GroupCountAbove254", [](DatafileImage& i) { i.groups.assign(255, groupEntry("G", 1)); },
@@ -557,6 +563,23 @@ TEST_F(DatafileTest, EndPatternLongerThanItsOffsetIsKept) {
   image.blocks[1].records[0].tailExtent = 1;
   ASSERT_TRUE(load(image));
   EXPECT_EQ(database.endList[0]->patterns[0].body.length(), 4);
+}
+
+// An empty name would name the program's directory itself, whose time then decides.
+TEST_F(DatafileTest, EmptyFileNameIsRefusedEvenWhenItsTimeMatches) {
+  DatafileImage image = wellFormedImage();
+  ASSERT_TRUE(load(image));  // the datafile exists from here on, so the directory's time stays
+  image.files = {fileEntry("", timeOf(""))};
+  database.reset();
+  EXPECT_FALSE(load(image));
+  image.files = {fileEntry("main.pat", 0)};
+  EXPECT_TRUE(load(image));
+}
+
+TEST_F(DatafileTest, LoadForgetsSourceFilesHeldBefore) {
+  database.addSourceFile("old.pat", 1);
+  ASSERT_TRUE(load(wellFormedImage()));
+  EXPECT_TRUE(database.sourceFiles.empty());
 }
 
 TEST_F(DatafileTest, WithoutTheCheckADamagedFileListOfTheRightSizeLoads) {
