@@ -98,6 +98,7 @@ bool checkFileList(ByteReader& in, const std::string& bytes, const DatafileHeade
 bool readGroups(ByteReader& in, FormatDatabase& database) {
   std::size_t count = in.u8();
   if (!in.ok() || count > kMaxStoredGroups || count * kGroupSize > in.remaining()) return false;
+  if (database.groups.size() < 2) return false;
   std::vector<FormatGroup> groups(database.groups.begin(), database.groups.begin() + 2);
   groups.resize(count + 2);
   for (std::size_t index = 2; index < groups.size(); ++index) {
@@ -257,7 +258,11 @@ bool saveDatafile(const FormatDatabase& database, const std::string& name) {
   std::sort(files.begin(), files.end());
   std::size_t fileListSize = 0;
   for (const auto& file : files) {
-    if (file.first.empty() || file.first.size() > kMaxFileNameLength) return false;
+    // Such a name could not be stored, or not be checked again when the datafile is loaded.
+    if (file.first.empty() || file.first.size() > kMaxFileNameLength ||
+        file.first.find('\0') != std::string::npos) {
+      return false;
+    }
     fileListSize += kFileEntryOverhead + file.first.size();
   }
   if (database.groups.size() < 2 || database.groups.size() > kMaxGroups) return false;

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace zeph::testing {
+namespace zeph::datafile_image {
 
 struct PatternImage {
   std::int32_t offset = 0;
@@ -158,4 +158,4 @@ inline std::string buildDatafile(const DatafileImage& image) {
   return out.take();
 }
 
-}  // namespace zeph::testing
+}  // namespace zeph::datafile_image

@@ -18,12 +18,12 @@ namespace zeph {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::BlockImage;
-using testing::DatafileImage;
-using testing::fileEntry;
-using testing::groupEntry;
-using testing::PatternImage;
-using testing::RecordImage;
+using datafile_image::BlockImage;
+using datafile_image::DatafileImage;
+using datafile_image::fileEntry;
+using datafile_image::groupEntry;
+using datafile_image::PatternImage;
+using datafile_image::RecordImage;
 
 constexpr char kDatafileName[] = "zeph.ptt";
 
@@ -63,7 +63,7 @@ class DatafileTest : public ::testing::Test {
   }
 
   bool load(const DatafileImage& image, bool checkSources = true) {
-    writeFile(kDatafileName, testing::buildDatafile(image));
+    writeFile(kDatafileName, datafile_image::buildDatafile(image));
     return loadDatafile(database, kDatafileName, checkSources);
   }
 
@@ -82,12 +82,12 @@ class DatafileTest : public ::testing::Test {
   fs::path directory_;
 };
 
-std::unique_ptr<FormatRecord> makeRecord(std::string_view name, std::string_view extension,
-                                         std::uint8_t group,
-                                         std::vector<std::pair<std::int32_t, std::string>> alts) {
+std::unique_ptr<FormatRecord> makeRecord(
+    std::string_view name, std::string_view extension, std::uint8_t group,
+    std::vector<std::pair<std::int32_t, std::string>> patterns) {
   // Each entry is one pattern; its text holds the alternatives separated by '|'.
   auto record = std::make_unique<FormatRecord>(name, extension, group);
-  for (const auto& [offset, text] : alts) {
+  for (const auto& [offset, text] : patterns) {
     std::vector<std::string> alternatives;
     std::size_t start = 0;
     for (std::size_t bar; (bar = text.find('|', start)) != std::string::npos; start = bar + 1) {
@@ -172,6 +172,12 @@ TEST_F(DatafileTest, SmallDatabaseIsSavedAsTheDocumented114Bytes) {
       9);
   ASSERT_EQ(expected.size(), 114u);
   EXPECT_EQ(readFile(kDatafileName), expected);
+
+  FormatDatabase loaded;
+  loaded.directory = database.directory;
+  ASSERT_TRUE(loadDatafile(loaded, kDatafileName, true));
+  ASSERT_EQ(loaded.startList.size(), 1u);
+  expectSameRecord(*loaded.startList[0], *database.startList[0]);
 }
 
 TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
@@ -248,11 +254,20 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
 }
 
 TEST_F(DatafileTest, UnrepresentableFileNameRefusesTheSaveAndKeepsTheOldDatafile) {
-  writeFile(kDatafileName, "previous");
-  database.addSourceFile(std::string(256, 'n'), 1);
-  EXPECT_FALSE(saveDatafile(database, kDatafileName));
-  EXPECT_EQ(readFile(kDatafileName), "previous");
-  EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
+  for (const std::string& badName :
+       {std::string(256, 'n'), std::string(), std::string("a\0b.pat", 7)}) {
+    SCOPED_TRACE(badName.size());
+    writeFile(kDatafileName, "previous");
+    FormatDatabase withBadName;
+    withBadName.directory = database.directory;
+    withBadName.addSourceFile("main.pat", 1);
+    withBadName.addSourceFile(badName, 1);
+    EXPECT_FALSE(saveDatafile(withBadName, kDatafileName));
+    EXPECT_EQ(readFile(kDatafileName), "previous");
+    EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
+  }
+  database.addSourceFile(std::string(255, 'n'), 1);
+  EXPECT_TRUE(saveDatafile(database, kDatafileName));
 }
 
 TEST_F(DatafileTest, FailedWriteLeavesNoTemporaryFileBehind) {
@@ -450,7 +465,7 @@ INSTANTIATE_TEST_SUITE_P(Malformed, DatafileFailureTest, ::testing::ValuesIn(kFa
                          [](const auto& param) { return std::string(param.param.what); });
 
 TEST_F(DatafileTest, TruncatedHeaderLeavesTheDatabaseUnchanged) {
-  std::string bytes = testing::buildDatafile(wellFormedImage());
+  std::string bytes = datafile_image::buildDatafile(wellFormedImage());
   for (std::size_t size : {0, 8, 12, 31}) {
     SCOPED_TRACE(size);
     writeFile(kDatafileName, bytes.substr(0, size));
@@ -461,7 +476,7 @@ TEST_F(DatafileTest, TruncatedHeaderLeavesTheDatabaseUnchanged) {
 }
 
 TEST_F(DatafileTest, EveryTruncationOfAWellFormedFileIsRefused) {
-  std::string bytes = testing::buildDatafile(wellFormedImage());
+  std::string bytes = datafile_image::buildDatafile(wellFormedImage());
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     writeFile(kDatafileName, bytes.substr(0, size));
@@ -508,6 +523,19 @@ TEST_F(DatafileTest, WithoutBlocksOnlyTheGroupTableIsLoaded) {
   ASSERT_EQ(database.groups.size(), 4u);
   EXPECT_EQ(database.groups[3].nameText(), "Archives");
   EXPECT_EQ(database.groups[3].attribute, -1);
+}
+
+// A stored size below the minimums the header analysis reads must not shrink the buffers.
+TEST_F(DatafileTest, SmallStoredBufferSizesAreRaisedWhenTheBuffersArePrepared) {
+  DatafileImage image;
+  image.headBufferSize = 50;
+  image.tailBufferSize = 10;
+  image.blocks.clear();
+  ASSERT_TRUE(load(image));
+  EXPECT_EQ(database.headBufferSize, 50u);
+  database.prepareBuffers();
+  EXPECT_EQ(database.headBuffer.size(), kMinHeadBufferSize);
+  EXPECT_EQ(database.tailBuffer.size(), kMinTailBufferSize);
 }
 
 TEST_F(DatafileTest, GroupCountZeroLeavesTheTwoDefaultGroups) {
