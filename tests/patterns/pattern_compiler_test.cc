@@ -244,6 +244,13 @@ TEST_F(PatternCompiler, FailedIncludeEndsTheIncludingFile) {
   EXPECT_EQ(database.findSourceFile("missing.pat"), FileTime{0});
 }
 
+TEST_F(PatternCompiler, DirectoryIsNotAPatternFile) {
+  fs::create_directory(path("sub"));
+  ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n#include \"sub\"\n[NotRead]\n"));
+  EXPECT_EQ(output.str(), "sub(0): error: can not open file\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"A"}));
+}
+
 TEST_F(PatternCompiler, StopEndsTheFileWithoutReadingFurther) {
   write("b.pat", "[B]\nextension = .b\n0:1 = 42\n#stop extra\n[Junk\nnonsense\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n#stop\n#bogus\n"));
