@@ -40,26 +40,25 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
   return nullptr;
 }
 
-// Fills the buffer from the file's current position; whatever the file did not supply is zeroed,
-// so no result can depend on the file identified before.
-std::size_t readZeroFilled(platform::InputFile& file, std::span<std::uint8_t> buffer) {
+// Reads into the buffer from the file's current position and gives the bytes that arrived. The
+// rest of the buffer is zeroed, so nothing of the file identified before can show through.
+std::span<const std::uint8_t> readZeroFilled(platform::InputFile& file,
+                                             std::span<std::uint8_t> buffer) {
   std::size_t got = file.read(buffer);
   std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
-  return got;
+  return buffer.first(got);
 }
 
 // Reads the last min(buffer size, file size) bytes of the file to the start of the tail buffer.
+// A file cut short meanwhile yields fewer bytes; they are still its last ones.
 std::span<const std::uint8_t> readTail(platform::InputFile& file, std::uint64_t fileSize,
                                        std::span<std::uint8_t> tailBuffer) {
   auto count = static_cast<std::size_t>(std::min<std::uint64_t>(tailBuffer.size(), fileSize));
-  if (!file.seek(fileSize - count)) {
-    std::fill(tailBuffer.begin(), tailBuffer.end(), std::uint8_t{0});
-  } else {
-    readZeroFilled(file, tailBuffer.first(count));
-    std::fill(tailBuffer.begin() + static_cast<std::ptrdiff_t>(count), tailBuffer.end(),
-              std::uint8_t{0});
-  }
-  return tailBuffer.first(count);
+  if (!file.seek(fileSize - count)) count = 0;
+  std::span<const std::uint8_t> tail = readZeroFilled(file, tailBuffer.first(count));
+  std::fill(tailBuffer.begin() + static_cast<std::ptrdiff_t>(count), tailBuffer.end(),
+            std::uint8_t{0});
+  return tail;
 }
 
 IdentifyResult identified(const FormatRecord& record) {
@@ -80,17 +79,16 @@ IdentifyResult identifyFile(FormatDatabase& database, const std::string& path) {
   std::span<std::uint8_t> tailBuffer(
       database.tailBuffer.data(),
       std::min<std::size_t>(database.tailBufferSize, database.tailBuffer.size()));
-  readZeroFilled(*file, headBuffer);
 
   Probe probe;
   probe.fileSize = fileSize;
+  // Only bytes the file really holds are compared with patterns or classified. The header
+  // analysis may turn some fields of an ELF header around; later formats see them so.
+  probe.head = readZeroFilled(*file, headBuffer);
   if (detectBuiltinFormat(database, *file, fileSize, probe.candidate)) {
     return identified(*probe.candidate);
   }
-  // Only bytes the file really holds are compared; the header analysis may have turned some
-  // fields of an ELF header around, and later formats see them so.
-  probe.head = headBuffer.first(
-      static_cast<std::size_t>(std::min<std::uint64_t>(headBuffer.size(), fileSize)));
+
   if (const FormatRecord* match = findFullMatch(database.startList, probe)) {
     return identified(*match);
   }

@@ -104,8 +104,8 @@ std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
       format->headExtent = std::max<std::uint16_t>(
           format->headExtent, static_cast<std::uint16_t>(spec.offset + length));
     } else {
-      format->tailExtent =
-          std::max<std::uint16_t>(format->tailExtent, static_cast<std::uint16_t>(-spec.offset));
+      format->tailExtent = std::max<std::uint16_t>(
+          format->tailExtent, static_cast<std::uint16_t>(-std::int64_t{spec.offset}));
     }
   }
   format->patternCount = static_cast<std::uint8_t>(patterns.size());
