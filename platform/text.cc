@@ -69,4 +69,30 @@ std::optional<std::string> utf8ToUtf16Le(std::string_view text) {
   return out;
 }
 
+Utf16Conversion utf8ToUtf16Le(std::string_view text, std::span<std::uint8_t> out,
+                              std::size_t& written) {
+  written = 0;
+  bool noRoom = false;
+  auto store = [&](std::uint32_t unit) {
+    if (noRoom || out.size() - written < 2) {
+      noRoom = true;
+      return;
+    }
+    out[written++] = static_cast<std::uint8_t>(unit & 0xFF);
+    out[written++] = static_cast<std::uint8_t>(unit >> 8);
+  };
+  for (std::size_t position = 0; position < text.size();) {
+    auto codePoint = decodeUtf8(text, position);
+    if (!codePoint) return Utf16Conversion::invalidText;
+    if (*codePoint < 0x10000) {
+      store(*codePoint);
+    } else {
+      std::uint32_t shifted = *codePoint - 0x10000;
+      store(0xD800 + (shifted >> 10));
+      store(0xDC00 + (shifted & 0x3FF));
+    }
+  }
+  return noRoom ? Utf16Conversion::noRoom : Utf16Conversion::converted;
+}
+
 }  // namespace zeph::platform

@@ -1,0 +1,205 @@
+#include "patterns/pattern_literal.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "platform/text.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::size_t kWorkingBufferSize = 4096;
+constexpr std::size_t kBodyHeaderSize = 4;
+// The encoded body, header included, must stay below the working buffer's size.
+constexpr std::size_t kMaxAlternativeBytes = kWorkingBufferSize - kBodyHeaderSize - 1;
+// A body stores its alternative count in one byte.
+constexpr std::size_t kMaxAlternatives = 255;
+
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+std::uint8_t hexValue(char c) {
+  if (c <= '9') return static_cast<std::uint8_t>(c - '0');
+  return static_cast<std::uint8_t>((c | 0x20) - 'a' + 10);
+}
+
+// Walks a literal once, left to right, encoding into a fixed buffer; nothing is allocated until
+// the literal has been accepted.
+class LiteralEncoder {
+ public:
+  LiteralEncoder(std::string_view literal, std::size_t size) : text_(literal), size_(size) {}
+
+  LiteralResult encode(PatternRecord& slot);
+
+ private:
+  std::optional<LiteralResult> step();
+  std::optional<LiteralResult> quoted();
+  std::optional<LiteralResult> quotedRun();
+  std::optional<LiteralResult> filler(bool zeros);
+  std::optional<LiteralResult> hexPair();
+  std::optional<LiteralResult> nextAlternative();
+  std::optional<LiteralResult> checkAlternative() const;
+  std::optional<LiteralResult> append(std::span<const std::uint8_t> bytes);
+  std::optional<LiteralResult> appendRepeated(std::uint8_t byte, std::size_t count);
+
+  std::size_t alternativeLength() const { return used_ - alternativeStart_; }
+  bool atEnd() const { return position_ >= text_.size(); }
+
+  std::string_view text_;
+  std::size_t size_;
+  std::size_t position_ = 0;
+  std::array<std::uint8_t, kWorkingBufferSize> buffer_;
+  std::size_t used_ = 0;
+  std::size_t alternativeStart_ = 0;
+  std::size_t alternatives_ = 1;
+  bool wideMode_ = false;
+  bool fillerUnneeded_ = false;
+};
+
+LiteralResult LiteralEncoder::encode(PatternRecord& slot) {
+  if (text_.empty()) return LiteralResult::syntaxError;
+  while (!atEnd()) {
+    if (auto failure = step()) return *failure;
+  }
+  if (auto failure = checkAlternative()) return *failure;
+  PatternBody body(static_cast<std::uint16_t>(size_), static_cast<std::uint8_t>(alternatives_));
+  std::copy_n(buffer_.begin(), used_, body.bytes().begin());
+  slot.body = std::move(body);
+  return fillerUnneeded_ ? LiteralResult::unneededFiller : LiteralResult::accepted;
+}
+
+std::optional<LiteralResult> LiteralEncoder::step() {
+  switch (text_[position_]) {
+    case ' ':
+    case '\t':
+      ++position_;
+      return std::nullopt;
+    case '"':
+      ++position_;
+      return quoted();
+    case 'L':
+      wideMode_ = !wideMode_;
+      ++position_;
+      return std::nullopt;
+    case '|':
+      ++position_;
+      return nextAlternative();
+    case '+':
+      return filler(false);
+    case '-':
+      return filler(true);
+    default:
+      return hexPair();
+  }
+}
+
+std::optional<LiteralResult> LiteralEncoder::quoted() {
+  while (!atEnd()) {
+    if (text_[position_] != '"') {
+      if (auto failure = quotedRun()) return failure;
+      continue;
+    }
+    bool doubled = position_ + 1 < text_.size() && text_[position_ + 1] == '"';
+    if (!doubled) {
+      ++position_;
+      return std::nullopt;
+    }
+    position_ += 2;
+    static constexpr std::uint8_t kQuote[] = {0x22, 0x00};
+    if (auto failure = append(std::span(kQuote, wideMode_ ? 2 : 1))) return failure;
+  }
+  return LiteralResult::unclosedQuote;
+}
+
+std::optional<LiteralResult> LiteralEncoder::quotedRun() {
+  std::size_t end = std::min(text_.find('"', position_), text_.size());
+  std::string_view run = text_.substr(position_, end - position_);
+  position_ = end;
+  if (!wideMode_) {
+    return append({reinterpret_cast<const std::uint8_t*>(run.data()), run.size()});
+  }
+  std::size_t room = kWorkingBufferSize - kBodyHeaderSize - used_;
+  std::size_t written = 0;
+  switch (platform::utf8ToUtf16Le(run, std::span(buffer_).subspan(used_, room), written)) {
+    case platform::Utf16Conversion::invalidText:
+      return LiteralResult::conversionFailed;
+    case platform::Utf16Conversion::noRoom:
+      return LiteralResult::tooLarge;
+    case platform::Utf16Conversion::converted:
+      break;
+  }
+  used_ += written;
+  if (used_ > kMaxAlternativeBytes) return LiteralResult::tooLarge;
+  return std::nullopt;
+}
+
+std::optional<LiteralResult> LiteralEncoder::filler(bool zeros) {
+  std::size_t next = position_ + 1;
+  bool endsAlternative = next >= text_.size() || text_[next] == '|';
+  if (!endsAlternative || (!zeros && alternativeLength() == 0)) return LiteralResult::syntaxError;
+  position_ = next;
+  if (alternativeLength() > size_) return LiteralResult::longerThanDeclared;
+  if (alternativeLength() == size_) {
+    fillerUnneeded_ = true;
+    return std::nullopt;
+  }
+  std::uint8_t byte = zeros ? 0 : buffer_[used_ - 1];
+  return appendRepeated(byte, size_ - alternativeLength());
+}
+
+std::optional<LiteralResult> LiteralEncoder::hexPair() {
+  std::size_t next = position_ + 1;
+  if (!isHexDigit(text_[position_]) || next >= text_.size() || !isHexDigit(text_[next])) {
+    return LiteralResult::syntaxError;
+  }
+  const std::uint8_t byte[] = {
+      static_cast<std::uint8_t>((hexValue(text_[position_]) << 4) | hexValue(text_[next]))};
+  position_ += 2;
+  return append(byte);
+}
+
+std::optional<LiteralResult> LiteralEncoder::nextAlternative() {
+  if (auto failure = checkAlternative()) return failure;
+  if (alternatives_ == kMaxAlternatives) return LiteralResult::tooLarge;
+  ++alternatives_;
+  alternativeStart_ = used_;
+  return std::nullopt;
+}
+
+std::optional<LiteralResult> LiteralEncoder::checkAlternative() const {
+  if (alternativeLength() == 0) return LiteralResult::syntaxError;
+  if (alternativeLength() < size_) return LiteralResult::shorterThanDeclared;
+  if (alternativeLength() > size_) return LiteralResult::longerThanDeclared;
+  return std::nullopt;
+}
+
+std::optional<LiteralResult> LiteralEncoder::append(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
+  std::copy(bytes.begin(), bytes.end(), buffer_.begin() + used_);
+  used_ += bytes.size();
+  return std::nullopt;
+}
+
+std::optional<LiteralResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::size_t count) {
+  if (count > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
+  std::fill_n(buffer_.begin() + used_, count, byte);
+  used_ += count;
+  return std::nullopt;
+}
+
+}  // namespace
+
+LiteralResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
+                                  std::int32_t offset) {
+  slot.offset = offset;
+  slot.body = PatternBody();
+  if (size == 0) return LiteralResult::syntaxError;
+  if (size > kMaxPatternSize) return LiteralResult::tooLarge;
+  LiteralEncoder encoder(literal, size);
+  return encoder.encode(slot);
+}
+
+}  // namespace zeph

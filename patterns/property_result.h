@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+
+#include "patterns/literal_result.h"
+
+namespace zeph {
+
+// Outcome of one property line: the literal's own outcomes (0 to 7) pass through unchanged, the
+// line's own checks add 10 to 15. Codes 8 and 9 do not occur.
+enum class PropertyResult : std::uint8_t {
+  accepted = 0,
+  syntaxError = 1,
+  unclosedQuote = 2,
+  shorterThanDeclared = 3,
+  longerThanDeclared = 4,
+  tooLarge = 5,
+  conversionFailed = 6,
+  unneededFiller = 7,
+  unknownProperty = 10,
+  badOffset = 11,
+  badSize = 12,
+  tooManyPatterns = 13,
+  extensionTruncated = 14,
+  duplicateExtension = 15,
+};
+
+inline PropertyResult toPropertyResult(LiteralResult result) {
+  return static_cast<PropertyResult>(result);
+}
+
+}  // namespace zeph
