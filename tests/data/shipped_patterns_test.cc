@@ -32,7 +32,7 @@ struct Bytes {
   std::vector<std::uint8_t> data;
 
   Bytes& text(std::string_view chars) {
-    data.insert(data.end(), chars.begin(), chars.end());
+    for (char c : chars) data.push_back(static_cast<std::uint8_t>(c));
     return *this;
   }
   // Hexadecimal pairs; blanks between them are ignored.
