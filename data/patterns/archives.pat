@@ -71,6 +71,8 @@ extension = .rar
 
 ; tar: the first header block carries "ustar" at 257, followed by NUL and version "00" (POSIX)
 ; or by two blanks and NUL (GNU). Old V7 archives have no magic and are not recognised.
+; Being the farthest pattern from the start, this one sets how much of every file zeph reads
+; (512 bytes); the text classification then looks at up to 512 bytes too.
 [tar archive]
 extension = .tar
 257:8 = "ustar" 00 "00" | "ustar  " 00

@@ -34,3 +34,9 @@ extension = .woff2
 0:4 = "wOF2"
 4:4 = 00 01 00 00 | "OTTO" | "true"
 #optional
+
+; Type 1 fonts in their ASCII form are PostScript programs; they name themselves in their first
+; line ("%!PS-AdobeFont-1.0" or "%!FontType1-1.0").
+[PostScript Type 1 font]
+extension = .pfa
+0:11 = "%!PS-AdobeF" | "%!FontType1"

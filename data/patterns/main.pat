@@ -28,10 +28,13 @@
 #format_group Text 15
 #format_group
 
+; Formats of one list are tried in the order they are declared, so a format whose signature
+; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
+; also PostScript.
 #include "archives.pat"
+#include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"
 #include "media.pat"
-#include "fonts.pat"
 #include "misc.pat"
 #include "text.pat"

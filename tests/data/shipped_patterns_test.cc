@@ -461,6 +461,10 @@ std::vector<ShippedCase> fontCases() {
        "TrueType font collection", ".ttc", "Fonts"},
       {"Woff", ofText("wOFF").hex("00 01 00 00").u32be(400).u16be(10).padTo(44), "WOFF web font",
        ".woff", "Fonts"},
+      {"PostScriptType1Font", ofText("%!PS-AdobeFont-1.0: Sample 001.001\n/FontType 1 def\n"),
+       "PostScript Type 1 font", ".pfa", "Fonts"},
+      {"PostScriptType1FontOldStyle", ofText("%!FontType1-1.0: Sample 001.001\n"),
+       "PostScript Type 1 font", ".pfa", "Fonts"},
       {"Woff2", ofText("wOF2").text("OTTO").u32be(300).u16be(10).padTo(48), "WOFF2 web font",
        ".woff2", "Fonts"},
   };
