@@ -9,8 +9,8 @@ namespace zeph {
 namespace {
 
 struct MessageEntry {
-  Message message;
-  MessageText text;
+  CompilerMessage message;
+  CompilerMessageText text;
 };
 
 constexpr DiagnosticKind kError = DiagnosticKind::error;
@@ -18,38 +18,42 @@ constexpr DiagnosticKind kWarning = DiagnosticKind::warning;
 
 // The texts are the ones users and their scripts know; "shotter" is spelled as it always was.
 constexpr std::array kMessages = {
-    MessageEntry{Message::canNotOpenFile, {kError, "can not open file"}},
-    MessageEntry{Message::ioError, {kError, "IO error"}},
-    MessageEntry{Message::lineTooLong, {kError, "line too long"}},
-    MessageEntry{Message::declarationSyntax, {kError, "format declaration syntax"}},
-    MessageEntry{Message::emptyFormatName, {kWarning, "empty format name"}},
-    MessageEntry{Message::formatNameTruncated, {kWarning, "format name truncated"}},
-    MessageEntry{Message::noPatterns, {kError, "format has no patterns"}},
-    MessageEntry{Message::emptyExtension, {kWarning, "format has empty extension"}},
-    MessageEntry{Message::declarationExpected, {kError, "format declaration expected"}},
-    MessageEntry{Message::moreThanOneOptional, {kWarning, "more than one #optional per format"}},
-    MessageEntry{Message::patternBeforeOptional,
+    MessageEntry{CompilerMessage::canNotOpenFile, {kError, "can not open file"}},
+    MessageEntry{CompilerMessage::ioError, {kError, "IO error"}},
+    MessageEntry{CompilerMessage::lineTooLong, {kError, "line too long"}},
+    MessageEntry{CompilerMessage::declarationSyntax, {kError, "format declaration syntax"}},
+    MessageEntry{CompilerMessage::emptyFormatName, {kWarning, "empty format name"}},
+    MessageEntry{CompilerMessage::formatNameTruncated, {kWarning, "format name truncated"}},
+    MessageEntry{CompilerMessage::noPatterns, {kError, "format has no patterns"}},
+    MessageEntry{CompilerMessage::emptyExtension, {kWarning, "format has empty extension"}},
+    MessageEntry{CompilerMessage::declarationExpected, {kError, "format declaration expected"}},
+    MessageEntry{CompilerMessage::moreThanOneOptional,
+                 {kWarning, "more than one #optional per format"}},
+    MessageEntry{CompilerMessage::patternBeforeOptional,
                  {kError, "at least one pattern required before #optional"}},
-    MessageEntry{Message::syntaxError, {kError, "syntax error"}},
-    MessageEntry{Message::nestedLastStart, {kWarning, "nested #last_start"}},
-    MessageEntry{Message::lastEndWithoutLastStart, {kError, "#last_end without #last_start"}},
-    MessageEntry{Message::unknownDirective, {kError, "unknown directive"}},
-    MessageEntry{Message::parameterIgnored, {kWarning, "parameter was ignored"}},
-    MessageEntry{Message::lastStartUnclosed, {kWarning, "#last_start unclosed to the end of file"}},
-    MessageEntry{Message::tooManyGroups, {kError, "too many format groups"}},
-    MessageEntry{Message::fileNameTooLong, {kError, "file name too long"}},
-    MessageEntry{Message::unclosedQuote, {kError, "unclosed quote"}},
-    MessageEntry{Message::shorterThanDeclared, {kError, "pattern is shotter than declared"}},
-    MessageEntry{Message::longerThanDeclared, {kError, "pattern is longer than declared"}},
-    MessageEntry{Message::patternTooLarge, {kError, "pattern is too large"}},
-    MessageEntry{Message::conversionFailed, {kError, "error while converting to Unicode"}},
-    MessageEntry{Message::unneededFiller, {kWarning, "unneeded filler"}},
-    MessageEntry{Message::unknownProperty, {kError, "unknown property"}},
-    MessageEntry{Message::badOffset, {kError, "bad offset"}},
-    MessageEntry{Message::badSize, {kError, "bad size"}},
-    MessageEntry{Message::tooManyPatterns, {kError, "too many patterns"}},
-    MessageEntry{Message::extensionTruncated, {kWarning, "extension truncated"}},
-    MessageEntry{Message::duplicateExtension, {kWarning, "duplicate extension"}},
+    MessageEntry{CompilerMessage::syntaxError, {kError, "syntax error"}},
+    MessageEntry{CompilerMessage::nestedLastStart, {kWarning, "nested #last_start"}},
+    MessageEntry{CompilerMessage::lastEndWithoutLastStart,
+                 {kError, "#last_end without #last_start"}},
+    MessageEntry{CompilerMessage::unknownDirective, {kError, "unknown directive"}},
+    MessageEntry{CompilerMessage::parameterIgnored, {kWarning, "parameter was ignored"}},
+    MessageEntry{CompilerMessage::lastStartUnclosed,
+                 {kWarning, "#last_start unclosed to the end of file"}},
+    MessageEntry{CompilerMessage::tooManyGroups, {kError, "too many format groups"}},
+    MessageEntry{CompilerMessage::fileNameTooLong, {kError, "file name too long"}},
+    MessageEntry{CompilerMessage::unclosedQuote, {kError, "unclosed quote"}},
+    MessageEntry{CompilerMessage::shorterThanDeclared,
+                 {kError, "pattern is shotter than declared"}},
+    MessageEntry{CompilerMessage::longerThanDeclared, {kError, "pattern is longer than declared"}},
+    MessageEntry{CompilerMessage::patternTooLarge, {kError, "pattern is too large"}},
+    MessageEntry{CompilerMessage::conversionFailed, {kError, "error while converting to Unicode"}},
+    MessageEntry{CompilerMessage::unneededFiller, {kWarning, "unneeded filler"}},
+    MessageEntry{CompilerMessage::unknownProperty, {kError, "unknown property"}},
+    MessageEntry{CompilerMessage::badOffset, {kError, "bad offset"}},
+    MessageEntry{CompilerMessage::badSize, {kError, "bad size"}},
+    MessageEntry{CompilerMessage::tooManyPatterns, {kError, "too many patterns"}},
+    MessageEntry{CompilerMessage::extensionTruncated, {kWarning, "extension truncated"}},
+    MessageEntry{CompilerMessage::duplicateExtension, {kWarning, "duplicate extension"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -58,31 +62,31 @@ constexpr bool tableFollowsEnum() {
   }
   return true;
 }
-static_assert(tableFollowsEnum(), "kMessages must list every Message in declaration order");
+static_assert(tableFollowsEnum(), "kMessages must list every CompilerMessage in declaration order");
 
-constexpr std::pair<PropertyResult, Message> kPropertyMessages[] = {
-    {PropertyResult::syntaxError, Message::syntaxError},
-    {PropertyResult::unclosedQuote, Message::unclosedQuote},
-    {PropertyResult::shorterThanDeclared, Message::shorterThanDeclared},
-    {PropertyResult::longerThanDeclared, Message::longerThanDeclared},
-    {PropertyResult::tooLarge, Message::patternTooLarge},
-    {PropertyResult::conversionFailed, Message::conversionFailed},
-    {PropertyResult::unneededFiller, Message::unneededFiller},
-    {PropertyResult::unknownProperty, Message::unknownProperty},
-    {PropertyResult::badOffset, Message::badOffset},
-    {PropertyResult::badSize, Message::badSize},
-    {PropertyResult::tooManyPatterns, Message::tooManyPatterns},
-    {PropertyResult::extensionTruncated, Message::extensionTruncated},
-    {PropertyResult::duplicateExtension, Message::duplicateExtension},
+constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
+    {PropertyResult::syntaxError, CompilerMessage::syntaxError},
+    {PropertyResult::unclosedQuote, CompilerMessage::unclosedQuote},
+    {PropertyResult::shorterThanDeclared, CompilerMessage::shorterThanDeclared},
+    {PropertyResult::longerThanDeclared, CompilerMessage::longerThanDeclared},
+    {PropertyResult::tooLarge, CompilerMessage::patternTooLarge},
+    {PropertyResult::conversionFailed, CompilerMessage::conversionFailed},
+    {PropertyResult::unneededFiller, CompilerMessage::unneededFiller},
+    {PropertyResult::unknownProperty, CompilerMessage::unknownProperty},
+    {PropertyResult::badOffset, CompilerMessage::badOffset},
+    {PropertyResult::badSize, CompilerMessage::badSize},
+    {PropertyResult::tooManyPatterns, CompilerMessage::tooManyPatterns},
+    {PropertyResult::extensionTruncated, CompilerMessage::extensionTruncated},
+    {PropertyResult::duplicateExtension, CompilerMessage::duplicateExtension},
 };
 
 }  // namespace
 
-MessageText messageText(Message message) {
+CompilerMessageText compilerMessageText(CompilerMessage message) {
   return kMessages[static_cast<std::size_t>(message)].text;
 }
 
-std::optional<Message> messageFor(PropertyResult result) {
+std::optional<CompilerMessage> compilerMessageFor(PropertyResult result) {
   for (const auto& [code, message] : kPropertyMessages) {
     if (code == result) return message;
   }

@@ -10,7 +10,7 @@ namespace zeph {
 enum class DiagnosticKind { error, warning };
 
 // Every diagnostic the pattern-file compiler can give.
-enum class Message {
+enum class CompilerMessage {
   canNotOpenFile,
   ioError,
   lineTooLong,
@@ -44,15 +44,15 @@ enum class Message {
   duplicateExtension,
 };
 
-struct MessageText {
+struct CompilerMessageText {
   DiagnosticKind kind;
   std::string_view text;
 };
 
 // The kind and the exact text the user sees for a message.
-MessageText messageText(Message message);
+CompilerMessageText compilerMessageText(CompilerMessage message);
 
 // The message a property line's result is reported with; nothing for an accepted line.
-std::optional<Message> messageFor(PropertyResult result);
+std::optional<CompilerMessage> compilerMessageFor(PropertyResult result);
 
 }  // namespace zeph

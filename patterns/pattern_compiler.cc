@@ -65,7 +65,7 @@ bool readBoundedLine(std::istream& in, std::string& line) {
 
 // Removes leading whitespace, a comment (";" outside double quotes) and trailing whitespace.
 void keepSignificantPart(std::string& line) {
-  std::string_view text = trimLeading(line);
+  std::string_view text = trimPatternSpaceFront(line);
   bool quoted = false;
   for (std::size_t index = 0; index < text.size(); ++index) {
     if (text[index] == '"') {
@@ -75,7 +75,7 @@ void keepSignificantPart(std::string& line) {
       break;
     }
   }
-  text = trimTrailing(text);
+  text = trimPatternSpaceBack(text);
   line = std::string(text);
 }
 
@@ -90,7 +90,7 @@ void roundBufferSize(std::uint32_t& size, std::uint32_t minimum) {
 
 // A C-library decimal read ("12", " -3", "0x0E" as 0), kept to its low 16 bits.
 std::int16_t parseAttribute(std::string_view text) {
-  text = trimLeading(text);
+  text = trimPatternSpaceFront(text);
   bool negative = !text.empty() && text.front() == '-';
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
   std::uint32_t value = 0;
@@ -105,7 +105,7 @@ std::int16_t parseAttribute(std::string_view text) {
 LineOutcome declarationLine(FileCompilation& file, std::string_view line) {
   FormatDatabase& database = file.database;
   if (line.back() != ']') {
-    report(database, Message::declarationSyntax);
+    report(database, CompilerMessage::declarationSyntax);
     return LineOutcome::stopFile;
   }
   if (file.openFormat) closeFormat(database, std::move(file.openFormat));
@@ -114,21 +114,21 @@ LineOutcome declarationLine(FileCompilation& file, std::string_view line) {
   file.openFormat = std::make_unique<FormatRecord>(name, "", group);
   file.openFormat->inLastList = database.inLastSection;
   if (name.empty()) {
-    report(database, Message::emptyFormatName);
+    report(database, CompilerMessage::emptyFormatName);
   } else if (name.size() >= kFormatNameSize) {
-    report(database, Message::formatNameTruncated);
+    report(database, CompilerMessage::formatNameTruncated);
   }
   return LineOutcome::next;
 }
 
 LineOutcome includeDirective(FileCompilation& file, std::string_view parameter) {
   if (parameter.size() < 2 || parameter.front() != '"' || parameter.back() != '"') {
-    report(file.database, Message::syntaxError);
+    report(file.database, CompilerMessage::syntaxError);
     return LineOutcome::next;
   }
   std::string name(parameter.substr(1, parameter.size() - 2));
   if (name.size() > kMaxIncludeNameLength) {
-    report(file.database, Message::fileNameTooLong);
+    report(file.database, CompilerMessage::fileNameTooLong);
     return LineOutcome::next;
   }
   return compilePatternFile(file.database, name) ? LineOutcome::next : LineOutcome::stopFile;
@@ -136,14 +136,14 @@ LineOutcome includeDirective(FileCompilation& file, std::string_view parameter) 
 
 LineOutcome optionalDirective(FileCompilation& file, std::string_view) {
   if (!file.openFormat) {
-    report(file.database, Message::declarationExpected);
+    report(file.database, CompilerMessage::declarationExpected);
     return LineOutcome::next;
   }
   FormatRecord& format = *file.openFormat;
   // While the format is open, optionalCount holds the pattern count at its last "#optional".
-  if (format.optionalCount != 0) report(file.database, Message::moreThanOneOptional);
+  if (format.optionalCount != 0) report(file.database, CompilerMessage::moreThanOneOptional);
   if (format.patternCount == 0) {
-    report(file.database, Message::patternBeforeOptional);
+    report(file.database, CompilerMessage::patternBeforeOptional);
   } else {
     format.optionalCount = format.patternCount;
   }
@@ -162,7 +162,7 @@ LineOutcome formatGroupDirective(FileCompilation& file, std::string_view paramet
   std::int16_t attribute = rest.empty() ? kDefaultGroupAttribute : parseAttribute(rest);
   int index = database.findOrAddGroup(name, attribute);
   if (index < 0) {
-    report(database, Message::tooManyGroups);
+    report(database, CompilerMessage::tooManyGroups);
   } else {
     database.currentGroup = static_cast<std::uint32_t>(index);
   }
@@ -170,13 +170,13 @@ LineOutcome formatGroupDirective(FileCompilation& file, std::string_view paramet
 }
 
 LineOutcome lastStartDirective(FileCompilation& file, std::string_view) {
-  if (file.database.inLastSection) report(file.database, Message::nestedLastStart);
+  if (file.database.inLastSection) report(file.database, CompilerMessage::nestedLastStart);
   file.database.inLastSection = true;
   return LineOutcome::next;
 }
 
 LineOutcome lastEndDirective(FileCompilation& file, std::string_view) {
-  if (!file.database.inLastSection) report(file.database, Message::lastEndWithoutLastStart);
+  if (!file.database.inLastSection) report(file.database, CompilerMessage::lastEndWithoutLastStart);
   file.database.inLastSection = false;
   return LineOutcome::next;
 }
@@ -207,21 +207,22 @@ LineOutcome directiveLine(FileCompilation& file, std::string_view line) {
   }
   LineOutcome outcome = LineOutcome::next;
   if (directive == nullptr) {
-    report(file.database, Message::unknownDirective);
+    report(file.database, CompilerMessage::unknownDirective);
   } else {
     outcome = directive->run(file, parameter);
   }
   bool takesParameter = directive != nullptr && directive->takesParameter;
-  if (!takesParameter && !parameter.empty()) report(file.database, Message::parameterIgnored);
+  if (!takesParameter && !parameter.empty())
+    report(file.database, CompilerMessage::parameterIgnored);
   return outcome;
 }
 
 LineOutcome propertyLine(FileCompilation& file, std::string_view line) {
   if (!file.openFormat) {
-    report(file.database, Message::declarationExpected);
+    report(file.database, CompilerMessage::declarationExpected);
     return LineOutcome::stopFile;
   }
-  if (auto message = messageFor(parsePropertyLine(*file.openFormat, line))) {
+  if (auto message = compilerMessageFor(parsePropertyLine(*file.openFormat, line))) {
     report(file.database, *message);
   }
   return LineOutcome::next;
@@ -241,7 +242,7 @@ LineOutcome compileLine(FileCompilation& file, std::string_view line) {
 void finishFile(FileCompilation& file) {
   FormatDatabase& database = file.database;
   if (file.openFormat) closeFormat(database, std::move(file.openFormat));
-  if (database.inLastSection) report(database, Message::lastStartUnclosed);
+  if (database.inLastSection) report(database, CompilerMessage::lastStartUnclosed);
   roundBufferSize(database.headBufferSize, kMinHeadBufferSize);
   roundBufferSize(database.tailBufferSize, kMinTailBufferSize);
   database.includeStack.pop_back();
@@ -263,7 +264,7 @@ bool compilePatternFile(FormatDatabase& database, const std::string& name) {
   database.includeStack.push_back(IncludeFrame{name, 0, nullptr});
   std::optional<std::string> content = platform::readWholeFile(path);
   if (!content) {
-    report(database, Message::canNotOpenFile);
+    report(database, CompilerMessage::canNotOpenFile);
     database.includeStack.pop_back();
     return false;
   }
@@ -283,12 +284,12 @@ bool readPatternLine(FormatDatabase& database, std::string& line) {
   for (;;) {
     std::istream* in = frame.stream.get();
     if (in == nullptr || in->fail() || in->rdbuf() == nullptr) {
-      if (in == nullptr || !in->eof()) report(database, Message::ioError);
+      if (in == nullptr || !in->eof()) report(database, CompilerMessage::ioError);
       return false;
     }
     bool tooLong = readBoundedLine(*in, line);
     ++frame.lineNumber;
-    if (tooLong) report(database, Message::lineTooLong);
+    if (tooLong) report(database, CompilerMessage::lineTooLong);
     keepSignificantPart(line);
     if (!line.empty()) return true;
   }
@@ -296,11 +297,11 @@ bool readPatternLine(FormatDatabase& database, std::string& line) {
 
 void splitFirstWord(std::string& text, std::string& rest) {
   std::size_t start = 0;
-  while (start < text.size() && isBlank(text[start])) ++start;
+  while (start < text.size() && isPatternBlank(text[start])) ++start;
   std::size_t blank = start;
-  while (blank < text.size() && !isBlank(text[blank])) ++blank;
+  while (blank < text.size() && !isPatternBlank(text[blank])) ++blank;
   std::size_t restStart = blank;
-  while (restStart < text.size() && isBlank(text[restStart])) ++restStart;
+  while (restStart < text.size() && isPatternBlank(text[restStart])) ++restStart;
   rest = text.substr(restStart);
   text = text.substr(start, blank - start);
 }
@@ -309,9 +310,9 @@ void closeFormat(FormatDatabase& database, std::unique_ptr<FormatRecord> format)
   if (!format) return;
   database.headBufferSize = std::max<std::uint32_t>(database.headBufferSize, format->headExtent);
   database.tailBufferSize = std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent);
-  if (format->patternCount == 0) report(database, Message::noPatterns);
+  if (format->patternCount == 0) report(database, CompilerMessage::noPatterns);
   if (format->extensionText().empty()) {
-    report(database, Message::emptyExtension);
+    report(database, CompilerMessage::emptyExtension);
   } else if (format->extension[0] == '!') {
     format->extension.fill('\0');
   }
@@ -337,8 +338,8 @@ void reportWarning(FormatDatabase& database, std::string_view message) {
   writeDiagnostic(database, "warning", message);
 }
 
-void report(FormatDatabase& database, Message message) {
-  MessageText text = messageText(message);
+void report(FormatDatabase& database, CompilerMessage message) {
+  CompilerMessageText text = compilerMessageText(message);
   if (text.kind == DiagnosticKind::error) {
     reportError(database, text.text);
   } else {

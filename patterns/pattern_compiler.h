@@ -36,6 +36,6 @@ void closeFormat(FormatDatabase& database, std::unique_ptr<FormatRecord> format)
 // good one.
 void reportError(FormatDatabase& database, std::string_view message);
 void reportWarning(FormatDatabase& database, std::string_view message);
-void report(FormatDatabase& database, Message message);
+void report(FormatDatabase& database, CompilerMessage message);
 
 }  // namespace zeph

@@ -34,11 +34,11 @@ PropertyResult raiseExtents(FormatRecord& format, std::int32_t offset, std::int3
 PropertyResult addPattern(FormatRecord& format, std::string_view key, std::string_view value) {
   std::size_t colon = key.find(':');
   bool valid = false;
-  std::int32_t offset = parseDecimal(trimTrailing(key.substr(0, colon)), &valid);
+  std::int32_t offset = parseDecimal(trimPatternSpaceBack(key.substr(0, colon)), &valid);
   if (!valid || offset > kMaxPatternOffset || offset < -kMaxPatternOffset) {
     return PropertyResult::badOffset;
   }
-  std::int32_t size = parseDecimal(trimLeading(key.substr(colon + 1)), &valid);
+  std::int32_t size = parseDecimal(trimPatternSpaceFront(key.substr(colon + 1)), &valid);
   if (!valid || size <= 0 || size > static_cast<std::int32_t>(kMaxPatternSize)) {
     return PropertyResult::badSize;
   }
@@ -58,8 +58,8 @@ PropertyResult addPattern(FormatRecord& format, std::string_view key, std::strin
 PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return PropertyResult::syntaxError;
-  std::string_view key = trimTrailing(line.substr(0, equals));
-  std::string_view value = trimLeading(line.substr(equals + 1));
+  std::string_view key = trimPatternSpaceBack(line.substr(0, equals));
+  std::string_view value = trimPatternSpaceFront(line.substr(equals + 1));
   if (key.empty() || value.empty()) return PropertyResult::syntaxError;
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
   if (!platform::equalsIgnoringAsciiCase(key, "extension")) return PropertyResult::unknownProperty;
@@ -69,7 +69,7 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
 std::int32_t parseDecimal(std::string_view text, bool* valid) {
   constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
   if (valid) *valid = true;
-  std::size_t position = text.size() - trimLeading(text).size();
+  std::size_t position = text.size() - trimPatternSpaceFront(text).size();
   if (position < text.size() && text[position] == '+') ++position;
   bool negative = position < text.size() && text[position] == '-';
   if (negative) ++position;

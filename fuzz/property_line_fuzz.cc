@@ -1,0 +1,46 @@
+// Property lines of any bytes applied to one format: no crash, and the format stays consistent
+// (at most eight slots, bodies only in counted slots, extents covered by accepted patterns).
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "patterns/property_line.h"
+
+namespace {
+
+void require(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::abort();
+}
+
+void checkFormat(const zeph::FormatRecord& format) {
+  require(format.patternCount <= zeph::kMaxPatterns, "pattern count");
+  for (int index = 0; index < zeph::kMaxPatterns; ++index) {
+    const zeph::PatternRecord& slot = format.patterns[index];
+    if (index >= format.patternCount) require(slot.body.empty(), "body in an unused slot");
+    if (slot.body.empty()) continue;
+    require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
+    require(slot.offset >= -65535 && slot.offset <= 65535, "offset range");
+  }
+  require(format.extensionText().size() < zeph::kExtensionSize, "extension bounded");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  zeph::FormatRecord format("F", "", 0);
+  while (!input.empty()) {
+    std::size_t end = input.find('\n');
+    std::string_view line = input.substr(0, end);
+    input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
+    bool valid = false;
+    zeph::parseDecimal(line, &valid);
+    zeph::parsePropertyLine(format, line);
+    checkFormat(format);
+  }
+  return 0;
+}

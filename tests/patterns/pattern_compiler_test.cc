@@ -1,0 +1,442 @@
+#include "patterns/pattern_compiler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fuzz/database_invariants.h"
+#include "platform/files.h"
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PatternCompiler : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    directory_ = fs::temp_directory_path() / ("zeph_patterns_" + std::to_string(random()));
+    fs::create_directories(directory_);
+    database.directory = directory_.string() + "/";
+    database.diagnostics = &output;
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  void write(const std::string& name, const std::string& text) {
+    std::ofstream(directory_ / name, std::ios::binary) << text;
+  }
+  bool compile(const std::string& mainText) {
+    write("main.pat", mainText);
+    return compilePatternFile(database, "main.pat");
+  }
+  std::vector<std::string> names(AnchorList which) const {
+    std::vector<std::string> result;
+    for (const auto& record : database.list(which)) result.emplace_back(record->nameText());
+    return result;
+  }
+  const FormatRecord& only(AnchorList which) const {
+    EXPECT_EQ(database.list(which).size(), 1u);
+    return *database.list(which).front();
+  }
+  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+
+  FormatDatabase database;
+  std::ostringstream output;
+
+ private:
+  fs::path directory_;
+};
+
+std::vector<std::uint8_t> bytesOf(const PatternRecord& slot, std::size_t alternative) {
+  auto bytes = slot.body.alternative(alternative);
+  return {bytes.begin(), bytes.end()};
+}
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST_F(PatternCompiler, MissingMainFileIsOneErrorAtLineZero) {
+  EXPECT_FALSE(compilePatternFile(database, "main.pat"));
+  EXPECT_EQ(output.str(), "main.pat(0): error: can not open file\n");
+  EXPECT_EQ(database.errorCount, 1u);
+  EXPECT_EQ(database.warningCount, 0u);
+  EXPECT_EQ(database.findSourceFile("main.pat"), FileTime{0});
+  EXPECT_TRUE(database.includeStack.empty());
+}
+
+TEST_F(PatternCompiler, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
+  for (const char* text : {"", "; only a comment\n\n   \t ; another\r\n"}) {
+    database.reset();
+    ASSERT_TRUE(compile(text));
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(database.formatCount(), 0u);
+    EXPECT_EQ(database.headBufferSize, 128u);
+    EXPECT_EQ(database.tailBufferSize, 32u);
+  }
+}
+
+TEST_F(PatternCompiler, SampleFileFillsRecordsListsAndGroups) {
+  write("more.pat", "[More]\nextension = .m\n-1:1 = 4D\n");
+  ASSERT_TRUE(
+      compile("; sample definitions\n"
+              "#format_group Archives 11\n"
+              "[Sample archive]\n"
+              "extension = .sar\n"
+              "0:4 = \"SAR\" 1A\n"
+              "-2:2 = 00 00\n"
+              "[Sample library]\n"
+              "extension = !\n"
+              "0:8 = \"SLIB\" -| \"SLIX\" -\n"
+              "#optional\n"
+              "8:2 = 01 00 | 02 00\n"
+              "#last_start\n"
+              "[Sample text dump]\n"
+              "extension = .txt\n"
+              "0:4 = L\"TX\"\n"
+              "#last_end\n"
+              "#include \"more.pat\"\n"));
+  EXPECT_EQ(output.str(), "");
+  ASSERT_EQ(database.groups.size(), 3u);
+  EXPECT_EQ(database.groups[2].nameText(), "Archives");
+  EXPECT_EQ(database.groups[2].attribute, 11);
+
+  EXPECT_EQ(names(AnchorList::end), (std::vector<std::string>{"Sample archive", "More"}));
+  const FormatRecord& archive = *database.endList[0];
+  EXPECT_EQ(archive.extensionText(), ".sar");
+  EXPECT_EQ(archive.group, 2);
+  EXPECT_EQ(archive.patternCount, 2);
+  EXPECT_EQ(archive.optionalCount, 1);
+  EXPECT_EQ(archive.headExtent, 4);
+  EXPECT_EQ(archive.tailExtent, 2);
+  EXPECT_EQ(bytesOf(archive.patterns[0], 0), (Bytes{'S', 'A', 'R', 0x1A}));
+  EXPECT_EQ(archive.patterns[1].offset, -2);
+  EXPECT_EQ(database.endList[1]->group, 2);  // the group carries into the included file
+
+  const FormatRecord& library = only(AnchorList::start);
+  EXPECT_EQ(library.nameText(), "Sample library");
+  EXPECT_EQ(library.extensionText(), "");
+  EXPECT_EQ(library.patternCount, 2);
+  EXPECT_EQ(library.optionalCount, 1);
+  EXPECT_EQ(library.headExtent, 10);
+  EXPECT_EQ(library.patterns[0].body.alternativeCount(), 2);
+  EXPECT_EQ(bytesOf(library.patterns[0], 1), (Bytes{'S', 'L', 'I', 'X', 0, 0, 0, 0}));
+  EXPECT_EQ(bytesOf(library.patterns[1], 1), (Bytes{2, 0}));
+
+  const FormatRecord& dump = only(AnchorList::last);
+  EXPECT_EQ(dump.nameText(), "Sample text dump");
+  EXPECT_TRUE(dump.inLastList);
+  EXPECT_EQ(bytesOf(dump.patterns[0], 0), (Bytes{'T', 0, 'X', 0}));
+
+  EXPECT_EQ(database.headBufferSize, 128u);
+  EXPECT_EQ(database.tailBufferSize, 32u);
+  EXPECT_TRUE(database.findSourceFile("more.pat").has_value());
+  EXPECT_EQ(databaseInvariantViolation(database), "");
+}
+
+TEST_F(PatternCompiler, DiagnosticsNameFileLineAndKind) {
+  ASSERT_TRUE(
+      compile("[A]\n"                                   // 1
+              "extension = .a\n"                        // 2
+              "0:2 = 41\n"                              // 3
+              "ext = x\n"                               // 4
+              "#optional extra\n"                       // 5
+              "#OPTIONAL\n"                             // 6
+              "#bogus\n"                                // 7
+              "[]\n"                                    // 8
+              "[0123456789012345678901234567890123]\n"  // 9
+              "#optional\n"                             // 10
+              "#last_end\n"                             // 11
+              "#last_start x\n"                         // 12
+              "#last_start\n"                           // 13
+              "#include more.pat\n"                     // 14
+              "#include\"x.pat\"\n"                     // 15
+              "extension = .abcdefgh\n"                 // 16
+              "extension = .b\n"));                     // 17
+  EXPECT_EQ(output.str(),
+            "main.pat(3): error: pattern is shotter than declared\n"
+            "main.pat(4): error: unknown property\n"
+            "main.pat(5): warning: parameter was ignored\n"
+            "main.pat(6): warning: more than one #optional per format\n"
+            "main.pat(7): error: unknown directive\n"
+            "main.pat(8): warning: empty format name\n"
+            "main.pat(9): error: format has no patterns\n"
+            "main.pat(9): warning: format has empty extension\n"
+            "main.pat(9): warning: format name truncated\n"
+            "main.pat(10): error: at least one pattern required before #optional\n"
+            "main.pat(11): error: #last_end without #last_start\n"
+            "main.pat(12): warning: parameter was ignored\n"
+            "main.pat(13): warning: nested #last_start\n"
+            "main.pat(14): error: syntax error\n"
+            "main.pat(15): error: unknown directive\n"
+            "main.pat(16): warning: extension truncated\n"
+            "main.pat(17): warning: duplicate extension\n"
+            "main.pat(18): error: format has no patterns\n"
+            "main.pat(18): warning: #last_start unclosed to the end of file\n");
+  EXPECT_EQ(database.errorCount, 9u);
+  EXPECT_EQ(database.warningCount, 10u);
+  EXPECT_EQ(names(AnchorList::start),
+            (std::vector<std::string>{"A", "", "0123456789012345678901234567890"}));
+  EXPECT_EQ(database.startList[2]->extensionText(), ".abcdef");
+  EXPECT_EQ(database.startList[0]->patternCount, 1);  // the rejected literal holds its slot
+}
+
+TEST_F(PatternCompiler, EndOfFileDiagnosticsNameTheLastLinePlusOne) {
+  for (const char* text : {"[A]\n0:1 = 41", "[A]\n0:1 = 41\n", "[A]\r\n0:1 = 41\r\n"}) {
+    output.str("");
+    database.reset();
+    ASSERT_TRUE(compile(text));
+    EXPECT_EQ(output.str(), "main.pat(3): warning: format has empty extension\n") << text;
+  }
+}
+
+TEST_F(PatternCompiler, CommentsStopOutsideQuotesOnly) {
+  ASSERT_TRUE(
+      compile("[Name] ; a comment\n"
+              "extension = .x;no\n"
+              "0:4 = \"a;b\" 3B \"\" ; \"quoted\"\n"));
+  EXPECT_EQ(output.str(), "");
+  const FormatRecord& format = only(AnchorList::start);
+  EXPECT_EQ(format.nameText(), "Name");
+  EXPECT_EQ(format.extensionText(), ".x");
+  EXPECT_EQ(bytesOf(format.patterns[0], 0), (Bytes{'a', ';', 'b', ';'}));
+}
+
+TEST_F(PatternCompiler, IncludedFormatsComeBeforeTheFormatOpenAroundTheInclude) {
+  write("b.pat", "[B1]\nextension = .b\n0:1 = 01\n[B2]\nextension = .b\n0:1 = 02\n");
+  ASSERT_TRUE(
+      compile("[A]\nextension = .a\n0:1 = 0A\n#include \"b.pat\"\n"
+              "[C]\nextension = .c\n0:1 = 0C\n"));
+  EXPECT_EQ(output.str(), "");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B1", "B2", "A", "C"}));
+}
+
+TEST_F(PatternCompiler, EachFormOfANameIsCompiledOnce) {
+  write("b.pat", "[B]\nextension = .b\n0:1 = 0B\n#include \"b.pat\"\n#include \"main.pat\"\n");
+  ASSERT_TRUE(compile("#include \"b.pat\"\n#include \"b.pat\"\n#INCLUDE \"./b.pat\"\n"));
+  EXPECT_EQ(output.str(), "");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B", "B"}));
+  EXPECT_EQ(database.sourceFiles.size(), 3u);
+  EXPECT_EQ(database.findSourceFile("main.pat"), platform::lastWriteTime(path("main.pat")));
+  EXPECT_EQ(database.findSourceFile("./b.pat"), platform::lastWriteTime(path("b.pat")));
+  EXPECT_NE(database.findSourceFile("b.pat"), FileTime{0});
+}
+
+TEST_F(PatternCompiler, PropertyLineBeforeADeclarationEndsOnlyThatFile) {
+  write("b.pat", "0:1 = 41\n[Never]\nextension = .n\n0:1 = 4E\n");
+  ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n"));
+  EXPECT_EQ(output.str(), "b.pat(1): error: format declaration expected\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"After"}));
+}
+
+TEST_F(PatternCompiler, FailedIncludeEndsTheIncludingFile) {
+  write("mid.pat",
+        "[M]\nextension = .m\n0:1 = 4D\n#include \"missing.pat\"\n[NotRead]\n0:1 = 00\n");
+  ASSERT_TRUE(
+      compile("[A]\nextension = .a\n0:1 = 41\n#include \"mid.pat\"\n"
+              "#include \"missing.pat\"\n[Z]\nextension = .z\n0:1 = 5A\n"));
+  EXPECT_EQ(output.str(), "missing.pat(0): error: can not open file\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"M", "A", "Z"}));
+  EXPECT_EQ(database.findSourceFile("missing.pat"), FileTime{0});
+}
+
+TEST_F(PatternCompiler, DirectoryIsNotAPatternFile) {
+  fs::create_directory(path("sub"));
+  ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n#include \"sub\"\n[NotRead]\n"));
+  EXPECT_EQ(output.str(), "sub(0): error: can not open file\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(PatternCompiler, StopEndsTheFileWithoutReadingFurther) {
+  write("b.pat", "[B]\nextension = .b\n0:1 = 42\n#stop extra\n[Junk\nnonsense\n");
+  ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n#stop\n#bogus\n"));
+  EXPECT_EQ(output.str(), "b.pat(4): warning: parameter was ignored\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B", "After"}));
+}
+
+TEST_F(PatternCompiler, BrokenDeclarationClosesTheOpenFormatAndEndsTheFile) {
+  ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n[Broken\n[B]\n"));
+  EXPECT_EQ(output.str(), "main.pat(4): error: format declaration syntax\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"A"}));
+}
+
+TEST_F(PatternCompiler, FormatGroupsSelectFindOrCreate) {
+  ASSERT_TRUE(
+      compile("[Zero]\nextension = .0\n0:1 = 00\n"
+              "#format_group executables 12\n[Exe]\nextension = .e\n0:1 = 00\n"
+              "#format_group Docs 0x0E\n[Doc]\nextension = .d\n0:1 = 00\n"
+              "#format_group Archives\n[Arc]\n#format_group docs 9\nextension = .r\n0:1 = 00\n"
+              "#format_group  DOCS\n[Doc2]\nextension = .d\n0:1 = 00\n"
+              "#format_group\n[Plain]\nextension = .p\n0:1 = 00\n"
+              "#format_group Neg -2\n#format_group Wrap 65547\n"
+              "#format_group " +
+              std::string(40, 'g') + " 3\n"));
+  EXPECT_EQ(output.str(), "");
+  ASSERT_EQ(database.groups.size(), 7u);
+  EXPECT_EQ(database.groups[1].attribute, 10);
+  EXPECT_EQ(database.groups[2].nameText(), "Docs");
+  EXPECT_EQ(database.groups[2].attribute, 0);
+  EXPECT_EQ(database.groups[3].nameText(), "Archives");
+  EXPECT_EQ(database.groups[3].attribute, 7);
+  EXPECT_EQ(database.groups[4].attribute, -2);
+  EXPECT_EQ(database.groups[5].attribute, 11);  // 65547 keeps its low 16 bits
+  EXPECT_EQ(database.groups[6].nameText(), std::string(31, 'g'));
+  std::vector<int> groups;
+  for (const auto& record : database.startList) groups.push_back(record->group);
+  // [Arc] keeps the group it was declared in, although "#format_group docs" follows it.
+  EXPECT_EQ(groups, (std::vector<int>{0, 1, 2, 3, 2, 0}));
+  EXPECT_EQ(database.currentGroup, 6u);
+}
+
+TEST_F(PatternCompiler, TwoHundredFiftySeventhGroupIsRefused) {
+  std::string text;
+  for (int index = 2; index < 256; ++index)
+    text += "#format_group g" + std::to_string(index) + "\n";
+  text += "#format_group one-too-many 5\n[F]\nextension = .f\n0:1 = 00\n";
+  ASSERT_TRUE(compile(text));
+  EXPECT_EQ(output.str(), "main.pat(255): error: too many format groups\n");
+  EXPECT_EQ(database.groups.size(), 256u);
+  EXPECT_EQ(database.startList[0]->group, 255);
+}
+
+TEST_F(PatternCompiler, LastSectionIsSharedAcrossIncludes) {
+  write("b.pat", "[InB]\nextension = .b\n0:1 = 42\n");
+  write("c.pat", "#last_end\n");
+  ASSERT_TRUE(
+      compile("#last_start\n[L]\n#last_end\nextension = .l\n-4:1 = 00\n"
+              "#last_start\n#include \"b.pat\"\n#include \"c.pat\"\n"
+              "[S]\nextension = .s\n-4:1 = 00\n"));
+  EXPECT_EQ(output.str(), "b.pat(4): warning: #last_start unclosed to the end of file\n");
+  // [L] stays open until [S] closes it, after the included [InB] was closed.
+  EXPECT_EQ(names(AnchorList::last), (std::vector<std::string>{"InB", "L"}));
+  EXPECT_EQ(names(AnchorList::end), (std::vector<std::string>{"S"}));
+  EXPECT_FALSE(database.inLastSection);
+}
+
+TEST_F(PatternCompiler, TopLevelCompileStartsWithDefaultState) {
+  database.inLastSection = true;
+  database.currentGroup = 1;
+  ASSERT_TRUE(compile("[F]\nextension = .f\n0:1 = 00\n"));
+  EXPECT_EQ(output.str(), "");
+  EXPECT_EQ(only(AnchorList::start).group, 0);
+}
+
+TEST_F(PatternCompiler, BufferSizesRoundUpToPowersOfTwo) {
+  ASSERT_TRUE(compile("[Far]\nextension = .f\n65534:1 = 00\n-300:4 = 00 00 00 00\n"));
+  EXPECT_EQ(output.str(), "");
+  EXPECT_EQ(database.headBufferSize, 65536u);
+  EXPECT_EQ(database.tailBufferSize, 512u);
+  EXPECT_EQ(only(AnchorList::end).headExtent, 65535);
+
+  database.reset();
+  database.headBufferSize = 200;  // a value already present is a lower bound
+  database.tailBufferSize = 33;
+  ASSERT_TRUE(compile("[Near]\nextension = .n\n0:129 = -\n-32:1 = 00\n"));
+  EXPECT_EQ(database.headBufferSize, 256u);
+  EXPECT_EQ(database.tailBufferSize, 64u);
+}
+
+TEST_F(PatternCompiler, OptionalMarkBecomesTheCountOfOptionalPatterns) {
+  ASSERT_TRUE(
+      compile("[None]\nextension = .n\n0:1 = 00\n1:1 = 00\n2:1 = 00\n"
+              "[AfterTwo]\nextension = .t\n0:1 = 00\n1:1 = 00\n#optional\n2:1 = 00\n"
+              "[AfterLast]\nextension = .l\n0:1 = 00\n1:1 = 00\n#optional\n"
+              "[Moved]\nextension = .m\n0:1 = 00\n#optional\n1:1 = 00\n#optional\n"
+              "2:1 = 00\n"
+              "[Rejected]\nextension = .r\n0:1 = 0\n#optional\n1:1 = 00\n"));
+  EXPECT_EQ(output.str(),
+            "main.pat(22): warning: more than one #optional per format\n"
+            "main.pat(26): error: syntax error\n");
+  std::vector<int> optional;
+  for (const auto& record : database.startList) optional.push_back(record->optionalCount);
+  EXPECT_EQ(optional, (std::vector<int>{2, 1, 0, 1, 1}));
+}
+
+TEST_F(PatternCompiler, OptionalWithoutFormatIsAnErrorAndReadingGoesOn) {
+  ASSERT_TRUE(compile("#optional\n[F]\nextension = .f\n0:1 = 00\n"));
+  EXPECT_EQ(output.str(), "main.pat(1): error: format declaration expected\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"F"}));
+}
+
+TEST_F(PatternCompiler, ExtensionBangMeansNoExtensionWithoutWarning) {
+  ASSERT_TRUE(compile("[Bang]\nextension = !x\n0:1 = 00\n[None]\n0:1 = 00\n"));
+  EXPECT_EQ(output.str(), "main.pat(6): warning: format has empty extension\n");
+  EXPECT_EQ(database.startList[0]->extension, (std::array<char, 8>{}));
+}
+
+TEST_F(PatternCompiler, NoPatternsOnlyWhenNoSlotWasTaken) {
+  ASSERT_TRUE(
+      compile("[Literal]\nextension = .l\n0:2 = 41\n"
+              "[Offset]\nextension = .o\n70000:1 = 00\n"
+              "[Size]\nextension = .s\n0:0 = 00\n"));
+  EXPECT_EQ(output.str(),
+            "main.pat(3): error: pattern is shotter than declared\n"
+            "main.pat(6): error: bad offset\n"
+            "main.pat(7): error: format has no patterns\n"
+            "main.pat(9): error: bad size\n"
+            "main.pat(10): error: format has no patterns\n");
+  EXPECT_EQ(database.startList[2]->optionalCount, 255);
+}
+
+TEST_F(PatternCompiler, LongLineIsReportedAndItsRestDropped) {
+  std::string longPattern = "0:1 = 41" + std::string(3000, ' ') + "junk";
+  ASSERT_TRUE(compile("[F]\nextension = .f\n" + longPattern +
+                      "\n1:1 = 42\n"
+                      "; " +
+                      std::string(2045, 'x') + "\n[G]\nextension = .g\n0:1 = 47\n"));
+  EXPECT_EQ(output.str(), "main.pat(3): error: line too long\n");
+  ASSERT_EQ(names(AnchorList::start), (std::vector<std::string>{"F", "G"}));
+  EXPECT_EQ(database.startList[0]->patternCount, 2);
+}
+
+TEST_F(PatternCompiler, IncludeNameMustBeQuotedAndShortEnough) {
+  std::string tooLong(256, 'n');
+  ASSERT_TRUE(compile("#include \"\n#include 'a.pat'\n#include \"" + tooLong + "\"\n#include \"" +
+                      std::string(255, 'n') + "\"\n[After]\n"));
+  EXPECT_EQ(output.str(),
+            "main.pat(1): error: syntax error\n"
+            "main.pat(2): error: syntax error\n"
+            "main.pat(3): error: file name too long\n" +
+                std::string(255, 'n') + "(0): error: can not open file\n");
+  EXPECT_FALSE(database.findSourceFile(tooLong).has_value());
+}
+
+TEST_F(PatternCompiler, DiagnosticsAreCountedWithoutAStream) {
+  database.diagnostics = nullptr;
+  ASSERT_TRUE(compile("[F]\n0:1 = 4\n"));
+  EXPECT_EQ(database.errorCount, 1u);
+  EXPECT_EQ(database.warningCount, 1u);
+}
+
+TEST_F(PatternCompiler, ReadFailureIsAnIoError) {
+  auto stream = std::make_unique<std::istringstream>("[A]\n");
+  stream->setstate(std::ios::badbit);
+  database.includeStack.push_back(IncludeFrame{"broken.pat", 7, std::move(stream)});
+  std::string line;
+  EXPECT_FALSE(readPatternLine(database, line));
+  EXPECT_EQ(output.str(), "broken.pat(7): error: IO error\n");
+}
+
+TEST(SplitFirstWord, SplitsAtTheFirstBlank) {
+  struct Case {
+    std::string text, word, rest;
+  };
+  for (const Case& row : std::vector<Case>{{"#include \"a b.pat\"", "#include", "\"a b.pat\""},
+                                           {" \t#stop", "#stop", ""},
+                                           {"Docs \t 12 x", "Docs", "12 x"},
+                                           {"word\vx", "word\vx", ""},
+                                           {"", "", ""}}) {
+    std::string text = row.text;
+    std::string rest = "stale";
+    splitFirstWord(text, rest);
+    EXPECT_EQ(text, row.word) << row.text;
+    EXPECT_EQ(rest, row.rest) << row.text;
+  }
+}
+
+}  // namespace
+}  // namespace zeph
