@@ -1,16 +1,83 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "formats/format_database.h"
 
 namespace zeph {
 
+// The datafile: the compiled form of the pattern files, so later runs need not recompile them.
+// Every integer is little-endian; there is no padding anywhere.
+//
+//   Header, 32 bytes
+//     0  8  magic           "ZEPHDATA", no terminator
+//     8  4  version         0x00010003
+//    12  4  fileCount       entries in the file list
+//    16  4  headBufferSize  at most 65536 and at least every record's headExtent
+//    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
+//    24  4  blockCount      format blocks that follow the group table (a writer emits 0 to 3)
+//    28  4  fileListSize    bytes of the file list: the sum of 9 + name length over its entries
+//
+//   File list, fileListSize bytes: fileCount entries of
+//     1  name length n (1 to 255)
+//     n  pattern-file name relative to the program's directory, no terminator
+//     8  its last-write time when compiled, as a FILETIME (low 32 bits, then high 32 bits)
+//
+//   Group table
+//     1  g = groups beyond the two defaults (at most 254, so the table keeps to 256 entries)
+//     g entries of 34 bytes: name 32 (NUL-terminated, zero-filled), signed 16-bit attribute
+//
+//   Format blocks, blockCount times
+//     4  tag: "strt" (start list), "end " (end list) or "last" (last list) as a 32-bit word
+//     4  record count c
+//     c records, each:
+//       47  record header: name 32, extension 8, headExtent 2, tailExtent 2, patternCount 1,
+//           optionalCount 1, group 1
+//       patternCount (1 to 8) pattern entries in slot order:
+//          4  signed offset (from the start when 0 or more, from the end when negative)
+//          2  length of each alternative (at least 1)
+//          1  alternativeCount (at least 1)
+//          length x alternativeCount bytes: the alternatives, back to back
+//
+//   Nothing follows the last block. A reader accepts the blocks in any order, a tag more than once
+//   and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern that
+//   its record's extents or a buffer size do not cover, a group outside the table, trailing bytes)
+//   is refused.
+
+inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A', 'T', 'A'};
+inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
+inline constexpr std::size_t kDatafileHeaderSize = 32;
+// Length byte + 8-byte FILETIME around each file-list name.
+inline constexpr std::size_t kFileEntryOverhead = 9;
+inline constexpr std::size_t kMaxFileNameLength = 255;
+inline constexpr std::size_t kMaxStoredGroups = kMaxGroups - 2;
+// Tag + record count.
+inline constexpr std::size_t kBlockHeaderSize = 8;
+// Offset 4 + length 2 + alternativeCount 1.
+inline constexpr std::size_t kPatternEntryHeaderSize = 7;
+// The smallest record a file can hold: a header and one pattern of one byte.
+inline constexpr std::size_t kMinStoredRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
+// Neither buffer needs more: offsets and extents are limited to 16 bits.
+inline constexpr std::uint32_t kMaxBufferSize = 65536;
+
+// The block tags: four ASCII characters read as a little-endian 32-bit word.
+inline constexpr std::uint32_t kStartBlockTag = 0x74727473;  // "strt"
+inline constexpr std::uint32_t kEndBlockTag = 0x20646E65;    // "end "
+inline constexpr std::uint32_t kLastBlockTag = 0x7473616C;   // "last"
+
 // Fills an empty database from the datafile `database.directory + name`. With `checkSources` a
 // listed pattern file that exists with another last-write time makes the datafile stale (false).
+// A wrong magic or version, or an unreadable file, leaves the database unchanged; a failure in the
+// file list or the group table leaves it unchanged but for the two buffer sizes; a failure in the
+// format blocks resets it. After a successful load `sourceFiles` is empty.
 bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources);
 
-// Writes the whole database to `database.directory + name`; false when it cannot be written.
+// Writes the whole database to `database.directory + name` through a temporary file that replaces
+// the datafile only when every byte was written; false when it cannot be written (or a pattern-file
+// name or the group table cannot be represented), leaving any previous datafile in place.
 bool saveDatafile(const FormatDatabase& database, const std::string& name);
 
 // Stores the last-write time of the file at `path` in `time`; leaves `time` unchanged and

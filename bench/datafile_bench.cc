@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "formats/datafile.h"
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kFormatCount = 10'000;
+
+std::unique_ptr<FormatRecord> benchRecord(int index, std::uint8_t group, bool tail) {
+  auto record = std::make_unique<FormatRecord>("Format " + std::to_string(index), ".f", group);
+  // Typical user formats: a magic number at the start, sometimes a second signature with two
+  // alternatives, and for end-anchored ones a trailer.
+  int patterns = 1 + index % 3;
+  for (int slot = 0; slot < patterns; ++slot) {
+    PatternRecord& pattern = record->patterns[slot];
+    bool atEnd = tail && slot == patterns - 1;
+    std::uint16_t length = static_cast<std::uint16_t>(4 + (index + slot) % 8);
+    std::uint8_t alternatives = slot == 1 ? 2 : 1;
+    pattern.offset = atEnd ? -32 : slot * 16;
+    pattern.body = PatternBody(length, alternatives);
+    for (std::size_t byte = 0; byte < pattern.body.byteCount(); ++byte) {
+      pattern.body.bytes()[byte] = static_cast<std::uint8_t>(index * 31 + byte);
+    }
+    if (atEnd) {
+      record->tailExtent = 32;
+    } else {
+      record->headExtent = std::max<std::uint16_t>(record->headExtent, pattern.offset + length);
+    }
+  }
+  record->patternCount = static_cast<std::uint8_t>(patterns);
+  record->optionalCount = static_cast<std::uint8_t>(patterns - 1);
+  return record;
+}
+
+// A datafile of 10,000 formats over the three lists, written once into a temporary directory.
+class BenchDatafile {
+ public:
+  BenchDatafile() {
+    std::random_device random;
+    directory_ = fs::temp_directory_path() / ("zeph-bench-" + std::to_string(random()));
+    fs::create_directories(directory_);
+    std::ofstream(directory_ / "main.pat") << "#include \"more.pat\"\n";
+    FormatDatabase database;
+    database.directory = directory();
+    for (int group = 0; group < 20; ++group) {
+      database.findOrAddGroup("Group " + std::to_string(group), static_cast<std::int16_t>(group));
+    }
+    FileTime time = 0;
+    getLastWriteTime(directory() + "main.pat", time);
+    database.addSourceFile("main.pat", time);
+    for (int index = 0; index < kFormatCount; ++index) {
+      auto group = static_cast<std::uint8_t>(index % database.groups.size());
+      AnchorList list = index % 10 == 0  ? AnchorList::last
+                        : index % 4 == 0 ? AnchorList::end
+                                         : AnchorList::start;
+      auto record = benchRecord(index, group, list == AnchorList::end);
+      record->inLastList = list == AnchorList::last;
+      database.appendFormat(list, std::move(record));
+    }
+    database.headBufferSize = 256;
+    database.tailBufferSize = 32;
+    ok_ = saveDatafile(database, "zeph.ptt");
+    size_ = ok_ ? fs::file_size(directory_ / "zeph.ptt") : 0;
+  }
+  ~BenchDatafile() { fs::remove_all(directory_); }
+
+  std::string directory() const { return directory_.string() + "/"; }
+  bool ok() const { return ok_; }
+  std::uintmax_t size() const { return size_; }
+
+ private:
+  fs::path directory_;
+  bool ok_ = false;
+  std::uintmax_t size_ = 0;
+};
+
+void BM_LoadDatafileOf10000Formats(benchmark::State& state) {
+  static BenchDatafile datafile;
+  if (!datafile.ok()) {
+    state.SkipWithError("could not write the datafile");
+    return;
+  }
+  bool checkSources = state.range(0) != 0;
+  for (auto _ : state) {
+    FormatDatabase database;
+    database.directory = datafile.directory();
+    if (!loadDatafile(database, "zeph.ptt", checkSources) ||
+        database.formatCount() != kFormatCount) {
+      state.SkipWithError("the datafile did not load");
+      return;
+    }
+    benchmark::DoNotOptimize(database.startList.data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(datafile.size()));
+  state.counters["fileBytes"] = static_cast<double>(datafile.size());
+}
+BENCHMARK(BM_LoadDatafileOf10000Formats)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace zeph

@@ -1,0 +1,291 @@
+#include "formats/datafile.h"
+
+#include <algorithm>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "formats/byte_io.h"
+#include "platform/files.h"
+
+namespace zeph {
+
+namespace {
+
+struct DatafileHeader {
+  std::uint32_t fileCount = 0;
+  std::uint32_t headBufferSize = 0;
+  std::uint32_t tailBufferSize = 0;
+  std::uint32_t blockCount = 0;
+  std::uint32_t fileListSize = 0;
+};
+
+// What every stored record must fit into, known before the first record is read.
+struct RecordLimits {
+  std::uint32_t headBufferSize = 0;
+  std::uint32_t tailBufferSize = 0;
+  std::size_t groupCount = 0;
+};
+
+std::span<const std::uint8_t> asBytes(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+template <std::size_t N>
+bool isTerminated(const std::array<char, N>& field) {
+  return std::find(field.begin(), field.end(), '\0') != field.end();
+}
+
+// Only a file of this format and version counts; anything else leaves the database alone.
+std::optional<DatafileHeader> readHeader(ByteReader& in) {
+  std::array<std::uint8_t, kDatafileMagic.size()> magic{};
+  in.bytes(magic);
+  std::uint32_t version = in.u32();
+  DatafileHeader header;
+  header.fileCount = in.u32();
+  header.headBufferSize = in.u32();
+  header.tailBufferSize = in.u32();
+  header.blockCount = in.u32();
+  header.fileListSize = in.u32();
+  if (!in.ok() || version != kDatafileVersion ||
+      !std::equal(magic.begin(), magic.end(), kDatafileMagic.begin())) {
+    return std::nullopt;
+  }
+  return header;
+}
+
+// A listed file that is gone does not make the datafile stale: only one that exists with another
+// time stamp (older or newer) does.
+bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
+  if (!platform::pathExists(path)) return true;
+  FileTime presentTime = 0;
+  return getLastWriteTime(path, presentTime) && presentTime == storedTime;
+}
+
+// The entries must fill the list exactly, so a list that its size disagrees with is refused in
+// both modes alike.
+bool sourceFilesUnchanged(std::span<const std::uint8_t> fileList, std::uint32_t fileCount,
+                          const std::string& directory) {
+  ByteReader in(fileList);
+  for (std::uint32_t entry = 0; entry < fileCount; ++entry) {
+    std::size_t length = in.u8();
+    if (!in.ok() || length == 0 || length + sizeof(FileTime) > in.remaining()) return false;
+    std::string name(length, '\0');
+    in.bytes({reinterpret_cast<std::uint8_t*>(name.data()), name.size()});
+    FileTime storedTime = in.u32();
+    storedTime |= FileTime{in.u32()} << 32;
+    // A NUL would cut the path short and check some other file.
+    if (!in.ok() || name.find('\0') != std::string::npos) return false;
+    if (!sourceFileUnchanged(directory + name, storedTime)) return false;
+  }
+  return in.remaining() == 0;
+}
+
+bool checkFileList(ByteReader& in, const std::string& bytes, const DatafileHeader& header,
+                   const std::string& directory, bool checkSources) {
+  std::size_t start = in.position();
+  in.skip(header.fileListSize);
+  if (!in.ok()) return false;
+  if (!checkSources) return true;
+  return sourceFilesUnchanged(asBytes(bytes).subspan(start, header.fileListSize), header.fileCount,
+                              directory);
+}
+
+// Reads the stored groups after the two defaults; the table is only replaced when all of it
+// arrived intact.
+bool readGroups(ByteReader& in, FormatDatabase& database) {
+  std::size_t count = in.u8();
+  if (!in.ok() || count > kMaxStoredGroups || count * kGroupSize > in.remaining()) return false;
+  if (database.groups.size() < 2) return false;
+  std::vector<FormatGroup> groups(database.groups.begin(), database.groups.begin() + 2);
+  groups.resize(count + 2);
+  for (std::size_t index = 2; index < groups.size(); ++index) {
+    readGroup(in, groups[index]);
+    if (!isTerminated(groups[index].name)) return false;
+  }
+  if (!in.ok()) return false;
+  database.groups = std::move(groups);
+  return true;
+}
+
+bool readPattern(ByteReader& in, PatternRecord& pattern) {
+  pattern.offset = in.i32();
+  std::uint16_t length = in.u16();
+  std::uint8_t alternativeCount = in.u8();
+  if (!in.ok() || length == 0 || alternativeCount == 0) return false;
+  // Checked before allocating, so a claimed size never costs more memory than the file holds.
+  if (std::size_t{length} * alternativeCount > in.remaining()) return false;
+  pattern.body = PatternBody(length, alternativeCount);
+  in.bytes(pattern.body.bytes());
+  return in.ok();
+}
+
+// The matcher reads a record's patterns from the head and tail buffers without further checks,
+// sized by the extents; so every pattern must lie within the extents, and the extents within the
+// buffers.
+bool patternsWithinExtents(const FormatRecord& record) {
+  for (int slot = 0; slot < record.patternCount; ++slot) {
+    const PatternRecord& pattern = record.patterns[slot];
+    std::int64_t offset = pattern.offset;
+    if (offset >= 0 && offset + pattern.body.length() > record.headExtent) return false;
+    if (offset < 0 && -offset > record.tailExtent) return false;
+  }
+  return true;
+}
+
+bool recordFits(const FormatRecord& record, AnchorList list, const RecordLimits& limits) {
+  if (record.optionalCount >= record.patternCount) return false;
+  if (record.group >= limits.groupCount) return false;
+  if (record.headExtent > limits.headBufferSize || record.tailExtent > limits.tailBufferSize) {
+    return false;
+  }
+  if (!isTerminated(record.name) || !isTerminated(record.extension)) return false;
+  // The start list is matched without the tail; the end list only after it was read.
+  if (list == AnchorList::start && record.tailExtent != 0) return false;
+  if (list == AnchorList::end && record.tailExtent == 0) return false;
+  return patternsWithinExtents(record);
+}
+
+std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
+                                         const RecordLimits& limits) {
+  auto record = std::make_unique<FormatRecord>("", "", 0);
+  readRecordHeader(in, *record);
+  if (!in.ok() || record->patternCount == 0 || record->patternCount > kMaxPatterns) return nullptr;
+  for (int slot = 0; slot < record->patternCount; ++slot) {
+    if (!readPattern(in, record->patterns[slot])) return nullptr;
+  }
+  if (!recordFits(*record, list, limits)) return nullptr;
+  record->inLastList = list == AnchorList::last;
+  return record;
+}
+
+std::optional<AnchorList> listOfTag(std::uint32_t tag) {
+  switch (tag) {
+    case kStartBlockTag:
+      return AnchorList::start;
+    case kEndBlockTag:
+      return AnchorList::end;
+    case kLastBlockTag:
+      return AnchorList::last;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool readBlock(ByteReader& in, FormatDatabase& database, const RecordLimits& limits) {
+  std::optional<AnchorList> list = listOfTag(in.u32());
+  std::uint32_t count = in.u32();
+  if (!in.ok() || !list) return false;
+  if (count > in.remaining() / kMinStoredRecordSize) return false;
+  auto& records = database.list(*list);
+  records.reserve(records.size() + count);
+  for (std::uint32_t index = 0; index < count; ++index) {
+    std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits);
+    if (!record) return false;
+    database.appendFormat(*list, std::move(record));
+  }
+  return true;
+}
+
+bool readBlocks(ByteReader& in, FormatDatabase& database, const DatafileHeader& header) {
+  RecordLimits limits{header.headBufferSize, header.tailBufferSize, database.groups.size()};
+  for (std::uint32_t block = 0; block < header.blockCount; ++block) {
+    if (!readBlock(in, database, limits)) return false;
+  }
+  return in.ok() && in.remaining() == 0;
+}
+
+void writeFileList(ByteWriter& out, const std::vector<std::pair<std::string, FileTime>>& files) {
+  for (const auto& [fileName, time] : files) {
+    out.u8(static_cast<std::uint8_t>(fileName.size()));
+    out.text(fileName);
+    out.u32(static_cast<std::uint32_t>(time));
+    out.u32(static_cast<std::uint32_t>(time >> 32));
+  }
+}
+
+void writeRecord(ByteWriter& out, const FormatRecord& record) {
+  writeRecordHeader(out, record);
+  int used = std::min<int>(record.patternCount, kMaxPatterns);
+  for (int slot = 0; slot < used; ++slot) {
+    const PatternRecord& pattern = record.patterns[slot];
+    out.i32(pattern.offset);
+    out.u16(pattern.body.length());
+    out.u8(pattern.body.alternativeCount());
+    out.bytes(pattern.body.bytes());
+  }
+}
+
+void writeBlock(ByteWriter& out, std::uint32_t tag,
+                const std::vector<std::unique_ptr<FormatRecord>>& records) {
+  if (records.empty()) return;
+  out.u32(tag);
+  out.u32(static_cast<std::uint32_t>(records.size()));
+  for (const auto& record : records) writeRecord(out, *record);
+}
+
+}  // namespace
+
+bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources) {
+  std::optional<std::string> bytes = platform::readWholeFile(database.directory + name);
+  if (!bytes) return false;
+  ByteReader in(asBytes(*bytes));
+  std::optional<DatafileHeader> header = readHeader(in);
+  if (!header) return false;
+  // Sizes beyond any possible extent would only make the buffers huge; the compiler, which
+  // starts from the sizes taken here when the datafile turns out stale, must never see them.
+  if (header->headBufferSize > kMaxBufferSize || header->tailBufferSize > kMaxBufferSize) {
+    return false;
+  }
+  database.headBufferSize = header->headBufferSize;
+  database.tailBufferSize = header->tailBufferSize;
+  if (!checkFileList(in, *bytes, *header, database.directory, checkSources)) return false;
+  if (!readGroups(in, database)) return false;
+  if (!readBlocks(in, database, *header)) {
+    database.reset();
+    return false;
+  }
+  database.sourceFiles.clear();
+  return true;
+}
+
+bool saveDatafile(const FormatDatabase& database, const std::string& name) {
+  // Sorted so that the same database always gives the same bytes.
+  std::vector<std::pair<std::string, FileTime>> files(database.sourceFiles.begin(),
+                                                      database.sourceFiles.end());
+  std::sort(files.begin(), files.end());
+  std::size_t fileListSize = 0;
+  for (const auto& file : files) {
+    // Such a name could not be stored, or not be checked again when the datafile is loaded.
+    if (file.first.empty() || file.first.size() > kMaxFileNameLength ||
+        file.first.find('\0') != std::string::npos) {
+      return false;
+    }
+    fileListSize += kFileEntryOverhead + file.first.size();
+  }
+  if (database.groups.size() < 2 || database.groups.size() > kMaxGroups) return false;
+  std::uint32_t blockCount =
+      !database.startList.empty() + !database.endList.empty() + !database.lastList.empty();
+
+  ByteWriter out;
+  out.text({kDatafileMagic.data(), kDatafileMagic.size()});
+  out.u32(kDatafileVersion);
+  out.u32(static_cast<std::uint32_t>(files.size()));
+  out.u32(database.headBufferSize);
+  out.u32(database.tailBufferSize);
+  out.u32(blockCount);
+  out.u32(static_cast<std::uint32_t>(fileListSize));
+  writeFileList(out, files);
+  out.u8(static_cast<std::uint8_t>(database.groups.size() - 2));
+  for (std::size_t index = 2; index < database.groups.size(); ++index) {
+    writeGroup(out, database.groups[index]);
+  }
+  writeBlock(out, kStartBlockTag, database.startList);
+  writeBlock(out, kEndBlockTag, database.endList);
+  writeBlock(out, kLastBlockTag, database.lastList);
+  return platform::writeFileAtomically(database.directory + name, out.data());
+}
+
+}  // namespace zeph

@@ -1,0 +1,162 @@
+// Loads arbitrary bytes as a datafile. The loader must never crash or trip a sanitizer, and
+// whenever it accepts a file the database must satisfy every invariant the identification relies
+// on; when it refuses one, nothing of the file may stay behind.
+//
+// Input: an optional first byte of flags, then the data.
+//   bit 0  load without the pattern-file check
+//   bit 1  the data is the whole file; otherwise it is XOR-ed onto a valid datafile built at
+//          start-up (bytes past its end are appended), so the empty input is a valid datafile and
+//          small inputs explore damaged but nearly valid ones
+//   bit 2  (XOR mode) cut the result to the length of the data
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "formats/database_invariants.h"
+#include "formats/datafile.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zeph;
+
+constexpr char kDatafileName[] = "zeph.ptt";
+
+[[noreturn]] void fail(const std::string& why) {
+  std::fprintf(stderr, "datafile_fuzz: %s\n", why.c_str());
+  std::abort();
+}
+
+std::unique_ptr<FormatRecord> seedRecord(const char* name, std::uint8_t group, std::int32_t offset,
+                                         const std::string& alternatives, std::uint16_t length) {
+  auto record = std::make_unique<FormatRecord>(name, ".x", group);
+  PatternRecord& pattern = record->patterns[0];
+  pattern.offset = offset;
+  pattern.body = PatternBody(length, static_cast<std::uint8_t>(alternatives.size() / length));
+  std::copy(alternatives.begin(), alternatives.end(), pattern.body.bytes().begin());
+  record->patternCount = 1;
+  if (offset >= 0) record->headExtent = static_cast<std::uint16_t>(offset + length);
+  if (offset < 0) record->tailExtent = static_cast<std::uint16_t>(-offset);
+  return record;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class Workspace {
+ public:
+  Workspace() {
+    std::random_device random;
+    directory_ = fs::temp_directory_path() / ("zeph-datafile-fuzz-" + std::to_string(random()));
+    fs::create_directories(directory_);
+    std::ofstream(directory_ / "main.pat") << "Foo\n";
+    seed_ = buildSeed();
+    if (seed_.empty()) fail("could not build the seed datafile");
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::remove_all(directory_, ignored);
+  }
+
+  std::string directory() const { return directory_.string() + "/"; }
+  const std::string& seed() const { return seed_; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(directory_ / name, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  std::string read(const std::string& name) const { return readFile(directory_ / name); }
+
+ private:
+  std::string buildSeed() const {
+    FormatDatabase database;
+    database.directory = directory();
+    database.findOrAddGroup("Images", 14);
+    database.findOrAddGroup("Archives", 12);
+    FileTime time = 0;
+    getLastWriteTime(directory() + "main.pat", time);
+    database.addSourceFile("main.pat", time);
+    database.addSourceFile("gone.pat", 1);
+    database.appendFormat(AnchorList::start, seedRecord("Gif", 2, 0, "GIF87aGIF89a", 6));
+    database.appendFormat(AnchorList::start, seedRecord("Far", 0, 300, "x", 1));
+    database.appendFormat(AnchorList::end, seedRecord("Trailer", 3, -8, "ENDEND", 3));
+    auto last = seedRecord("Late", 1, 2, "PK", 2);
+    last->inLastList = true;
+    database.appendFormat(AnchorList::last, std::move(last));
+    database.headBufferSize = 512;
+    database.tailBufferSize = 32;
+    if (!saveDatafile(database, kDatafileName)) return {};
+    return read(kDatafileName);
+  }
+
+  fs::path directory_;
+  std::string seed_;
+};
+
+Workspace& workspace() {
+  static Workspace instance;
+  return instance;
+}
+
+std::string datafileBytes(const std::uint8_t* data, std::size_t size) {
+  std::uint8_t flags = size > 0 ? data[0] : 0;
+  std::string body(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
+                   size > 0 ? size - 1 : 0);
+  if (flags & 2) return body;
+  std::string bytes = workspace().seed();
+  if (body.size() > bytes.size()) bytes.resize(body.size(), '\0');
+  for (std::size_t index = 0; index < body.size(); ++index) bytes[index] ^= body[index];
+  if (flags & 4) bytes.resize(body.size());
+  return bytes;
+}
+
+void checkAccepted(const FormatDatabase& database) {
+  std::string problem = findInvariantViolation(database);
+  if (!problem.empty()) fail("accepted a database that breaks an invariant: " + problem);
+  if (!database.sourceFiles.empty()) fail("source files kept after a load");
+  if (database.headBufferSize > kMaxBufferSize || database.tailBufferSize > kMaxBufferSize) {
+    fail("buffer size above the limit");
+  }
+  // What was accepted must survive its own round trip unchanged.
+  if (!saveDatafile(database, "again.ptt")) fail("could not save an accepted database");
+  FormatDatabase reloaded;
+  reloaded.directory = database.directory;
+  if (!loadDatafile(reloaded, "again.ptt", true)) fail("a saved database did not load");
+  if (!saveDatafile(reloaded, "again2.ptt")) fail("could not save a reloaded database");
+  if (workspace().read("again.ptt") != workspace().read("again2.ptt")) {
+    fail("save after load changed the bytes");
+  }
+}
+
+void checkRefused(const FormatDatabase& database) {
+  if (database.formatCount() != 0) fail("records left behind by a refused datafile");
+  if (database.groups.size() != 2) fail("groups left behind by a refused datafile");
+  std::string problem = findInvariantViolation(database);
+  if (!problem.empty()) fail("refused load broke an invariant: " + problem);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  workspace();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  bool checkSources = size == 0 || (data[0] & 1) == 0;
+  workspace().write(kDatafileName, datafileBytes(data, size));
+  FormatDatabase database;
+  database.directory = workspace().directory();
+  if (loadDatafile(database, kDatafileName, checkSources)) {
+    checkAccepted(database);
+  } else {
+    checkRefused(database);
+  }
+  return 0;
+}
