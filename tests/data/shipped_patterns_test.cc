@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/datafile.h"
 #include "formats/format_database.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
@@ -555,11 +556,13 @@ std::vector<ShippedCase> allCases() {
   return cases;
 }
 
+constexpr const char* kShippedDirectory = ZEPH_SOURCE_DIR "/data/patterns/";
+
 // The shipped files compiled once from the source tree, with a scratch folder for samples.
 class Shipped {
  public:
   Shipped() {
-    database.directory = ZEPH_SOURCE_DIR "/data/patterns/";
+    database.directory = kShippedDirectory;
     database.diagnostics = &diagnostics;
     opened = compilePatternFile(database, "main.pat");
     database.prepareBuffers();
@@ -574,13 +577,18 @@ class Shipped {
   }
 
   IdentifyResult identify(const std::string& fileName, const Bytes& sample) {
+    return identifyIn(database, fileName, sample);
+  }
+
+  IdentifyResult identifyIn(FormatDatabase& formats, const std::string& fileName,
+                            const Bytes& sample) {
     const std::filesystem::path path = scratch / fileName;
     {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(sample.data.data()),
                 static_cast<std::streamsize>(sample.size()));
     }
-    return identifyFile(database, path.string());
+    return identifyFile(formats, path.string());
   }
 
   bool isShipped(const FormatRecord* record) const {
@@ -687,6 +695,39 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
       EXPECT_TRUE(recognised.count(format.get()) != 0)
           << "no sample for \"" << format->nameText() << "\"";
     }
+  }
+}
+
+// The shipped set is what most datafiles hold: written and read back, it must identify every
+// sample exactly as the compiled set does.
+TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
+  Shipped& s = shipped();
+  ASSERT_EQ(s.database.errorCount, 0u);
+  FormatDatabase saved;
+  saved.directory = kShippedDirectory;
+  ASSERT_TRUE(compilePatternFile(saved, "main.pat"));
+  ASSERT_EQ(saved.errorCount, 0u);
+  saved.directory = s.scratch.string() + "/";
+  ASSERT_TRUE(saveDatafile(saved, "zeph.ptt"));
+  FormatDatabase loaded;
+  loaded.directory = saved.directory;
+  ASSERT_TRUE(loadDatafile(loaded, "zeph.ptt", false));
+  EXPECT_EQ(loaded.formatCount(), s.database.formatCount());
+  EXPECT_EQ(loaded.headBufferSize, s.database.headBufferSize);
+  EXPECT_EQ(loaded.tailBufferSize, s.database.tailBufferSize);
+  loaded.prepareBuffers();
+  for (const ShippedCase& c : allCases()) {
+    SCOPED_TRACE(c.label);
+    IdentifyResult expected = s.identify(c.label, c.sample);
+    IdentifyResult actual = s.identifyIn(loaded, c.label, c.sample);
+    EXPECT_EQ(actual.code, expected.code);
+    ASSERT_NE(actual.record, nullptr);
+    EXPECT_EQ(actual.record->nameText(), expected.record->nameText());
+    EXPECT_EQ(actual.record->extensionText(), expected.record->extensionText());
+    EXPECT_EQ(loaded.groups[actual.record->group].nameText(),
+              s.database.groups[expected.record->group].nameText());
+    EXPECT_EQ(loaded.groups[actual.record->group].attribute,
+              s.database.groups[expected.record->group].attribute);
   }
 }
 
