@@ -94,6 +94,9 @@ extension = .deb
 extension = .a
 0:8 = "!<arch>" 0A
 
+; ISO 9660 images are left out on purpose: their signature lies at 32769, and a pattern that
+; far into a file would make zeph read 64 KiB of every file it looks at.
+
 ; RPM lead: magic and major version 3 or 4.
 [RPM package]
 extension = .rpm

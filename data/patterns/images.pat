@@ -55,6 +55,11 @@ extension = .jp2
 extension = .heic
 4:8 = "ftypheic" | "ftypheix" | "ftypheim" | "ftypheis" | "ftyphevc" | "ftyphevx"
 
+; Still images of the generic HEIF brands, whatever their codec.
+[HEIF image]
+extension = .heif
+4:8 = "ftypmif1" | "ftypmsf1"
+
 [AVIF image]
 extension = .avif
 4:8 = "ftypavif" | "ftypavis"

@@ -103,7 +103,7 @@ extension = .mpg
 0:4 = 00 00 01 BA
 
 ; ASF, the container of Windows Media audio and video: the header object's GUID.
-[Windows Media (ASF)]
+[Windows Media file]
 extension = .asf
 0:16 = 30 26 B2 75 8E 66 CF 11 A6 D9 00 AA 00 62 CE 6C
 
