@@ -4,8 +4,9 @@
 ; ZIP: a local file header, or the end record alone for an empty archive, or the marker that
 ; opens a split archive. The end-of-central-directory record sits 22 bytes before the end when
 ; the archive has no comment; a ZIP whose end is elsewhere (a comment, appended data, a cut
-; download) is still reported, as doubtful. ZIP-based documents (OpenDocument, EPUB) are
-; declared in documents.pat with start-anchored patterns only, so they are tried first.
+; download) is still reported, as doubtful. The end-anchored pattern also puts ZIP among the
+; formats tried after all start-anchored ones, so the ZIP-based documents of documents.pat
+; (OpenDocument, EPUB) win over it wherever they are declared.
 [ZIP archive]
 extension = .zip
 0:4 = "PK" 03 04 | "PK" 05 06 | "PK" 07 08
