@@ -1,0 +1,40 @@
+; Pattern definitions shipped with zeph.
+;
+; zeph reads this file, and every file it includes, from its own directory, and keeps the
+; compiled result in "zeph.ptt" beside them until one of these files changes. Add your own
+; definitions at the end of this file or in a file of your own included from here.
+;
+; A short guide to the language:
+;   [Name]                 declares a format (at most 31 characters)
+;   extension = .ext       its usual extension ("!" for none)
+;   offset:size = bytes    a pattern: hex pairs, "text", L"UTF-16 text", "-" pads with zero
+;                          bytes, "+" repeats the last byte, "|" separates alternatives.
+;                          A negative offset counts from the end of the file (-1 = last byte).
+;   #optional              the patterns above it must match; a mismatch below it still gives
+;                          a doubtful result, shown with "(?)". Without it only the first
+;                          pattern is required, so formats whose every pattern is required end
+;                          with "#optional".
+;   #last_start/#last_end  formats between them are tried after all others.
+;
+; Colour groups, used by the files included below. The number is a console text attribute in
+; decimal: blue 1, green 2, red 4, bright 8. Byte code formats join the built-in
+; "Executables" group.
+#format_group Archives 12
+#format_group Documents 14
+#format_group Images 13
+#format_group Media 11
+#format_group Fonts 6
+#format_group Data 3
+#format_group Text 15
+#format_group
+
+; Formats of one list are tried in the order they are declared, so a format whose signature
+; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
+; also PostScript.
+#include "archives.pat"
+#include "fonts.pat"
+#include "documents.pat"
+#include "images.pat"
+#include "media.pat"
+#include "misc.pat"
+#include "text.pat"

@@ -1,0 +1,736 @@
+// The pattern files zeph ships: they compile cleanly, and every definition recognises a sample
+// of its format (and only that format) through the real identification.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "formats/datafile.h"
+#include "formats/format_database.h"
+#include "identify/identify_file.h"
+#include "identify/identify_result.h"
+#include "patterns/pattern_compiler.h"
+
+namespace zeph {
+namespace {
+
+// Sample files are built byte by byte; the writers chain.
+struct Bytes {
+  std::vector<std::uint8_t> data;
+
+  Bytes& text(std::string_view chars) {
+    for (char c : chars) data.push_back(static_cast<std::uint8_t>(c));
+    return *this;
+  }
+  // Hexadecimal pairs; blanks between them are ignored.
+  Bytes& hex(std::string_view pairs) {
+    std::string digits;
+    for (char c : pairs) {
+      if (c != ' ') digits += c;
+    }
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+      data.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    }
+    return *this;
+  }
+  Bytes& byte(std::uint8_t value) {
+    data.push_back(value);
+    return *this;
+  }
+  Bytes& u16le(std::uint16_t value) { return byte(value & 0xFF).byte(value >> 8); }
+  Bytes& u32le(std::uint32_t value) { return u16le(value & 0xFFFF).u16le(value >> 16); }
+  Bytes& u16be(std::uint16_t value) { return byte(value >> 8).byte(value & 0xFF); }
+  Bytes& u32be(std::uint32_t value) { return u16be(value >> 16).u16be(value & 0xFFFF); }
+  Bytes& append(const Bytes& more) {
+    data.insert(data.end(), more.data.begin(), more.data.end());
+    return *this;
+  }
+  // Extends the sample with `filler` bytes up to `size` bytes.
+  Bytes& padTo(std::size_t size, std::uint8_t filler = 0) {
+    if (data.size() < size) data.resize(size, filler);
+    return *this;
+  }
+  std::size_t size() const { return data.size(); }
+};
+
+std::uint32_t crc32(std::string_view chars) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (unsigned char c : chars) {
+    crc ^= c;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+  }
+  return ~crc;
+}
+
+struct Member {
+  std::string_view name;
+  std::string_view content;
+};
+
+// A ZIP archive of stored (uncompressed) members, as the first member of an OpenDocument file
+// must be written.
+Bytes zipArchive(std::initializer_list<Member> members, std::string_view comment = {}) {
+  constexpr std::uint16_t kDate = 0x21;  // 1980-01-01
+  Bytes out;
+  Bytes central;
+  for (const Member& member : members) {
+    const auto offset = static_cast<std::uint32_t>(out.size());
+    const std::uint32_t crc = crc32(member.content);
+    const auto size = static_cast<std::uint32_t>(member.content.size());
+    const auto nameLength = static_cast<std::uint16_t>(member.name.size());
+    out.hex("50 4B 03 04").u16le(10).u16le(0).u16le(0).u16le(0).u16le(kDate);
+    out.u32le(crc).u32le(size).u32le(size).u16le(nameLength).u16le(0);
+    out.text(member.name).text(member.content);
+    central.hex("50 4B 01 02").u16le(20).u16le(10).u16le(0).u16le(0).u16le(0).u16le(kDate);
+    central.u32le(crc).u32le(size).u32le(size).u16le(nameLength).u16le(0).u16le(0);
+    central.u16le(0).u16le(0).u32le(0).u32le(offset).text(member.name);
+  }
+  const auto centralOffset = static_cast<std::uint32_t>(out.size());
+  const auto count = static_cast<std::uint16_t>(members.size());
+  out.append(central);
+  out.hex("50 4B 05 06").u16le(0).u16le(0).u16le(count).u16le(count);
+  out.u32le(static_cast<std::uint32_t>(central.size())).u32le(centralOffset);
+  out.u16le(static_cast<std::uint16_t>(comment.size())).text(comment);
+  return out;
+}
+
+// One tar header block for a 6-byte file, with its checksum, then the data block and the two
+// zero blocks that end an archive. `magic` is the 8 bytes at 257.
+Bytes tarArchive(std::string_view magic) {
+  Bytes header;
+  header.text("hello.txt").padTo(100).text("0000644").padTo(108).text("0001750").padTo(116);
+  header.text("0001750").padTo(124).text("00000000006").padTo(136).text("14000000000");
+  header.padTo(148).text("        ").text("0").padTo(257).text(magic).text("user");
+  header.padTo(297).text("user").padTo(512);
+  unsigned sum = 0;
+  for (std::uint8_t b : header.data) sum += b;
+  std::ostringstream checksum;
+  checksum.width(6);
+  checksum.fill('0');
+  checksum << std::oct << sum;
+  std::string field = checksum.str();
+  field += '\0';
+  for (std::size_t i = 0; i < field.size(); ++i) header.data[148 + i] = field[i];
+  return header.text("hello\n").padTo(1024).padTo(2048);
+}
+
+// An ar archive (the container of static libraries and Debian packages).
+Bytes arArchive(std::initializer_list<Member> members) {
+  Bytes out;
+  out.text("!<arch>\n");
+  for (const Member& member : members) {
+    Bytes header;
+    header.text(member.name).padTo(16, ' ').text("1700000000").padTo(28, ' ').text("0");
+    header.padTo(34, ' ').text("0").padTo(40, ' ').text("100644").padTo(48, ' ');
+    header.text(std::to_string(member.content.size())).padTo(58, ' ').text("`\n");
+    out.append(header).text(member.content);
+    if (out.size() % 2 != 0) out.text("\n");
+  }
+  return out;
+}
+
+Bytes pngChunk(std::string_view type, const Bytes& content) {
+  std::string crcInput(type);
+  crcInput.append(content.data.begin(), content.data.end());
+  Bytes chunk;
+  chunk.u32be(static_cast<std::uint32_t>(content.size())).text(type).append(content);
+  return chunk.u32be(crc32(crcInput));
+}
+
+// A 1x1 grey PNG; without its IEND chunk when `complete` is false.
+Bytes pngImage(bool complete) {
+  Bytes header;
+  header.u32be(1).u32be(1).hex("08 00 00 00 00");
+  Bytes pixels;  // zlib: one stored block holding filter byte 0 and one pixel, then Adler-32
+  pixels.hex("78 01 01 02 00 FD FF 00 00 00 02 00 01");
+  Bytes png;
+  png.hex("89 50 4E 47 0D 0A 1A 0A").append(pngChunk("IHDR", header));
+  png.append(pngChunk("IDAT", pixels));
+  if (complete) png.append(pngChunk("IEND", Bytes{}));
+  return png;
+}
+
+// The first page of an Ogg stream holding one packet (the page checksum is left zero).
+Bytes oggFirstPage(const Bytes& packet) {
+  Bytes page;
+  page.text("OggS").hex("00 02").padTo(14).u32le(0x5A3E1D01).u32le(0).u32le(0);
+  return page.byte(1).byte(static_cast<std::uint8_t>(packet.size())).append(packet);
+}
+
+// An EBML header of document type `docType`, its size written in one byte or in eight.
+Bytes ebmlHeader(std::string_view docType, bool eightByteSize) {
+  Bytes body;
+  body.hex("42 86 81 01 42 F7 81 01 42 F2 81 04 42 F3 81 08 42 82");
+  body.byte(static_cast<std::uint8_t>(0x80 | docType.size())).text(docType);
+  body.hex("42 87 81 04 42 85 81 02");
+  Bytes header;
+  header.hex("1A 45 DF A3");
+  if (eightByteSize) {
+    header.hex("01 00 00 00 00 00 00").byte(static_cast<std::uint8_t>(body.size()));
+  } else {
+    header.byte(static_cast<std::uint8_t>(0x80 | body.size()));
+  }
+  return header.append(body).hex("18 53 80 67 01 00 00 00 00 00 00 00");
+}
+
+// An ISO base media file: an "ftyp" box with `brand`, then an empty "mdat" box.
+Bytes isoMedia(std::string_view brand) {
+  Bytes out;
+  out.u32be(24).text("ftyp").text(brand).u32be(0x200).text(brand).text("isom");
+  return out.u32be(8).text("mdat");
+}
+
+Bytes riff(std::string_view form, const Bytes& chunks) {
+  Bytes out;
+  out.text("RIFF").u32le(static_cast<std::uint32_t>(4 + chunks.size())).text(form);
+  return out.append(chunks);
+}
+
+Bytes wavAudio() {
+  Bytes chunks;
+  chunks.text("fmt ").u32le(16).u16le(1).u16le(1).u32le(8000).u32le(8000).u16le(1).u16le(8);
+  chunks.text("data").u32le(4).hex("80 80 80 80");
+  return riff("WAVE", chunks);
+}
+
+// A 1x1 24-bit BMP with a BITMAPINFOHEADER.
+Bytes bmpImage() {
+  Bytes out;
+  out.text("BM").u32le(58).u16le(0).u16le(0).u32le(54);
+  out.u32le(40).u32le(1).u32le(1).u16le(1).u16le(24).u32le(0).u32le(4).u32le(2835).u32le(2835);
+  return out.u32le(0).u32le(0).hex("FF 00 00 00");
+}
+
+// An icon or cursor directory with one 16x16 image, then the image's header.
+Bytes iconDirectory(std::uint16_t type, std::string_view entryMiddle) {
+  Bytes out;
+  out.u16le(0).u16le(type).u16le(1).hex("10 10 00 00").hex(entryMiddle).u32le(104).u32le(22);
+  return out.u32le(40).u32le(16).u32le(32).u16le(1).u16le(32).padTo(126);
+}
+
+// A sfnt table directory of ten tables (searchRange 128, entrySelector 3, rangeShift 32).
+Bytes sfntFont(std::string_view version) {
+  Bytes out;
+  out.hex(version).u16be(10).u16be(128).u16be(3).u16be(32);
+  out.text("OS/2").u32be(0x1234ABCD).u32be(172).u32be(96);
+  return out.text("cmap").u32be(0x0BADF00D).u32be(268).u32be(40).padTo(308);
+}
+
+Bytes pdfDocument(std::string_view ending) {
+  Bytes out;
+  out.text("%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+  out.text("trailer\n<< /Root 1 0 R >>\nstartxref\n9\n%%EOF").text(ending);
+  return out;
+}
+
+Bytes utf16Text(bool bigEndian, std::string_view ascii) {
+  Bytes out;
+  for (char c : ascii) {
+    if (bigEndian) {
+      out.u16be(static_cast<std::uint16_t>(c));
+    } else {
+      out.u16le(static_cast<std::uint16_t>(c));
+    }
+  }
+  return out;
+}
+
+Bytes utf32Text(bool bigEndian, std::string_view ascii) {
+  Bytes out;
+  for (char c : ascii) {
+    if (bigEndian) {
+      out.u32be(static_cast<std::uint32_t>(c));
+    } else {
+      out.u32le(static_cast<std::uint32_t>(c));
+    }
+  }
+  return out;
+}
+
+Bytes of(std::string_view hexPairs) {
+  return Bytes{}.hex(hexPairs);
+}
+Bytes ofText(std::string_view chars) {
+  return Bytes{}.text(chars);
+}
+
+struct ShippedCase {
+  std::string label;  // a test name
+  Bytes sample;
+  std::string_view name;
+  std::string_view extension;
+  std::string_view group;
+  IdentifyCode code = IdentifyCode::identified;
+};
+
+// Keeps gtest from dumping the sample bytes when it names a case.
+void PrintTo(const ShippedCase& shippedCase, std::ostream* out) {
+  *out << shippedCase.label;
+}
+
+constexpr std::string_view kOdtType = "application/vnd.oasis.opendocument.text";
+constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::string_view kOdpType = "application/vnd.oasis.opendocument.presentation";
+
+std::vector<ShippedCase> archiveCases() {
+  return {
+      {"ZipStored", zipArchive({{"a.txt", "hi\n"}, {"b.txt", "there\n"}}), "ZIP archive", ".zip",
+       "Archives"},
+      {"ZipEmpty", zipArchive({}), "ZIP archive", ".zip", "Archives"},
+      {"ZipWithCommentIsDoubtful", zipArchive({{"a.txt", "hi\n"}}, "made by hand"), "ZIP archive",
+       ".zip", "Archives", IdentifyCode::questionable},
+      {"Gzip", of("1F 8B 08 00 00 00 00 00 00 03 03 00 00 00 00 00 00 00 00 00"),
+       "gzip compressed data", ".gz", "Archives"},
+      {"Bzip2Empty", ofText("BZh9").hex("17 72 45 38 50 90 00 00 00 00"), "bzip2 compressed data",
+       ".bz2", "Archives"},
+      {"Bzip2Block", ofText("BZh1").hex("31 41 59 26 53 59 4E EC E8 36 00 00").padTo(40),
+       "bzip2 compressed data", ".bz2", "Archives"},
+      {"XzEmpty",
+       of("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 00 00 00 00 1C DF 44 21 1F B6 F3 7D 01 00 00 00"
+          " 00 04 59 5A"),
+       "xz compressed data", ".xz", "Archives"},
+      {"XzCutShortIsDoubtful",
+       of("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 02 00 21 01 16 00 00 00 74 2F E5 A3"),
+       "xz compressed data", ".xz", "Archives", IdentifyCode::questionable},
+      {"Zstandard", of("28 B5 2F FD 24 00 01 00 00 99 E9 D8 51"), "Zstandard compressed data",
+       ".zst", "Archives"},
+      {"Lz4", of("04 22 4D 18 64 40 A7 00 00 00 00"), "LZ4 compressed data", ".lz4", "Archives"},
+      {"Lzip", ofText("LZIP").hex("01 0C 00 83 FF FB FF FF C0 00 00 00"), "lzip compressed data",
+       ".lz", "Archives"},
+      {"UnixCompress", of("1F 9D 90 68 00 CA 40 60 4A"), "Unix compressed data", ".Z", "Archives"},
+      {"SevenZip", of("37 7A BC AF 27 1C 00 04").padTo(32), "7-Zip archive", ".7z", "Archives"},
+      {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
+       ".rar", "Archives"},
+      {"Rar5", ofText("Rar!").hex("1A 07 01 00 33 92 B5 E5 0A 01 05 06 00 05 01 01 80 80 00"),
+       "RAR 5 archive", ".rar", "Archives"},
+      {"TarPosix",
+       tarArchive(std::string_view("ustar\0"
+                                   "00",
+                                   8)),
+       "tar archive", ".tar", "Archives"},
+      {"TarGnu", tarArchive(std::string_view("ustar  \0", 8)), "tar archive", ".tar", "Archives"},
+      {"Cabinet", ofText("MSCF").u32le(0).u32le(64).u32le(0).u32le(44).u32le(0).padTo(64),
+       "Microsoft Cabinet archive", ".cab", "Archives"},
+      {"DebianPackage", arArchive({{"debian-binary", "2.0\n"}, {"control.tar.xz", "xz data"}}),
+       "Debian package", ".deb", "Archives"},
+      {"ArArchive", arArchive({{"/", "symbols"}, {"hello.o/", "object"}}), "ar archive", ".a",
+       "Archives"},
+      {"Rpm", of("ED AB EE DB 03 00 00 01 00 01").text("hello-1.0-1").padTo(96), "RPM package",
+       ".rpm", "Archives"},
+  };
+}
+
+std::vector<ShippedCase> documentCases() {
+  return {
+      {"PdfEndingWithLf", pdfDocument("\n"), "PDF document", ".pdf", "Documents"},
+      {"PdfEndingWithCrLf", pdfDocument("\r\n"), "PDF document", ".pdf", "Documents"},
+      {"PdfEndingWithCr", pdfDocument("\r"), "PDF document", ".pdf", "Documents"},
+      {"PdfEndingWithoutLineEnd", pdfDocument(""), "PDF document", ".pdf", "Documents"},
+      {"PdfWithTrailingBytesIsDoubtful", pdfDocument("\n\n\n"), "PDF document", ".pdf", "Documents",
+       IdentifyCode::questionable},
+      {"EncapsulatedPostScript",
+       ofText("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\nshowpage\n"),
+       "Encapsulated PostScript", ".eps", "Documents"},
+      {"EncapsulatedPostScriptWithPreview", of("C5 D0 D3 C6 1E 00 00 00 20 00 00 00").padTo(30),
+       "Encapsulated PostScript", ".eps", "Documents"},
+      {"PostScript", ofText("%!PS-Adobe-3.0\n%%Pages: 1\nshowpage\n"), "PostScript document", ".ps",
+       "Documents"},
+      {"RichText", ofText("{\\rtf1\\ansi\\deff0 Hello}\n"), "Rich Text Format document", ".rtf",
+       "Documents"},
+      {"DjVu", ofText("AT&TFORM").u32be(32).text("DJVUINFO").u32be(10).padTo(40), "DjVu document",
+       ".djvu", "Documents"},
+      {"CompoundDocument", of("D0 CF 11 E0 A1 B1 1A E1").padTo(24).hex("3E 00 03 00 FE FF 09 00"),
+       "MS Office compound document", ".doc", "Documents"},
+      {"OpenDocumentText", zipArchive({{"mimetype", kOdtType}, {"content.xml", "<x/>"}}),
+       "OpenDocument text", ".odt", "Documents"},
+      {"OpenDocumentSpreadsheet", zipArchive({{"mimetype", kOdsType}, {"content.xml", "<x/>"}}),
+       "OpenDocument spreadsheet", ".ods", "Documents"},
+      {"OpenDocumentPresentation", zipArchive({{"mimetype", kOdpType}, {"content.xml", "<x/>"}}),
+       "OpenDocument presentation", ".odp", "Documents"},
+      {"Epub",
+       zipArchive({{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<c/>"}}),
+       "EPUB electronic book", ".epub", "Documents"},
+  };
+}
+
+std::vector<ShippedCase> imageCases() {
+  return {
+      {"Png", pngImage(true), "PNG image", ".png", "Images"},
+      {"PngWithoutEndIsDoubtful", pngImage(false), "PNG image", ".png", "Images",
+       IdentifyCode::questionable},
+      {"Jpeg", of("FF D8 FF E0 00 10").text("JFIF").hex("00 01 01 00 00 01 00 01 00 00 FF D9"),
+       "JPEG image", ".jpg", "Images"},
+      {"Gif87a", ofText("GIF87a").hex("01 00 01 00 00 00 00 2C 00 00 00 00 01 00 01 00 00 3B"),
+       "GIF image", ".gif", "Images"},
+      {"Gif89a", ofText("GIF89a").hex("01 00 01 00 00 00 00 2C 00 00 00 00 01 00 01 00 00 3B"),
+       "GIF image", ".gif", "Images"},
+      {"Bmp", bmpImage(), "BMP image", ".bmp", "Images"},
+      {"TiffLittleEndian", ofText("II").hex("2A 00 08 00 00 00 00 00 00 00 00 00"), "TIFF image",
+       ".tif", "Images"},
+      {"TiffBigEndian", ofText("MM").hex("00 2A 00 00 00 08 00 00 00 00 00 00"), "TIFF image",
+       ".tif", "Images"},
+      {"WebP", riff("WEBP", ofText("VP8L").u32le(5).hex("2F 00 00 00 00")), "WebP image", ".webp",
+       "Images"},
+      {"Photoshop",
+       ofText("8BPS").hex("00 01 00 00 00 00 00 00 00 03").u32be(1).u32be(1).hex("00 08 00 03"),
+       "Photoshop image", ".psd", "Images"},
+      {"Jpeg2000",
+       of("00 00 00 0C 6A 50 20 20 0D 0A 87 0A").u32be(20).text("ftypjp2 ").u32be(0).text("jp2 "),
+       "JPEG 2000 image", ".jp2", "Images"},
+      {"Heic", isoMedia("heic"), "HEIC image", ".heic", "Images"},
+      {"Heif", isoMedia("mif1"), "HEIF image", ".heif", "Images"},
+      {"Avif", isoMedia("avif"), "AVIF image", ".avif", "Images"},
+      {"Icon", iconDirectory(1, "01 00 20 00"), "Windows icon", ".ico", "Images"},
+      {"Cursor", iconDirectory(2, "08 00 08 00"), "Windows cursor", ".cur", "Images"},
+  };
+}
+
+std::vector<ShippedCase> mediaCases() {
+  Bytes vorbis;
+  vorbis.hex("01").text("vorbis").u32le(0).byte(2).u32le(44100).u32le(0).u32le(128000);
+  vorbis.u32le(0).hex("B8 01");
+  Bytes opus;
+  opus.text("OpusHead").hex("01 02").u16le(312).u32le(48000).u16le(0).byte(0);
+  Bytes theora;
+  theora.hex("80").text("theora").hex("03 02 01 00 14 00 0F").padTo(42);
+  Bytes avi;
+  avi.text("LIST").u32le(4 + 8 + 56).text("hdrl").text("avih").u32le(56).padTo(80);
+  Bytes aiff;
+  aiff.text("FORM").u32be(30).text("AIFF").text("COMM").u32be(18).u16be(1).u32be(0);
+  aiff.u16be(8).hex("40 0B FA 00 00 00 00 00 00 00");
+  return {
+      {"Wave", wavAudio(), "RIFF WAVE audio", ".wav", "Media"},
+      {"Avi", riff("AVI ", avi), "RIFF AVI video", ".avi", "Media"},
+      {"Aiff", aiff, "AIFF audio", ".aiff", "Media"},
+      {"Mp3WithId3", ofText("ID3").hex("04 00 00 00 00 00 00 FF FB 90 64").padTo(120), "MP3 audio",
+       ".mp3", "Media"},
+      {"Mp3Frames", of("FF FB 90 64 00 00 00 00").padTo(417, 0x55), "MP3 audio", ".mp3", "Media"},
+      {"AacAdts", of("FF F1 50 80 02 1F FC 21 00 49 90 02").padTo(64, 0x19), "AAC audio", ".aac",
+       "Media"},
+      {"Flac", ofText("fLaC").hex("80 00 00 22 10 00 10 00").padTo(42), "FLAC audio", ".flac",
+       "Media"},
+      {"OggVorbis", oggFirstPage(vorbis), "Ogg Vorbis audio", ".ogg", "Media"},
+      {"OggOpus", oggFirstPage(opus), "Ogg Opus audio", ".opus", "Media"},
+      {"OggTheora", oggFirstPage(theora), "Ogg media", ".ogg", "Media"},
+      {"WebmShortHeader", ebmlHeader("webm", false), "WebM video", ".webm", "Media"},
+      {"WebmLongHeader", ebmlHeader("webm", true), "WebM video", ".webm", "Media"},
+      {"Matroska", ebmlHeader("matroska", false), "Matroska media", ".mkv", "Media"},
+      {"Mp4", isoMedia("isom"), "MPEG-4 video", ".mp4", "Media"},
+      {"Mp4UnknownBrandIsDoubtful", isoMedia("crx "), "MPEG-4 video", ".mp4", "Media",
+       IdentifyCode::questionable},
+      {"M4a", isoMedia("M4A "), "MPEG-4 audio", ".m4a", "Media"},
+      {"QuickTime", isoMedia("qt  "), "QuickTime movie", ".mov", "Media"},
+      {"ThreeGpp", isoMedia("3gp5"), "3GPP media", ".3gp", "Media"},
+      {"Midi",
+       ofText("MThd")
+           .hex("00 00 00 06 00 00 00 01 00 60")
+           .text("MTrk")
+           .hex("00 00 00 04 00 FF 2F 00"),
+       "MIDI audio", ".mid", "Media"},
+      {"FlashVideo", ofText("FLV").hex("01 05 00 00 00 09 00 00 00 00"), "Flash video", ".flv",
+       "Media"},
+      {"MpegProgramStream", of("00 00 01 BA 44 00 04 00 04 01 01 89 C3 F8 00 00 01 B9"),
+       "MPEG program stream", ".mpg", "Media"},
+      {"Asf", of("30 26 B2 75 8E 66 CF 11 A6 D9 00 AA 00 62 CE 6C").u32le(30).u32le(0).padTo(30),
+       "Windows Media file", ".asf", "Media"},
+      {"SunAudio",
+       ofText(".snd").u32be(24).u32be(4).u32be(2).u32be(8000).u32be(1).hex("00 00 00 00"),
+       "Sun audio", ".au", "Media"},
+  };
+}
+
+std::vector<ShippedCase> fontCases() {
+  return {
+      {"TrueType", sfntFont("00 01 00 00"), "TrueType font", ".ttf", "Fonts"},
+      {"TrueTypeApple", sfntFont("74 72 75 65"), "TrueType font", ".ttf", "Fonts"},
+      {"OpenType", sfntFont("4F 54 54 4F"), "OpenType font", ".otf", "Fonts"},
+      {"TrueTypeCollection",
+       ofText("ttcf").hex("00 01 00 00").u32be(1).u32be(16).append(sfntFont("00 01 00 00")),
+       "TrueType font collection", ".ttc", "Fonts"},
+      {"Woff", ofText("wOFF").hex("00 01 00 00").u32be(400).u16be(10).padTo(44), "WOFF web font",
+       ".woff", "Fonts"},
+      {"PostScriptType1Font", ofText("%!PS-AdobeFont-1.0: Sample 001.001\n/FontType 1 def\n"),
+       "PostScript Type 1 font", ".pfa", "Fonts"},
+      {"PostScriptType1FontOldStyle", ofText("%!FontType1-1.0: Sample 001.001\n"),
+       "PostScript Type 1 font", ".pfa", "Fonts"},
+      {"Woff2", ofText("wOF2").text("OTTO").u32be(300).u16be(10).padTo(48), "WOFF2 web font",
+       ".woff2", "Fonts"},
+  };
+}
+
+std::vector<ShippedCase> byteCodeAndDataCases() {
+  return {
+      {"JavaClass", of("CA FE BA BE 00 00 00 41 00 0D 0A 00 02 00 03"), "Java class file", ".class",
+       "Executables"},
+      {"MachOUniversal", of("CA FE BA BE 00 00 00 02 01 00 00 07 00 00 00 03").padTo(48),
+       "Mach-O universal binary", "", "Executables"},
+      {"MachO64", of("CF FA ED FE 07 00 00 01 03 00 00 00 02 00 00 00").padTo(32), "Mach-O binary",
+       "", "Executables"},
+      {"PythonByteCode311", of("A7 0D 0D 0A 00 00 00 00 6E 1A 6B 65 10 00 00 00 E3").padTo(40),
+       "Python byte code", ".pyc", "Executables"},
+      {"PythonByteCode27", of("03 F3 0D 0A 6E 1A 6B 65 63 00 00 00").padTo(40), "Python byte code",
+       ".pyc", "Executables"},
+      {"WebAssembly", of("00 61 73 6D 01 00 00 00 01 04 01 60 00 00"), "WebAssembly module",
+       ".wasm", "Executables"},
+      {"Dalvik", ofText("dex\n035").hex("00").u32le(0x1234ABCD).padTo(112), "Dalvik executable",
+       ".dex", "Executables"},
+      {"Sqlite", ofText("SQLite format 3").hex("00 10 00 01 01 00 40 20 20").padTo(100),
+       "SQLite database", ".sqlite", "Data"},
+      {"PcapLittleEndian", of("D4 C3 B2 A1 02 00 04 00").padTo(16).u32le(65535).u32le(1),
+       "pcap network capture", ".pcap", "Data"},
+      {"PcapBigEndianNanoseconds", of("A1 B2 3C 4D 00 02 00 04").padTo(16).u32be(65535).u32be(1),
+       "pcap network capture", ".pcap", "Data"},
+      {"Pcapng",
+       of("0A 0D 0D 0A 1C 00 00 00 4D 3C 2B 1A 01 00 00 00 FF FF FF FF FF FF FF FF").u32le(28),
+       "pcapng network capture", ".pcapng", "Data"},
+      {"WindowsShortcut",
+       of("4C 00 00 00 01 14 02 00 00 00 00 00 C0 00 00 00 00 00 00 46").padTo(76),
+       "Windows shortcut", ".lnk", "Data"},
+  };
+}
+
+std::vector<ShippedCase> textCases() {
+  return {
+      {"Xml", ofText("<?xml version=\"1.0\"?>\n<a/>\n"), "XML document", ".xml", "Text"},
+      {"Html", ofText("<!DOCTYPE html>\n<html><body>hi</body></html>\n"), "HTML document", ".html",
+       "Text"},
+      {"Utf8WithBom", of("EF BB BF").text("gr\xC3\xBC\xC3\x9F dich\n"), "UTF-8 text with BOM",
+       ".txt", "Text"},
+      {"Utf8XmlWithBom", of("EF BB BF").text("<?xml version=\"1.0\"?>\n"), "UTF-8 text with BOM",
+       ".txt", "Text"},
+      {"Utf16LittleEndian", of("FF FE").append(utf16Text(false, "hello\r\n")), "UTF-16LE text",
+       ".txt", "Text"},
+      {"Utf16BigEndian", of("FE FF").append(utf16Text(true, "hello\r\n")), "UTF-16BE text", ".txt",
+       "Text"},
+      {"Utf32LittleEndian", of("FF FE 00 00").append(utf32Text(false, "hi\n")), "UTF-32LE text",
+       ".txt", "Text"},
+      {"Utf32BigEndian", of("00 00 FE FF").append(utf32Text(true, "hi\n")), "UTF-32BE text", ".txt",
+       "Text"},
+  };
+}
+
+// Files that come close to a shipped signature and must be left to the built-in
+// classification.
+std::vector<ShippedCase> nearMissCases() {
+  return {
+      {"TextStartingWithPk", ofText("PK is not an archive\n"), "Text file (UNIX format)", "", ""},
+      {"PngSignatureCutShort", of("89 50 4E 47 0D 0A 1A 00 00 00 0D").text("IHDR").padTo(40),
+       "Binary file", "", ""},
+      {"TextStartingWithBzh9", ofText("BZh9 is a block size, not a stream\n"),
+       "Text file (UNIX format)", "", ""},
+      {"RiffOfUnknownForm", riff("RMID", ofText("data").u32le(4).hex("00 01 02 03")), "Binary file",
+       "", ""},
+      {"ZeroBytes", Bytes{}.padTo(64), "Binary file", "", ""},
+      {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
+      {"GzipMagicOnly", of("1F 8B"), "Binary file", "", ""},
+      {"CafebabeOfNeitherKind", of("CA FE BA BE 00 00 00 2C").padTo(32), "Binary file", "", ""},
+      {"OdtMimetypeNotFirst", zipArchive({{"content.xml", "<x/>"}, {"mimetype", kOdtType}}),
+       "ZIP archive", ".zip", "Archives"},
+      {"OdtTemplateIsNotOdt",
+       zipArchive({{"mimetype", "application/vnd.oasis.opendocument.text-template"}}),
+       "ZIP archive", ".zip", "Archives"},
+      {"PostScriptWithoutEpsfComment", ofText("%!PS-Adobe-3.0 EPSX-3.0\n"), "PostScript document",
+       ".ps", "Documents"},
+  };
+}
+
+std::vector<ShippedCase> allCases() {
+  std::vector<ShippedCase> cases;
+  for (auto part : {archiveCases(), documentCases(), imageCases(), mediaCases(), fontCases(),
+                    byteCodeAndDataCases(), textCases(), nearMissCases()}) {
+    for (auto& shippedCase : part) cases.push_back(std::move(shippedCase));
+  }
+  return cases;
+}
+
+constexpr const char* kShippedDirectory = ZEPH_SOURCE_DIR "/data/patterns/";
+
+// The shipped files compiled once from the source tree, with a scratch folder for samples.
+class Shipped {
+ public:
+  Shipped() {
+    database.directory = kShippedDirectory;
+    database.diagnostics = &diagnostics;
+    opened = compilePatternFile(database, "main.pat");
+    database.prepareBuffers();
+    std::random_device random;
+    scratch = std::filesystem::temp_directory_path() /
+              ("zeph_shipped_" + std::to_string(random()) + std::to_string(random()));
+    std::filesystem::create_directories(scratch);
+  }
+  ~Shipped() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch, ignored);
+  }
+
+  IdentifyResult identify(const std::string& fileName, const Bytes& sample) {
+    return identifyIn(database, fileName, sample);
+  }
+
+  IdentifyResult identifyIn(FormatDatabase& formats, const std::string& fileName,
+                            const Bytes& sample) {
+    const std::filesystem::path path = scratch / fileName;
+    {
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(sample.data.data()),
+                static_cast<std::streamsize>(sample.size()));
+    }
+    return identifyFile(formats, path.string());
+  }
+
+  bool isShipped(const FormatRecord* record) const {
+    for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+      for (const auto& format : database.list(which)) {
+        if (format.get() == record) return true;
+      }
+    }
+    return false;
+  }
+
+  FormatDatabase database;
+  std::ostringstream diagnostics;
+  bool opened = false;
+  std::filesystem::path scratch;
+};
+
+Shipped& shipped() {
+  static Shipped instance;
+  return instance;
+}
+
+TEST(ShippedPatterns, CompileWithoutDiagnostics) {
+  Shipped& s = shipped();
+  EXPECT_TRUE(s.opened);
+  EXPECT_EQ(s.diagnostics.str(), "");
+  EXPECT_EQ(s.database.errorCount, 0u);
+  EXPECT_EQ(s.database.warningCount, 0u);
+  EXPECT_GE(s.database.formatCount(), 40u);
+}
+
+TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
+  Shipped& s = shipped();
+  for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& format : s.database.list(which)) {
+      SCOPED_TRACE(std::string(format->nameText()));
+      EXPECT_FALSE(format->nameText().empty());
+      ASSERT_LT(format->group, s.database.groups.size());
+      EXPECT_FALSE(s.database.groups[format->group].nameText().empty());
+    }
+  }
+}
+
+TEST(ShippedPatterns, GroupColours) {
+  const std::vector<std::pair<std::string_view, std::int16_t>> expected = {
+      {"Executables", 10}, {"Archives", 12}, {"Documents", 14}, {"Images", 13},
+      {"Media", 11},       {"Fonts", 6},     {"Data", 3},       {"Text", 15}};
+  Shipped& s = shipped();
+  for (const auto& [name, attribute] : expected) {
+    SCOPED_TRACE(std::string(name));
+    bool found = false;
+    for (const FormatGroup& group : s.database.groups) {
+      if (group.nameText() != name) continue;
+      found = true;
+      EXPECT_EQ(group.attribute, attribute);
+    }
+    EXPECT_TRUE(found);
+  }
+}
+
+// Weak signatures must sit in the list tried last, so any stronger format wins over them.
+TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
+  std::multiset<std::string_view> last;
+  for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
+  const std::multiset<std::string_view> expected = {
+      "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
+      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text"};
+  EXPECT_EQ(last, expected);
+}
+
+class ShippedSample : public testing::TestWithParam<ShippedCase> {};
+
+TEST_P(ShippedSample, IsIdentified) {
+  const ShippedCase& c = GetParam();
+  Shipped& s = shipped();
+  ASSERT_EQ(s.database.errorCount, 0u);
+  IdentifyResult result = s.identify(c.label, c.sample);
+  EXPECT_EQ(result.code, c.code);
+  ASSERT_NE(result.record, nullptr);
+  EXPECT_EQ(result.record->nameText(), c.name);
+  EXPECT_EQ(result.record->extensionText(), c.extension);
+  ASSERT_LT(result.record->group, s.database.groups.size());
+  EXPECT_EQ(s.database.groups[result.record->group].nameText(), c.group);
+  // Results of the built-in classification carry no group name; shipped formats all do.
+  EXPECT_EQ(s.isShipped(result.record), !c.group.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSample, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<ShippedCase>& caseInfo) {
+                           return caseInfo.param.label;
+                         });
+
+// Each definition, duplicates of a name included, is the one that recognises some sample.
+TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
+  Shipped& s = shipped();
+  ASSERT_EQ(s.database.errorCount, 0u);
+  std::set<const FormatRecord*> recognised;
+  for (const ShippedCase& c : allCases()) {
+    IdentifyResult result = s.identify(c.label, c.sample);
+    if (result.code == IdentifyCode::identified) recognised.insert(result.record);
+  }
+  for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& format : s.database.list(which)) {
+      EXPECT_TRUE(recognised.count(format.get()) != 0)
+          << "no sample for \"" << format->nameText() << "\"";
+    }
+  }
+}
+
+// The shipped set is what most datafiles hold: written and read back, it must identify every
+// sample exactly as the compiled set does.
+TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
+  Shipped& s = shipped();
+  ASSERT_EQ(s.database.errorCount, 0u);
+  FormatDatabase saved;
+  saved.directory = kShippedDirectory;
+  ASSERT_TRUE(compilePatternFile(saved, "main.pat"));
+  ASSERT_EQ(saved.errorCount, 0u);
+  saved.directory = s.scratch.string() + "/";
+  ASSERT_TRUE(saveDatafile(saved, "zeph.ptt"));
+  FormatDatabase loaded;
+  loaded.directory = saved.directory;
+  ASSERT_TRUE(loadDatafile(loaded, "zeph.ptt", false));
+  EXPECT_EQ(loaded.formatCount(), s.database.formatCount());
+  EXPECT_EQ(loaded.headBufferSize, s.database.headBufferSize);
+  EXPECT_EQ(loaded.tailBufferSize, s.database.tailBufferSize);
+  loaded.prepareBuffers();
+  for (const ShippedCase& c : allCases()) {
+    SCOPED_TRACE(c.label);
+    IdentifyResult expected = s.identify(c.label, c.sample);
+    IdentifyResult actual = s.identifyIn(loaded, c.label, c.sample);
+    EXPECT_EQ(actual.code, expected.code);
+    ASSERT_NE(actual.record, nullptr);
+    EXPECT_EQ(actual.record->nameText(), expected.record->nameText());
+    EXPECT_EQ(actual.record->extensionText(), expected.record->extensionText());
+    EXPECT_EQ(loaded.groups[actual.record->group].nameText(),
+              s.database.groups[expected.record->group].nameText());
+    EXPECT_EQ(loaded.groups[actual.record->group].attribute,
+              s.database.groups[expected.record->group].attribute);
+  }
+}
+
+}  // namespace
+}  // namespace zeph
