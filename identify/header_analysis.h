@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "formats/format_database.h"
+#include "formats/format_record.h"
+#include "platform/files.h"
+
+namespace zeph {
+
+// Recognises the executable, object-file and device-driver formats of the built-in catalogue from
+// the database's head buffer (already filled with the file's first bytes, zero past its end).
+// Returns true when the header is recognised and plausible; `record` then names the format.
+// Returns false otherwise; `record` then either holds a doubtful candidate (the magic was known
+// but a plausibility test failed) or stays untouched (nothing recognised). Only for MZ files
+// whose new header lies beyond the head buffer does it read from `file` (one seek, one read).
+// A big-endian ELF header has three of its fields turned to little-endian in the head buffer.
+bool detectBuiltinFormat(FormatDatabase& database, platform::InputFile& file,
+                         std::uint64_t fileSize, const FormatRecord*& record);
+
+// The image-size plausibility test of an MZ-style header (MZ, MP, MQ and DL files).
+bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileSize);
+
+// The plausibility test of a 224-byte PE32 optional header: image base on a 64 KiB boundary,
+// 16 data directories, section alignment a power of two from 16 to 65536.
+bool checkPeOptionalHeader(std::span<const std::uint8_t> optionalHeader);
+
+// The same test for a 240-byte PE32+ optional header (64-bit programs and libraries): its image
+// base is 64 bits wide, and its data-directory count sits 16 bytes further on.
+bool checkPe64OptionalHeader(std::span<const std::uint8_t> optionalHeader);
+
+}  // namespace zeph

@@ -1,0 +1,76 @@
+#include "identify/text_classification.h"
+
+#include <array>
+#include <cstddef>
+
+#include "identify/builtin_catalogue.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::uint8_t kLineFeed = 0x0A;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
+constexpr std::uint8_t kFirstPrintable = 0x20;
+
+constexpr std::array<bool, 256> buildTextByteTable() {
+  std::array<bool, 256> table{};
+  // Printable ASCII, DEL and every byte of 0x80 and above: 8-bit code pages put letters there.
+  for (std::size_t byte = kFirstPrintable; byte < table.size(); ++byte) table[byte] = true;
+  // The few control bytes that turn up in ordinary text files:
+  table[0x07] = true;  // bell: old batch files and messages beep with it
+  table[0x09] = true;  // horizontal tab: indentation and columns
+  table[0x0A] = true;  // line feed: a line end on its own (UNIX) or after CR (DOS)
+  table[0x0C] = true;  // form feed: page breaks in listings and sources
+  table[0x0D] = true;  // carriage return: a line end before LF (DOS) or on its own (Macintosh)
+  table[0x15] = true;  // negative acknowledge: the section sign in the DOS code page
+  table[0x1A] = true;  // Ctrl-Z: the end-of-file mark DOS editors append to text
+  return table;
+}
+
+constexpr std::array<bool, 256> kTextBytes = buildTextByteTable();
+
+struct LineEnds {
+  bool sawCrLf = false;
+  bool sawLf = false;
+  bool sawLoneCr = false;
+};
+
+const FormatRecord& textResult(const LineEnds& seen) {
+  int kinds = int{seen.sawCrLf} + int{seen.sawLf} + int{seen.sawLoneCr};
+  if (kinds != 1) return builtinRecord(BuiltinFormat::textFile);
+  if (seen.sawLf) return builtinRecord(BuiltinFormat::textFileUnix);
+  if (seen.sawCrLf) return builtinRecord(BuiltinFormat::textFileDos);
+  return builtinRecord(BuiltinFormat::textFileMacintosh);
+}
+
+}  // namespace
+
+bool isTextByte(std::uint8_t byte) {
+  return kTextBytes[byte];
+}
+
+const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
+  LineEnds seen;
+  for (std::size_t index = 0; index < head.size(); ++index) {
+    std::uint8_t byte = head[index];
+    if (!isTextByte(byte)) return builtinRecord(BuiltinFormat::binaryFile);
+    if (byte == kCarriageReturn) {
+      // A CR at the very end may be the first half of a CR LF cut off by the buffer: no verdict.
+      if (index + 1 == head.size()) break;
+      std::uint8_t next = head[++index];
+      if (next == kLineFeed) {
+        seen.sawCrLf = true;
+      } else if (!isTextByte(next)) {
+        return builtinRecord(BuiltinFormat::binaryFile);
+      } else {
+        seen.sawLoneCr = true;
+      }
+    } else if (byte == kLineFeed) {
+      seen.sawLf = true;
+    }
+  }
+  return textResult(seen);
+}
+
+}  // namespace zeph

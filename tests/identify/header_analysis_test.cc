@@ -1,0 +1,545 @@
+#include "identify/header_analysis.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "identify/builtin_catalogue.h"
+#include "identify/identify_file.h"
+#include "identify_fixtures.h"
+
+namespace zeph {
+namespace {
+
+using testing::Bytes;
+using testing::TempDir;
+
+// ---- Fixtures built from header fields -------------------------------------------------------
+
+// An MZ-style image of 3 pages with the given bytes on its last page; 1124 bytes long, so 100
+// bytes on the last page make the header's size exact.
+Bytes mzStyleImage(std::string_view magic, std::uint16_t lastPageBytes) {
+  Bytes bytes(1124);
+  bytes.text(0, magic).u16(0x02, lastPageBytes).u16(0x04, 3).u16(0x08, 4).u16(0x0C, 0xFFFF);
+  return bytes;
+}
+
+Bytes rexImage(std::uint16_t version) {
+  Bytes bytes = mzStyleImage("MQ", 100);
+  bytes.u16(0x1C, version);
+  return bytes;
+}
+
+Bytes mzDeviceDriver(std::uint16_t headerParagraphs) {
+  Bytes bytes(128);
+  bytes.text(0, "MZ").u16(0x08, headerParagraphs);
+  return bytes;
+}
+
+constexpr std::uint32_t kNewHeader = 0x80;
+
+// An MZ stub pointing at a new header at 0x80 with the given signature; room for the whole
+// 248-byte window behind it.
+Bytes newExecutable(std::string_view signature) {
+  Bytes bytes(kNewHeader + 256);
+  bytes.text(0, "MZ").u16(0x02, 0x90).u16(0x04, 1).u16(0x08, 4).u32(0x3C, kNewHeader);
+  bytes.text(kNewHeader, signature);
+  return bytes;
+}
+
+Bytes neImage(std::uint16_t flags, std::uint16_t entrySegment, std::uint16_t stackSegment,
+              std::uint16_t segmentCount, std::uint8_t windowsMajor) {
+  Bytes bytes = newExecutable("NE");
+  bytes.u16(kNewHeader + 0x0C, flags).u16(kNewHeader + 0x16, entrySegment);
+  bytes.u16(kNewHeader + 0x1A, stackSegment).u16(kNewHeader + 0x1C, segmentCount);
+  bytes.u8(kNewHeader + 0x3F, windowsMajor);
+  return bytes;
+}
+
+Bytes leImage(std::string_view signature, std::uint32_t flags, std::uint32_t formatLevel) {
+  Bytes bytes = newExecutable(signature);
+  bytes.u32(kNewHeader + 0x04, formatLevel).u16(kNewHeader + 0x08, 2);
+  bytes.u32(kNewHeader + 0x10, flags).u32(kNewHeader + 0x18, 1).u32(kNewHeader + 0x20, 2);
+  bytes.u32(kNewHeader + 0x44, 2);
+  return bytes;
+}
+
+constexpr std::uint16_t kExecutableImage = 0x0102;
+constexpr std::uint16_t kLibraryImage = 0x2102;
+
+Bytes peImage(std::string_view signature, std::uint16_t characteristics,
+              std::uint32_t sectionAlignment) {
+  Bytes bytes = newExecutable(signature);
+  constexpr std::size_t optional = kNewHeader + 24;
+  bytes.u16(kNewHeader + 0x14, 0xE0).u16(kNewHeader + 0x16, characteristics);
+  bytes.u16(optional, 0x010B).u32(optional + 28, 0x00400000).u32(optional + 32, sectionAlignment);
+  bytes.u32(optional + 92, 16);
+  return bytes;
+}
+
+Bytes pe64Image(std::uint16_t characteristics, std::uint64_t imageBase, std::uint16_t magic) {
+  Bytes bytes = newExecutable(std::string_view("PE\0\0", 4));
+  constexpr std::size_t optional = kNewHeader + 24;
+  bytes.u16(kNewHeader + 0x14, 0xF0).u16(kNewHeader + 0x16, characteristics);
+  bytes.u16(optional, magic).u64(optional + 24, imageBase).u32(optional + 32, 0x1000);
+  bytes.u32(optional + 108, 16);
+  return bytes;
+}
+
+Bytes pharLapProtected(std::string_view magic, std::uint16_t headerSize) {
+  Bytes bytes(512);
+  bytes.text(0, magic).u16(0x02, 1).u16(0x04, headerSize).u32(0x06, 512);
+  bytes.u32(0x56, 0x10).u32(0x5A, 0x20);
+  return bytes;
+}
+
+struct ElfFields {
+  std::uint8_t elfClass = 1;
+  bool bigEndian = false;
+  std::uint16_t type = 2;
+  std::uint32_t version = 1;
+  std::uint32_t flags = 0;
+  std::uint16_t headerSize = 52;
+};
+
+Bytes elfImage(const ElfFields& fields) {
+  Bytes bytes(128);
+  bytes
+      .text(0,
+            "\x7F"
+            "ELF")
+      .u8(4, fields.elfClass)
+      .u8(5, fields.bigEndian ? 2 : 1)
+      .u8(6, 1);
+  bool wide = fields.elfClass == 2;
+  std::size_t flagsAt = wide ? 0x30 : 0x24;
+  std::size_t headerSizeAt = wide ? 0x34 : 0x28;
+  if (fields.bigEndian) {
+    bytes.u16be(0x10, fields.type).u32be(0x14, fields.version).u32be(flagsAt, fields.flags);
+    bytes.u16be(headerSizeAt, fields.headerSize);
+    if (wide) bytes.u64be(0x20, 64);  // program headers right behind the ELF header
+  } else {
+    bytes.u16(0x10, fields.type).u32(0x14, fields.version).u32(flagsAt, fields.flags);
+    bytes.u16(headerSizeAt, fields.headerSize);
+    if (wide) bytes.u64(0x20, 64);
+  }
+  return bytes;
+}
+
+Bytes deviceDriver(std::uint16_t attributes) {
+  Bytes bytes(64);
+  bytes.u32(0, 0xFFFFFFFF).u16(4, attributes).u16(6, 0x12).u16(8, 0x20);
+  return bytes;
+}
+
+Bytes coffImage(std::uint16_t magic, std::uint16_t flags, std::uint16_t optionalSize) {
+  Bytes bytes(256);
+  bytes.u16(0, magic).u16(0x10, optionalSize).u16(0x12, flags);
+  if (optionalSize == 0x1C) bytes.u16(0x14, 0x010B);
+  return bytes;
+}
+
+Bytes coffWithEarlySymbols(std::uint16_t magic) {
+  Bytes bytes = coffImage(magic, 0, 0);
+  bytes.u32(0x08, 100).u32(0x0C, 5);
+  return bytes;
+}
+
+// An OMF object whose first record holds 20 bytes (the last its checksum).
+Bytes omfImage(bool checksumRight) {
+  Bytes bytes(64);
+  bytes.u8(0, 0x80).u16(1, 20);
+  std::uint8_t sum = 0x80 + 20;
+  for (std::size_t offset = 3; offset < 22; ++offset) {
+    bytes.u8(offset, static_cast<std::uint8_t>(offset * 7));
+    sum = static_cast<std::uint8_t>(sum + offset * 7);
+  }
+  bytes.u8(22, static_cast<std::uint8_t>(-sum + (checksumRight ? 0 : 1)));
+  return bytes;
+}
+
+Bytes aoutImage(std::uint16_t magic, std::uint32_t bssSize) {
+  Bytes bytes(128);
+  bytes.u16(0, magic).u32(4, 16).u32(8, 16).u32(12, bssSize);
+  return bytes;
+}
+
+// ---- Running a fixture through identification ------------------------------------------------
+
+struct Outcome {
+  IdentifyCode code;
+  const FormatRecord* record;
+};
+
+Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
+  TempDir directory;
+  FormatDatabase database;
+  database.headBufferSize = headBufferSize;
+  database.prepareBuffers();
+  IdentifyResult result = identifyFile(database, directory.write("sample", bytes.span()));
+  return {result.code, result.record};
+}
+
+void expectOutcome(const Outcome& outcome, BuiltinFormat format, IdentifyCode code) {
+  EXPECT_EQ(outcome.code, code);
+  ASSERT_NE(outcome.record, nullptr);
+  EXPECT_EQ(outcome.record->nameText(), builtinRecord(format).nameText());
+  EXPECT_EQ(outcome.record, &builtinRecord(format));
+}
+
+struct FormatCase {
+  std::string label;
+  std::function<Bytes()> build;
+  BuiltinFormat expected;
+  IdentifyCode code;
+};
+
+constexpr IdentifyCode kSure = IdentifyCode::identified;
+constexpr IdentifyCode kDoubtful = IdentifyCode::questionable;
+const std::string_view kPe("PE\0\0", 4);
+const std::string_view kPl("PL\0\0", 4);
+
+std::vector<FormatCase> executableCases() {
+  using F = BuiltinFormat;
+  return {
+      {"MZ exact image size", [] { return mzStyleImage("MZ", 100); }, F::dosExecutable, kSure},
+      {"ZM exact image size", [] { return mzStyleImage("ZM", 100); }, F::dosExecutable, kSure},
+      {"MZ last page over 511", [] { return mzStyleImage("MZ", 600); }, F::dosExecutable,
+       kDoubtful},
+      {"MP", [] { return mzStyleImage("MP", 100); }, F::oldPharLapExecutable, kSure},
+      {"MP last page over 511", [] { return mzStyleImage("MP", 600); }, F::oldPharLapExecutable,
+       kDoubtful},
+      {"MQ version 1", [] { return rexImage(1); }, F::pharLapRexExecutable, kSure},
+      {"MQ version 0", [] { return rexImage(0); }, F::pharLapRexExecutable, kDoubtful},
+      {"MZ driver, paragraphs = size + 512", [] { return mzDeviceDriver(40); }, F::mzDeviceDriver,
+       kSure},
+      {"MZ driver, other paragraphs", [] { return mzDeviceDriver(41); }, F::mzDeviceDriver,
+       kDoubtful},
+      {"NE program", [] { return neImage(0, 1, 1, 2, 5); }, F::neExecutable, kSure},
+      {"NE program for Windows 6", [] { return neImage(0, 1, 1, 2, 6); }, F::neExecutable,
+       kDoubtful},
+      {"NE program without entry or stack", [] { return neImage(0, 0, 0, 2, 3); }, F::neExecutable,
+       kDoubtful},
+      {"NE library", [] { return neImage(0x8000, 0, 0, 0, 3); }, F::neLibrary, kSure},
+      {"NE library, entry past segments", [] { return neImage(0x8000, 3, 0, 2, 3); }, F::neLibrary,
+       kDoubtful},
+      {"PE program", [] { return peImage(kPe, kExecutableImage, 0x1000); }, F::windowsExecutable,
+       kSure},
+      {"PE program, alignment 2^17", [] { return peImage(kPe, kExecutableImage, 0x20000); },
+       F::windowsExecutable, kDoubtful},
+      {"PE library", [] { return peImage(kPe, kLibraryImage, 16); }, F::windowsLibrary, kSure},
+      {"PE library, alignment 8", [] { return peImage(kPe, kLibraryImage, 8); }, F::windowsLibrary,
+       kDoubtful},
+      {"PE32+ program", [] { return pe64Image(kExecutableImage, 0x140000000, 0x020B); },
+       F::windowsExecutable, kSure},
+      {"PE32+ library", [] { return pe64Image(kLibraryImage, 0x180000000, 0x020B); },
+       F::windowsLibrary, kSure},
+      {"PE32+ image base off a 64 KiB boundary",
+       [] { return pe64Image(kExecutableImage, 0x140001000, 0x020B); }, F::windowsExecutable,
+       kDoubtful},
+      {"240-byte optional header with PE32 magic",
+       [] { return pe64Image(kExecutableImage, 0x140000000, 0x010B); }, F::windowsExecutable,
+       kDoubtful},
+      {"PL program", [] { return peImage(kPl, kExecutableImage, 0x1000); }, F::pharLapTntExecutable,
+       kSure},
+      {"PL program, alignment 0x1800", [] { return peImage(kPl, kExecutableImage, 0x1800); },
+       F::pharLapTntExecutable, kDoubtful},
+      {"PL library", [] { return peImage(kPl, kLibraryImage, 0x10000); }, F::pharLapTntLibrary,
+       kSure},
+      {"PL library, alignment 0", [] { return peImage(kPl, kLibraryImage, 0); },
+       F::pharLapTntLibrary, kDoubtful},
+      {"LE program", [] { return leImage("LE", 0, 0); }, F::leExecutable, kSure},
+      {"LE program, format level 1", [] { return leImage("LE", 0, 1); }, F::leExecutable,
+       kDoubtful},
+      {"LE library", [] { return leImage("LE", 0x8000, 0); }, F::leLibrary, kSure},
+      {"LE library, format level 1", [] { return leImage("LE", 0x8000, 1); }, F::leLibrary,
+       kDoubtful},
+      {"LX program", [] { return leImage("LX", 0, 0); }, F::lxExecutable, kSure},
+      {"LX program, format level 1", [] { return leImage("LX", 0, 1); }, F::lxExecutable,
+       kDoubtful},
+      {"LX library", [] { return leImage("LX", 0x8000, 0); }, F::lxLibrary, kSure},
+      {"LX library, format level 1", [] { return leImage("LX", 0x8000, 1); }, F::lxLibrary,
+       kDoubtful},
+      {"W3 always", [] { return newExecutable("W3"); }, F::leCollection, kSure},
+      {"DL", [] { return mzStyleImage("DL", 100); }, F::hpLxExecutable, kSure},
+      {"DL last page over 511", [] { return mzStyleImage("DL", 600); }, F::hpLxExecutable,
+       kDoubtful},
+      {"P2", [] { return pharLapProtected("P2", 0x180); }, F::pharLap286Executable, kSure},
+      {"P2 short header", [] { return pharLapProtected("P2", 0x100); }, F::pharLap286Executable,
+       kDoubtful},
+      {"P3", [] { return pharLapProtected("P3", 0x200); }, F::pharLap386Executable, kSure},
+      {"P3 level 2 without its field", [] { return pharLapProtected("P3", 0x200).u16(0x02, 2); },
+       F::pharLap386Executable, kDoubtful},
+      {"P3 level 2 with its field",
+       [] { return pharLapProtected("P3", 0x200).u16(0x02, 2).u32(0x1C, 1); },
+       F::pharLap386Executable, kSure},
+      {"P3 size past the file", [] { return pharLapProtected("P3", 0x200).u32(0x06, 513); },
+       F::pharLap386Executable, kDoubtful},
+      {"ELF executable", [] { return elfImage({}); }, F::elfExecutable, kSure},
+      {"ELF of type 0", [] { return elfImage({.type = 0}); }, F::elfExecutable, kSure},
+      {"ELF of type 7", [] { return elfImage({.type = 7}); }, F::elfExecutable, kDoubtful},
+      {"ELF relocatable", [] { return elfImage({.type = 1}); }, F::elfRelocatable, kSure},
+      {"ELF relocatable, no version or size",
+       [] { return elfImage({.type = 1, .version = 0, .headerSize = 0}); }, F::elfRelocatable,
+       kDoubtful},
+      {"ELF shared object, header size only", [] { return elfImage({.type = 3, .version = 0}); },
+       F::elfSharedObject, kSure},
+      {"ELF shared object with flags and no size",
+       [] { return elfImage({.type = 3, .flags = 1, .headerSize = 0}); }, F::elfSharedObject,
+       kDoubtful},
+      {"ELF core", [] { return elfImage({.type = 4}); }, F::elfCore, kSure},
+      {"ELF core, no version or size",
+       [] { return elfImage({.type = 4, .version = 2, .headerSize = 0}); }, F::elfCore, kDoubtful},
+      {"big-endian 32-bit ELF", [] { return elfImage({.bigEndian = true}); }, F::elfExecutable,
+       kSure},
+      {"big-endian 32-bit ELF, header size only",
+       [] { return elfImage({.bigEndian = true, .version = 0}); }, F::elfExecutable, kSure},
+      {"64-bit ELF", [] { return elfImage({.elfClass = 2, .headerSize = 64}); }, F::elfExecutable,
+       kSure},
+      {"big-endian 64-bit ELF",
+       [] { return elfImage({.elfClass = 2, .bigEndian = true, .type = 3, .headerSize = 64}); },
+       F::elfSharedObject, kSure},
+      {"big-endian 64-bit ELF, header size only",
+       [] { return elfImage({.elfClass = 2, .bigEndian = true, .version = 0, .headerSize = 64}); },
+       F::elfExecutable, kSure},
+      {"big-endian 64-bit ELF with flags and a wrong size",
+       [] { return elfImage({.elfClass = 2, .bigEndian = true, .flags = 1, .headerSize = 52}); },
+       F::elfExecutable, kDoubtful},
+      {"COFF executable", [] { return coffImage(0x014C, 2, 0x1C); }, F::coffExecutable, kSure},
+      {"COFF executable without optional header", [] { return coffImage(0x014C, 2, 0); },
+       F::coffExecutable, kDoubtful},
+      {"COFF executable with PE optional header",
+       [] {
+         return coffImage(0x014C, 2, 0xE0)
+             .u32(0x14 + 28, 0x10000)
+             .u32(0x14 + 32, 512)
+             .u32(0x14 + 92, 16);
+       },
+       F::coffExecutable, kSure},
+      {"COFF executable, unknown optional magic",
+       [] { return coffImage(0x014C, 2, 0x1C).u16(0x14, 0x0200); }, F::coffExecutable, kDoubtful},
+      {"COFF object", [] { return coffImage(0x014C, 0, 0); }, F::coffObject, kSure},
+      {"COFF object, symbols at 100", [] { return coffWithEarlySymbols(0x014C); }, F::coffObject,
+       kDoubtful},
+      {"COFF object, symbols at 244", [] { return coffWithEarlySymbols(0x014C).u32(0x08, 244); },
+       F::coffObject, kSure},
+      {"COFF object, optional header of 20", [] { return coffImage(0x014C, 0, 20); }, F::coffObject,
+       kDoubtful},
+      {"COFF PTX executable", [] { return coffImage(0x0154, 2, 0x1C); }, F::coffPtxExecutable,
+       kSure},
+      {"COFF PTX executable without optional header", [] { return coffImage(0x0154, 2, 0); },
+       F::coffPtxExecutable, kDoubtful},
+      {"COFF PTX object", [] { return coffImage(0x0154, 0, 0); }, F::coffPtxObject, kSure},
+      {"COFF PTX object, symbols at 100", [] { return coffWithEarlySymbols(0x0154); },
+       F::coffPtxObject, kDoubtful},
+      {"COFF AIX executable", [] { return coffImage(0x0175, 2, 0x1C); }, F::coffAixExecutable,
+       kSure},
+      {"COFF AIX executable without optional header", [] { return coffImage(0x0175, 2, 0); },
+       F::coffAixExecutable, kDoubtful},
+      {"COFF AIX object", [] { return coffImage(0x0175, 0, 0); }, F::coffAixObject, kSure},
+      {"COFF AIX object, symbols at 100", [] { return coffWithEarlySymbols(0x0175); },
+       F::coffAixObject, kDoubtful},
+      {"OMF, checksum right", [] { return omfImage(true); }, F::omfObject, kSure},
+      {"OMF, checksum wrong", [] { return omfImage(false); }, F::omfObject, kDoubtful},
+      {"OMF, empty first record", [] { return Bytes(64).u8(0, 0x80); }, F::omfObject, kDoubtful},
+      {"OMF, first record of 300", [] { return Bytes(64).u8(0, 0x80).u16(1, 300); }, F::omfObject,
+       kDoubtful},
+      {"character device driver", [] { return deviceDriver(0x8000); }, F::dosCharacterDriver,
+       kSure},
+      {"character device driver, reserved bit", [] { return deviceDriver(0x8000 | 0x0004); },
+       F::dosCharacterDriver, kDoubtful},
+      {"block device driver", [] { return deviceDriver(0x0002); }, F::dosBlockDriver, kSure},
+      {"block device driver, strategy in the header", [] { return deviceDriver(0).u16(6, 0x11); },
+       F::dosBlockDriver, kDoubtful},
+      {"block device driver, interrupt past the file", [] { return deviceDriver(0).u16(8, 64); },
+       F::dosBlockDriver, kDoubtful},
+      {"a.out object", [] { return aoutImage(0x0107, 16); }, F::aoutObject, kSure},
+      {"a.out object without bss", [] { return aoutImage(0x0107, 0); }, F::aoutObject, kDoubtful},
+      {"a.out pure executable", [] { return aoutImage(0x0108, 16); }, F::aoutPureExecutable, kSure},
+      {"a.out pure executable, data past the file",
+       [] { return aoutImage(0x0108, 16).u32(8, 128); }, F::aoutPureExecutable, kDoubtful},
+      {"a.out demand-paged (ZMAGIC)", [] { return aoutImage(0x010B, 16); },
+       F::aoutDemandPagedExecutable, kSure},
+      {"a.out demand-paged (QMAGIC)", [] { return aoutImage(0x00CC, 16); },
+       F::aoutDemandPagedExecutable, kSure},
+      {"a.out demand-paged without text", [] { return aoutImage(0x00CC, 16).u32(4, 0); },
+       F::aoutDemandPagedExecutable, kDoubtful},
+      {"b.out object", [] { return aoutImage(0x010D, 16); }, F::boutObject, kSure},
+      {"b.out object, relocations past the file",
+       [] { return aoutImage(0x010D, 16).u32(28, 1000); }, F::boutObject, kDoubtful},
+  };
+}
+
+// Each fixture is identified with a head buffer too small for the MZ new header (read from the
+// file) and with one that holds it (examined in place); both must agree.
+TEST(HeaderAnalysis, EveryExecutableFormatIsSureOrDoubtfulAsItsHeaderSays) {
+  for (const FormatCase& test : executableCases()) {
+    for (std::uint32_t headBufferSize : {128u, 1024u}) {
+      SCOPED_TRACE(test.label + ", head buffer " + std::to_string(headBufferSize));
+      expectOutcome(identifyBytes(test.build(), headBufferSize), test.expected, test.code);
+    }
+  }
+}
+
+TEST(HeaderAnalysis, FixturesCoverAllThirtyFiveFormatsSureAndDoubtful) {
+  std::set<BuiltinFormat> sure;
+  std::set<BuiltinFormat> doubtful;
+  for (const FormatCase& test : executableCases()) {
+    (test.code == kSure ? sure : doubtful).insert(test.expected);
+  }
+  EXPECT_EQ(sure.size(), kBuiltinExecutableCount);
+  // "Collection of LE executables" has no doubtful form.
+  EXPECT_EQ(doubtful.size(), kBuiltinExecutableCount - 1);
+  EXPECT_EQ(doubtful.count(BuiltinFormat::leCollection), 0u);
+}
+
+TEST(HeaderAnalysis, UnusableNewHeaderOffsetLeavesThePlainDosTests) {
+  struct Case {
+    std::string label;
+    std::uint32_t newHeaderOffset;
+  };
+  for (const Case& test : {Case{"offset 1", 1}, Case{"offset past the file", 1125}}) {
+    SCOPED_TRACE(test.label);
+    // A PE header at 0x80 that would be found with a usable offset.
+    Bytes bytes = peImage(kPe, kExecutableImage, 0x1000);
+    bytes.resize(1124).u16(0x02, 100).u16(0x04, 3).u32(0x3C, test.newHeaderOffset);
+    expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+  }
+}
+
+TEST(HeaderAnalysis, NewHeaderCutShortByTheFileLeavesThePlainDosTests) {
+  // "PE" at 0x80 but only 100 bytes behind it: the window cannot be read whole.
+  Bytes bytes = newExecutable(kPe);
+  bytes.resize(kNewHeader + 100).u16(0x02, kNewHeader + 100).u16(0x04, 1);
+  expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+}
+
+TEST(HeaderAnalysis, PeFollowedByNonZeroBytesIsADoubtfulDosExecutable) {
+  Bytes bytes = peImage("PEab", kExecutableImage, 0x1000);
+  bytes.resize(1124).u16(0x02, 100).u16(0x04, 3);  // the plain DOS tests alone would pass
+  expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kDoubtful);
+}
+
+TEST(HeaderAnalysis, UnknownNewHeaderSignatureLeavesThePlainDosTests) {
+  Bytes bytes = newExecutable("XY");
+  bytes.u16(0x02, 0x80 + 256).u16(0x04, 1);
+  expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+}
+
+TEST(HeaderAnalysis, TextBeginningWithMzOrDlIsADoubtfulExecutable) {
+  std::string text = "MZ is how this long line of plain text happens to begin, by chance.\n";
+  ASSERT_GE(text.size(), 64u);
+  Bytes mz;
+  mz.text(0, text);
+  expectOutcome(identifyBytes(mz), BuiltinFormat::dosExecutable, kDoubtful);
+  Bytes dl;
+  dl.text(0, "DLL\n");
+  expectOutcome(identifyBytes(dl), BuiltinFormat::hpLxExecutable, kDoubtful);
+}
+
+TEST(HeaderAnalysis, LongOmfRecordBeyondTheHeadBufferSkipsTheChecksum) {
+  Bytes bytes(512);
+  bytes.u8(0, 0x80).u16(1, 200).u8(50, 1);  // the checksum would be wrong
+  expectOutcome(identifyBytes(bytes, 128), BuiltinFormat::omfObject, kSure);
+  expectOutcome(identifyBytes(bytes, 256), BuiltinFormat::omfObject, kDoubtful);
+}
+
+TEST(HeaderAnalysis, HeadersRecognisedByNothingLeaveNoCandidate) {
+  struct Case {
+    std::string label;
+    Bytes bytes;
+  };
+  const Case cases[] = {
+      {"OMF first record over 1024", Bytes(64).u8(0, 0x80).u16(1, 0x401)},
+      {"ELF magic without the full signature", Bytes(64).text(0,
+                                                              "\x7F"
+                                                              "EXF")},
+      {"0xFFFF without four 0xFF bytes", Bytes(64).u32(0, 0x0000FFFF)},
+      {"device driver of 64 KiB", deviceDriver(0x8000).resize(65536)},
+      {"unknown magic", Bytes(64).u16(0, 0x1234)},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    expectOutcome(identifyBytes(test.bytes), BuiltinFormat::binaryFile, kSure);
+  }
+}
+
+// ---- The shared plausibility tests on their own ----------------------------------------------
+
+TEST(HeaderAnalysis, CheckDosImageSize) {
+  struct Case {
+    std::string label;
+    Bytes header;
+    std::uint64_t fileSize;
+    bool expected;
+  };
+  auto mz = [](std::uint16_t lastPage, std::uint16_t pages) {
+    return Bytes(64)
+        .text(0, "MZ")
+        .u16(0x02, lastPage)
+        .u16(0x04, pages)
+        .u16(0x08, 4)
+        .u16(0x0C, 0xFFFF);
+  };
+  const Case cases[] = {
+      {"exact size", mz(100, 3), 1124, true},
+      {"exact size with 512 on the last page", mz(512, 3), 1536, false},
+      {"no pages wraps to 0xFFFFFE00", mz(0x10, 0).u16(0x08, 0), 0xFFFFFE10, true},
+      {"larger file", mz(100, 3), 5000, true},
+      {"file shorter than the pages", mz(100, 3), 1000, false},
+      {"header of one paragraph", mz(100, 3).u16(0x08, 1), 5000, false},
+      {"minimum allocation over maximum", mz(100, 3).u16(0x0A, 2).u16(0x0C, 1), 5000, false},
+      {"relocations with their table in the header", mz(100, 3).u16(0x06, 1).u16(0x18, 0x1B), 1124,
+       false},
+      {"relocations with their table behind the header", mz(100, 3).u16(0x06, 1).u16(0x18, 0x1C),
+       1124, true},
+      {"size past 4 GiB is not cut to 32 bits", mz(100, 3).u16(0x08, 0),
+       1124 + (std::uint64_t{1} << 32), false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    EXPECT_EQ(checkDosImageSize(test.header.span(), test.fileSize), test.expected);
+  }
+}
+
+TEST(HeaderAnalysis, CheckPeOptionalHeader) {
+  auto optional = [](std::uint32_t imageBase, std::uint32_t directories, std::uint32_t alignment) {
+    return Bytes(224).u16(0, 0x010B).u32(28, imageBase).u32(92, directories).u32(32, alignment);
+  };
+  struct Case {
+    std::string label;
+    Bytes header;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"typical program", optional(0x400000, 16, 0x1000), true},
+      {"alignment 16", optional(0x10000, 16, 16), true},
+      {"alignment 65536", optional(0x10000, 16, 65536), true},
+      {"alignment 8", optional(0x10000, 16, 8), false},
+      {"alignment 2^17", optional(0x10000, 16, 0x20000), false},
+      {"alignment not a power of two", optional(0x10000, 16, 0x3000), false},
+      {"image base off a 64 KiB boundary", optional(0x401000, 16, 0x1000), false},
+      {"15 directories", optional(0x400000, 15, 0x1000), false},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    EXPECT_EQ(checkPeOptionalHeader(test.header.span()), test.expected);
+  }
+  EXPECT_FALSE(checkPeOptionalHeader({}));  // nothing to read: no plausible header
+}
+
+TEST(HeaderAnalysis, CheckPe64OptionalHeader) {
+  auto optional = [](std::uint64_t imageBase, std::uint32_t directories, std::uint32_t alignment) {
+    return Bytes(240).u16(0, 0x020B).u64(24, imageBase).u32(108, directories).u32(32, alignment);
+  };
+  EXPECT_TRUE(checkPe64OptionalHeader(optional(0x140000000, 16, 0x1000).span()));
+  EXPECT_FALSE(checkPe64OptionalHeader(optional(0x140008000, 16, 0x1000).span()));
+  EXPECT_FALSE(checkPe64OptionalHeader(optional(0x140000000, 17, 0x1000).span()));
+  EXPECT_FALSE(checkPe64OptionalHeader(optional(0x140000000, 16, 0x20000).span()));
+}
+
+}  // namespace
+}  // namespace zeph

@@ -1,0 +1,338 @@
+#include "identify/identify_file.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "identify/builtin_catalogue.h"
+#include "identify_fixtures.h"
+
+namespace zeph {
+namespace {
+
+using testing::addFormat;
+using testing::Bytes;
+using testing::makeFormat;
+using testing::TempDir;
+
+class IdentifyFileTest : public ::testing::Test {
+ protected:
+  IdentifyFileTest() { database.prepareBuffers(); }
+
+  IdentifyResult identify(std::string_view content) {
+    return identifyFile(database, directory.write("sample", content));
+  }
+
+  const FormatRecord& add(AnchorList list, std::string_view name,
+                          const std::vector<testing::PatternSpec>& patterns,
+                          int optionalCount = -1) {
+    return addFormat(database, list, makeFormat(name, patterns, optionalCount));
+  }
+
+  void expectResult(const IdentifyResult& result, IdentifyCode code, const FormatRecord* record) {
+    EXPECT_EQ(result.code, code);
+    EXPECT_EQ(result.record, record);
+    if (result.record != nullptr && record != nullptr) {
+      EXPECT_EQ(result.record->nameText(), record->nameText());
+    }
+  }
+
+  TempDir directory;
+  FormatDatabase database;
+};
+
+const FormatRecord* builtin(BuiltinFormat format) {
+  return &builtinRecord(format);
+}
+
+constexpr IdentifyCode kSure = IdentifyCode::identified;
+constexpr IdentifyCode kDoubtful = IdentifyCode::questionable;
+
+// ---- Empty, unknown and unopenable files -----------------------------------------------------
+
+TEST_F(IdentifyFileTest, EmptyFileIsReportedBeforeAnythingElse) {
+  add(AnchorList::last, "Anything", {{0, {"\0"}}});
+  expectResult(identify(""), kSure, builtin(BuiltinFormat::emptyFile));
+  database.textDetection = false;
+  expectResult(identify(""), kSure, builtin(BuiltinFormat::emptyFile));
+}
+
+TEST_F(IdentifyFileTest, WithoutTextDetectionAnUnmatchedFileIsUnknown) {
+  database.textDetection = false;
+  expectResult(identify("plain words\n"), IdentifyCode::unknownFormat, nullptr);
+  expectResult(identify(std::string_view("\0\1\2", 3)), IdentifyCode::unknownFormat, nullptr);
+}
+
+TEST_F(IdentifyFileTest, OnlyRegularFilesAreOpened) {
+  std::string fifo = directory.pathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string brokenLink = directory.pathOf("broken");
+  ASSERT_EQ(::symlink(directory.pathOf("nowhere").c_str(), brokenLink.c_str()), 0);
+  std::string socketPath = directory.pathOf("socket");
+  int socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  bool haveSocket = socketFd >= 0 && socketPath.size() < sizeof address.sun_path;
+  if (haveSocket) {
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    haveSocket = ::bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+
+  for (const std::string& path : {fifo, brokenLink, directory.path(), directory.pathOf("missing"),
+                                  std::string("/dev/null")}) {
+    SCOPED_TRACE(path);
+    expectResult(identifyFile(database, path), IdentifyCode::cannotOpen, nullptr);
+  }
+  if (haveSocket)
+    expectResult(identifyFile(database, socketPath), IdentifyCode::cannotOpen, nullptr);
+  if (socketFd >= 0) ::close(socketFd);
+}
+
+TEST_F(IdentifyFileTest, SymbolicLinkToARegularFileIsFollowed) {
+  std::string target = directory.write("target", "a\nb\n");
+  std::string link = directory.pathOf("link");
+  ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+  expectResult(identifyFile(database, link), kSure, builtin(BuiltinFormat::textFileUnix));
+}
+
+TEST_F(IdentifyFileTest, UnreadableFileCannotBeOpened) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  std::string path = directory.write("secret", "text\n");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  expectResult(identifyFile(database, path), IdentifyCode::cannotOpen, nullptr);
+}
+
+// ---- Order of the sources and the tie-breaks -------------------------------------------------
+
+TEST_F(IdentifyFileTest, FirstFullMatchOfAListWins) {
+  const FormatRecord& first = add(AnchorList::start, "First", {{0, {"AB"}}});
+  add(AnchorList::start, "Second", {{0, {"A"}}});
+  expectResult(identify("ABCDEF"), kSure, &first);
+}
+
+TEST_F(IdentifyFileTest, FullMatchInTheStartListBeatsEarlierDeclaredEndAndLastFormats) {
+  add(AnchorList::last, "Last", {{0, {"AB"}}});
+  add(AnchorList::end, "End", {{-2, {"EF"}}});
+  const FormatRecord& start = add(AnchorList::start, "Start", {{0, {"AB"}}});
+  expectResult(identify("ABCDEF"), kSure, &start);
+}
+
+TEST_F(IdentifyFileTest, EndListIsTriedBeforeTheLastList) {
+  add(AnchorList::last, "Last", {{-2, {"EF"}}});
+  const FormatRecord& end = add(AnchorList::end, "End", {{-2, {"EF"}}});
+  expectResult(identify("ABCDEF"), kSure, &end);
+}
+
+TEST_F(IdentifyFileTest, LastPartialMatchIsTheCandidate) {
+  add(AnchorList::start, "Start partial", {{0, {"AB"}}, {2, {"xx"}}});
+  const FormatRecord& last = add(AnchorList::last, "Last partial", {{0, {"A"}}, {-1, {"x"}}});
+  expectResult(identify("ABCDEF"), kDoubtful, &last);
+}
+
+TEST_F(IdentifyFileTest, FullMatchLaterReplacesAPartialCandidate) {
+  add(AnchorList::start, "Start partial", {{0, {"AB"}}, {2, {"xx"}}});
+  const FormatRecord& end = add(AnchorList::end, "End full", {{-3, {"DEF"}}});
+  expectResult(identify("ABCDEF"), kSure, &end);
+}
+
+TEST_F(IdentifyFileTest, SureBuiltinFormatIsNeverOverriddenByPatterns) {
+  add(AnchorList::start, "Catches MZ", {{0, {"MZ"}}});
+  Bytes dos(1124);
+  dos.text(0, "MZ").u16(0x02, 100).u16(0x04, 3).u16(0x08, 4).u16(0x0C, 0xFFFF);
+  expectResult(identifyFile(database, directory.write("dos", dos.span())), kSure,
+               builtin(BuiltinFormat::dosExecutable));
+}
+
+TEST_F(IdentifyFileTest, BuiltinCandidateYieldsToAnyPatternMatch) {
+  const std::string mzText =
+      "MZ is how this long line of plain text happens to begin, by chance.\n";
+  expectResult(identify(mzText), kDoubtful, builtin(BuiltinFormat::dosExecutable));
+
+  const FormatRecord& partial = add(AnchorList::start, "MZ partly", {{0, {"MZ"}}, {2, {"??"}}});
+  expectResult(identify(mzText), kDoubtful, &partial);
+
+  const FormatRecord& full = add(AnchorList::last, "MZ text", {{0, {"MZ is"}}});
+  expectResult(identify(mzText), kSure, &full);
+}
+
+TEST_F(IdentifyFileTest, ClassificationRunsOnlyWithoutAnyCandidate) {
+  add(AnchorList::start, "Other", {{0, {"zz"}}});
+  expectResult(identify("a\r\nb\r\n"), kSure, builtin(BuiltinFormat::textFileDos));
+  expectResult(identify(std::string_view("ab\0", 3)), kSure, builtin(BuiltinFormat::binaryFile));
+}
+
+// ---- Mandatory and optional patterns, alternatives -------------------------------------------
+
+TEST_F(IdentifyFileTest, OnlyTheMandatoryPatternsDecideBetweenNoAndPartialMatch) {
+  struct Case {
+    std::string label;
+    int optionalCount;  // -1: as without "#optional", only the first pattern mandatory
+    std::string content;
+    IdentifyCode code;  // kSure with the format, kDoubtful with it, or unknown without it
+  };
+  const Case cases[] = {
+      {"default, all match", -1, "ABC", kSure},
+      {"default, second differs", -1, "AxC", kDoubtful},
+      {"default, third differs", -1, "ABx", kDoubtful},
+      {"default, first differs", -1, "xBC", IdentifyCode::unknownFormat},
+      {"optional after two, first differs", 1, "xBC", IdentifyCode::unknownFormat},
+      {"optional after two, second differs", 1, "AxC", IdentifyCode::unknownFormat},
+      {"optional after two, third differs", 1, "ABx", kDoubtful},
+      {"optional after two, all match", 1, "ABC", kSure},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatDatabase fresh;
+    fresh.textDetection = false;
+    const FormatRecord& format =
+        addFormat(fresh, AnchorList::start,
+                  makeFormat("Three", {{0, {"A"}}, {1, {"B"}}, {2, {"C"}}}, test.optionalCount));
+    IdentifyResult result = identifyFile(fresh, directory.write("three", test.content));
+    EXPECT_EQ(result.code, test.code);
+    EXPECT_EQ(result.record, test.code == IdentifyCode::unknownFormat ? nullptr : &format);
+  }
+}
+
+TEST_F(IdentifyFileTest, AnyAlternativeOfAPatternMatches) {
+  const FormatRecord& format = add(AnchorList::start, "Three ways", {{1, {"ab", "cd", "ef"}}});
+  for (std::string_view content : {"xab", "xcd", "xef"}) {
+    SCOPED_TRACE(content);
+    expectResult(identify(content), kSure, &format);
+  }
+  expectResult(identify("xac"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+// ---- Positions, extents and buffer bounds ----------------------------------------------------
+
+TEST_F(IdentifyFileTest, OffsetMinusFourComparesTheLastFourBytes) {
+  const FormatRecord& format = add(AnchorList::end, "Trailer", {{-4, {"TAIL"}}});
+  expectResult(identify(std::string(300, 'x') + "TAIL"), kSure, &format);
+  expectResult(identify(std::string(300, 'x') + "TAIL."), kSure, builtin(BuiltinFormat::textFile));
+}
+
+TEST_F(IdentifyFileTest, FileShorterThanTheTailBufferIsHeldWhole) {
+  ASSERT_EQ(database.tailBufferSize, 32u);
+  const FormatRecord& format = add(AnchorList::end, "Ten", {{-10, {"0123"}}, {-1, {"9"}}});
+  expectResult(identify("0123456789"), kSure, &format);
+  expectResult(identify("123456789"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+TEST_F(IdentifyFileTest, FileShorterThanAnExtentIsNeverMatched) {
+  // Only the first pattern is mandatory, so without the size filter the zeros past the end of
+  // the short file would make this a partial match.
+  add(AnchorList::start, "Needs 20 bytes", {{0, {"ab"}}, {18, {"yz"}}});
+  add(AnchorList::end, "Needs 12 from the end", {{-12, {"ab"}}});
+  expectResult(identify("abcdefghij"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+TEST_F(IdentifyFileTest, EndPatternReachingPastTheEndNeverMatches) {
+  // The compiler accepts a pattern longer than its distance from the end; it must not match
+  // bytes that are not the file's.
+  auto format = makeFormat("Overhang", {{-2, {std::string("YZ\0\0", 4)}}});
+  ASSERT_EQ(format->patterns[0].body.length(), 4);
+  addFormat(database, AnchorList::end, std::move(format));
+  expectResult(identify(std::string(40, 'x') + "YZ"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+TEST_F(IdentifyFileTest, MalformedRecordsNeverMatchAndNeverReadOutOfBounds) {
+  auto tooMany = makeFormat("Nine patterns", {{0, {"a"}}});
+  tooMany->patternCount = 9;
+  auto none = makeFormat("No patterns", {{0, {"a"}}});
+  none->patternCount = 0;
+  auto missingBody = makeFormat("Missing body", {{0, {"a"}}, {1, {"b"}}}, 0);
+  missingBody->patterns[1].body = PatternBody();
+  auto negativeInStart = makeFormat("Start with end offset", {{-1, {"z"}}});
+  negativeInStart->tailExtent = 0;
+  auto pastTheBuffer = makeFormat("Past the head buffer", {{200, {"a"}}});
+  pastTheBuffer->headExtent = 0;
+  auto pastTheTail = makeFormat("Past the tail buffer", {{-100, {"a"}}});
+  pastTheTail->tailExtent = 0;
+  auto allOptional = makeFormat("All optional", {{0, {"q"}}}, 5);
+
+  database.appendFormat(AnchorList::start, std::move(tooMany));
+  database.appendFormat(AnchorList::start, std::move(none));
+  database.appendFormat(AnchorList::start, std::move(missingBody));
+  database.appendFormat(AnchorList::start, std::move(negativeInStart));
+  database.appendFormat(AnchorList::start, std::move(pastTheBuffer));
+  database.appendFormat(AnchorList::end, std::move(pastTheTail));
+  database.appendFormat(AnchorList::last, std::move(allOptional));
+  expectResult(identify(std::string(300, 'a') + "z"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+TEST_F(IdentifyFileTest, MissingBodyInAnOptionalSlotIsAPartialMatch) {
+  auto format = makeFormat("Half", {{0, {"a"}}, {1, {"b"}}});
+  format->patterns[1].body = PatternBody();
+  const FormatRecord& added = addFormat(database, AnchorList::start, std::move(format));
+  expectResult(identify("ab"), kDoubtful, &added);
+}
+
+TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
+  Bytes elf(128);
+  elf.text(0,
+           "\x7F"
+           "ELF")
+      .u8(4, 1)
+      .u8(5, 2)
+      .u8(6, 1)
+      .u16be(0x10, 7)
+      .u32be(0x14, 1);
+  const FormatRecord& format =
+      add(AnchorList::start, "ELF type 7",
+          {{0x10, {std::string("\x07\x00", 2)}}, {0x14, {std::string("\x01\x00\x00\x00", 4)}}}, 0);
+  expectResult(identifyFile(database, directory.write("elf", elf.span())), kSure, &format);
+}
+
+// ---- No result depends on an earlier file ----------------------------------------------------
+
+TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
+  // The long file's header says 4 paragraphs and a generous allocation; the short file ends
+  // before those fields, so only stale bytes could make its header look plausible.
+  Bytes longFile(1124);
+  longFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 3).u16(0x08, 4).u16(0x0C, 0xFFFF);
+  Bytes shortFile(8);
+  shortFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 1);
+  std::string longPath = directory.write("long", longFile.span());
+  std::string shortPath = directory.write("short", shortFile.span());
+
+  FormatDatabase alone;
+  alone.prepareBuffers();
+  IdentifyResult expected = identifyFile(alone, shortPath);
+  expectResult(expected, kDoubtful, builtin(BuiltinFormat::dosExecutable));
+
+  expectResult(identifyFile(database, longPath), kSure, builtin(BuiltinFormat::dosExecutable));
+  expectResult(identifyFile(database, shortPath), expected.code, expected.record);
+}
+
+TEST_F(IdentifyFileTest, EndPatternsSeeOnlyTheShortFilesOwnBytes) {
+  const FormatRecord& format = add(AnchorList::end, "Ends in zz", {{-2, {"zz"}}});
+  expectResult(identify(std::string(100, 'q') + "zz"), kSure, &format);
+  expectResult(identify("q"), kSure, builtin(BuiltinFormat::textFile));
+  expectResult(identify("qz"), kSure, builtin(BuiltinFormat::textFile));
+}
+
+// ---- Files of 4 GiB and more -----------------------------------------------------------------
+
+TEST_F(IdentifyFileTest, SparseFileOfFiveGibIsMatchedAgainstItsRealLastBytes) {
+  constexpr std::uint64_t kFiveGib = std::uint64_t{5} << 30;
+  std::string path = directory.pathOf("huge");
+  int fd = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  bool made = ::ftruncate(fd, static_cast<off_t>(kFiveGib)) == 0 &&
+              ::pwrite(fd, "LAST", 4, static_cast<off_t>(kFiveGib - 4)) == 4;
+  ::close(fd);
+  if (!made) GTEST_SKIP() << "the file system cannot hold a sparse 5 GiB file";
+
+  // Cut to 32 bits the size would be 1 GiB, whose last bytes are zeros.
+  const FormatRecord& format = add(AnchorList::end, "Ends in LAST", {{-4, {"LAST"}}});
+  expectResult(identifyFile(database, path), kSure, &format);
+}
+
+}  // namespace
+}  // namespace zeph

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/format_database.h"
+#include "formats/format_record.h"
+
+namespace zeph::testing {
+
+// A fresh temporary directory, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string pathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+  // Writes the bytes to a file of that name and returns its path.
+  std::string write(std::string_view name, std::span<const std::uint8_t> bytes) const;
+  std::string write(std::string_view name, std::string_view text) const;
+
+ private:
+  std::string path_;
+};
+
+// File content built from header fields, growing (zero-filled) as fields are placed.
+class Bytes {
+ public:
+  explicit Bytes(std::size_t size = 0) : data_(size, 0) {}
+
+  Bytes& text(std::size_t offset, std::string_view value);
+  Bytes& u8(std::size_t offset, std::uint8_t value);
+  Bytes& u16(std::size_t offset, std::uint16_t value);
+  Bytes& u32(std::size_t offset, std::uint32_t value);
+  Bytes& u64(std::size_t offset, std::uint64_t value);
+  Bytes& u16be(std::size_t offset, std::uint16_t value);
+  Bytes& u32be(std::size_t offset, std::uint32_t value);
+  Bytes& u64be(std::size_t offset, std::uint64_t value);
+  Bytes& resize(std::size_t size);
+
+  std::span<const std::uint8_t> span() const { return data_; }
+  std::size_t size() const { return data_.size(); }
+  std::uint8_t& operator[](std::size_t index) { return data_[index]; }
+
+ private:
+  Bytes& littleEndian(std::size_t offset, std::uint64_t value, std::size_t width);
+  Bytes& bigEndian(std::size_t offset, std::uint64_t value, std::size_t width);
+
+  std::vector<std::uint8_t> data_;
+};
+
+// One pattern of a format built in a test: an offset and its alternatives (all the same length).
+struct PatternSpec {
+  std::int32_t offset;
+  std::vector<std::string> alternatives;
+};
+
+// A format as the compiler would build it: extents from its patterns and, unless given, only the
+// first pattern mandatory.
+std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
+                                         const std::vector<PatternSpec>& patterns,
+                                         int optionalCount = -1);
+
+// Files the format in the list and widens the buffers the way the compiler sizes them.
+const FormatRecord& addFormat(FormatDatabase& database, AnchorList list,
+                              std::unique_ptr<FormatRecord> format);
+
+}  // namespace zeph::testing
