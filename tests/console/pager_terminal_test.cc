@@ -82,7 +82,7 @@ TEST_F(PagerTerminalTest, PausesBeforeEveryLineAfterTheFirstAndSpaceContinues) {
   ASSERT_TRUE(child->waitForKeyMode());
   EXPECT_NE(child->output().find("three"), std::string::npos);
   EXPECT_EQ(child->output().find("two"), std::string::npos);
-  child->send("x");
+  child->send("%");
   testing::ChildEnding ending = child->finish();
   EXPECT_TRUE(ending.exited);
   EXPECT_EQ(ending.exitCode, 0);
@@ -94,7 +94,7 @@ TEST_F(PagerTerminalTest, PausesBeforeEveryLineAfterTheFirstAndSpaceContinues) {
   EXPECT_NE(all.find("\x1b]2;Zephyra - Processing\a"), std::string::npos);
   EXPECT_TRUE(all.ends_with(kRestore)) << all;
   // The keys were read without echo.
-  EXPECT_EQ(all.find("x"), std::string::npos);
+  EXPECT_EQ(all.find("%"), std::string::npos);
   EXPECT_TRUE(child->terminalInUsualMode());
 }
 

@@ -266,6 +266,22 @@ TEST_F(ScannerTest, FifosAndBrokenLinksAreReportedWithoutHanging) {
   EXPECT_EQ(filesFound_, 2);
 }
 
+TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
+  ASSERT_EQ(::mkfifo((tree_.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", tree_.path() / "broken");
+  tree_.writeFile("empty", "");
+  ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}});
+  database_.prepareBuffers();
+  Scanner scanner(session, options_, database_);
+  EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::completed);
+  std::string output = out_.str();
+  EXPECT_EQ(output.find(line("broken", "! can not open file !")), 0u) << output;
+  EXPECT_NE(output.find(line("pipe", "! can not open file !")), std::string::npos) << output;
+  EXPECT_NE(output.find("empty                 : "), std::string::npos) << output;
+  EXPECT_EQ(output.find("empty                 : !"), std::string::npos) << output;
+  EXPECT_EQ(scanner.filesFound(), 3);
+}
+
 TEST_F(ScannerTest, QuitAtThePagerStopsTheWalk) {
   for (std::string name : {"a", "b", "c"}) tree_.writeFile(name, "x");
   options_.pauseEvery = 1;
