@@ -1,5 +1,6 @@
 #include "console/scanner.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,8 @@ std::vector<std::string> Scanner::subdirectoriesToScan(const std::string& prefix
   for (platform::DirectoryEntry& entry : *entries) {
     // A link to a directory is never followed down, so link cycles cannot trap the walk.
     if (!entry.isDirectory || entry.isSymlink || entry.name == "." || entry.name == "..") continue;
+    // A directory whose path the system cannot take is passed over, announcement included.
+    if (!platform::pathFitsSystem(prefix + entry.name + "/")) continue;
     names.push_back(std::move(entry.name));
   }
   return names;

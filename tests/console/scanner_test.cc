@@ -330,6 +330,13 @@ TEST_F(ScannerTest, PathsTooLongForTheSystemAreSkipped) {
   EXPECT_GT(filesFound_, 10);
   EXPECT_LT(filesFound_, 30);
   EXPECT_EQ(output.find("! can not open file !"), std::string::npos);
+  // Every directory announced is the top or one whose file was reported.
+  std::size_t announced = 0;
+  for (std::size_t at = output.find("-- scanning "); at != std::string::npos;
+       at = output.find("-- scanning ", at + 1)) {
+    ++announced;
+  }
+  EXPECT_EQ(announced, static_cast<std::size_t>(filesFound_) + 1);
 }
 
 }  // namespace
