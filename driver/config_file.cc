@@ -58,11 +58,15 @@ bool readConfigFile(const std::string& name, SwitchContext& context, std::ostrea
   if (!content && !programDirectory.empty()) {
     content = platform::readWholeFile(programDirectory + name);
   }
-  if (!content) return true;
+  return !content || applyConfigText(name, *content, context, out);
+}
+
+bool applyConfigText(const std::string& name, std::string_view content, SwitchContext& context,
+                     std::ostream& out) {
   std::size_t at = 0;
-  skipSpace(*content, at);
-  while (at < content->size()) {
-    ConfigToken token = readToken(*content, at);
+  skipSpace(content, at);
+  while (at < content.size()) {
+    ConfigToken token = readToken(content, at);
     if (token.insideQuotes) {
       writeError(out, name, "syntax error: " + token.text);
       return false;
@@ -71,7 +75,7 @@ bool readConfigFile(const std::string& name, SwitchContext& context, std::ostrea
       writeError(out, name, "bad switch \"" + token.text + "\"");
       return false;
     }
-    skipSpace(*content, at);
+    skipSpace(content, at);
   }
   return true;
 }

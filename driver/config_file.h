@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "driver/switches.h"
 
@@ -17,5 +18,10 @@ inline constexpr std::size_t kMaxConfigTokenLength = 259;
 // an empty line to `out` and returns false; the tokens before it stay applied.
 bool readConfigFile(const std::string& name, SwitchContext& context, std::ostream& out,
                     const std::string& programDirectory);
+
+// Applies the switches of a configuration file's `content`, as readConfigFile does once it has
+// found the file; `name` is the name its messages show.
+bool applyConfigText(const std::string& name, std::string_view content, SwitchContext& context,
+                     std::ostream& out);
 
 }  // namespace zeph
