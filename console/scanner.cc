@@ -24,8 +24,9 @@ SearchPath splitSearchPath(const std::string& prefix, std::string_view mask) {
   std::size_t namePart = platform::fileNamePart(mask);
   if (namePart == 0 && !mask.empty() && platform::isPathSeparator(mask.front())) namePart = 1;
   SearchPath search{prefix, mask.substr(namePart)};
-  for (char c : mask.substr(0, namePart))
+  for (char c : mask.substr(0, namePart)) {
     search.directory += platform::isPathSeparator(c) ? '/' : c;
+  }
   return search;
 }
 
