@@ -1,0 +1,148 @@
+// The scanner's cost per file and its memory: the peak of heap bytes alive during a scan must
+// not grow with the number of files when they are spread over directories, since nothing is
+// collected across directories.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <ostream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+#include "console/console_session.h"
+#include "console/scanner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Heap accounting, switched on only while a scan is measured.
+bool counting = false;
+std::size_t liveBytes = 0;
+std::size_t peakBytes = 0;
+
+void noteAllocation(std::size_t size) {
+  if (!counting) return;
+  liveBytes += size;
+  if (liveBytes > peakBytes) peakBytes = liveBytes;
+}
+
+void noteRelease(std::size_t size) {
+  if (counting && liveBytes >= size) liveBytes -= size;
+}
+
+// Every allocation carries its size in front, so releases can be counted without a table.
+constexpr std::size_t kHeader = alignof(std::max_align_t);
+
+void* allocate(std::size_t size) {
+  void* block = std::malloc(size + kHeader);
+  if (block == nullptr) throw std::bad_alloc();
+  *static_cast<std::size_t*>(block) = size;
+  noteAllocation(size);
+  return static_cast<char*>(block) + kHeader;
+}
+
+void release(void* pointer) {
+  if (pointer == nullptr) return;
+  void* block = static_cast<char*>(pointer) - kHeader;
+  noteRelease(*static_cast<std::size_t*>(block));
+  std::free(block);
+}
+
+class NullBuffer : public std::streambuf {
+ protected:
+  int overflow(int c) override { return c; }
+  std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// A tree of directories holding 100 small files each, built once per size. Directory k sits at
+// the path made of its decimal digits, so no directory has more than ten sub-directories and the
+// tree grows in depth and breadth as a real tree does.
+const fs::path& treeWithFiles(int files) {
+  static std::vector<std::pair<int, fs::path>> built;
+  for (const auto& [count, path] : built) {
+    if (count == files) return path;
+  }
+  std::string pattern = (fs::temp_directory_path() / "zeph-bench-XXXXXX").string();
+  fs::path root = ::mkdtemp(pattern.data());
+  for (int i = 0; i < files; ++i) {
+    fs::path directory = root;
+    for (char digit : std::to_string(i / 100)) directory /= std::string(1, digit);
+    if (i % 100 == 0) fs::create_directories(directory);
+    std::string name = std::to_string(i);
+    name += ".txt";
+    std::ofstream(directory / name) << "line " << i << "\n";
+  }
+  built.emplace_back(files, root);
+  return built.back().second;
+}
+
+void removeTrees() {
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
+    if (entry.path().filename().string().starts_with("zeph-bench-")) {
+      fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+void BM_ScanTree(benchmark::State& state) {
+  int files = static_cast<int>(state.range(0));
+  fs::path saved = fs::current_path();
+  fs::current_path(treeWithFiles(files));
+  zeph::FormatDatabase database;
+  database.prepareBuffers();
+  zeph::ScanOptions options;
+  options.recursionDepth = 0;
+  NullBuffer nothing;
+  std::ostream out(&nothing);
+  zeph::ConsoleSession session(options, zeph::ConsoleDevice{&out, false, false, 25, 80, {}});
+  const std::vector<std::string> masks{"*"};
+  std::size_t peak = 0;
+  for (auto _ : state) {
+    zeph::Scanner scanner(session, options, database);
+    liveBytes = 0;
+    peakBytes = 0;
+    counting = true;
+    scanner.scanMasks("", masks, 1);
+    counting = false;
+    peak = std::max(peak, peakBytes);
+    benchmark::DoNotOptimize(scanner.filesFound());
+  }
+  fs::current_path(saved);
+  state.SetItemsProcessed(state.iterations() * files);
+  state.counters["peakHeapBytes"] = static_cast<double>(peak);
+}
+BENCHMARK(BM_ScanTree)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+
+// Removes the trees once the benchmarks are done.
+struct TreeCleanup {
+  ~TreeCleanup() { removeTrees(); }
+} cleanup;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  return allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return allocate(size);
+}
+void operator delete(void* pointer) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer) noexcept {
+  release(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+  release(pointer);
+}
+void operator delete[](void* pointer, std::size_t) noexcept {
+  release(pointer);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "console/scan_options.h"
+
+namespace zeph {
+
+// Light grey on black: the program's neutral colour, shown as the terminal's own colours.
+inline constexpr std::int16_t kNeutralAttribute = 7;
+
+inline constexpr std::string_view kTitleInitializing = "Zephyra - Initializing";
+inline constexpr std::string_view kTitleProcessing = "Zephyra - Processing";
+inline constexpr std::string_view kTitleWaitingForInput = "Zephyra - Waiting For Input";
+inline constexpr std::string_view kMorePrompt = "-- More --";
+
+// What the user chose at a "-- More --" prompt: "q" or "Q" ends the run with exit code 1.
+enum class PagerResult { proceed, quit };
+
+// How a session reaches its console. The process's session uses standard output and the
+// terminal; tests put a string stream and a scripted key reader in their place.
+struct ConsoleDevice {
+  std::ostream* out = nullptr;
+  bool isTerminal = false;
+  bool titlesSupported = false;
+  int windowHeight = 25;
+  int windowWidth = 80;
+  // Returns the key pressed, or -1 when none can be read (which continues like any key).
+  std::function<int()> readKey;
+};
+
+// The console as the program uses it: line colours, titles and the pager, all written through
+// one buffered stream. Nothing but result text is written when output is redirected.
+class ConsoleSession {
+ public:
+  ConsoleSession(const ScanOptions& options, ConsoleDevice device);
+
+  std::ostream& out() const { return *out_; }
+
+  // Sets the window title; only on a terminal that takes titles.
+  void setTitle(std::string_view title);
+  // Colours what is written next; nothing when colours are off or output is redirected.
+  void setLineColor(std::int16_t attribute);
+  // The pager check made before every result line: once `pauseEvery` lines have been counted,
+  // shows "-- More --" and waits for a key. Never pauses when output is redirected.
+  PagerResult pauseIfPageFull();
+  // Flushes the output and waits for one key press; returns the key or -1.
+  int waitForKey();
+  // Text as it may be shown: on a terminal every control byte becomes "?", so that a crafted
+  // file name cannot send escape sequences; unchanged when output is redirected.
+  std::string displayText(std::string_view text) const;
+
+  // Rows and columns of the window when the session was opened.
+  int windowHeight;
+  int windowWidth;
+  // Standard output is a file or a pipe, not a terminal.
+  bool outputRedirected;
+  // The only colour method there is here: colour sequences apply to the characters written.
+  bool useTextAttribute = true;
+  // Lines counted since the start or the last "-- More --" pause.
+  std::int32_t lineCounter = 0;
+
+ private:
+  const ScanOptions& options_;
+  std::ostream* out_;
+  bool titlesEnabled_;
+  std::function<int()> readKey_;
+};
+
+// Opens the process's one session on standard output (once; later calls return it): measures
+// the window, pushes the terminal's title and sets "Zephyra - Initializing", and arranges that
+// closeConsoleSession runs on every way out: normal return, std::exit, and SIGINT, SIGTERM or
+// SIGHUP (after which the process ends by that signal). `options` must outlive the session.
+ConsoleSession& openConsoleSession(const ScanOptions& options);
+
+// Flushes the output, restores the terminal mode if a key wait changed it and, on a terminal,
+// writes the colour reset and pops the title. Runs at exit by itself; calling it again does
+// nothing.
+void closeConsoleSession();
+
+}  // namespace zeph

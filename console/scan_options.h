@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zeph {
+
+inline constexpr std::size_t kMaxDelimiterLength = 7;
+inline constexpr std::size_t kMaxDefaultMaskLength = 31;
+
+// The run's settings: built-in defaults here, then the configuration file, then the command
+// line. Text values are kept within their bounds by whoever sets them.
+struct ScanOptions {
+  // Written between the padded file name and the result.
+  std::string delimiter = ": ";
+  // Field width of the file name, in bytes; 0 or less pads nothing.
+  std::int32_t nameWidth = 22;
+  // Negative: no recursion; 0: no limit; N: N directory levels, the starting one included.
+  std::int32_t recursionDepth = -1;
+  // Whether a datafile is checked against the time stamps of its pattern files.
+  bool checkPatternFiles = true;
+  bool colorOutput = true;
+  // Scanned when the command line names no mask.
+  std::string defaultMask;
+  // Page length of the pager; 0 or less: no pauses.
+  std::int32_t pauseEvery = 0;
+  bool pauseWhenFinished = false;
+};
+
+}  // namespace zeph

@@ -1,0 +1,83 @@
+#include "driver/config_file.h"
+
+#include <optional>
+#include <string_view>
+
+#include "platform/files.h"
+
+namespace zeph {
+
+namespace {
+
+// Whitespace as the "C" locale's isspace has it, whatever the user's locale.
+bool isConfigSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One token as read: its first 259 characters and whether more followed.
+struct ConfigToken {
+  std::string text;
+  bool tooLong = false;
+  bool insideQuotes = false;
+
+  void append(char c) {
+    if (text.size() < kMaxConfigTokenLength) {
+      text += c;
+    } else {
+      tooLong = true;
+    }
+  }
+};
+
+// Reads the token that starts at `at`: whitespace outside quotes or the end of the file ends it;
+// a quoted stretch keeps everything, line ends included, up to its closing quote.
+ConfigToken readToken(std::string_view content, std::size_t& at) {
+  ConfigToken token;
+  for (; at < content.size(); ++at) {
+    char c = content[at];
+    if (!token.insideQuotes && isConfigSpace(c)) break;
+    if (c == '"') token.insideQuotes = !token.insideQuotes;
+    token.append(c);
+  }
+  return token;
+}
+
+void skipSpace(std::string_view content, std::size_t& at) {
+  while (at < content.size() && isConfigSpace(content[at])) ++at;
+}
+
+void writeError(std::ostream& out, const std::string& name, std::string_view message) {
+  out << name << ": error: " << message << std::endl << std::endl;
+}
+
+}  // namespace
+
+bool readConfigFile(const std::string& name, SwitchContext& context, std::ostream& out,
+                    const std::string& programDirectory) {
+  std::optional<std::string> content = platform::readWholeFile(name);
+  if (!content && !programDirectory.empty()) {
+    content = platform::readWholeFile(programDirectory + name);
+  }
+  return !content || applyConfigText(name, *content, context, out);
+}
+
+bool applyConfigText(const std::string& name, std::string_view content, SwitchContext& context,
+                     std::ostream& out) {
+  std::size_t at = 0;
+  skipSpace(content, at);
+  while (at < content.size()) {
+    ConfigToken token = readToken(content, at);
+    if (token.insideQuotes) {
+      writeError(out, name, "syntax error: " + token.text);
+      return false;
+    }
+    if (token.tooLong || !token.text.starts_with('/') || !applySwitch(context, token.text, true)) {
+      writeError(out, name, "bad switch \"" + token.text + "\"");
+      return false;
+    }
+    skipSpace(content, at);
+  }
+  return true;
+}
+
+}  // namespace zeph

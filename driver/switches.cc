@@ -1,0 +1,133 @@
+#include "driver/switches.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+#include "platform/files.h"
+#include "platform/text.h"
+
+namespace zeph {
+
+namespace {
+
+enum class SwitchForm {
+  exact,   // the word and nothing after it
+  text,    // the letter followed by any text, also none
+  number,  // the letter followed by a number, also none
+};
+
+enum class SwitchSource { both, configFileOnly, commandLineOnly };
+
+struct SwitchRule {
+  std::string_view word;
+  SwitchForm form;
+  SwitchSource source;
+  // Receives what follows the letter (nothing for exact words).
+  void (*apply)(SwitchContext& context, std::string_view argument);
+};
+
+bool isCSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a decimal number the way atoi does: leading whitespace, a sign, digits up to the first
+// other character; no digits read as 0. Values beyond 32 bits stop at the nearest limit.
+std::int32_t readNumber(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && isCSpace(text[at])) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = std::min(value * 10 + (text[at] - '0'), kLimit);
+  }
+  if (negative) return static_cast<std::int32_t>(-value);
+  return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
+}
+
+// A value that starts with a double quote loses that quote and the token's last character,
+// whatever it is, so that "/d": "" sets the delimiter to ": ".
+std::string_view textValue(std::string_view argument) {
+  if (argument.starts_with('"')) {
+    return argument.size() >= 2 ? argument.substr(1, argument.size() - 2) : std::string_view();
+  }
+  return argument;
+}
+
+std::string bounded(std::string_view text, std::size_t bound) {
+  return std::string(text.substr(0, std::min(text.size(), bound)));
+}
+
+constexpr std::array<SwitchRule, 10> kSwitchRules = {{
+    {"c", SwitchForm::exact, SwitchSource::both,
+     [](SwitchContext& c, std::string_view) { c.options.colorOutput = !c.options.colorOutput; }},
+    {"d", SwitchForm::text, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) {
+       c.options.delimiter = bounded(textValue(a), kMaxDelimiterLength);
+     }},
+    {"f", SwitchForm::exact, SwitchSource::both,
+     [](SwitchContext& c, std::string_view) {
+       c.options.pauseWhenFinished = !c.options.pauseWhenFinished;
+     }},
+    {"m", SwitchForm::text, SwitchSource::configFileOnly,
+     [](SwitchContext& c, std::string_view a) {
+       c.options.defaultMask = bounded(textValue(a), kMaxDefaultMaskLength);
+     }},
+    {"nu", SwitchForm::exact, SwitchSource::both,
+     [](SwitchContext& c, std::string_view) {
+       c.options.checkPatternFiles = !c.options.checkPatternFiles;
+     }},
+    // Acted on by the driver before any switch is applied.
+    {"nc", SwitchForm::exact, SwitchSource::commandLineOnly,
+     [](SwitchContext&, std::string_view) {}},
+    {"p", SwitchForm::number, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) {
+       std::int32_t lines = readNumber(a);
+       c.options.pauseEvery = lines == 0 ? c.windowHeight - 1 : lines;
+     }},
+    {"r", SwitchForm::number, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) { c.options.recursionDepth = readNumber(a); }},
+    // Not a toggle: repeating it leaves the detection off.
+    {"u", SwitchForm::exact, SwitchSource::both,
+     [](SwitchContext& c, std::string_view) { c.database.textDetection = false; }},
+    {"w", SwitchForm::number, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) { c.options.nameWidth = readNumber(a); }},
+}};
+
+bool ruleMatches(const SwitchRule& rule, std::string_view body) {
+  if (rule.form == SwitchForm::exact) return platform::equalsIgnoringAsciiCase(body, rule.word);
+  return !body.empty() && platform::toLowerAscii(body.front()) == rule.word.front();
+}
+
+bool sourceAllows(SwitchSource source, bool fromConfigFile) {
+  if (source == SwitchSource::configFileOnly) return fromConfigFile;
+  if (source == SwitchSource::commandLineOnly) return !fromConfigFile;
+  return true;
+}
+
+}  // namespace
+
+ScanOptions defaultScanOptions() {
+  ScanOptions options;
+  const char* noColor = std::getenv("NO_COLOR");
+  if (noColor != nullptr && noColor[0] != '\0') options.colorOutput = false;
+  return options;
+}
+
+bool applySwitch(SwitchContext& context, std::string_view token, bool fromConfigFile) {
+  if (!token.starts_with('/')) return false;
+  std::string_view body = token.substr(1);
+  for (const SwitchRule& rule : kSwitchRules) {
+    if (!ruleMatches(rule, body)) continue;
+    if (!sourceAllows(rule.source, fromConfigFile)) return false;
+    rule.apply(context, rule.form == SwitchForm::exact ? std::string_view() : body.substr(1));
+    return true;
+  }
+  return false;
+}
+
+}  // namespace zeph

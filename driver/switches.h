@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "console/scan_options.h"
+#include "formats/format_database.h"
+
+namespace zeph {
+
+// What a switch can change: the options, the database's `textDetection`, and the window height
+// that "/p0" turns into a page length.
+struct SwitchContext {
+  ScanOptions& options;
+  FormatDatabase& database;
+  int windowHeight = 25;
+};
+
+// The defaults, with colours off when the NO_COLOR environment variable is set and not empty.
+ScanOptions defaultScanOptions();
+
+// Applies one switch token (its leading "/" included) from the configuration file or from the
+// command line. Returns false, changing nothing, when the token is not accepted from that source.
+// Prints nothing.
+bool applySwitch(SwitchContext& context, std::string_view token, bool fromConfigFile);
+
+}  // namespace zeph

@@ -1,0 +1,57 @@
+// Configuration-file text and wild-card masks from arbitrary bytes: no crash, no hang, values
+// within their bounds, and exactly one message whenever the text is refused.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "driver/config_file.h"
+#include "platform/directory.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+void fuzzConfigText(std::string_view text) {
+  zeph::ScanOptions options;
+  zeph::FormatDatabase database;
+  zeph::SwitchContext context{options, database, 25};
+  std::ostringstream out;
+  bool accepted = zeph::applyConfigText("zeph.cfg", text, context, out);
+  std::string message = out.str();
+  check(options.delimiter.size() <= zeph::kMaxDelimiterLength);
+  check(options.defaultMask.size() <= zeph::kMaxDefaultMaskLength);
+  if (accepted) {
+    check(message.empty());
+  } else {
+    check(message.starts_with("zeph.cfg: error: ") && message.ends_with("\n\n"));
+    // The token shown is never longer than a token may be.
+    check(message.size() <= std::string_view("zeph.cfg: error: syntax error: \"\"\n\n").size() +
+                                zeph::kMaxConfigTokenLength);
+  }
+}
+
+void fuzzMask(std::string_view bytes) {
+  std::size_t split = bytes.find('\0');
+  if (split == std::string_view::npos) return;
+  std::string_view name = bytes.substr(0, split);
+  std::string_view mask = bytes.substr(split + 1);
+  bool matches = zeph::platform::matchesMask(name, mask);
+  check(zeph::platform::matchesMask(name, "*"));
+  if (mask.find_first_of("*?") == std::string_view::npos)
+    check(matches == (name == mask) || mask.ends_with(".*"));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  fuzzConfigText(bytes);
+  fuzzMask(bytes);
+  return 0;
+}

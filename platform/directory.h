@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zeph::platform {
+
+// One entry found by a directory search.
+struct DirectoryEntry {
+  std::string name;
+  // Symbolic links followed: a link to a directory is a directory; a broken link is not.
+  bool isDirectory = false;
+  // The entry itself is a symbolic link (whatever it points to).
+  bool isSymlink = false;
+};
+
+// Wild-card match of a whole name: "*" matches any run of bytes (also empty, also dots), "?"
+// exactly one byte, everything else itself, case-sensitively. A mask ending in ".*" also matches
+// the names that match it without those two characters, so "*.*" matches every name.
+bool matchesMask(std::string_view name, std::string_view mask);
+
+// The entries of `directory` (empty means the current directory) whose names match `mask`, "."
+// and ".." included when they match, sorted by name bytes. Nothing when the directory cannot be
+// listed; an empty list when nothing matches.
+std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
+                                                         std::string_view mask);
+
+// Whether the system can take a path this long at all; longer paths are skipped, not cut.
+bool pathFitsSystem(std::string_view path);
+
+// The directory of the running program, ending in "/"; empty when it cannot be determined.
+std::string programDirectory();
+
+// The current directory, or empty when it cannot be determined.
+std::string currentDirectory();
+
+}  // namespace zeph::platform

@@ -1,0 +1,41 @@
+#include <signal.h>
+
+#include <csignal>
+#include <initializer_list>
+
+#include "platform/signals.h"
+
+namespace zeph::platform {
+
+namespace {
+
+void (*volatile terminationCleanup)() = nullptr;
+
+void onTerminationSignal(int signalNumber) {
+  void (*cleanup)() = terminationCleanup;
+  if (cleanup != nullptr) cleanup();
+  // The handler was installed with SA_RESETHAND, so the default action is back in place; the
+  // signal stays blocked until the handler returns and then ends the process.
+  ::raise(signalNumber);
+}
+
+}  // namespace
+
+void runBeforeTerminationSignals(void (*cleanup)()) {
+  terminationCleanup = cleanup;
+  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
+    // A shell starts background jobs and nohup'd commands with these ignored; keep it so.
+    if (previous.sa_handler == SIG_IGN) continue;
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    // A second signal must not cut the cleanup short.
+    sigemptyset(&action.sa_mask);
+    for (int blocked : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, blocked);
+    action.sa_flags = SA_RESETHAND;
+    ::sigaction(signalNumber, &action, nullptr);
+  }
+}
+
+}  // namespace zeph::platform

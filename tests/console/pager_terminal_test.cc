@@ -1,0 +1,204 @@
+// The console session and the scanner on a real pseudo-terminal: the pager's key wait, the
+// colours and titles, and the terminal's restoration on every way out.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/console_session.h"
+#include "console/scanner.h"
+#include "tests/console/pty_harness.h"
+#include "tests/platform/temp_directory.h"
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPushTitle = "\x1b[22;2t";
+const std::string kRestore = "\x1b[0m\x1b[23;2t";
+
+// What the program does around a scan, in the driver's order; runs in the child process. The
+// objects are static because the exit handlers run after this returns.
+int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
+                       const std::vector<std::string>& masks) {
+  static FormatDatabase database;
+  static ScanOptions options;
+  options = preset;
+  ConsoleSession& console = openConsoleSession(options);
+  if (console.outputRedirected) options.colorOutput = false;
+  fs::current_path(directory);
+  database.prepareBuffers();
+  console.setTitle(kTitleProcessing);
+  Scanner scanner(console, options, database);
+  if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return 1;
+  console.out() << "found " << scanner.filesFound() << std::endl;
+  return 0;
+}
+
+class PagerTerminalTest : public ::testing::Test {
+ protected:
+  PagerTerminalTest() {
+    for (std::string name : {"one", "two", "three"}) tree_.writeFile(name, "text\n");
+    options_.pauseEvery = 1;
+  }
+
+  std::unique_ptr<testing::PtyChild> startScan(const testing::EnvironmentChanges& env = {}) {
+    fs::path directory = tree_.path();
+    ScanOptions options = options_;
+    return testing::PtyChild::start([=] { return scanLikeTheProgram(directory, options, {"*"}); },
+                                    env);
+  }
+
+  // How often `part` occurs in `text`.
+  static std::size_t count(const std::string& text, std::string_view part) {
+    std::size_t found = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++found;
+    }
+    return found;
+  }
+
+  testing::TempDirectory tree_;
+  ScanOptions options_;
+};
+
+TEST_F(PagerTerminalTest, PausesBeforeEveryLineAfterTheFirstAndSpaceContinues) {
+  auto child = startScan();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->waitFor("-- More --"));
+  ASSERT_TRUE(child->waitForKeyMode());
+  // Before the first prompt exactly one result line: "one" sorts first.
+  const std::string& out = child->output();
+  EXPECT_NE(out.find("one"), std::string::npos);
+  EXPECT_EQ(out.find("three"), std::string::npos);
+  EXPECT_NE(out.find("\x1b]2;Zephyra - Waiting For Input\a"), std::string::npos);
+  child->send(" ");
+  std::size_t second = out.find("-- More --") + 1;
+  ASSERT_TRUE(child->waitFor("-- More --", second));
+  ASSERT_TRUE(child->waitForKeyMode());
+  EXPECT_NE(child->output().find("three"), std::string::npos);
+  EXPECT_EQ(child->output().find("two"), std::string::npos);
+  child->send("%");
+  testing::ChildEnding ending = child->finish();
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.exitCode, 0);
+  const std::string& all = child->output();
+  EXPECT_EQ(count(all, "-- More --"), 2u);
+  EXPECT_NE(all.find("found 3"), std::string::npos);
+  // Title pushed first, then the run's titles; reset and title popped at the end.
+  EXPECT_TRUE(all.starts_with(kPushTitle + "\x1b]2;Zephyra - Initializing\a")) << all;
+  EXPECT_NE(all.find("\x1b]2;Zephyra - Processing\a"), std::string::npos);
+  EXPECT_TRUE(all.ends_with(kRestore)) << all;
+  // The keys were read without echo.
+  EXPECT_EQ(all.find("%"), std::string::npos);
+  EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+TEST_F(PagerTerminalTest, QuitKeysEndWithExitCodeOneAndRestoreTheTerminal) {
+  for (std::string key : {"q", "Q"}) {
+    auto child = startScan();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->waitFor("-- More --"));
+    ASSERT_TRUE(child->waitForKeyMode());
+    child->send(key);
+    testing::ChildEnding ending = child->finish();
+    EXPECT_TRUE(ending.exited) << key;
+    EXPECT_EQ(ending.exitCode, 1) << key;
+    const std::string& all = child->output();
+    EXPECT_EQ(count(all, "-- More --"), 1u) << key;
+    EXPECT_EQ(all.find("three"), std::string::npos) << key;
+    EXPECT_EQ(all.find("found"), std::string::npos) << key;
+    EXPECT_TRUE(all.ends_with("-- More --\r\n" + kRestore)) << all;
+    EXPECT_TRUE(child->terminalInUsualMode()) << key;
+  }
+}
+
+TEST_F(PagerTerminalTest, InterruptAtThePromptRestoresTheTerminalMode) {
+  auto child = startScan();
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(child->waitFor("-- More --"));
+  ASSERT_TRUE(child->waitForKeyMode());
+  EXPECT_FALSE(child->terminalInUsualMode());
+  // Ctrl-C as typed: the terminal turns it into SIGINT.
+  child->send("\x03");
+  testing::ChildEnding ending = child->finish();
+  EXPECT_FALSE(ending.exited);
+  EXPECT_EQ(ending.signal, SIGINT);
+  EXPECT_TRUE(child->terminalInUsualMode());
+  EXPECT_TRUE(child->output().ends_with(kRestore)) << child->output();
+}
+
+TEST_F(PagerTerminalTest, TerminationSignalsEndByTheSameSignalAfterRestoring) {
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+    auto child = startScan();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->waitFor("-- More --"));
+    ASSERT_TRUE(child->waitForKeyMode());
+    ::kill(child->pid(), signalNumber);
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.signal, signalNumber);
+    EXPECT_TRUE(child->terminalInUsualMode()) << signalNumber;
+    EXPECT_TRUE(child->output().ends_with(kRestore)) << signalNumber;
+  }
+}
+
+TEST_F(PagerTerminalTest, DumbTerminalGetsNoTitles) {
+  options_.pauseEvery = 0;
+  auto child = startScan({{"TERM", "dumb"}});
+  ASSERT_NE(child, nullptr);
+  testing::ChildEnding ending = child->finish();
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_EQ(child->output().find("\x1b]"), std::string::npos);
+  EXPECT_EQ(child->output().find("2;2t"), std::string::npos);
+  EXPECT_TRUE(child->output().ends_with("found 3\r\n\x1b[0m")) << child->output();
+}
+
+TEST_F(PagerTerminalTest, RedirectedOutputHoldsNoEscapeByteAndNeverWaits) {
+  options_.recursionDepth = 0;
+  options_.pauseEvery = 1;
+  tree_.writeFile("sub/four", "text\n");
+  tree_.writeFile("name\x1b[31m", "text\n");
+  fs::path directory = tree_.path();
+  ScanOptions options = options_;
+  auto [output, ending] =
+      testing::runWithOutputToPipe([=] { return scanLikeTheProgram(directory, options, {"*"}); });
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.exitCode, 0);
+  // Every byte is the name's own; the file name's escape byte is passed on unchanged.
+  std::string withoutName = output;
+  withoutName.erase(withoutName.find("name\x1b[31m"), 9);
+  EXPECT_EQ(withoutName.find('\x1b'), std::string::npos) << output;
+  EXPECT_EQ(output.find("-- More --"), std::string::npos);
+  EXPECT_NE(output.find("-- scanning "), std::string::npos);
+  EXPECT_NE(output.find("four"), std::string::npos);
+  EXPECT_NE(output.find("found 5"), std::string::npos);
+}
+
+// The window size as the session measures it, printed by the child.
+int printWindowSize() {
+  static ScanOptions options;
+  ConsoleSession& console = openConsoleSession(options);
+  console.out() << "size " << console.windowHeight << "x" << console.windowWidth << std::endl;
+  return 0;
+}
+
+TEST(ConsoleWindowSize, FromTheTerminalThenTheEnvironmentThenDefaults) {
+  auto child = testing::PtyChild::start(printWindowSize, {{"LINES", "5"}}, 30, 100);
+  ASSERT_NE(child, nullptr);
+  child->finish();
+  EXPECT_NE(child->output().find("size 30x100"), std::string::npos) << child->output();
+
+  auto fromEnvironment =
+      testing::runWithOutputToPipe(printWindowSize, {{"LINES", "33"}, {"COLUMNS", "77"}});
+  EXPECT_EQ(fromEnvironment.first, "size 33x77\n");
+  auto defaults =
+      testing::runWithOutputToPipe(printWindowSize, {{"LINES", nullptr}, {"COLUMNS", "junk"}});
+  EXPECT_EQ(defaults.first, "size 25x80\n");
+}
+
+}  // namespace
+}  // namespace zeph

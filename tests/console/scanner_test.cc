@@ -1,0 +1,343 @@
+#include "console/scanner.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "tests/platform/temp_directory.h"
+
+namespace zeph {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Identifies by name, so that every result code can be produced from plain files: "*.exe"
+// is a sure executable, "*.doubt" a doubtful format without extension, anything else unknown;
+// what cannot be opened as a regular file cannot be opened.
+class FakeIdentifier {
+ public:
+  explicit FakeIdentifier(FormatDatabase& database)
+      : executable_("DOS executable", ".exe", 1),
+        doubtful_("Odd thing", "", static_cast<std::uint8_t>(database.findOrAddGroup("Odd", 0x1E))),
+        stray_("Stray", ".str", 200) {}
+
+  IdentifyResult operator()(const std::string& path) {
+    paths.push_back(path);
+    if (!platform::InputFile::open(path)) return {IdentifyCode::cannotOpen, nullptr};
+    if (path.ends_with(".exe")) return {IdentifyCode::identified, &executable_};
+    if (path.ends_with(".doubt")) return {IdentifyCode::questionable, &doubtful_};
+    if (path.ends_with(".stray")) return {IdentifyCode::identified, &stray_};
+    return {IdentifyCode::unknownFormat, nullptr};
+  }
+
+  std::vector<std::string> paths;
+
+ private:
+  FormatRecord executable_;
+  FormatRecord doubtful_;
+  FormatRecord stray_;
+};
+
+class ScannerTest : public ::testing::Test {
+ protected:
+  ScannerTest() : guard_(tree_.path()), identifier_(database_) {}
+
+  // Scans from the tree's top, as the driver's call does, and returns the output.
+  std::string scan(std::vector<std::string> masks, bool terminal = false, std::string keys = "") {
+    out_.str("");
+    ConsoleSession session(options_, ConsoleDevice{&out_, terminal, false, 25, 80, [&keys] {
+                                                     if (keys.empty()) return -1;
+                                                     int key = keys.front();
+                                                     keys.erase(0, 1);
+                                                     return key;
+                                                   }});
+    Scanner scanner(session, options_, database_,
+                    [this](const std::string& path) { return identifier_(path); });
+    outcome_ = scanner.scanMasks("", masks, 1);
+    filesFound_ = scanner.filesFound();
+    lineCounter_ = session.lineCounter;
+    return out_.str();
+  }
+
+  // A result line with the default width and delimiter.
+  static std::string line(const std::string& name, const std::string& result) {
+    std::string padded = name;
+    if (padded.size() < 22) padded.resize(22, ' ');
+    return padded + ": " + result + "\n";
+  }
+
+  std::string scanning(const std::string& prefix) const {
+    return "-- scanning " + fs::current_path().string() + "/" + prefix + "\n";
+  }
+
+  testing::TempDirectory tree_;
+  testing::CurrentDirectoryGuard guard_;
+  FormatDatabase database_;
+  FakeIdentifier identifier_;
+  ScanOptions options_;
+  std::ostringstream out_;
+  ScanOutcome outcome_ = ScanOutcome::completed;
+  std::int32_t filesFound_ = 0;
+  std::int32_t lineCounter_ = 0;
+};
+
+TEST_F(ScannerTest, LinesInNameOrderWithEveryKindOfResult) {
+  for (std::string name : {"b.txt", "a.exe", "c.doubt", "A.txt"}) tree_.writeFile(name, "x");
+  tree_.makeDirectory("d.exe");
+  EXPECT_EQ(scan({"*"}), line("A.txt", "Unknown format") + line("a.exe", "DOS executable (.exe)") +
+                             line("b.txt", "Unknown format") + line("c.doubt", "Odd thing (?)"));
+  EXPECT_EQ(outcome_, ScanOutcome::completed);
+  EXPECT_EQ(filesFound_, 4);
+  EXPECT_EQ(lineCounter_, 4);
+  EXPECT_EQ(identifier_.paths, (std::vector<std::string>{"A.txt", "a.exe", "b.txt", "c.doubt"}));
+}
+
+TEST_F(ScannerTest, ResultTexts) {
+  FormatRecord withExtension("Text file (DOS format)", ".txt", 0);
+  FormatRecord withoutExtension("Binary file", "", 0);
+  EXPECT_EQ(resultText({IdentifyCode::cannotOpen, nullptr}), "! can not open file !");
+  EXPECT_EQ(resultText({IdentifyCode::unknownFormat, nullptr}), "Unknown format");
+  EXPECT_EQ(resultText({IdentifyCode::identified, &withExtension}),
+            "Text file (DOS format) (.txt)");
+  EXPECT_EQ(resultText({IdentifyCode::questionable, &withExtension}),
+            "Text file (DOS format) (.txt) (?)");
+  EXPECT_EQ(resultText({IdentifyCode::identified, &withoutExtension}), "Binary file");
+  EXPECT_EQ(resultText({IdentifyCode::questionable, &withoutExtension}), "Binary file (?)");
+}
+
+TEST_F(ScannerTest, RecursionDepthRules) {
+  tree_.writeFile("top.txt", "x");
+  tree_.writeFile("a/one.txt", "x");
+  tree_.writeFile("a/b/two.txt", "x");
+  tree_.writeFile("a/b/c/three.txt", "x");
+  tree_.writeFile("z/four.txt", "x");
+  const std::string top = line("top.txt", "Unknown format");
+  const std::string one = line("one.txt", "Unknown format");
+  const std::string two = line("two.txt", "Unknown format");
+  const std::string three = line("three.txt", "Unknown format");
+  const std::string four = line("four.txt", "Unknown format");
+  struct Case {
+    std::int32_t depth;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {-1, top},
+      {-7, top},
+      {1, scanning("") + top},
+      {2, scanning("") + top + scanning("a/") + one + scanning("z/") + four},
+      {3,
+       scanning("") + top + scanning("a/") + one + scanning("a/b/") + two + scanning("z/") + four},
+      {0, scanning("") + top + scanning("a/") + one + scanning("a/b/") + two + scanning("a/b/c/") +
+              three + scanning("z/") + four},
+  };
+  for (const Case& c : cases) {
+    options_.recursionDepth = c.depth;
+    EXPECT_EQ(scan({"*.txt"}), c.expected) << "depth " << c.depth;
+  }
+  EXPECT_EQ(filesFound_, 5);
+  EXPECT_EQ(lineCounter_, 10);
+}
+
+TEST_F(ScannerTest, AllMasksOfADirectoryBeforeItsSubdirectories) {
+  tree_.writeFile("x.a", "x");
+  tree_.writeFile("x.b", "x");
+  tree_.writeFile("sub/y.a", "x");
+  tree_.writeFile("sub/y.b", "x");
+  // Sub-directories are visited whether their names match a mask or not.
+  tree_.writeFile(".hidden/z.b", "x");
+  options_.recursionDepth = 0;
+  EXPECT_EQ(scan({"*.b", "*.a"}),
+            scanning("") + line("x.b", "Unknown format") + line("x.a", "Unknown format") +
+                scanning(".hidden/") + line("z.b", "Unknown format") + scanning("sub/") +
+                line("y.b", "Unknown format") + line("y.a", "Unknown format"));
+}
+
+TEST_F(ScannerTest, MaskWithDirectoryPartShowsBareNames) {
+  tree_.writeFile("sub/x.exe", "x");
+  tree_.writeFile("sub/y.txt", "x");
+  tree_.writeFile("x.exe", "x");
+  for (std::string mask : {"sub/*.exe", "sub\\*.exe"}) {
+    identifier_.paths.clear();
+    EXPECT_EQ(scan({mask}), line("x.exe", "DOS executable (.exe)")) << mask;
+    EXPECT_EQ(identifier_.paths, std::vector<std::string>{"sub/x.exe"}) << mask;
+  }
+}
+
+TEST_F(ScannerTest, MaskFromTheRootNamesRootEntries) {
+  std::vector<std::string> expected;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/")) {
+    std::string name = entry.path().filename().string();
+    if (!entry.is_directory()) expected.push_back("/" + name);
+  }
+  if (expected.empty()) GTEST_SKIP() << "the root directory holds no files here";
+  std::sort(expected.begin(), expected.end());
+  scan({"/*"});
+  EXPECT_EQ(identifier_.paths, expected);
+}
+
+TEST_F(ScannerTest, TwoMasksMatchingOneFileReportItTwice) {
+  tree_.writeFile("a.exe", "x");
+  EXPECT_EQ(scan({"*.exe", "a.*"}),
+            line("a.exe", "DOS executable (.exe)") + line("a.exe", "DOS executable (.exe)"));
+  EXPECT_EQ(filesFound_, 2);
+}
+
+TEST_F(ScannerTest, MasksMatchingNothingOrOnlyDirectoriesPrintNothing) {
+  tree_.makeDirectory("only.dir");
+  tree_.writeFile("file.txt", "x");
+  EXPECT_EQ(scan({"*.dir", "nothing*", "missing/*", "file.txt/*", ""}), "");
+  EXPECT_EQ(filesFound_, 0);
+  EXPECT_EQ(lineCounter_, 0);
+}
+
+TEST_F(ScannerTest, LinksToDirectoriesAreNeitherReportedNorDescended) {
+  tree_.writeFile("sub/in.txt", "x");
+  fs::create_directory_symlink(".", tree_.path() / "loop");
+  fs::create_directory_symlink("..", tree_.path() / "sub" / "up");
+  fs::create_symlink("sub/in.txt", tree_.path() / "to-file.txt");
+  options_.recursionDepth = 0;
+  EXPECT_EQ(scan({"*"}), scanning("") + line("to-file.txt", "Unknown format") + scanning("sub/") +
+                             line("in.txt", "Unknown format"));
+}
+
+TEST_F(ScannerTest, NamesLongerThanTheWidthAndOtherWidths) {
+  tree_.writeFile("a_name_much_longer_than_the_width.exe", "x");
+  EXPECT_EQ(scan({"*"}), "a_name_much_longer_than_the_width.exe: DOS executable (.exe)\n");
+  struct Case {
+    std::int32_t width;
+    std::string delimiter;
+    std::string expected;
+  };
+  tree_.writeFile("ab.txt", "x");
+  const Case cases[] = {
+      {0, ": ", "ab.txt: Unknown format\n"},
+      {-5, ": ", "ab.txt: Unknown format\n"},
+      {8, "", "ab.txt  Unknown format\n"},
+      {8, " | ", "ab.txt   | Unknown format\n"},
+  };
+  for (const Case& c : cases) {
+    options_.nameWidth = c.width;
+    options_.delimiter = c.delimiter;
+    EXPECT_EQ(scan({"ab.txt"}), c.expected) << c.width << " [" << c.delimiter << "]";
+  }
+}
+
+TEST_F(ScannerTest, ColoursFollowTheRecordsGroup) {
+  tree_.writeFile("a.exe", "x");
+  tree_.writeFile("b.doubt", "x");
+  tree_.writeFile("c.stray", "x");
+  tree_.writeFile("d.txt", "x");
+  options_.recursionDepth = 1;
+  const std::string cwd = fs::current_path().string();
+  EXPECT_EQ(scan({"*"}, true),
+            "\x1b[0m-- scanning " + cwd + "/\n" +                         // neutral
+                "\x1b[92;49m" + line("a.exe", "DOS executable (.exe)") +  // group 1
+                "\x1b[93;44m" + line("b.doubt", "Odd thing (?)") +        // group 2
+                "\x1b[0m" + line("c.stray", "Stray (.str)") +             // no such group
+                "\x1b[0m" + line("d.txt", "Unknown format"));
+  options_.colorOutput = false;
+  options_.recursionDepth = -1;
+  EXPECT_EQ(scan({"a.exe"}, true), line("a.exe", "DOS executable (.exe)"));
+}
+
+TEST_F(ScannerTest, ControlBytesInNamesReachNoTerminal) {
+  const std::string evil = "evil\x1b]2;owned\a\x1b[2J.txt";
+  tree_.writeFile(evil, "x");
+  tree_.writeFile("dir\x1b[31m/in.txt", "x");
+  options_.colorOutput = false;
+  options_.recursionDepth = 0;
+  std::string shown = scan({"*.txt"}, true);
+  EXPECT_EQ(shown, scanning("") + "evil?]2;owned??[2J.txt: Unknown format\n" +
+                       scanning("dir?[31m/") + line("in.txt", "Unknown format"));
+  // Redirected output carries the names as they are.
+  EXPECT_NE(scan({"*.txt"}, false).find(evil), std::string::npos);
+}
+
+TEST_F(ScannerTest, FifosAndBrokenLinksAreReportedWithoutHanging) {
+  ASSERT_EQ(::mkfifo((tree_.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", tree_.path() / "broken");
+  EXPECT_EQ(scan({"*"}),
+            line("broken", "! can not open file !") + line("pipe", "! can not open file !"));
+  EXPECT_EQ(filesFound_, 2);
+}
+
+TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
+  ASSERT_EQ(::mkfifo((tree_.path() / "pipe").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", tree_.path() / "broken");
+  tree_.writeFile("empty", "");
+  ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}});
+  database_.prepareBuffers();
+  Scanner scanner(session, options_, database_);
+  EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::completed);
+  std::string output = out_.str();
+  EXPECT_EQ(output.find(line("broken", "! can not open file !")), 0u) << output;
+  EXPECT_NE(output.find(line("pipe", "! can not open file !")), std::string::npos) << output;
+  EXPECT_NE(output.find("empty                 : "), std::string::npos) << output;
+  EXPECT_EQ(output.find("empty                 : !"), std::string::npos) << output;
+  EXPECT_EQ(scanner.filesFound(), 3);
+}
+
+TEST_F(ScannerTest, QuitAtThePagerStopsTheWalk) {
+  for (std::string name : {"a", "b", "c"}) tree_.writeFile(name, "x");
+  options_.pauseEvery = 1;
+  EXPECT_EQ(scan({"*"}, false, "q"), line("a", "Unknown format") + line("b", "Unknown format") +
+                                         line("c", "Unknown format"));
+  EXPECT_EQ(outcome_, ScanOutcome::completed);
+  const std::string neutral = "\x1b[0m";
+  EXPECT_EQ(scan({"*"}, true, " q"), neutral + line("a", "Unknown format") + neutral +
+                                         "-- More --\n" + neutral + line("b", "Unknown format") +
+                                         neutral + "-- More --\n");
+  EXPECT_EQ(outcome_, ScanOutcome::quit);
+  EXPECT_EQ(filesFound_, 2);
+}
+
+TEST_F(ScannerTest, ThousandDirectoriesDeep) {
+  fs::path deepest = tree_.path();
+  std::string prefix;
+  for (int level = 0; level < 1000; ++level) {
+    deepest /= "d";
+    prefix += "d/";
+  }
+  fs::create_directories(deepest);
+  tree_.writeFile(prefix + "bottom.txt", "x");
+  options_.recursionDepth = 0;
+  std::string output = scan({"*.txt"});
+  EXPECT_EQ(filesFound_, 1);
+  EXPECT_EQ(lineCounter_, 1002);
+  EXPECT_TRUE(output.ends_with(scanning(prefix) + line("bottom.txt", "Unknown format")));
+}
+
+TEST_F(ScannerTest, PathsTooLongForTheSystemAreSkipped) {
+  // Built step by step from inside, since the whole path is too long for one call.
+  const std::string name(200, 'n');
+  std::string prefix;
+  {
+    testing::CurrentDirectoryGuard inside(tree_.path());
+    for (int level = 0; level < 30; ++level) {
+      fs::create_directory(name);
+      fs::current_path(name);
+      prefix += name + "/";
+      std::ofstream(fs::path("f.txt")) << "x";
+    }
+  }
+  options_.recursionDepth = 0;
+  std::string output = scan({"f.txt"});
+  EXPECT_GT(filesFound_, 10);
+  EXPECT_LT(filesFound_, 30);
+  EXPECT_EQ(output.find("! can not open file !"), std::string::npos);
+  // Every directory announced is the top or one whose file was reported.
+  std::size_t announced = 0;
+  for (std::size_t at = output.find("-- scanning "); at != std::string::npos;
+       at = output.find("-- scanning ", at + 1)) {
+    ++announced;
+  }
+  EXPECT_EQ(announced, static_cast<std::size_t>(filesFound_) + 1);
+}
+
+}  // namespace
+}  // namespace zeph

@@ -1,0 +1,171 @@
+#include "driver/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "tests/platform/temp_directory.h"
+
+namespace zeph {
+namespace {
+
+constexpr int kWindowHeight = 30;
+
+struct ConfigRun {
+  bool result = false;
+  std::string message;
+  ScanOptions options;
+  bool textDetection = true;
+};
+
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  ConfigFileTest() : guard_(current_.path()) {}
+
+  // Reads "zeph.cfg" holding `content` in the current directory (or nowhere), then applies the
+  // command-line tokens.
+  ConfigRun run(std::optional<std::string> content,
+                std::initializer_list<std::string_view> commandLine = {}) {
+    if (content) current_.writeFile("zeph.cfg", *content);
+    ConfigRun outcome;
+    FormatDatabase database;
+    SwitchContext context{outcome.options, database, kWindowHeight};
+    std::ostringstream out;
+    outcome.result = readConfigFile("zeph.cfg", context, out, programDirectory());
+    for (std::string_view token : commandLine) EXPECT_TRUE(applySwitch(context, token, false));
+    outcome.message = out.str();
+    outcome.textDetection = database.textDetection;
+    return outcome;
+  }
+
+  std::string programDirectory() const { return program_.path().string() + "/"; }
+
+  testing::TempDirectory current_;
+  testing::TempDirectory program_;
+  testing::CurrentDirectoryGuard guard_;
+};
+
+TEST_F(ConfigFileTest, AcceptedFilesApplyEveryToken) {
+  struct Case {
+    std::string content;
+    void (*check)(const ConfigRun& run);
+  };
+  const Case cases[] = {
+      {"", [](const ConfigRun& r) { EXPECT_EQ(r.options.nameWidth, 22); }},
+      {" \t\r\n\v\f ", [](const ConfigRun& r) { EXPECT_EQ(r.options.delimiter, ": "); }},
+      {"/w30 /r2\n",
+       [](const ConfigRun& r) {
+         EXPECT_EQ(r.options.nameWidth, 30);
+         EXPECT_EQ(r.options.recursionDepth, 2);
+       }},
+      // The last token needs no line end.
+      {"/c\r\n\t/f\v\f/nu /w5",
+       [](const ConfigRun& r) {
+         EXPECT_FALSE(r.options.colorOutput);
+         EXPECT_TRUE(r.options.pauseWhenFinished);
+         EXPECT_FALSE(r.options.checkPatternFiles);
+         EXPECT_EQ(r.options.nameWidth, 5);
+       }},
+      {"/m*.exe", [](const ConfigRun& r) { EXPECT_EQ(r.options.defaultMask, "*.exe"); }},
+      // Quotes protect spaces, and a closed stretch may span lines.
+      {"/d\": \" /w1",
+       [](const ConfigRun& r) {
+         EXPECT_EQ(r.options.delimiter, ": ");
+         EXPECT_EQ(r.options.nameWidth, 1);
+       }},
+      {"/d\"a\nb\"\n/f",
+       [](const ConfigRun& r) {
+         EXPECT_EQ(r.options.delimiter, "a\nb");
+         EXPECT_TRUE(r.options.pauseWhenFinished);
+       }},
+      {"/d", [](const ConfigRun& r) { EXPECT_EQ(r.options.delimiter, ""); }},
+      {"/p /u",
+       [](const ConfigRun& r) {
+         EXPECT_EQ(r.options.pauseEvery, kWindowHeight - 1);
+         EXPECT_FALSE(r.textDetection);
+       }},
+  };
+  for (const Case& c : cases) {
+    ConfigRun outcome = run(c.content);
+    EXPECT_TRUE(outcome.result) << c.content;
+    EXPECT_EQ(outcome.message, "") << c.content;
+    c.check(outcome);
+  }
+}
+
+TEST_F(ConfigFileTest, RefusedFilesPrintOneMessage) {
+  const std::string longToken = "/d" + std::string(300, 'x');
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"/nc", "zeph.cfg: error: bad switch \"/nc\"\n\n"},
+      {"/h", "zeph.cfg: error: bad switch \"/h\"\n\n"},
+      {"/?", "zeph.cfg: error: bad switch \"/?\"\n\n"},
+      {"/c *.txt", "zeph.cfg: error: bad switch \"*.txt\"\n\n"},
+      {"/w5\n/cx\n/f", "zeph.cfg: error: bad switch \"/cx\"\n\n"},
+      {"/d\"x y", "zeph.cfg: error: syntax error: /d\"x y\n\n"},
+      {"/f \"\n/c\n", "zeph.cfg: error: syntax error: \"\n/c\n\n\n"},
+      {longToken, "zeph.cfg: error: bad switch \"" + longToken.substr(0, 259) + "\"\n\n"},
+  };
+  for (const Case& c : cases) {
+    ConfigRun outcome = run(c.content);
+    EXPECT_FALSE(outcome.result) << c.content;
+    EXPECT_EQ(outcome.message, c.message) << c.content;
+  }
+}
+
+TEST_F(ConfigFileTest, TokensBeforeABadSwitchStayApplied) {
+  ConfigRun outcome = run("/w5 /x /w9");
+  EXPECT_FALSE(outcome.result);
+  EXPECT_EQ(outcome.options.nameWidth, 5);
+}
+
+TEST_F(ConfigFileTest, TokenOfExactly259CharactersIsStillASwitch) {
+  ConfigRun outcome = run("/d" + std::string(257, 'x'));
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.options.delimiter, "xxxxxxx");
+}
+
+TEST_F(ConfigFileTest, CommandLineComesAfterTheFile) {
+  ConfigRun toggles = run("/c /u /f", {"/c", "/u"});
+  EXPECT_TRUE(toggles.options.colorOutput);
+  EXPECT_FALSE(toggles.textDetection);
+  EXPECT_TRUE(toggles.options.pauseWhenFinished);
+  ConfigRun widths = run("/w30", {"/w10"});
+  EXPECT_EQ(widths.options.nameWidth, 10);
+}
+
+TEST_F(ConfigFileTest, MissingEverywhereKeepsTheDefaults) {
+  ConfigRun outcome = run(std::nullopt);
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.message, "");
+  EXPECT_EQ(outcome.options.nameWidth, 22);
+}
+
+TEST_F(ConfigFileTest, ProgramDirectoryIsTheSecondPlace) {
+  program_.writeFile("zeph.cfg", "/w7 /x");
+  ConfigRun fromProgram = run(std::nullopt);
+  EXPECT_FALSE(fromProgram.result);
+  EXPECT_EQ(fromProgram.options.nameWidth, 7);
+  // Named as the driver named it, not by the path where it was found.
+  EXPECT_EQ(fromProgram.message, "zeph.cfg: error: bad switch \"/x\"\n\n");
+
+  ConfigRun fromCurrent = run("/w3");
+  EXPECT_TRUE(fromCurrent.result);
+  EXPECT_EQ(fromCurrent.options.nameWidth, 3);
+}
+
+TEST_F(ConfigFileTest, DirectoryNamedLikeTheFileIsPassedOver) {
+  current_.makeDirectory("zeph.cfg");
+  program_.writeFile("zeph.cfg", "/w8");
+  ConfigRun outcome = run(std::nullopt);
+  EXPECT_TRUE(outcome.result);
+  EXPECT_EQ(outcome.options.nameWidth, 8);
+}
+
+}  // namespace
+}  // namespace zeph

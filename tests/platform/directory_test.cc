@@ -1,0 +1,149 @@
+#include "platform/directory.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/platform/temp_directory.h"
+
+namespace zeph::platform {
+namespace {
+
+TEST(Directory, WildCardsAndTheDotStarRule) {
+  struct Case {
+    std::string_view name;
+    std::string_view mask;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"readme.txt", "*", true},
+      {"", "*", true},
+      {".hidden", "*", true},
+      {"a.b.c", "*.*", true},
+      {"readme", "*.*", true},
+      {"readme", "readme.*", true},
+      {"readme.md", "readme.*", true},
+      {"readmes", "readme.*", false},
+      {"readme.", "readme.*", true},
+      {"abc", "a?c", true},
+      {"ac", "a?c", false},
+      {"abbc", "a?c", false},
+      {"abc", "a*c", true},
+      {"ac", "a*c", true},
+      {"abcd", "a*c", false},
+      {"x.tar.gz", "*.gz", true},
+      {"x.tar.gz", "*.tar", false},
+      {"aXb", "axb", false},
+      {"[ab]", "[ab]", true},
+      {"a", "[ab]", false},
+      {"mississippi", "*sip*", true},
+      {"mississippi", "m*i*s*p*i", true},
+      {"abc", "abc?", false},
+      {"abc", "***", true},
+      {"", "", true},
+      {"a", "", false},
+      {"a.txt", "*.txt.*", true},
+      {"a\\b", "a?b", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+  }
+}
+
+TEST(Directory, ManyStarsStayFast) {
+  // A naive backtracking matcher needs exponential time here.
+  std::string name(200, 'a');
+  std::string mask;
+  for (int i = 0; i < 30; ++i) mask += "*a";
+  mask += "b";
+  EXPECT_FALSE(matchesMask(name, mask));
+}
+
+std::vector<std::string> names(const std::vector<DirectoryEntry>& entries) {
+  std::vector<std::string> result;
+  for (const DirectoryEntry& entry : entries) result.push_back(entry.name);
+  return result;
+}
+
+TEST(Directory, ListsMatchingEntriesSortedByNameBytes) {
+  testing::TempDirectory temp;
+  for (std::string name : {"b", "a", "B", "\xC3\xA9", "_", ".x", "a.txt"}) temp.writeFile(name, "");
+  std::optional<std::vector<DirectoryEntry>> all = listDirectory(temp.path().string(), "*");
+  ASSERT_TRUE(all.has_value());
+  EXPECT_EQ(names(*all),
+            (std::vector<std::string>{".", "..", ".x", "B", "_", "a", "a.txt", "b", "\xC3\xA9"}));
+  std::optional<std::vector<DirectoryEntry>> some = listDirectory(temp.path().string() + "/", "a*");
+  ASSERT_TRUE(some.has_value());
+  EXPECT_EQ(names(*some), (std::vector<std::string>{"a", "a.txt"}));
+  std::optional<std::vector<DirectoryEntry>> none = listDirectory(temp.path().string(), "z*");
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+}
+
+TEST(Directory, EmptyDirectoryMeansTheCurrentOne) {
+  testing::TempDirectory temp;
+  temp.writeFile("here.txt", "");
+  testing::CurrentDirectoryGuard guard(temp.path());
+  std::optional<std::vector<DirectoryEntry>> entries = listDirectory("", "*.txt");
+  ASSERT_TRUE(entries.has_value());
+  EXPECT_EQ(names(*entries), (std::vector<std::string>{"here.txt"}));
+}
+
+TEST(Directory, EntryKindsFollowLinksButMarkThem) {
+  testing::TempDirectory temp;
+  temp.writeFile("file", "x");
+  temp.makeDirectory("dir");
+  std::filesystem::create_directory_symlink("dir", temp.path() / "link-to-dir");
+  std::filesystem::create_symlink("file", temp.path() / "link-to-file");
+  std::filesystem::create_symlink("nowhere", temp.path() / "broken");
+  ASSERT_EQ(::mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
+  std::optional<std::vector<DirectoryEntry>> entries = listDirectory(temp.path().string(), "*");
+  ASSERT_TRUE(entries.has_value());
+  struct Expected {
+    std::string name;
+    bool isDirectory;
+    bool isSymlink;
+  };
+  const Expected expected[] = {
+      {".", true, false},          {"..", true, false},           {"broken", false, true},
+      {"dir", true, false},        {"fifo", false, false},        {"file", false, false},
+      {"link-to-dir", true, true}, {"link-to-file", false, true},
+  };
+  ASSERT_EQ(entries->size(), std::size(expected));
+  for (std::size_t i = 0; i < entries->size(); ++i) {
+    EXPECT_EQ((*entries)[i].name, expected[i].name);
+    EXPECT_EQ((*entries)[i].isDirectory, expected[i].isDirectory) << expected[i].name;
+    EXPECT_EQ((*entries)[i].isSymlink, expected[i].isSymlink) << expected[i].name;
+  }
+}
+
+TEST(Directory, UnlistableDirectoriesFail) {
+  testing::TempDirectory temp;
+  temp.writeFile("file", "x");
+  EXPECT_FALSE(listDirectory((temp.path() / "missing").string(), "*").has_value());
+  EXPECT_FALSE(listDirectory((temp.path() / "file").string(), "*").has_value());
+  EXPECT_FALSE(listDirectory(temp.path().string() + "/" + std::string(5000, 'd'), "*").has_value());
+  EXPECT_FALSE(pathFitsSystem(std::string(5000, 'd')));
+  EXPECT_TRUE(pathFitsSystem(std::string(1000, 'd')));
+}
+
+TEST(Directory, ProgramDirectoryHoldsTheRunningProgram) {
+  std::string directory = programDirectory();
+  ASSERT_FALSE(directory.empty());
+  EXPECT_EQ(directory.back(), '/');
+  EXPECT_EQ(directory.front(), '/');
+  EXPECT_TRUE(std::filesystem::exists(directory + "zeph_tests"));
+}
+
+TEST(Directory, CurrentDirectoryIsTheProcessOne) {
+  testing::TempDirectory temp;
+  testing::CurrentDirectoryGuard guard(temp.path());
+  EXPECT_EQ(currentDirectory(), std::filesystem::current_path().string());
+}
+
+}  // namespace
+}  // namespace zeph::platform
