@@ -10,7 +10,7 @@
 
 #include "console/console_session.h"
 #include "console/scanner.h"
-#include "tests/console/pty_harness.h"
+#include "support/pty_harness.h"
 #include "tests/platform/temp_directory.h"
 
 namespace zeph {

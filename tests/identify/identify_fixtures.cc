@@ -9,33 +9,6 @@
 
 namespace zeph::testing {
 
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/zeph_identify_XXXXXX";
-  if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  if (path_.empty()) return;
-  std::error_code ignored;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::write(std::string_view name, std::span<const std::uint8_t> bytes) const {
-  std::string file = pathOf(name);
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  return file;
-}
-
-std::string TempDir::write(std::string_view name, std::string_view text) const {
-  return write(name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
-}
-
 Bytes& Bytes::text(std::size_t offset, std::string_view value) {
   if (data_.size() < offset + value.size()) data_.resize(offset + value.size(), 0);
   std::copy(value.begin(), value.end(), data_.begin() + static_cast<std::ptrdiff_t>(offset));

@@ -10,26 +10,9 @@
 
 #include "formats/format_database.h"
 #include "formats/format_record.h"
+#include "support/temp_dir.h"
 
 namespace zeph::testing {
-
-// A fresh temporary directory, removed with everything in it when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string pathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
-  // Writes the bytes to a file of that name and returns its path.
-  std::string write(std::string_view name, std::span<const std::uint8_t> bytes) const;
-  std::string write(std::string_view name, std::string_view text) const;
-
- private:
-  std::string path_;
-};
 
 // File content built from header fields, growing (zero-filled) as fields are placed.
 class Bytes {

@@ -1,4 +1,4 @@
-#include "tests/console/pty_harness.h"
+#include "support/pty_harness.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,0 +1,212 @@
+#include "driver/run.h"
+
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "console/scanner.h"
+#include "driver/config_file.h"
+#include "driver/switches.h"
+#include "formats/datafile.h"
+#include "identify/builtin_catalogue.h"
+#include "patterns/pattern_compiler.h"
+#include "platform/directory.h"
+#include "platform/text.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::string_view kVersionLine = "Zephyra version 1.26";
+constexpr std::string_view kAboutLine = "Tells what kind of file each file is, by its contents.";
+constexpr char kConfigFileName[] = "zeph.cfg";
+constexpr char kDatafileName[] = "zeph.ptt";
+constexpr char kMainPatternFile[] = "main.pat";
+// After it every argument is a file mask, even one that begins with "/" (an absolute path).
+constexpr std::string_view kEndOfSwitches = "--";
+
+constexpr std::string_view kUsageLines[] = {
+    "Usage: zeph [switches] <file_masks>",
+    "",
+    "where switches are:",
+    "",
+    "    /c         - not colored output,",
+    "    /d[string] - set delimiter string,",
+    "    /f         - make pause when finished,",
+    "    /r[depth]  - recursive scan,",
+    "    /p[N]      - make pauses after every N lines,",
+    "    /u         - don't use text/binary detection,",
+    "    /w[width]  - set output width of file name,",
+    "    /nc        - don't use config file,",
+    "    /nu        - don't check patterns files for changes,",
+    "    /? or /h   - show this help.",
+    "",
+};
+
+bool isSwitch(std::string_view argument) {
+  return !argument.empty() && argument[0] == '/';
+}
+
+enum class PreScan { readConfigFile, skipConfigFile, showUsage };
+
+// The state a run carries from step to step.
+class Run {
+ public:
+  Run(const ProgramObjects& objects, std::span<const std::string> arguments)
+      : database_(objects.database),
+        options_(objects.options),
+        console_(objects.console),
+        out_(objects.console.out()),
+        arguments_(arguments),
+        switches_{objects.options, objects.database, objects.console.windowHeight} {}
+
+  RunEnd execute();
+
+ private:
+  void printBanner();
+  PreScan preScanForHelp() const;
+  bool applyCommandLineSwitches();
+  bool loadOrCompileFormats();
+  bool compileFormats();
+  void printFormatCount(std::string_view lead);
+  RunEnd scanMasks();
+  void pauseWhenFinished();
+  RunEnd printUsage();
+
+  FormatDatabase& database_;
+  ScanOptions& options_;
+  ConsoleSession& console_;
+  std::ostream& out_;
+  std::span<const std::string> arguments_;
+  SwitchContext switches_;
+  std::size_t firstMask_ = 0;
+  std::string programDirectory_;
+};
+
+RunEnd Run::execute() {
+  printBanner();
+  programDirectory_ = platform::programDirectory();
+  PreScan preScan = preScanForHelp();
+  if (preScan == PreScan::showUsage) return printUsage();
+  if (preScan == PreScan::readConfigFile &&
+      !readConfigFile(kConfigFileName, switches_, out_, programDirectory_)) {
+    return RunEnd::badSwitch;
+  }
+  if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
+  if (console_.outputRedirected) options_.colorOutput = false;
+  database_.directory = programDirectory_;
+  if (!loadOrCompileFormats()) return RunEnd::compileErrors;
+  database_.prepareBuffers();
+  console_.setTitle(kTitleProcessing);
+  return scanMasks();
+}
+
+void Run::printBanner() {
+  out_ << kVersionLine << std::endl << kAboutLine << std::endl << std::endl;
+}
+
+// Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
+PreScan Run::preScanForHelp() const {
+  for (const std::string& argument : arguments_) {
+    if (!isSwitch(argument)) break;
+    std::string_view word = std::string_view(argument).substr(1);
+    if (platform::equalsIgnoringAsciiCase(word, "nc")) return PreScan::skipConfigFile;
+    if (word == "?" || platform::equalsIgnoringAsciiCase(word, "h")) return PreScan::showUsage;
+  }
+  return PreScan::readConfigFile;
+}
+
+bool Run::applyCommandLineSwitches() {
+  for (; firstMask_ < arguments_.size() && isSwitch(arguments_[firstMask_]); ++firstMask_) {
+    const std::string& argument = arguments_[firstMask_];
+    if (!applySwitch(switches_, argument, false)) {
+      out_ << "command-line: error: bad switch \"" << argument << "\"" << std::endl << std::endl;
+      return false;
+    }
+  }
+  if (firstMask_ < arguments_.size() && arguments_[firstMask_] == kEndOfSwitches) ++firstMask_;
+  return true;
+}
+
+bool Run::loadOrCompileFormats() {
+  out_ << "Reading datafile... ";
+  database_.diagnostics = &out_;
+  if (loadDatafile(database_, kDatafileName, options_.checkPatternFiles)) {
+    printFormatCount("");
+    return true;
+  }
+  out_ << std::endl;
+  if (!compileFormats()) return false;
+  printFormatCount("Done. ");
+  return true;
+}
+
+bool Run::compileFormats() {
+  out_ << "Parsing patterns..." << std::endl;
+  compilePatternFile(database_, kMainPatternFile);
+  if (database_.errorCount != 0 || database_.warningCount != 0) out_ << std::endl;
+  out_ << database_.errorCount << " error(s), " << database_.warningCount << " warning(s)."
+       << std::endl;
+  if (database_.errorCount != 0) return false;
+  if (!saveDatafile(database_, kDatafileName)) {
+    out_ << "Can not create datafile (\"" << kDatafileName << "\")." << std::endl << std::endl;
+  }
+  return true;
+}
+
+void Run::printFormatCount(std::string_view lead) {
+  out_ << lead << database_.formatCount() + kBuiltinExecutableCount << " format(s)." << std::endl
+       << std::endl;
+}
+
+RunEnd Run::scanMasks() {
+  std::vector<std::string> masks(arguments_.begin() + static_cast<std::ptrdiff_t>(firstMask_),
+                                 arguments_.end());
+  if (masks.empty() && !options_.defaultMask.empty()) masks.push_back(options_.defaultMask);
+  if (masks.empty()) return printUsage();
+
+  Scanner scanner(console_, options_, database_);
+  if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return RunEnd::quitAtPager;
+  pauseWhenFinished();
+  if (scanner.filesFound() == 0) out_ << "No files found!" << std::endl << std::endl;
+  return RunEnd::finished;
+}
+
+// A full page written since the last pause is held at the end too, though the pager itself
+// only pauses before a further result line.
+void Run::pauseWhenFinished() {
+  bool pageFull = options_.pauseEvery > 0 && console_.lineCounter >= options_.pauseEvery;
+  if (!(options_.pauseWhenFinished || pageFull) || console_.outputRedirected) return;
+  console_.setTitle(kTitleWaitingForInput);
+  console_.setLineColor(kNeutralAttribute);
+  out_ << "-- Finished --";
+  console_.waitForKey();
+  out_ << std::endl;
+}
+
+RunEnd Run::printUsage() {
+  for (std::string_view line : kUsageLines) out_ << line << std::endl;
+  return RunEnd::usageShown;
+}
+
+}  // namespace
+
+int exitCodeFor(RunEnd end) {
+  switch (end) {
+    case RunEnd::finished:
+    case RunEnd::usageShown:
+      return 0;
+    case RunEnd::badSwitch:
+    case RunEnd::compileErrors:
+    case RunEnd::quitAtPager:
+      break;
+  }
+  return 1;
+}
+
+RunEnd runProgram(const ProgramObjects& objects, std::span<const std::string> arguments) {
+  return Run(objects, arguments).execute();
+}
+
+}  // namespace zeph

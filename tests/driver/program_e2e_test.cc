@@ -1,0 +1,361 @@
+// Whole runs of the built program: its binary is copied into a temporary program directory with
+// the pattern files a test needs, and run from another temporary directory holding the files to
+// identify, with its output redirected to a pipe.
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/pty_harness.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace zeph {
+namespace {
+
+using testing::ProgramRun;
+using testing::TempDir;
+
+constexpr char kSimplePatterns[] =
+    "#format_group Samples 11\n"
+    "[Sample format]\n"
+    "extension = .smp\n"
+    "0:4 = \"SMPL\"\n";
+
+const std::string kUsage =
+    "Usage: zeph [switches] <file_masks>\n"
+    "\n"
+    "where switches are:\n"
+    "\n"
+    "    /c         - not colored output,\n"
+    "    /d[string] - set delimiter string,\n"
+    "    /f         - make pause when finished,\n"
+    "    /r[depth]  - recursive scan,\n"
+    "    /p[N]      - make pauses after every N lines,\n"
+    "    /u         - don't use text/binary detection,\n"
+    "    /w[width]  - set output width of file name,\n"
+    "    /nc        - don't use config file,\n"
+    "    /nu        - don't check patterns files for changes,\n"
+    "    /? or /h   - show this help.\n"
+    "\n";
+
+// The banner with its free second line replaced, so transcripts compare byte for byte otherwise.
+const std::string kBanner = "Zephyra version 1.26\n<about>\n\n";
+const std::string kCompiledClean =
+    "Reading datafile... \nParsing patterns...\n0 error(s), 0 warning(s).\nDone. ";
+
+std::string withBannerLineMasked(std::string output) {
+  std::size_t first = output.find('\n');
+  if (first == std::string::npos) return output;
+  std::size_t second = output.find('\n', first + 1);
+  if (second == std::string::npos) return output;
+  return output.replace(first + 1, second - first - 1, "<about>");
+}
+
+class ProgramRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    binary_ = programDir_.pathOf("zeph");
+    std::filesystem::copy_file(ZEPH_BINARY_DIR "/zeph", binary_);
+  }
+
+  void writePatterns(const std::string& text, const std::string& name = "main.pat") {
+    programDir_.write(name, text);
+  }
+
+  ProgramRun run(const std::vector<std::string>& arguments) {
+    ProgramRun result = testing::runProgram(binary_, arguments, workDir_.path(), {"NO_COLOR="});
+    result.output = withBannerLineMasked(result.output);
+    return result;
+  }
+
+  // Moves a file's modification time by `seconds`, so the datafile sees it as changed.
+  void shiftModificationTime(const std::string& path, long seconds) {
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    struct timeval times[2] = {{info.st_atim.tv_sec, 0}, {info.st_mtim.tv_sec + seconds, 0}};
+    ASSERT_EQ(::utimes(path.c_str(), times), 0);
+  }
+
+  TempDir programDir_;
+  TempDir workDir_;
+  std::string binary_;
+};
+
+TEST_F(ProgramRunTest, NoArgumentsCompilesCountsAndShowsUsage) {
+  writePatterns(kSimplePatterns);
+  ProgramRun result = run({});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" + kUsage);
+  EXPECT_TRUE(std::filesystem::is_regular_file(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, HelpSwitchesShowUsageBeforeAnythingElse) {
+  for (const char* help : {"/h", "/?", "/H", "/c"}) {
+    std::vector<std::string> arguments = {help};
+    if (std::string(help) == "/c") arguments.push_back("/?");  // help after another switch
+    ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << help;
+    EXPECT_EQ(result.output, kBanner + kUsage) << help;
+  }
+  EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, RefusedSwitchesEndTheRunWithExitCode1) {
+  writePatterns(kSimplePatterns);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{"/nc", "/h"}, "/h"},  // the help pre-scan stops at /nc
+      {{"/NC", "/?"}, "/?"}, {{"/x"}, "/x"}, {{"/c", "/cx", "*"}, "/cx"},
+      {{"/mx"}, "/mx"},  // a default mask only comes from the configuration file
+  };
+  for (const Case& c : cases) {
+    ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1) << c.refused;
+    EXPECT_EQ(result.output, kBanner + "command-line: error: bad switch \"" + c.refused + "\"\n\n")
+        << c.refused;
+  }
+}
+
+TEST_F(ProgramRunTest, ScansMasksAndPrintsResultLines) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("a.smp", "SMPL and more");
+  workDir_.write("b.txt", "line\n");
+  workDir_.write("empty", "");
+  ProgramRun result = run({"*"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" +
+                               "a.smp                 : Sample format (.smp)\n"
+                               "b.txt                 : Text file (UNIX format)\n"
+                               "empty                 : Empty file\n");
+}
+
+TEST_F(ProgramRunTest, DoubleDashEndsSwitchesSoAbsolutePathsAreMasks) {
+  writePatterns(kSimplePatterns);
+  std::string sample = workDir_.write("x.smp", "SMPL");
+  ProgramRun result = run({"/w0", "/d -> ", "--", sample, "/c"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output,
+            kBanner + kCompiledClean + "36 format(s).\n\n" + "x.smp -> Sample format (.smp)\n");
+}
+
+TEST_F(ProgramRunTest, SwitchAfterTheFirstMaskIsAMask) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("file.txt", "text\r\n");
+  ProgramRun result = run({"file.txt", "/c"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" +
+                               "file.txt              : Text file (DOS format)\n");
+}
+
+TEST_F(ProgramRunTest, DatafileIsWrittenThenUsedAndRebuiltWhenAPatternFileChanges) {
+  writePatterns(kSimplePatterns);
+  ASSERT_EQ(run({}).exitCode, 0);
+  ASSERT_TRUE(std::filesystem::is_regular_file(programDir_.pathOf("zeph.ptt")));
+
+  const std::string fromDatafile = kBanner + "Reading datafile... 36 format(s).\n\n" + kUsage;
+  EXPECT_EQ(run({}).output, fromDatafile);
+
+  shiftModificationTime(programDir_.pathOf("main.pat"), -100);
+  EXPECT_EQ(run({"/nu"}).output, fromDatafile);  // the check is off: the stale datafile serves
+  EXPECT_EQ(run({}).output, kBanner + kCompiledClean + "36 format(s).\n\n" + kUsage);
+  EXPECT_EQ(run({}).output, fromDatafile);
+}
+
+TEST_F(ProgramRunTest, WarningsAreSummarisedAndTheRunGoesOn) {
+  writePatterns("[No extension]\n0:2 = \"NE\"\n");
+  workDir_.write("n.bin", "NE..");
+  ProgramRun result = run({"n.bin"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner +
+                               "Reading datafile... \nParsing patterns...\n"
+                               "main.pat(3): warning: format has empty extension\n"
+                               "\n0 error(s), 1 warning(s).\nDone. 36 format(s).\n\n"
+                               "n.bin                 : No extension\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, CompileErrorsEndTheRunWithoutDatafileOrScan) {
+  writePatterns("[Broken]\nextension = .brk\n0:2 = \"ABC\"\n#bogus\n");
+  workDir_.write("a.txt", "text\n");
+  ProgramRun result = run({"*"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, kBanner +
+                               "Reading datafile... \nParsing patterns...\n"
+                               "main.pat(3): error: pattern is longer than declared\n"
+                               "main.pat(4): error: unknown directive\n"
+                               "\n2 error(s), 0 warning(s).\n");
+  EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, MissingMainPatternFileIsOneError) {
+  ProgramRun result = run({"*"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.output, kBanner +
+                               "Reading datafile... \nParsing patterns...\n"
+                               "main.pat(0): error: can not open file\n"
+                               "\n1 error(s), 0 warning(s).\n");
+}
+
+TEST_F(ProgramRunTest, UnwritableDatafileIsReportedAndTheScanStillRuns) {
+  writePatterns(kSimplePatterns);
+  programDir_.makeDirectory("zeph.ptt");  // root ignores permissions; a directory stands in the way
+  workDir_.write("a.smp", "SMPL");
+  ProgramRun result = run({"a.smp"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner +
+                               "Reading datafile... \nParsing patterns...\n"
+                               "0 error(s), 0 warning(s).\n"
+                               "Can not create datafile (\"zeph.ptt\").\n\n"
+                               "Done. 36 format(s).\n\n"
+                               "a.smp                 : Sample format (.smp)\n");
+}
+
+TEST_F(ProgramRunTest, ConfigurationFileSuppliesDefaultMaskAndSwitches) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("zeph.cfg", "/m*.smp\n/w8 /d\"| \"");
+  workDir_.write("a.smp", "SMPL");
+  workDir_.write("b.txt", "text\n");
+  ProgramRun result = run({});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output,
+            kBanner + kCompiledClean + "36 format(s).\n\n" + "a.smp   | Sample format (.smp)\n");
+
+  ProgramRun skipped = run({"/nc", "b.txt"});  // /nc: neither the width nor the delimiter apply
+  EXPECT_EQ(skipped.output, kBanner + "Reading datafile... 36 format(s).\n\n" +
+                                "b.txt                 : Text file (UNIX format)\n");
+}
+
+TEST_F(ProgramRunTest, ConfigurationFileErrorsEndTheRun) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("zeph.cfg", "/c /nc");
+  ProgramRun refused = run({"*"});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.output, kBanner + "zeph.cfg: error: bad switch \"/nc\"\n\n");
+
+  workDir_.write("zeph.cfg", "/w4 \"/d: \n");
+  ProgramRun unclosed = run({"*"});
+  EXPECT_EQ(unclosed.exitCode, 1);
+  EXPECT_EQ(unclosed.output, kBanner + "zeph.cfg: error: syntax error: \"/d: \n\n\n");
+}
+
+TEST_F(ProgramRunTest, ConfigurationFileBesideTheProgramIsTheSecondPlace) {
+  writePatterns(kSimplePatterns);
+  programDir_.write("zeph.cfg", "/w3");
+  workDir_.write("ab.smp", "SMPL");
+  EXPECT_EQ(run({"*"}).output,
+            kBanner + kCompiledClean + "36 format(s).\n\n" + "ab.smp: Sample format (.smp)\n");
+}
+
+TEST_F(ProgramRunTest, NoFilesFoundIsReportedWithExitCode0) {
+  writePatterns(kSimplePatterns);
+  workDir_.makeDirectory("only-a-directory");
+  ProgramRun result = run({"nothing*", "only-*"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" + "No files found!\n\n");
+}
+
+TEST_F(ProgramRunTest, PausesNeverHappenWithRedirectedOutput) {
+  writePatterns(kSimplePatterns);
+  for (const char* name : {"1.txt", "2.txt", "3.txt"}) workDir_.write(name, "text\n");
+  ProgramRun result = run({"/f", "/p1", "*.txt"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" +
+                               "1.txt                 : Text file (UNIX format)\n"
+                               "2.txt                 : Text file (UNIX format)\n"
+                               "3.txt                 : Text file (UNIX format)\n");
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+}
+
+TEST_F(ProgramRunTest, ColoursAreOffWhenRedirectedEvenWithColourSwitch) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("a.smp", "SMPL");
+  ProgramRun result = testing::runProgram(binary_, {"/c", "/c", "/r", "*"}, workDir_.path());
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
+}
+
+// The program on a real terminal: colours, titles, the pager and the finish pause.
+class ProgramTerminalTest : public ProgramRunTest {
+ protected:
+  std::unique_ptr<testing::PtyChild> start(const std::vector<std::string>& arguments) {
+    std::string binary = binary_;
+    std::string directory = workDir_.path();
+    return testing::PtyChild::start(
+        [=] {
+          std::vector<char*> argv{const_cast<char*>(binary.c_str())};
+          for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+          }
+          argv.push_back(nullptr);
+          if (::chdir(directory.c_str()) == 0) ::execv(binary.c_str(), argv.data());
+          return 127;
+        },
+        {{"TERM", "xterm"}, {"NO_COLOR", nullptr}});
+  }
+
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    writePatterns(kSimplePatterns);
+    workDir_.write("a.smp", "SMPL");
+    workDir_.write("b.txt", "text\n");
+    workDir_.write("c.txt", "text\n");
+  }
+};
+
+const std::string kPushTitle = "\x1b[22;2t";
+const std::string kProcessingTitle = "\x1b]2;Zephyra - Processing\x07";
+const std::string kRestoreAtExit = "\x1b[0m\x1b[23;2t";
+
+TEST_F(ProgramTerminalTest, FinishPauseWaitsForAKeyAndTheTerminalIsRestored) {
+  auto child = start({"/f", "*.smp"});
+  ASSERT_TRUE(child->waitFor("-- Finished --"));
+  ASSERT_TRUE(child->waitForKeyMode());
+  child->send("x");
+  testing::ChildEnding ending = child->finish();
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.exitCode, 0);
+  const std::string& output = child->output();
+  EXPECT_EQ(output.find(kPushTitle), output.find("\x1b"));  // the title is saved before anything
+  EXPECT_NE(output.find("\x1b]2;Zephyra - Initializing\x07"), std::string::npos);
+  EXPECT_NE(output.find(kProcessingTitle), std::string::npos);
+  EXPECT_NE(output.find("\x1b]2;Zephyra - Waiting For Input\x07"), std::string::npos);
+  // Group "Samples" has attribute 11: bright cyan on the default background.
+  EXPECT_NE(output.find("\x1b[96;49ma.smp"), std::string::npos) << output;
+  EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size()) << output;
+  EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+TEST_F(ProgramTerminalTest, FullPageIsHeldAtTheEndWithoutAMorePrompt) {
+  auto child = start({"/p3", "*"});  // exactly three result lines
+  ASSERT_TRUE(child->waitFor("-- Finished --"));
+  child->send(" ");
+  testing::ChildEnding ending = child->finish();
+  EXPECT_EQ(ending.exitCode, 0);
+  EXPECT_EQ(child->output().find("-- More --"), std::string::npos);
+}
+
+TEST_F(ProgramTerminalTest, QuitAtThePagerEndsWithExitCode1) {
+  auto child = start({"/p1", "*"});
+  ASSERT_TRUE(child->waitFor("-- More --"));
+  ASSERT_TRUE(child->waitForKeyMode());
+  child->send("Q");
+  testing::ChildEnding ending = child->finish();
+  EXPECT_TRUE(ending.exited);
+  EXPECT_EQ(ending.exitCode, 1);
+  const std::string& output = child->output();
+  EXPECT_EQ(output.find("b.txt"), std::string::npos);  // nothing after the first line
+  EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size());
+  EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+}  // namespace
+}  // namespace zeph

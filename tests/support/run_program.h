@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace zeph::testing {
+
+struct ProgramRun {
+  int exitCode = -1;     // the exit status, or -1 when the program did not exit normally
+  int signalNumber = 0;  // the signal that ended it, if any
+  std::string output;    // standard output and standard error together
+};
+
+// Runs `program` with `arguments` in `workingDirectory`, standard input empty and standard
+// output and error captured through a pipe (so the program sees redirected output).
+// `environment` entries ("NAME=value") are added to the inherited environment.
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingDirectory,
+                      const std::vector<std::string>& environment = {});
+
+}  // namespace zeph::testing
