@@ -283,6 +283,27 @@ TEST_F(ProgramRunTest, ColoursAreOffWhenRedirectedEvenWithColourSwitch) {
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
 }
 
+TEST_F(ProgramRunTest, ShippedPatternFilesBesideTheBuiltProgramAreUsed) {
+  for (const auto& entry : std::filesystem::directory_iterator(ZEPH_BINARY_DIR)) {
+    if (entry.path().extension() == ".pat") {
+      std::filesystem::copy_file(entry.path(),
+                                 programDir_.pathOf(entry.path().filename().string()));
+    }
+  }
+  workDir_.write("sub/picture.gif", "GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+  workDir_.write("sub/archive.gz", std::string("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10));
+  ProgramRun result = run({"/r", "*"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_NE(result.output.find("Parsing patterns...\n0 error(s), 0 warning(s).\nDone. "),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("archive.gz            : gzip compressed data (.gz)\n"),
+            std::string::npos)
+      << result.output;
+  EXPECT_NE(result.output.find("picture.gif           : GIF image (.gif)\n"), std::string::npos)
+      << result.output;
+}
+
 // The program on a real terminal: colours, titles, the pager and the finish pause.
 class ProgramTerminalTest : public ProgramRunTest {
  protected:
