@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/database_invariants.h"
+#include "formats/database_invariants.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 
@@ -128,7 +128,7 @@ TEST_F(PatternCompiler, SampleFileFillsRecordsListsAndGroups) {
   EXPECT_EQ(database.headBufferSize, 128u);
   EXPECT_EQ(database.tailBufferSize, 32u);
   EXPECT_TRUE(database.findSourceFile("more.pat").has_value());
-  EXPECT_EQ(databaseInvariantViolation(database), "");
+  EXPECT_EQ(findCompiledInvariantViolation(database), "");
 }
 
 TEST_F(PatternCompiler, DiagnosticsNameFileLineAndKind) {
