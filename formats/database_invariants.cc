@@ -1,6 +1,7 @@
 #include "formats/database_invariants.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 namespace zeph {
@@ -62,6 +63,50 @@ std::string groupViolation(const FormatDatabase& database) {
   return {};
 }
 
+std::string withRecordName(const std::string& problem, const FormatRecord& record) {
+  return record.nameText().empty() ? problem : problem + " in " + std::string(record.nameText());
+}
+
+// The pattern compiler's limits: a body with its 4 header bytes stays below kMaxCompiledBody, and
+// neither a pattern's end nor an offset's magnitude passes kMaxCompiledOffset.
+constexpr std::size_t kMaxCompiledBody = 4096;
+constexpr std::uint32_t kMaxCompiledOffset = 65535;
+
+std::string compiledBufferViolation(const FormatDatabase& database) {
+  if (database.headBufferSize < kMinHeadBufferSize ||
+      !std::has_single_bit(database.headBufferSize)) {
+    return "head buffer size";
+  }
+  if (database.tailBufferSize < kMinTailBufferSize ||
+      !std::has_single_bit(database.tailBufferSize)) {
+    return "tail buffer size";
+  }
+  return {};
+}
+
+// Assumes the record passed `recordViolation`: its used slots all hold a body.
+std::string compiledRecordViolation(const FormatRecord& record) {
+  std::uint32_t headExtent = 0;
+  std::uint32_t tailExtent = 0;
+  for (int slot = 0; slot < record.patternCount; ++slot) {
+    const PatternRecord& pattern = record.patterns[slot];
+    if (pattern.body.byteCount() + 4 >= kMaxCompiledBody) return "body too large";
+    if (pattern.offset >= 0) {
+      std::uint32_t end = static_cast<std::uint32_t>(pattern.offset) + pattern.body.length();
+      if (end > kMaxCompiledOffset) return "pattern ends beyond 65535";
+      headExtent = std::max(headExtent, end);
+    } else {
+      std::uint32_t back = static_cast<std::uint32_t>(-static_cast<std::int64_t>(pattern.offset));
+      if (back > kMaxCompiledOffset) return "offset beyond -65535";
+      if (pattern.body.length() > back) return "pattern reaches past the end of the file";
+      tailExtent = std::max(tailExtent, back);
+    }
+  }
+  if (record.headExtent != headExtent) return "head extent";
+  if (record.tailExtent != tailExtent) return "tail extent";
+  return {};
+}
+
 }  // namespace
 
 std::string findInvariantViolation(const FormatDatabase& database) {
@@ -71,9 +116,20 @@ std::string findInvariantViolation(const FormatDatabase& database) {
     for (const auto& record : database.list(list)) {
       if (!record) return "null record";
       problem = recordViolation(database, *record, list);
-      if (!problem.empty())
-        return record->nameText().empty() ? problem
-                                          : problem + " in " + std::string(record->nameText());
+      if (!problem.empty()) return withRecordName(problem, *record);
+    }
+  }
+  return {};
+}
+
+std::string findCompiledInvariantViolation(const FormatDatabase& database) {
+  std::string problem = findInvariantViolation(database);
+  if (problem.empty()) problem = compiledBufferViolation(database);
+  if (!problem.empty()) return problem;
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : database.list(list)) {
+      problem = compiledRecordViolation(*record);
+      if (!problem.empty()) return withRecordName(problem, *record);
     }
   }
   return {};

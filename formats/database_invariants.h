@@ -12,4 +12,10 @@ namespace zeph {
 // default groups in place. Returns the first violation found as a short text; empty when none.
 std::string findInvariantViolation(const FormatDatabase& database);
 
+// Everything `findInvariantViolation` checks, plus what the pattern compiler guarantees for a
+// compile without errors: buffer sizes that are powers of two no smaller than the minimums,
+// extents equal to what the patterns reach, bodies below 4096 bytes (4 header bytes included),
+// offsets and pattern ends within 65535, and no tail pattern longer than its distance from the end.
+std::string findCompiledInvariantViolation(const FormatDatabase& database);
+
 }  // namespace zeph

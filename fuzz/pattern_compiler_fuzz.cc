@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "fuzz/database_invariants.h"
+#include "formats/database_invariants.h"
 #include "patterns/pattern_compiler.h"
 
 namespace {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (database.errorCount != 0) return 0;
-  std::string fault = zeph::databaseInvariantViolation(database);
+  std::string fault = zeph::findCompiledInvariantViolation(database);
   if (!fault.empty()) {
     std::fprintf(stderr, "broken invariant: %s\n", fault.c_str());
     std::abort();

@@ -11,7 +11,7 @@
 #include "console/console_session.h"
 #include "console/scanner.h"
 #include "support/pty_harness.h"
-#include "tests/platform/temp_directory.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -42,7 +42,7 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
 class PagerTerminalTest : public ::testing::Test {
  protected:
   PagerTerminalTest() {
-    for (std::string name : {"one", "two", "three"}) tree_.writeFile(name, "text\n");
+    for (std::string name : {"one", "two", "three"}) tree_.write(name, "text\n");
     options_.pauseEvery = 1;
   }
 
@@ -62,7 +62,7 @@ class PagerTerminalTest : public ::testing::Test {
     return found;
   }
 
-  testing::TempDirectory tree_;
+  testing::TempDir tree_;
   ScanOptions options_;
 };
 
@@ -160,8 +160,8 @@ TEST_F(PagerTerminalTest, DumbTerminalGetsNoTitles) {
 TEST_F(PagerTerminalTest, RedirectedOutputHoldsNoEscapeByteAndNeverWaits) {
   options_.recursionDepth = 0;
   options_.pauseEvery = 1;
-  tree_.writeFile("sub/four", "text\n");
-  tree_.writeFile("name\x1b[31m", "text\n");
+  tree_.write("sub/four", "text\n");
+  tree_.write("name\x1b[31m", "text\n");
   fs::path directory = tree_.path();
   ScanOptions options = options_;
   auto [output, ending] =

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
-#include "tests/platform/temp_directory.h"
+#include "support/current_directory_guard.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -75,7 +77,7 @@ class ScannerTest : public ::testing::Test {
     return "-- scanning " + fs::current_path().string() + "/" + prefix + "\n";
   }
 
-  testing::TempDirectory tree_;
+  testing::TempDir tree_;
   testing::CurrentDirectoryGuard guard_;
   FormatDatabase database_;
   FakeIdentifier identifier_;
@@ -87,7 +89,7 @@ class ScannerTest : public ::testing::Test {
 };
 
 TEST_F(ScannerTest, LinesInNameOrderWithEveryKindOfResult) {
-  for (std::string name : {"b.txt", "a.exe", "c.doubt", "A.txt"}) tree_.writeFile(name, "x");
+  for (std::string name : {"b.txt", "a.exe", "c.doubt", "A.txt"}) tree_.write(name, "x");
   tree_.makeDirectory("d.exe");
   EXPECT_EQ(scan({"*"}), line("A.txt", "Unknown format") + line("a.exe", "DOS executable (.exe)") +
                              line("b.txt", "Unknown format") + line("c.doubt", "Odd thing (?)"));
@@ -111,11 +113,11 @@ TEST_F(ScannerTest, ResultTexts) {
 }
 
 TEST_F(ScannerTest, RecursionDepthRules) {
-  tree_.writeFile("top.txt", "x");
-  tree_.writeFile("a/one.txt", "x");
-  tree_.writeFile("a/b/two.txt", "x");
-  tree_.writeFile("a/b/c/three.txt", "x");
-  tree_.writeFile("z/four.txt", "x");
+  tree_.write("top.txt", "x");
+  tree_.write("a/one.txt", "x");
+  tree_.write("a/b/two.txt", "x");
+  tree_.write("a/b/c/three.txt", "x");
+  tree_.write("z/four.txt", "x");
   const std::string top = line("top.txt", "Unknown format");
   const std::string one = line("one.txt", "Unknown format");
   const std::string two = line("two.txt", "Unknown format");
@@ -144,12 +146,12 @@ TEST_F(ScannerTest, RecursionDepthRules) {
 }
 
 TEST_F(ScannerTest, AllMasksOfADirectoryBeforeItsSubdirectories) {
-  tree_.writeFile("x.a", "x");
-  tree_.writeFile("x.b", "x");
-  tree_.writeFile("sub/y.a", "x");
-  tree_.writeFile("sub/y.b", "x");
+  tree_.write("x.a", "x");
+  tree_.write("x.b", "x");
+  tree_.write("sub/y.a", "x");
+  tree_.write("sub/y.b", "x");
   // Sub-directories are visited whether their names match a mask or not.
-  tree_.writeFile(".hidden/z.b", "x");
+  tree_.write(".hidden/z.b", "x");
   options_.recursionDepth = 0;
   EXPECT_EQ(scan({"*.b", "*.a"}),
             scanning("") + line("x.b", "Unknown format") + line("x.a", "Unknown format") +
@@ -158,9 +160,9 @@ TEST_F(ScannerTest, AllMasksOfADirectoryBeforeItsSubdirectories) {
 }
 
 TEST_F(ScannerTest, MaskWithDirectoryPartShowsBareNames) {
-  tree_.writeFile("sub/x.exe", "x");
-  tree_.writeFile("sub/y.txt", "x");
-  tree_.writeFile("x.exe", "x");
+  tree_.write("sub/x.exe", "x");
+  tree_.write("sub/y.txt", "x");
+  tree_.write("x.exe", "x");
   for (std::string mask : {"sub/*.exe", "sub\\*.exe"}) {
     identifier_.paths.clear();
     EXPECT_EQ(scan({mask}), line("x.exe", "DOS executable (.exe)")) << mask;
@@ -181,7 +183,7 @@ TEST_F(ScannerTest, MaskFromTheRootNamesRootEntries) {
 }
 
 TEST_F(ScannerTest, TwoMasksMatchingOneFileReportItTwice) {
-  tree_.writeFile("a.exe", "x");
+  tree_.write("a.exe", "x");
   EXPECT_EQ(scan({"*.exe", "a.*"}),
             line("a.exe", "DOS executable (.exe)") + line("a.exe", "DOS executable (.exe)"));
   EXPECT_EQ(filesFound_, 2);
@@ -189,31 +191,31 @@ TEST_F(ScannerTest, TwoMasksMatchingOneFileReportItTwice) {
 
 TEST_F(ScannerTest, MasksMatchingNothingOrOnlyDirectoriesPrintNothing) {
   tree_.makeDirectory("only.dir");
-  tree_.writeFile("file.txt", "x");
+  tree_.write("file.txt", "x");
   EXPECT_EQ(scan({"*.dir", "nothing*", "missing/*", "file.txt/*", ""}), "");
   EXPECT_EQ(filesFound_, 0);
   EXPECT_EQ(lineCounter_, 0);
 }
 
 TEST_F(ScannerTest, LinksToDirectoriesAreNeitherReportedNorDescended) {
-  tree_.writeFile("sub/in.txt", "x");
-  fs::create_directory_symlink(".", tree_.path() / "loop");
-  fs::create_directory_symlink("..", tree_.path() / "sub" / "up");
-  fs::create_symlink("sub/in.txt", tree_.path() / "to-file.txt");
+  tree_.write("sub/in.txt", "x");
+  fs::create_directory_symlink(".", tree_.pathOf("loop"));
+  fs::create_directory_symlink("..", tree_.pathOf("sub/up"));
+  fs::create_symlink("sub/in.txt", tree_.pathOf("to-file.txt"));
   options_.recursionDepth = 0;
   EXPECT_EQ(scan({"*"}), scanning("") + line("to-file.txt", "Unknown format") + scanning("sub/") +
                              line("in.txt", "Unknown format"));
 }
 
 TEST_F(ScannerTest, NamesLongerThanTheWidthAndOtherWidths) {
-  tree_.writeFile("a_name_much_longer_than_the_width.exe", "x");
+  tree_.write("a_name_much_longer_than_the_width.exe", "x");
   EXPECT_EQ(scan({"*"}), "a_name_much_longer_than_the_width.exe: DOS executable (.exe)\n");
   struct Case {
     std::int32_t width;
     std::string delimiter;
     std::string expected;
   };
-  tree_.writeFile("ab.txt", "x");
+  tree_.write("ab.txt", "x");
   const Case cases[] = {
       {0, ": ", "ab.txt: Unknown format\n"},
       {-5, ": ", "ab.txt: Unknown format\n"},
@@ -228,10 +230,10 @@ TEST_F(ScannerTest, NamesLongerThanTheWidthAndOtherWidths) {
 }
 
 TEST_F(ScannerTest, ColoursFollowTheRecordsGroup) {
-  tree_.writeFile("a.exe", "x");
-  tree_.writeFile("b.doubt", "x");
-  tree_.writeFile("c.stray", "x");
-  tree_.writeFile("d.txt", "x");
+  tree_.write("a.exe", "x");
+  tree_.write("b.doubt", "x");
+  tree_.write("c.stray", "x");
+  tree_.write("d.txt", "x");
   options_.recursionDepth = 1;
   const std::string cwd = fs::current_path().string();
   EXPECT_EQ(scan({"*"}, true),
@@ -247,8 +249,8 @@ TEST_F(ScannerTest, ColoursFollowTheRecordsGroup) {
 
 TEST_F(ScannerTest, ControlBytesInNamesReachNoTerminal) {
   const std::string evil = "evil\x1b]2;owned\a\x1b[2J.txt";
-  tree_.writeFile(evil, "x");
-  tree_.writeFile("dir\x1b[31m/in.txt", "x");
+  tree_.write(evil, "x");
+  tree_.write("dir\x1b[31m/in.txt", "x");
   options_.colorOutput = false;
   options_.recursionDepth = 0;
   std::string shown = scan({"*.txt"}, true);
@@ -259,17 +261,17 @@ TEST_F(ScannerTest, ControlBytesInNamesReachNoTerminal) {
 }
 
 TEST_F(ScannerTest, FifosAndBrokenLinksAreReportedWithoutHanging) {
-  ASSERT_EQ(::mkfifo((tree_.path() / "pipe").c_str(), 0600), 0);
-  fs::create_symlink("nowhere", tree_.path() / "broken");
+  ASSERT_EQ(::mkfifo(tree_.pathOf("pipe").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", tree_.pathOf("broken"));
   EXPECT_EQ(scan({"*"}),
             line("broken", "! can not open file !") + line("pipe", "! can not open file !"));
   EXPECT_EQ(filesFound_, 2);
 }
 
 TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
-  ASSERT_EQ(::mkfifo((tree_.path() / "pipe").c_str(), 0600), 0);
-  fs::create_symlink("nowhere", tree_.path() / "broken");
-  tree_.writeFile("empty", "");
+  ASSERT_EQ(::mkfifo(tree_.pathOf("pipe").c_str(), 0600), 0);
+  fs::create_symlink("nowhere", tree_.pathOf("broken"));
+  tree_.write("empty", "");
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}});
   database_.prepareBuffers();
   Scanner scanner(session, options_, database_);
@@ -283,7 +285,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
 }
 
 TEST_F(ScannerTest, QuitAtThePagerStopsTheWalk) {
-  for (std::string name : {"a", "b", "c"}) tree_.writeFile(name, "x");
+  for (std::string name : {"a", "b", "c"}) tree_.write(name, "x");
   options_.pauseEvery = 1;
   EXPECT_EQ(scan({"*"}, false, "q"), line("a", "Unknown format") + line("b", "Unknown format") +
                                          line("c", "Unknown format"));
@@ -304,7 +306,7 @@ TEST_F(ScannerTest, ThousandDirectoriesDeep) {
     prefix += "d/";
   }
   fs::create_directories(deepest);
-  tree_.writeFile(prefix + "bottom.txt", "x");
+  tree_.write(prefix + "bottom.txt", "x");
   options_.recursionDepth = 0;
   std::string output = scan({"*.txt"});
   EXPECT_EQ(filesFound_, 1);

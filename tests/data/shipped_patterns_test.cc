@@ -5,17 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -24,6 +20,7 @@
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
 #include "patterns/pattern_compiler.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -567,14 +564,6 @@ class Shipped {
     database.diagnostics = &diagnostics;
     opened = compilePatternFile(database, "main.pat");
     database.prepareBuffers();
-    std::random_device random;
-    scratch = std::filesystem::temp_directory_path() /
-              ("zeph_shipped_" + std::to_string(random()) + std::to_string(random()));
-    std::filesystem::create_directories(scratch);
-  }
-  ~Shipped() {
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch, ignored);
   }
 
   IdentifyResult identify(const std::string& fileName, const Bytes& sample) {
@@ -583,13 +572,7 @@ class Shipped {
 
   IdentifyResult identifyIn(FormatDatabase& formats, const std::string& fileName,
                             const Bytes& sample) {
-    const std::filesystem::path path = scratch / fileName;
-    {
-      std::ofstream out(path, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(sample.data.data()),
-                static_cast<std::streamsize>(sample.size()));
-    }
-    return identifyFile(formats, path.string());
+    return identifyFile(formats, scratch.write(fileName, sample.data));
   }
 
   bool isShipped(const FormatRecord* record) const {
@@ -604,7 +587,7 @@ class Shipped {
   FormatDatabase database;
   std::ostringstream diagnostics;
   bool opened = false;
-  std::filesystem::path scratch;
+  testing::TempDir scratch;
 };
 
 Shipped& shipped() {
@@ -660,7 +643,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   EXPECT_EQ(last, expected);
 }
 
-class ShippedSample : public testing::TestWithParam<ShippedCase> {};
+class ShippedSample : public ::testing::TestWithParam<ShippedCase> {};
 
 TEST_P(ShippedSample, IsIdentified) {
   const ShippedCase& c = GetParam();
@@ -677,8 +660,8 @@ TEST_P(ShippedSample, IsIdentified) {
   EXPECT_EQ(s.isShipped(result.record), !c.group.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSample, testing::ValuesIn(allCases()),
-                         [](const testing::TestParamInfo<ShippedCase>& caseInfo) {
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSample, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<ShippedCase>& caseInfo) {
                            return caseInfo.param.label;
                          });
 
@@ -708,7 +691,7 @@ TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
   saved.directory = kShippedDirectory;
   ASSERT_TRUE(compilePatternFile(saved, "main.pat"));
   ASSERT_EQ(saved.errorCount, 0u);
-  saved.directory = s.scratch.string() + "/";
+  saved.directory = s.scratch.path() + "/";
   ASSERT_TRUE(saveDatafile(saved, "zeph.ptt"));
   FormatDatabase loaded;
   loaded.directory = saved.directory;

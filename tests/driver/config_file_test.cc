@@ -6,7 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/platform/temp_directory.h"
+#include "support/current_directory_guard.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -28,7 +29,7 @@ class ConfigFileTest : public ::testing::Test {
   // command-line tokens.
   ConfigRun run(std::optional<std::string> content,
                 std::initializer_list<std::string_view> commandLine = {}) {
-    if (content) current_.writeFile("zeph.cfg", *content);
+    if (content) current_.write("zeph.cfg", *content);
     ConfigRun outcome;
     FormatDatabase database;
     SwitchContext context{outcome.options, database, kWindowHeight};
@@ -40,10 +41,10 @@ class ConfigFileTest : public ::testing::Test {
     return outcome;
   }
 
-  std::string programDirectory() const { return program_.path().string() + "/"; }
+  std::string programDirectory() const { return program_.path() + "/"; }
 
-  testing::TempDirectory current_;
-  testing::TempDirectory program_;
+  testing::TempDir current_;
+  testing::TempDir program_;
   testing::CurrentDirectoryGuard guard_;
 };
 
@@ -147,7 +148,7 @@ TEST_F(ConfigFileTest, MissingEverywhereKeepsTheDefaults) {
 }
 
 TEST_F(ConfigFileTest, ProgramDirectoryIsTheSecondPlace) {
-  program_.writeFile("zeph.cfg", "/w7 /x");
+  program_.write("zeph.cfg", "/w7 /x");
   ConfigRun fromProgram = run(std::nullopt);
   EXPECT_FALSE(fromProgram.result);
   EXPECT_EQ(fromProgram.options.nameWidth, 7);
@@ -161,7 +162,7 @@ TEST_F(ConfigFileTest, ProgramDirectoryIsTheSecondPlace) {
 
 TEST_F(ConfigFileTest, DirectoryNamedLikeTheFileIsPassedOver) {
   current_.makeDirectory("zeph.cfg");
-  program_.writeFile("zeph.cfg", "/w8");
+  program_.write("zeph.cfg", "/w8");
   ConfigRun outcome = run(std::nullopt);
   EXPECT_TRUE(outcome.result);
   EXPECT_EQ(outcome.options.nameWidth, 8);

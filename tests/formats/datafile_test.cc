@@ -4,14 +4,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "formats/database_invariants.h"
+#include "support/temp_dir.h"
 #include "tests/formats/datafile_image.h"
 
 namespace zeph {
@@ -29,26 +27,13 @@ constexpr char kDatafileName[] = "zeph.ptt";
 
 class DatafileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() /
-                 ("zeph-datafile-" + std::to_string(random()) + std::to_string(random()));
-    fs::create_directories(directory_);
-    database.directory = directory_.string() + "/";
-  }
-  void TearDown() override { fs::remove_all(directory_); }
+  void SetUp() override { database.directory = directory_.path() + "/"; }
 
-  std::string pathOf(const std::string& name) const { return (directory_ / name).string(); }
-
+  std::string pathOf(const std::string& name) const { return directory_.pathOf(name); }
   void writeFile(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
-    out << bytes;
+    directory_.write(name, bytes);
   }
-
-  std::string readFile(const std::string& name) const {
-    std::ifstream in(pathOf(name), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+  std::string readFile(const std::string& name) const { return testing::readFile(pathOf(name)); }
 
   FileTime timeOf(const std::string& name) const {
     FileTime time = 0;
@@ -69,7 +54,7 @@ class DatafileTest : public ::testing::Test {
 
   std::vector<std::string> entriesOfDirectory() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory_)) {
+    for (const auto& entry : fs::directory_iterator(directory_.path())) {
       names.push_back(entry.path().filename().string());
     }
     std::sort(names.begin(), names.end());
@@ -79,7 +64,7 @@ class DatafileTest : public ::testing::Test {
   FormatDatabase database;
 
  private:
-  fs::path directory_;
+  testing::TempDir directory_;
 };
 
 std::unique_ptr<FormatRecord> makeRecord(

@@ -3,34 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "fuzz/database_invariants.h"
+#include "formats/database_invariants.h"
 #include "platform/files.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
 namespace fs = std::filesystem;
 
-class PatternCompiler : public testing::Test {
+class PatternCompiler : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() / ("zeph_patterns_" + std::to_string(random()));
-    fs::create_directories(directory_);
-    database.directory = directory_.string() + "/";
+    database.directory = directory_.path() + "/";
     database.diagnostics = &output;
   }
-  void TearDown() override { fs::remove_all(directory_); }
 
-  void write(const std::string& name, const std::string& text) {
-    std::ofstream(directory_ / name, std::ios::binary) << text;
-  }
+  void write(const std::string& name, const std::string& text) { directory_.write(name, text); }
   bool compile(const std::string& mainText) {
     write("main.pat", mainText);
     return compilePatternFile(database, "main.pat");
@@ -44,13 +37,13 @@ class PatternCompiler : public testing::Test {
     EXPECT_EQ(database.list(which).size(), 1u);
     return *database.list(which).front();
   }
-  std::string path(const std::string& name) const { return (directory_ / name).string(); }
+  std::string path(const std::string& name) const { return directory_.pathOf(name); }
 
   FormatDatabase database;
   std::ostringstream output;
 
  private:
-  fs::path directory_;
+  testing::TempDir directory_;
 };
 
 std::vector<std::uint8_t> bytesOf(const PatternRecord& slot, std::size_t alternative) {
@@ -135,7 +128,7 @@ TEST_F(PatternCompiler, SampleFileFillsRecordsListsAndGroups) {
   EXPECT_EQ(database.headBufferSize, 128u);
   EXPECT_EQ(database.tailBufferSize, 32u);
   EXPECT_TRUE(database.findSourceFile("more.pat").has_value());
-  EXPECT_EQ(databaseInvariantViolation(database), "");
+  EXPECT_EQ(findCompiledInvariantViolation(database), "");
 }
 
 TEST_F(PatternCompiler, DiagnosticsNameFileLineAndKind) {

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/temp_directory.h"
+#include "support/current_directory_guard.h"
+#include "support/temp_dir.h"
 
 namespace zeph::platform {
 namespace {
@@ -70,23 +71,23 @@ std::vector<std::string> names(const std::vector<DirectoryEntry>& entries) {
 }
 
 TEST(Directory, ListsMatchingEntriesSortedByNameBytes) {
-  testing::TempDirectory temp;
-  for (std::string name : {"b", "a", "B", "\xC3\xA9", "_", ".x", "a.txt"}) temp.writeFile(name, "");
-  std::optional<std::vector<DirectoryEntry>> all = listDirectory(temp.path().string(), "*");
+  testing::TempDir temp;
+  for (std::string name : {"b", "a", "B", "\xC3\xA9", "_", ".x", "a.txt"}) temp.write(name, "");
+  std::optional<std::vector<DirectoryEntry>> all = listDirectory(temp.path(), "*");
   ASSERT_TRUE(all.has_value());
   EXPECT_EQ(names(*all),
             (std::vector<std::string>{".", "..", ".x", "B", "_", "a", "a.txt", "b", "\xC3\xA9"}));
-  std::optional<std::vector<DirectoryEntry>> some = listDirectory(temp.path().string() + "/", "a*");
+  std::optional<std::vector<DirectoryEntry>> some = listDirectory(temp.path() + "/", "a*");
   ASSERT_TRUE(some.has_value());
   EXPECT_EQ(names(*some), (std::vector<std::string>{"a", "a.txt"}));
-  std::optional<std::vector<DirectoryEntry>> none = listDirectory(temp.path().string(), "z*");
+  std::optional<std::vector<DirectoryEntry>> none = listDirectory(temp.path(), "z*");
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
 }
 
 TEST(Directory, EmptyDirectoryMeansTheCurrentOne) {
-  testing::TempDirectory temp;
-  temp.writeFile("here.txt", "");
+  testing::TempDir temp;
+  temp.write("here.txt", "");
   testing::CurrentDirectoryGuard guard(temp.path());
   std::optional<std::vector<DirectoryEntry>> entries = listDirectory("", "*.txt");
   ASSERT_TRUE(entries.has_value());
@@ -94,14 +95,14 @@ TEST(Directory, EmptyDirectoryMeansTheCurrentOne) {
 }
 
 TEST(Directory, EntryKindsFollowLinksButMarkThem) {
-  testing::TempDirectory temp;
-  temp.writeFile("file", "x");
+  testing::TempDir temp;
+  temp.write("file", "x");
   temp.makeDirectory("dir");
-  std::filesystem::create_directory_symlink("dir", temp.path() / "link-to-dir");
-  std::filesystem::create_symlink("file", temp.path() / "link-to-file");
-  std::filesystem::create_symlink("nowhere", temp.path() / "broken");
-  ASSERT_EQ(::mkfifo((temp.path() / "fifo").c_str(), 0600), 0);
-  std::optional<std::vector<DirectoryEntry>> entries = listDirectory(temp.path().string(), "*");
+  std::filesystem::create_directory_symlink("dir", temp.pathOf("link-to-dir"));
+  std::filesystem::create_symlink("file", temp.pathOf("link-to-file"));
+  std::filesystem::create_symlink("nowhere", temp.pathOf("broken"));
+  ASSERT_EQ(::mkfifo(temp.pathOf("fifo").c_str(), 0600), 0);
+  std::optional<std::vector<DirectoryEntry>> entries = listDirectory(temp.path(), "*");
   ASSERT_TRUE(entries.has_value());
   struct Expected {
     std::string name;
@@ -122,11 +123,11 @@ TEST(Directory, EntryKindsFollowLinksButMarkThem) {
 }
 
 TEST(Directory, UnlistableDirectoriesFail) {
-  testing::TempDirectory temp;
-  temp.writeFile("file", "x");
-  EXPECT_FALSE(listDirectory((temp.path() / "missing").string(), "*").has_value());
-  EXPECT_FALSE(listDirectory((temp.path() / "file").string(), "*").has_value());
-  EXPECT_FALSE(listDirectory(temp.path().string() + "/" + std::string(5000, 'd'), "*").has_value());
+  testing::TempDir temp;
+  temp.write("file", "x");
+  EXPECT_FALSE(listDirectory(temp.pathOf("missing"), "*").has_value());
+  EXPECT_FALSE(listDirectory(temp.pathOf("file"), "*").has_value());
+  EXPECT_FALSE(listDirectory(temp.path() + "/" + std::string(5000, 'd'), "*").has_value());
   EXPECT_FALSE(pathFitsSystem(std::string(5000, 'd')));
   EXPECT_TRUE(pathFitsSystem(std::string(1000, 'd')));
 }
@@ -140,7 +141,7 @@ TEST(Directory, ProgramDirectoryHoldsTheRunningProgram) {
 }
 
 TEST(Directory, CurrentDirectoryIsTheProcessOne) {
-  testing::TempDirectory temp;
+  testing::TempDir temp;
   testing::CurrentDirectoryGuard guard(temp.path());
   EXPECT_EQ(currentDirectory(), std::filesystem::current_path().string());
 }

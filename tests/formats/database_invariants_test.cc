@@ -1,0 +1,77 @@
+#include "formats/database_invariants.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zeph {
+namespace {
+
+std::unique_ptr<FormatRecord> oneBodyRecord(std::string_view name, std::int32_t offset,
+                                            std::uint16_t length) {
+  auto record = std::make_unique<FormatRecord>(name, ".x", 0);
+  record->patterns[0].body = PatternBody(length, 1);
+  record->patterns[0].offset = offset;
+  record->patternCount = 1;
+  if (offset >= 0) record->headExtent = static_cast<std::uint16_t>(offset + length);
+  if (offset < 0) record->tailExtent = static_cast<std::uint16_t>(-offset);
+  return record;
+}
+
+// What a compile of "4 bytes at 0" and "2 bytes at -4" leaves behind.
+void fillAsCompiled(FormatDatabase& database) {
+  database.appendFormat(AnchorList::start, oneBodyRecord("Head", 0, 4));
+  database.appendFormat(AnchorList::end, oneBodyRecord("Tail", -4, 2));
+  database.prepareBuffers();
+}
+
+TEST(DatabaseInvariants, CompiledDatabasePassesBothChecks) {
+  FormatDatabase database;
+  fillAsCompiled(database);
+  EXPECT_EQ(findInvariantViolation(database), "");
+  EXPECT_EQ(findCompiledInvariantViolation(database), "");
+}
+
+TEST(DatabaseInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledDatabases) {
+  struct Case {
+    void (*damage)(FormatDatabase& database);
+    std::string compiledViolation;
+  };
+  const Case cases[] = {
+      {[](FormatDatabase& d) { d.headBufferSize = 200; }, "head buffer size"},
+      {[](FormatDatabase& d) { d.tailBufferSize = 48; }, "tail buffer size"},
+      {[](FormatDatabase& d) { d.tailBufferSize = 16; }, "tail buffer size"},
+      {[](FormatDatabase& d) { d.startList[0]->headExtent = 10; }, "head extent in Head"},
+      {[](FormatDatabase& d) { d.endList[0]->tailExtent = 8; }, "tail extent in Tail"},
+      {[](FormatDatabase& d) {
+         d.endList[0]->patterns[0].offset = -1;
+         d.endList[0]->tailExtent = 1;
+       },
+       "pattern reaches past the end of the file in Tail"},
+      {[](FormatDatabase& d) {
+         d.startList[0] = oneBodyRecord("Big", 0, 4092);
+         d.headBufferSize = 8192;
+       },
+       "body too large in Big"},
+  };
+  for (const Case& c : cases) {
+    FormatDatabase database;
+    fillAsCompiled(database);
+    c.damage(database);
+    EXPECT_EQ(findInvariantViolation(database), "") << c.compiledViolation;
+    EXPECT_EQ(findCompiledInvariantViolation(database), c.compiledViolation);
+  }
+}
+
+TEST(DatabaseInvariants, CompiledCheckReportsWhatTheGeneralOneFinds) {
+  FormatDatabase database;
+  fillAsCompiled(database);
+  database.startList[0]->patternCount = 0;
+  EXPECT_EQ(findInvariantViolation(database), "pattern count in Head");
+  EXPECT_EQ(findCompiledInvariantViolation(database), "pattern count in Head");
+}
+
+}  // namespace
+}  // namespace zeph
