@@ -25,6 +25,22 @@ enum class PropertyResult : std::uint8_t {
   duplicateExtension = 15,
 };
 
+// The literal's outcomes pass through by value, so both enums must keep the same numbers.
+static_assert(static_cast<int>(PropertyResult::syntaxError) ==
+                  static_cast<int>(LiteralResult::syntaxError) &&
+              static_cast<int>(PropertyResult::unclosedQuote) ==
+                  static_cast<int>(LiteralResult::unclosedQuote) &&
+              static_cast<int>(PropertyResult::shorterThanDeclared) ==
+                  static_cast<int>(LiteralResult::shorterThanDeclared) &&
+              static_cast<int>(PropertyResult::longerThanDeclared) ==
+                  static_cast<int>(LiteralResult::longerThanDeclared) &&
+              static_cast<int>(PropertyResult::tooLarge) ==
+                  static_cast<int>(LiteralResult::tooLarge) &&
+              static_cast<int>(PropertyResult::conversionFailed) ==
+                  static_cast<int>(LiteralResult::conversionFailed) &&
+              static_cast<int>(PropertyResult::unneededFiller) ==
+                  static_cast<int>(LiteralResult::unneededFiller));
+
 inline PropertyResult toPropertyResult(LiteralResult result) {
   return static_cast<PropertyResult>(result);
 }
