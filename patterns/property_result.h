@@ -26,20 +26,16 @@ enum class PropertyResult : std::uint8_t {
 };
 
 // The literal's outcomes pass through by value, so both enums must keep the same numbers.
-static_assert(static_cast<int>(PropertyResult::syntaxError) ==
-                  static_cast<int>(LiteralResult::syntaxError) &&
-              static_cast<int>(PropertyResult::unclosedQuote) ==
-                  static_cast<int>(LiteralResult::unclosedQuote) &&
-              static_cast<int>(PropertyResult::shorterThanDeclared) ==
-                  static_cast<int>(LiteralResult::shorterThanDeclared) &&
-              static_cast<int>(PropertyResult::longerThanDeclared) ==
-                  static_cast<int>(LiteralResult::longerThanDeclared) &&
-              static_cast<int>(PropertyResult::tooLarge) ==
-                  static_cast<int>(LiteralResult::tooLarge) &&
-              static_cast<int>(PropertyResult::conversionFailed) ==
-                  static_cast<int>(LiteralResult::conversionFailed) &&
-              static_cast<int>(PropertyResult::unneededFiller) ==
-                  static_cast<int>(LiteralResult::unneededFiller));
+constexpr bool sameCode(PropertyResult property, LiteralResult literal) {
+  return static_cast<int>(property) == static_cast<int>(literal);
+}
+static_assert(sameCode(PropertyResult::syntaxError, LiteralResult::syntaxError));
+static_assert(sameCode(PropertyResult::unclosedQuote, LiteralResult::unclosedQuote));
+static_assert(sameCode(PropertyResult::shorterThanDeclared, LiteralResult::shorterThanDeclared));
+static_assert(sameCode(PropertyResult::longerThanDeclared, LiteralResult::longerThanDeclared));
+static_assert(sameCode(PropertyResult::tooLarge, LiteralResult::tooLarge));
+static_assert(sameCode(PropertyResult::conversionFailed, LiteralResult::conversionFailed));
+static_assert(sameCode(PropertyResult::unneededFiller, LiteralResult::unneededFiller));
 
 inline PropertyResult toPropertyResult(LiteralResult result) {
   return static_cast<PropertyResult>(result);
