@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/directory.h"
-#include "platform/paths.h"
 
 namespace zeph::platform {
 
@@ -95,10 +94,10 @@ std::string programDirectory() {
     }
     path.resize(path.size() * 2);
   }
-  std::size_t namePart = fileNamePart(path);
-  // A program in the root directory: its only separator is the first character.
-  if (namePart == 0) return path.starts_with('/') ? std::string("/") : std::string();
-  return path.substr(0, namePart);
+  // Only "/" separates here: a backslash is an ordinary character of a file name.
+  std::size_t lastSlash = path.rfind('/');
+  if (lastSlash == std::string::npos) return {};
+  return path.substr(0, lastSlash + 1);
 }
 
 std::string currentDirectory() {

@@ -255,6 +255,25 @@ TEST_F(ProgramRunTest, ConfigurationFileBesideTheProgramIsTheSecondPlace) {
             kBanner + kCompiledClean + "36 format(s).\n\n" + "ab.smp: Sample format (.smp)\n");
 }
 
+// A backslash is an ordinary character in a POSIX file name, so it must not split the
+// program's own path: its files are still found beside it.
+TEST_F(ProgramRunTest, BackslashInTheProgramsNameDoesNotMoveItsDirectory) {
+  writePatterns(kSimplePatterns);
+  programDir_.write("zeph.cfg", "/w3");
+  workDir_.write("ab.smp", "SMPL");
+  for (const char* name : {"ze\\ph", "zeph\\", "\\zeph"}) {
+    binary_ = programDir_.pathOf(name);
+    std::filesystem::copy_file(programDir_.pathOf("zeph"), binary_);
+    std::filesystem::remove(programDir_.pathOf("zeph.ptt"));
+    ProgramRun result = run({"*"});
+    EXPECT_EQ(result.exitCode, 0) << name;
+    EXPECT_EQ(result.output,
+              kBanner + kCompiledClean + "36 format(s).\n\n" + "ab.smp: Sample format (.smp)\n")
+        << name;
+    EXPECT_TRUE(std::filesystem::is_regular_file(programDir_.pathOf("zeph.ptt"))) << name;
+  }
+}
+
 TEST_F(ProgramRunTest, NoFilesFoundIsReportedWithExitCode0) {
   writePatterns(kSimplePatterns);
   workDir_.makeDirectory("only-a-directory");
