@@ -67,16 +67,18 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
 }
 
 std::int32_t parseDecimal(std::string_view text, bool* valid) {
-  constexpr std::int64_t kLimit = std::numeric_limits<std::int32_t>::max();
   if (valid) *valid = true;
   std::size_t position = text.size() - trimPatternSpaceFront(text).size();
   if (position < text.size() && text[position] == '+') ++position;
   bool negative = position < text.size() && text[position] == '-';
   if (negative) ++position;
+  // The lowest 32-bit value has one more unit of magnitude than the highest.
+  std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
+                                : std::numeric_limits<std::int32_t>::max();
   std::int64_t value = 0;
   for (; position < text.size(); ++position) {
     char c = text[position];
-    if (c < '0' || c > '9' || value * 10 + (c - '0') > kLimit) {
+    if (c < '0' || c > '9' || value * 10 + (c - '0') > limit) {
       if (valid) *valid = false;
       break;
     }

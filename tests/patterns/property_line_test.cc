@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace zeph {
@@ -170,7 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalCase{"-+5", 0, false}, DecimalCase{"--5", 0, false}, DecimalCase{"42 ", 0, false},
         DecimalCase{"4 2", 0, false}, DecimalCase{"0x10", 0, false},
         DecimalCase{"2147483647", 2147483647, true}, DecimalCase{"-2147483647", -2147483647, true},
-        DecimalCase{"2147483648", 0, false}, DecimalCase{"99999999999999999999", 0, false}));
+        DecimalCase{"2147483648", 0, false}, DecimalCase{"99999999999999999999", 0, false},
+        // The lowest 32-bit value is still in range; one below it is not.
+        DecimalCase{"-2147483648", std::numeric_limits<std::int32_t>::min(), true},
+        DecimalCase{"+-2147483648", std::numeric_limits<std::int32_t>::min(), true},
+        DecimalCase{"+2147483648", 0, false}, DecimalCase{"-2147483649", 0, false}));
 
 }  // namespace
 }  // namespace zeph
