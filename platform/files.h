@@ -25,6 +25,8 @@ class InputFile {
   std::uint64_t size() const { return size_; }
   // Reads up to `buffer.size()` bytes at the current position; returns how many arrived.
   std::size_t read(std::span<std::uint8_t> buffer);
+  // Whether a read stopped on an error rather than at the end of the file.
+  bool readFailed() const { return readFailed_; }
   // Moves the position, counted from the start of the file.
   bool seek(std::uint64_t position);
 
@@ -34,6 +36,7 @@ class InputFile {
 
   int descriptor_ = -1;
   std::uint64_t size_ = 0;
+  bool readFailed_ = false;
 };
 
 // The last-write time as a FILETIME (100 ns ticks since 1601), or nothing when it cannot be read.
@@ -42,7 +45,7 @@ std::optional<std::uint64_t> lastWriteTime(const std::string& path);
 // Whether anything exists at the path (symbolic links followed).
 bool pathExists(const std::string& path);
 
-// The whole content of a regular file, or nothing when it cannot be opened or read.
+// The whole content of a regular file, or nothing when it cannot be opened or a read fails.
 std::optional<std::string> readWholeFile(const std::string& path);
 
 // Writes the bytes to a temporary file beside `path` and renames it over `path` only when every

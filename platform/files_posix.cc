@@ -43,7 +43,7 @@ std::optional<InputFile> InputFile::open(const std::string& path) {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : descriptor_(other.descriptor_), size_(other.size_) {
+    : descriptor_(other.descriptor_), size_(other.size_), readFailed_(other.readFailed_) {
   other.descriptor_ = -1;
 }
 
@@ -52,6 +52,7 @@ InputFile& InputFile::operator=(InputFile&& other) noexcept {
     close();
     descriptor_ = other.descriptor_;
     size_ = other.size_;
+    readFailed_ = other.readFailed_;
     other.descriptor_ = -1;
   }
   return *this;
@@ -71,6 +72,7 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
   while (total < buffer.size()) {
     ssize_t got = ::read(descriptor_, buffer.data() + total, buffer.size() - total);
     if (got < 0 && errno == EINTR) continue;
+    if (got < 0) readFailed_ = true;
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
@@ -103,6 +105,8 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     content.append(chunk, got);
     if (got < sizeof chunk) break;
   }
+  // A read error is not the end of the file: half a file must never pass for all of it.
+  if (file->readFailed()) return std::nullopt;
   return content;
 }
 
