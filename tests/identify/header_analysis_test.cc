@@ -467,6 +467,66 @@ TEST(HeaderAnalysis, HeadersRecognisedByNothingLeaveNoCandidate) {
   }
 }
 
+// Each row sits exactly on the edge of one comparison ("more than" against "at least", a wrapping
+// sum), so a test turned the wrong way round changes its outcome.
+TEST(HeaderAnalysis, ComparisonsHoldAtTheirEdges) {
+  struct Case {
+    std::string label;
+    Bytes bytes;
+    std::uint32_t headBufferSize;
+    BuiltinFormat expected;
+    IdentifyCode code;
+  };
+  using F = BuiltinFormat;
+  auto omfSummed = [](std::uint16_t length) {
+    Bytes bytes(length + 16);
+    bytes.u8(0, 0x80).u16(1, length);
+    bytes.u8(length + 2, static_cast<std::uint8_t>(-(0x80 + (length & 0xFF) + (length >> 8))));
+    return bytes;
+  };
+  auto leWithObjects = [](std::uint16_t cpu, std::uint32_t eip, std::uint32_t esp,
+                          std::uint32_t count) {
+    return leImage("LE", 0, 0)
+        .u16(kNewHeader + 0x08, cpu)
+        .u32(kNewHeader + 0x18, eip)
+        .u32(kNewHeader + 0x20, esp)
+        .u32(kNewHeader + 0x44, count);
+  };
+  const Case cases[] = {
+      {"OMF first record of exactly 1024 keeps its candidate", Bytes(64).u8(0, 0x80).u16(1, 0x400),
+       128, F::omfObject, kDoubtful},
+      {"OMF first record of exactly 256 is checksummed", omfSummed(0x100), 512, F::omfObject,
+       kSure},
+      {"OMF record ending at the head buffer's end skips the checksum",
+       Bytes(200).u8(0, 0x80).u16(1, 125).u8(5, 1), 128, F::omfObject, kSure},
+      {"OMF record one byte inside the head buffer is checksummed",
+       Bytes(200).u8(0, 0x80).u16(1, 124).u8(5, 1), 128, F::omfObject, kDoubtful},
+      {"MZ file exactly as long as its full pages", mzStyleImage("MZ", 100).resize(1024), 128,
+       F::dosExecutable, kSure},
+      {"MZ minimum allocation equal to the maximum",
+       mzStyleImage("MZ", 100).resize(5000).u16(0x0A, 5).u16(0x0C, 5), 128, F::dosExecutable,
+       kSure},
+      {"NE entry and stack segment equal to the segment count", neImage(0, 2, 2, 2, 5), 128,
+       F::neExecutable, kSure},
+      {"LE CPU type 5, object numbers equal to the object count", leWithObjects(5, 3, 3, 3), 128,
+       F::leExecutable, kSure},
+      {"LE object numbers summing to 0 in 32 bits", leWithObjects(2, 0xFFFFFFFF, 1, 0xFFFFFFFF),
+       128, F::leExecutable, kDoubtful},
+      {"P3 range fields equal", pharLapProtected("P3", 0x180).u32(0x56, 7).u32(0x5A, 7), 128,
+       F::pharLap386Executable, kSure},
+      {"device driver of 65535 bytes", deviceDriver(0x8000).resize(65535), 128,
+       F::dosCharacterDriver, kSure},
+      {"ELF of unknown data encoding with a 52-byte header", elfImage({.version = 0}).u8(5, 3), 128,
+       F::elfExecutable, kSure},
+      {"ELF of unknown data encoding without a header size", elfImage({.headerSize = 0}).u8(5, 0),
+       128, F::elfExecutable, kDoubtful},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    expectOutcome(identifyBytes(test.bytes, test.headBufferSize), test.expected, test.code);
+  }
+}
+
 // ---- The shared plausibility tests on their own ----------------------------------------------
 
 TEST(HeaderAnalysis, CheckDosImageSize) {
