@@ -310,6 +310,9 @@ bool Analysis::mz() {
   setCandidate(BuiltinFormat::dosExecutable);
   std::uint32_t newHeaderOffset = head_.u32(kMzNewHeaderOffset);
   if (newHeaderOffset < kNewHeaderMinOffset || newHeaderOffset > fileSize_) return plainDos();
+  // A new header cut short by the end of the file is never examined, so the result cannot depend
+  // on whether the head buffer happens to reach past that end (where it only holds zeros).
+  if (fileSize_ < std::uint64_t{newHeaderOffset} + kNewHeaderWindowSize) return plainDos();
 
   std::array<std::uint8_t, kNewHeaderWindowSize> fetched{};
   HeaderView window;

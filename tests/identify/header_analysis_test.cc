@@ -410,11 +410,19 @@ TEST(HeaderAnalysis, UnusableNewHeaderOffsetLeavesThePlainDosTests) {
   }
 }
 
+// Whether the head buffer reaches past the end of the file must not matter: the missing bytes of
+// the new header are never examined as zeros.
 TEST(HeaderAnalysis, NewHeaderCutShortByTheFileLeavesThePlainDosTests) {
-  // "PE" at 0x80 but only 100 bytes behind it: the window cannot be read whole.
-  Bytes bytes = newExecutable(kPe);
-  bytes.resize(kNewHeader + 100).u16(0x02, kNewHeader + 100).u16(0x04, 1);
-  expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+  for (std::string_view signature : {kPe, std::string_view("W3")}) {
+    for (std::uint32_t headBufferSize : {128u, 1024u}) {
+      SCOPED_TRACE(std::string(signature.substr(0, 2)) + ", head buffer " +
+                   std::to_string(headBufferSize));
+      // The signature at 0x80 but only 100 bytes behind it: the window cannot be read whole.
+      Bytes bytes = newExecutable(signature);
+      bytes.resize(kNewHeader + 100).u16(0x02, kNewHeader + 100).u16(0x04, 1);
+      expectOutcome(identifyBytes(bytes, headBufferSize), BuiltinFormat::dosExecutable, kSure);
+    }
+  }
 }
 
 TEST(HeaderAnalysis, PeFollowedByNonZeroBytesIsADoubtfulDosExecutable) {
