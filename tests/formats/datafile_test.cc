@@ -238,6 +238,17 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
   EXPECT_EQ(bytes.substr(60, 9), std::string("\x08main.pat", 9));
 }
 
+TEST_F(DatafileTest, GroupEntriesAreNameZeroFilledAfterItsTerminatorThenAttribute) {
+  database.findOrAddGroup("Images", 0x0102);
+  database.findOrAddGroup(std::string("Arc\0hives", 10), -2);
+  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  std::string bytes = readFile(kDatafileName);
+  std::string expected(1, '\x02');
+  expected += std::string("Images") + std::string(26, '\0') + std::string("\x02\x01", 2);
+  expected += std::string("Arc") + std::string(29, '\0') + std::string("\xFE\xFF", 2);
+  EXPECT_EQ(bytes.substr(kDatafileHeaderSize), expected);
+}
+
 TEST_F(DatafileTest, UnrepresentableFileNameRefusesTheSaveAndKeepsTheOldDatafile) {
   for (const std::string& badName :
        {std::string(256, 'n'), std::string(), std::string("a\0b.pat", 7)}) {
