@@ -82,10 +82,12 @@ struct FormatGroup {
   std::int16_t attribute = 0;
 };
 
-// Copies `text` into a NUL-terminated field, cut to the field's size - 1, zero-filling the rest.
+// Copies `text` up to its first NUL into a NUL-terminated field, cut to the field's size - 1,
+// zero-filling the rest: bytes after a NUL would otherwise reach the datafile behind the name.
 template <std::size_t N>
 void copyBounded(std::array<char, N>& field, std::string_view text) {
   field.fill(0);
+  text = text.substr(0, text.find('\0'));
   text.copy(field.data(), std::min(text.size(), N - 1));
 }
 

@@ -221,6 +221,55 @@ TEST_F(DatafileTest, EmptyDatabaseIsSavedWithoutBlocks) {
   EXPECT_EQ(bytes.back(), '\0');                         // no extra groups
 }
 
+// Blocks are written for the non-empty lists only, always "strt" before "end " before "last".
+TEST_F(DatafileTest, BlocksAreWrittenInListOrderForNonEmptyListsOnly) {
+  struct Case {
+    std::size_t start, end, last;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {1, 1, 1, {"strt", "end ", "last"}},
+      {0, 2, 1, {"end ", "last"}},
+      {2, 0, 1, {"strt", "last"}},
+      {0, 1, 0, {"end "}},
+  };
+  for (const Case& c : cases) {
+    FormatDatabase saved;
+    saved.directory = database.directory;
+    // Filled last list first, so that the writer's order cannot come from the filling order.
+    for (std::size_t i = 0; i < c.last; ++i) {
+      auto record = makeRecord("L", ".l", 0, {{0, "l"}});
+      record->inLastList = true;
+      saved.appendFormat(AnchorList::last, std::move(record));
+    }
+    for (std::size_t i = 0; i < c.end; ++i) {
+      saved.appendFormat(AnchorList::end, makeRecord("E", ".e", 0, {{-1, "e"}}));
+    }
+    for (std::size_t i = 0; i < c.start; ++i) {
+      saved.appendFormat(AnchorList::start, makeRecord("S", ".s", 0, {{0, "s"}}));
+    }
+    ASSERT_TRUE(saveDatafile(saved, kDatafileName));
+    std::string bytes = readFile(kDatafileName);
+    SCOPED_TRACE(bytes.size());
+    EXPECT_EQ(static_cast<unsigned char>(bytes[24]), c.tags.size());  // blockCount
+    // Every record here is a header and one entry of one byte.
+    constexpr std::size_t kRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
+    std::vector<std::string> tags;
+    std::vector<std::size_t> counts;
+    for (std::size_t at = kDatafileHeaderSize + 1; at + kBlockHeaderSize <= bytes.size();) {
+      tags.push_back(bytes.substr(at, 4));
+      counts.push_back(static_cast<unsigned char>(bytes[at + 4]));
+      at += kBlockHeaderSize + counts.back() * kRecordSize;
+    }
+    EXPECT_EQ(tags, c.tags);
+    std::vector<std::size_t> expectedCounts;
+    for (std::size_t count : {c.start, c.end, c.last}) {
+      if (count != 0) expectedCounts.push_back(count);
+    }
+    EXPECT_EQ(counts, expectedCounts);
+  }
+}
+
 TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
   database.addSourceFile("b.pat", 0x0102030405060708);
   database.addSourceFile("main.pat", 1);
@@ -236,6 +285,17 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
                                               "b.pat\x08\x07\x06\x05\x04\x03\x02\x01",
                                               14));
   EXPECT_EQ(bytes.substr(60, 9), std::string("\x08main.pat", 9));
+}
+
+TEST_F(DatafileTest, GroupEntriesAreNameZeroFilledAfterItsTerminatorThenAttribute) {
+  database.findOrAddGroup("Images", 0x0102);
+  database.findOrAddGroup(std::string("Arc\0hives", 10), -2);
+  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  std::string bytes = readFile(kDatafileName);
+  std::string expected(1, '\x02');
+  expected += std::string("Images") + std::string(26, '\0') + std::string("\x02\x01", 2);
+  expected += std::string("Arc") + std::string(29, '\0') + std::string("\xFE\xFF", 2);
+  EXPECT_EQ(bytes.substr(kDatafileHeaderSize), expected);
 }
 
 TEST_F(DatafileTest, UnrepresentableFileNameRefusesTheSaveAndKeepsTheOldDatafile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace zeph {
@@ -121,6 +123,26 @@ TEST(FormatDatabase, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
   EXPECT_EQ(database.findOrAddGroup(std::string(40, 'g'), 1), 3);
   EXPECT_EQ(database.groups[3].nameText(), std::string(31, 'g'));
   EXPECT_EQ(database.findOrAddGroup(std::string(35, 'g'), 2), 3);  // same name once cut
+}
+
+// A group's name field is stored as it is in memory, and is zero-filled after the terminator
+// whatever the text held after a NUL.
+TEST(FormatDatabase, GroupNameFieldIsZeroFilledAfterItsTerminator) {
+  struct Case {
+    std::string given;
+    std::string stored;
+  };
+  for (const Case& c :
+       {Case{"Images", "Images"}, Case{std::string("Ima\0ges", 7), "Ima"},
+        Case{std::string("\0hidden", 7), ""}, Case{std::string(40, 'g'), std::string(31, 'g')}}) {
+    SCOPED_TRACE(c.stored);
+    FormatDatabase database;
+    int index = database.findOrAddGroup(c.given, 14);
+    ASSERT_GE(index, 0);
+    std::array<char, kGroupNameSize> expected{};
+    std::copy(c.stored.begin(), c.stored.end(), expected.begin());
+    EXPECT_EQ(database.groups[static_cast<std::size_t>(index)].name, expected);
+  }
 }
 
 TEST(FormatDatabase, GroupTableStopsAt256Entries) {
