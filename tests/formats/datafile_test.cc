@@ -628,8 +628,8 @@ TEST_F(DatafileTest, LastListTakesRecordsAnchoredAtEitherEnd) {
   EXPECT_EQ(database.lastList.size(), 2u);
 }
 
-// The compiler may keep an end-anchored pattern longer than its offset's magnitude (it can never
-// match); the datafile must take back whatever the compiler wrote.
+// An end-anchored pattern longer than its offset's magnitude can never match; a datafile holding
+// one is still usable, so refusing it would only force a recompile on every run.
 TEST_F(DatafileTest, EndPatternLongerThanItsOffsetIsKept) {
   DatafileImage image = wellFormedImage();
   image.blocks[1].records[0].patterns[0] = PatternImage{-1, 4, 1, "ABCD"};
