@@ -1,16 +1,13 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 
 #include "formats/datafile.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kFormatCount = 10'000;
 
@@ -44,10 +41,7 @@ std::unique_ptr<FormatRecord> benchRecord(int index, std::uint8_t group, bool ta
 class BenchDatafile {
  public:
   BenchDatafile() {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() / ("zeph-bench-" + std::to_string(random()));
-    fs::create_directories(directory_);
-    std::ofstream(directory_ / "main.pat") << "#include \"more.pat\"\n";
+    directory_.write("main.pat", "#include \"more.pat\"\n");
     FormatDatabase database;
     database.directory = directory();
     for (int group = 0; group < 20; ++group) {
@@ -68,16 +62,15 @@ class BenchDatafile {
     database.headBufferSize = 256;
     database.tailBufferSize = 32;
     ok_ = saveDatafile(database, "zeph.ptt");
-    size_ = ok_ ? fs::file_size(directory_ / "zeph.ptt") : 0;
+    size_ = ok_ ? std::filesystem::file_size(directory_.pathOf("zeph.ptt")) : 0;
   }
-  ~BenchDatafile() { fs::remove_all(directory_); }
 
-  std::string directory() const { return directory_.string() + "/"; }
+  std::string directory() const { return directory_.path() + "/"; }
   bool ok() const { return ok_; }
   std::uintmax_t size() const { return size_; }
 
  private:
-  fs::path directory_;
+  testing::TempDir directory_;
   bool ok_ = false;
   std::uintmax_t size_ = 0;
 };

@@ -3,8 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -13,6 +11,7 @@
 #include "formats/format_database.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -113,28 +112,16 @@ void fillWithFormats(FormatDatabase& database, int count) {
 class GeneratedFiles {
  public:
   GeneratedFiles() {
-    std::random_device seed;
-    directory_ =
-        std::filesystem::temp_directory_path() / ("zeph_identify_bench_" + std::to_string(seed()));
-    std::filesystem::create_directories(directory_);
     std::mt19937 random(1);
     for (int index = 0; index < kGeneratedFiles; ++index) {
       Content bytes = generatedContent(index, random);
-      std::string path = (directory_ / ("file" + std::to_string(index))).string();
-      std::ofstream(path, std::ios::binary)
-          .write(reinterpret_cast<const char*>(bytes.data()),
-                 static_cast<std::streamsize>(bytes.size()));
-      paths_.push_back(path);
+      paths_.push_back(directory_.write("file" + std::to_string(index), bytes));
     }
-  }
-  ~GeneratedFiles() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
   const std::vector<std::string>& paths() const { return paths_; }
 
  private:
-  std::filesystem::path directory_;
+  testing::TempDir directory_;
   std::vector<std::string> paths_;
 };
 

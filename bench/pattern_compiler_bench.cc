@@ -2,19 +2,14 @@
 // spread over main.pat and five included files.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
-#include <system_error>
 
 #include "patterns/pattern_compiler.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
-
-namespace fs = std::filesystem;
 
 constexpr int kFormats = 10000;
 constexpr int kIncludedFiles = 5;
@@ -33,32 +28,24 @@ std::string formatText(int index) {
 }
 
 // The generated collection, written once per process and removed at its end.
-struct Collection {
-  Collection() {
-    std::random_device random;
-    path = fs::temp_directory_path() / ("zeph_bench_" + std::to_string(random()));
-    fs::create_directories(path);
-    std::ofstream main(path / "main.pat");
-    main << "; generated\n#format_group Generated 11\n";
-    int index = 0;
-    for (int file = 0; file < kIncludedFiles; ++file) {
-      std::string name = "part" + std::to_string(file) + ".pat";
-      std::ofstream part(path / name);
-      for (int count = 0; count < kFormatsPerIncludedFile; ++count) part << formatText(index++);
-      main << "#include \"" << name << "\"\n";
-    }
-    while (index < kFormats) main << formatText(index++);
+std::string writeCollection(const testing::TempDir& directory) {
+  std::string main = "; generated\n#format_group Generated 11\n";
+  int index = 0;
+  for (int file = 0; file < kIncludedFiles; ++file) {
+    std::string name = "part" + std::to_string(file) + ".pat";
+    std::string part;
+    for (int count = 0; count < kFormatsPerIncludedFile; ++count) part += formatText(index++);
+    directory.write(name, part);
+    main += "#include \"" + name + "\"\n";
   }
-  ~Collection() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
+  while (index < kFormats) main += formatText(index++);
+  directory.write("main.pat", main);
+  return directory.path() + "/";
+}
 
 const std::string& collectionDirectory() {
-  static const Collection collection;
-  static const std::string directory = collection.path.string() + "/";
+  static const testing::TempDir collection;
+  static const std::string directory = writeCollection(collection);
   return directory;
 }
 

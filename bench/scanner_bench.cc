@@ -3,12 +3,12 @@
 // collected across directories.
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <new>
 #include <ostream>
 #include <streambuf>
@@ -17,6 +17,7 @@
 
 #include "console/console_session.h"
 #include "console/scanner.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -64,13 +65,14 @@ class NullBuffer : public std::streambuf {
 // A tree of directories holding 100 small files each, built once per size. Directory k sits at
 // the path made of its decimal digits, so no directory has more than ten sub-directories and the
 // tree grows in depth and breadth as a real tree does.
-const fs::path& treeWithFiles(int files) {
-  static std::vector<std::pair<int, fs::path>> built;
-  for (const auto& [count, path] : built) {
-    if (count == files) return path;
+// The trees live in temporary directories removed at exit.
+fs::path treeWithFiles(int files) {
+  static std::vector<std::pair<int, std::unique_ptr<zeph::testing::TempDir>>> built;
+  for (const auto& [count, tree] : built) {
+    if (count == files) return tree->path();
   }
-  std::string pattern = (fs::temp_directory_path() / "zeph-bench-XXXXXX").string();
-  fs::path root = ::mkdtemp(pattern.data());
+  auto tree = std::make_unique<zeph::testing::TempDir>();
+  fs::path root = tree->path();
   for (int i = 0; i < files; ++i) {
     fs::path directory = root;
     for (char digit : std::to_string(i / 100)) directory /= std::string(1, digit);
@@ -79,17 +81,8 @@ const fs::path& treeWithFiles(int files) {
     name += ".txt";
     std::ofstream(directory / name) << "line " << i << "\n";
   }
-  built.emplace_back(files, root);
-  return built.back().second;
-}
-
-void removeTrees() {
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(fs::temp_directory_path(), ignored)) {
-    if (entry.path().filename().string().starts_with("zeph-bench-")) {
-      fs::remove_all(entry.path(), ignored);
-    }
-  }
+  built.emplace_back(files, std::move(tree));
+  return root;
 }
 
 void BM_ScanTree(benchmark::State& state) {
@@ -120,11 +113,6 @@ void BM_ScanTree(benchmark::State& state) {
   state.counters["peakHeapBytes"] = static_cast<double>(peak);
 }
 BENCHMARK(BM_ScanTree)->Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
-
-// Removes the trees once the benchmarks are done.
-struct TreeCleanup {
-  ~TreeCleanup() { removeTrees(); }
-} cleanup;
 
 }  // namespace
 

@@ -12,18 +12,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <random>
 #include <string>
 
 #include "formats/database_invariants.h"
 #include "formats/datafile.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace zeph;
 
 constexpr char kDatafileName[] = "zeph.ptt";
@@ -46,32 +42,22 @@ std::unique_ptr<FormatRecord> seedRecord(const char* name, std::uint8_t group, s
   return record;
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class Workspace {
  public:
   Workspace() {
-    std::random_device random;
-    directory_ = fs::temp_directory_path() / ("zeph-datafile-fuzz-" + std::to_string(random()));
-    fs::create_directories(directory_);
-    std::ofstream(directory_ / "main.pat") << "Foo\n";
+    directory_.write("main.pat", "Foo\n");
     seed_ = buildSeed();
     if (seed_.empty()) fail("could not build the seed datafile");
   }
-  ~Workspace() {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
-  }
 
-  std::string directory() const { return directory_.string() + "/"; }
+  std::string directory() const { return directory_.path() + "/"; }
   const std::string& seed() const { return seed_; }
   void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(directory_ / name, std::ios::binary | std::ios::trunc) << bytes;
+    directory_.write(name, bytes);
   }
-  std::string read(const std::string& name) const { return readFile(directory_ / name); }
+  std::string read(const std::string& name) const {
+    return testing::readFile(directory_.pathOf(name));
+  }
 
  private:
   std::string buildSeed() const {
@@ -95,7 +81,7 @@ class Workspace {
     return read(kDatafileName);
   }
 
-  fs::path directory_;
+  testing::TempDir directory_;
   std::string seed_;
 };
 

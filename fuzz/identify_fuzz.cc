@@ -3,16 +3,14 @@
 // reaching past the end of the file), under two buffer sizings.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "formats/format_database.h"
 #include "identify/identify_file.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -65,10 +63,6 @@ void addFormats(FormatDatabase& database) {
 
 struct Setup {
   Setup() {
-    std::random_device seed;
-    path =
-        (std::filesystem::temp_directory_path() / ("zeph_identify_fuzz_" + std::to_string(seed())))
-            .string();
     addFormats(compact);
     compact.headBufferSize = 0;  // below what the formats need: they must simply not match
     compact.tailBufferSize = 0;
@@ -78,12 +72,9 @@ struct Setup {
     plain.textDetection = false;
     plain.prepareBuffers();
   }
-  ~Setup() {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
 
-  std::string path;
+  testing::TempDir directory;
+  std::string path = directory.pathOf("input");
   FormatDatabase compact;
   FormatDatabase roomy;
   FormatDatabase plain;
@@ -103,10 +94,7 @@ void checkResult(const IdentifyResult& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
-  {
-    std::ofstream out(setup.path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
+  setup.directory.write("input", {data, size});
   zeph::checkResult(zeph::identifyFile(setup.compact, setup.path));
   zeph::checkResult(zeph::identifyFile(setup.roomy, setup.path));
   zeph::checkResult(zeph::identifyFile(setup.plain, setup.path));

@@ -4,42 +4,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "formats/database_invariants.h"
 #include "patterns/pattern_compiler.h"
+#include "support/temp_dir.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // One directory per fuzzing process, removed when the process ends normally.
-struct WorkDirectory {
-  WorkDirectory() {
-    std::random_device random;
-    path = fs::temp_directory_path() / ("zeph_pattern_fuzz_" + std::to_string(random()));
-    fs::create_directories(path);
-  }
-  ~WorkDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
-const fs::path& workDirectory() {
-  static const WorkDirectory directory;
-  return directory.path;
-}
-
-void writeFile(const std::string& name, std::string_view bytes) {
-  std::ofstream out(workDirectory() / name, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+const zeph::testing::TempDir& workDirectory() {
+  static const zeph::testing::TempDir directory;
+  return directory;
 }
 
 }  // namespace
@@ -47,11 +24,11 @@ void writeFile(const std::string& name, std::string_view bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t split = input.find('\0');
-  writeFile("main.pat", input.substr(0, split));
-  writeFile("inc.pat", split == std::string_view::npos ? "" : input.substr(split + 1));
+  workDirectory().write("main.pat", input.substr(0, split));
+  workDirectory().write("inc.pat", split == std::string_view::npos ? "" : input.substr(split + 1));
 
   zeph::FormatDatabase database;
-  database.directory = workDirectory().string() + "/";
+  database.directory = workDirectory().path() + "/";
   zeph::compilePatternFile(database, "main.pat");
   if (!database.includeStack.empty()) {
     std::fprintf(stderr, "include stack not empty after the compile\n");
