@@ -4,6 +4,7 @@
 #include <string>
 
 #include "formats/datafile.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -42,14 +43,12 @@ class BenchDatafile {
  public:
   BenchDatafile() {
     directory_.write("main.pat", "#include \"more.pat\"\n");
-    FormatDatabase database;
-    database.directory = directory();
+    FormatCatalogue database;
     for (int group = 0; group < 20; ++group) {
       database.findOrAddGroup("Group " + std::to_string(group), static_cast<std::int16_t>(group));
     }
-    FileTime time = 0;
-    getLastWriteTime(directory() + "main.pat", time);
-    database.addSourceFile("main.pat", time);
+    database.addSourceFile("main.pat",
+                           platform::lastWriteTime(directory() + "main.pat").value_or(0));
     for (int index = 0; index < kFormatCount; ++index) {
       auto group = static_cast<std::uint8_t>(index % database.groups.size());
       AnchorList list = index % 10 == 0  ? AnchorList::last
@@ -61,7 +60,7 @@ class BenchDatafile {
     }
     database.headBufferSize = 256;
     database.tailBufferSize = 32;
-    ok_ = saveDatafile(database, "zeph.ptt");
+    ok_ = saveDatafile(database, directory(), "zeph.ptt");
     size_ = ok_ ? std::filesystem::file_size(directory_.pathOf("zeph.ptt")) : 0;
   }
 
@@ -83,14 +82,12 @@ void BM_LoadDatafileOf10000Formats(benchmark::State& state) {
   }
   bool checkSources = state.range(0) != 0;
   for (auto _ : state) {
-    FormatDatabase database;
-    database.directory = datafile.directory();
-    if (!loadDatafile(database, "zeph.ptt", checkSources) ||
-        database.formatCount() != kFormatCount) {
+    DatafileLoad load = loadDatafile(datafile.directory(), "zeph.ptt", checkSources);
+    if (!load.catalogue || load.catalogue->formatCount() != kFormatCount) {
       state.SkipWithError("the datafile did not load");
       return;
     }
-    benchmark::DoNotOptimize(database.startList.data());
+    benchmark::DoNotOptimize(load.catalogue->startList.data());
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(datafile.size()));
   state.counters["fileBytes"] = static_cast<double>(datafile.size());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "support/temp_dir.h"
@@ -98,14 +98,13 @@ std::unique_ptr<FormatRecord> randomFormat(int index, std::mt19937& random) {
   return format;
 }
 
-void fillWithFormats(FormatDatabase& database, int count) {
+void fillWithFormats(FormatCatalogue& database, int count) {
   std::mt19937 random(7);
   for (int index = 0; index < count; ++index) {
     auto format = randomFormat(index, random);
     AnchorList list = format->tailExtent > 0 ? AnchorList::end : AnchorList::start;
     database.appendFormat(list, std::move(format));
   }
-  database.prepareBuffers();
 }
 
 // The generated files, written once per run into a temporary folder removed at exit.
@@ -132,21 +131,25 @@ const GeneratedFiles& generatedFiles() {
 
 void BM_IdentifyGeneratedFiles(benchmark::State& state) {
   const auto& paths = generatedFiles().paths();
-  FormatDatabase database;
+  FormatCatalogue database;
   fillWithFormats(database, static_cast<int>(state.range(0)));
+  ReadBuffers buffers(database);
   for (auto _ : state) {
-    for (const std::string& path : paths) benchmark::DoNotOptimize(identifyFile(database, path));
+    for (const std::string& path : paths) {
+      benchmark::DoNotOptimize(identifyFile(database, buffers, path));
+    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
 }
 BENCHMARK(BM_IdentifyGeneratedFiles)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_MatchTenThousandFormats(benchmark::State& state) {
-  FormatDatabase database;
+  FormatCatalogue database;
   fillWithFormats(database, kPatternFormats);
   std::mt19937 random(3);
-  std::vector<std::uint8_t> head(database.headBufferSize);
-  std::vector<std::uint8_t> tail(database.tailBufferSize);
+  ReadBuffers buffers(database);
+  std::vector<std::uint8_t>& head = buffers.head;
+  std::vector<std::uint8_t>& tail = buffers.tail;
   for (auto& byte : head) byte = static_cast<std::uint8_t>(random());
   for (auto& byte : tail) byte = static_cast<std::uint8_t>(random());
   for (auto _ : state) {
@@ -163,10 +166,11 @@ void BM_MatchTenThousandFormats(benchmark::State& state) {
 BENCHMARK(BM_MatchTenThousandFormats)->Unit(benchmark::kMicrosecond);
 
 void BM_IdentifyOneFileAgainstTenThousandFormats(benchmark::State& state) {
-  FormatDatabase database;
+  FormatCatalogue database;
   fillWithFormats(database, kPatternFormats);
+  ReadBuffers buffers(database);
   const std::string& path = generatedFiles().paths()[1];  // binary data: nothing matches
-  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(database, path));
+  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(database, buffers, path));
 }
 BENCHMARK(BM_IdentifyOneFileAgainstTenThousandFormats)->Unit(benchmark::kMicrosecond);
 

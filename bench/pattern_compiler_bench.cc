@@ -52,10 +52,10 @@ const std::string& collectionDirectory() {
 void compileTenThousandFormats(benchmark::State& state) {
   const std::string& directory = collectionDirectory();
   for (auto _ : state) {
-    FormatDatabase database;
-    database.directory = directory;
-    compilePatternFile(database, "main.pat");
-    if (database.errorCount != 0 || database.formatCount() != kFormats) {
+    FormatCatalogue database;
+    PatternCompiler compiler(database, directory);
+    compiler.compileFile("main.pat");
+    if (compiler.errorCount() != 0 || database.formatCount() != kFormats) {
       state.SkipWithError("the generated collection did not compile cleanly");
       break;
     }

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console_report.h"
 #include "console/console_session.h"
 #include "console/scanner.h"
+#include "identify/identify_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -89,8 +91,8 @@ void BM_ScanTree(benchmark::State& state) {
   int files = static_cast<int>(state.range(0));
   fs::path saved = fs::current_path();
   fs::current_path(treeWithFiles(files));
-  zeph::FormatDatabase database;
-  database.prepareBuffers();
+  zeph::FormatCatalogue database;
+  zeph::ReadBuffers buffers(database);
   zeph::ScanOptions options;
   options.recursionDepth = 0;
   NullBuffer nothing;
@@ -99,7 +101,11 @@ void BM_ScanTree(benchmark::State& state) {
   const std::vector<std::string> masks{"*"};
   std::size_t peak = 0;
   for (auto _ : state) {
-    zeph::Scanner scanner(session, options, database);
+    zeph::ConsoleReport report(session, options, database);
+    zeph::Scanner scanner(
+        options,
+        [&](const std::string& path) { return zeph::identifyFile(database, buffers, path); },
+        report);
     liveBytes = 0;
     peakBytes = 0;
     counting = true;

@@ -26,6 +26,8 @@ struct ScanOptions {
   // Page length of the pager; 0 or less: no pauses.
   std::int32_t pauseEvery = 0;
   bool pauseWhenFinished = false;
+  // Tells text from binary files when no format matched ("/u" turns it off).
+  bool textDetection = true;
 };
 
 }  // namespace zeph

@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "identify/identify_file.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
 
@@ -30,30 +29,10 @@ SearchPath splitSearchPath(const std::string& prefix, std::string_view mask) {
   return search;
 }
 
-bool isRecordResult(const IdentifyResult& result) {
-  return result.record != nullptr &&
-         (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
-}
-
 }  // namespace
 
-std::string resultText(const IdentifyResult& result) {
-  if (result.code == IdentifyCode::cannotOpen) return "! can not open file !";
-  if (!isRecordResult(result)) return "Unknown format";
-  std::string text(result.record->nameText());
-  std::string_view extension = result.record->extensionText();
-  if (!extension.empty()) text.append(" (").append(extension).append(")");
-  if (result.code == IdentifyCode::questionable) text += " (?)";
-  return text;
-}
-
-Scanner::Scanner(ConsoleSession& console, const ScanOptions& options, FormatDatabase& database)
-    : Scanner(console, options, database,
-              [&database](const std::string& path) { return identifyFile(database, path); }) {}
-
-Scanner::Scanner(ConsoleSession& console, const ScanOptions& options, FormatDatabase& database,
-                 FileIdentifier identify)
-    : console_(console), options_(options), database_(database), identify_(std::move(identify)) {}
+Scanner::Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report)
+    : options_(options), identify_(std::move(identify)), report_(report) {}
 
 ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::string> masks,
                                int depth) {
@@ -83,7 +62,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
 }
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks) {
-  if (options_.recursionDepth >= 0) announceDirectory(prefix);
+  report_.directoryStarted(prefix);
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask)) return false;
   }
@@ -100,39 +79,11 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
     if (entry.isDirectory) continue;
     filePath = search.directory + entry.name;
     if (!platform::pathFitsSystem(filePath)) continue;
-    if (console_.pauseIfPageFull() == PagerResult::quit) return false;
-    writeResultLine(entry.name, identify_(filePath));
+    ScannedFile file{entry.name, filePath, identify_(filePath)};
+    if (report_.fileIdentified(file) == ReportAction::stop) return false;
+    ++filesFound_;
   }
   return true;
-}
-
-void Scanner::announceDirectory(const std::string& prefix) {
-  console_.setLineColor(kNeutralAttribute);
-  std::string current = platform::currentDirectory();
-  if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
-  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix)
-                 << std::endl;
-  ++console_.lineCounter;
-}
-
-void Scanner::writeResultLine(std::string_view name, const IdentifyResult& result) {
-  console_.setLineColor(groupAttribute(result));
-  std::string shown = console_.displayText(name);
-  std::ostream& out = console_.out();
-  out << shown;
-  if (options_.nameWidth > 0 && shown.size() < static_cast<std::size_t>(options_.nameWidth)) {
-    out << std::string(static_cast<std::size_t>(options_.nameWidth) - shown.size(), ' ');
-  }
-  out << options_.delimiter;
-  ++filesFound_;
-  ++console_.lineCounter;
-  out << resultText(result) << std::endl;
-}
-
-std::int16_t Scanner::groupAttribute(const IdentifyResult& result) const {
-  std::size_t group = isRecordResult(result) ? result.record->group : 0;
-  if (group >= database_.groups.size()) group = 0;
-  return database_.groups.empty() ? kNeutralAttribute : database_.groups[group].attribute;
 }
 
 std::vector<std::string> Scanner::subdirectoriesToScan(const std::string& prefix, int depth) const {

@@ -5,13 +5,14 @@
 #include <string_view>
 #include <vector>
 
+#include "console/console_report.h"
 #include "console/scanner.h"
 #include "driver/config_file.h"
 #include "driver/switches.h"
 #include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
+#include "identify/identify_file.h"
 #include "patterns/pattern_compiler.h"
-#include "platform/directory.h"
 #include "platform/text.h"
 
 namespace zeph {
@@ -54,12 +55,12 @@ enum class PreScan { readConfigFile, skipConfigFile, showUsage };
 class Run {
  public:
   Run(const ProgramObjects& objects, std::span<const std::string> arguments)
-      : database_(objects.database),
-        options_(objects.options),
+      : options_(objects.options),
         console_(objects.console),
         out_(objects.console.out()),
         arguments_(arguments),
-        switches_{objects.options, objects.database, objects.console.windowHeight} {}
+        switches_{objects.options, objects.console.windowHeight},
+        programDirectory_(objects.programDirectory) {}
 
   RunEnd execute();
 
@@ -71,10 +72,8 @@ class Run {
   bool compileFormats();
   void printFormatCount(std::string_view lead);
   RunEnd scanMasks();
-  void pauseWhenFinished();
   RunEnd printUsage();
 
-  FormatDatabase& database_;
   ScanOptions& options_;
   ConsoleSession& console_;
   std::ostream& out_;
@@ -82,11 +81,11 @@ class Run {
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
   std::string programDirectory_;
+  FormatCatalogue catalogue_;
 };
 
 RunEnd Run::execute() {
   printBanner();
-  programDirectory_ = platform::programDirectory();
   PreScan preScan = preScanForHelp();
   if (preScan == PreScan::showUsage) return printUsage();
   if (preScan == PreScan::readConfigFile &&
@@ -95,9 +94,7 @@ RunEnd Run::execute() {
   }
   if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
   if (console_.outputRedirected) options_.colorOutput = false;
-  database_.directory = programDirectory_;
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
-  database_.prepareBuffers();
   console_.setTitle(kTitleProcessing);
   return scanMasks();
 }
@@ -131,12 +128,15 @@ bool Run::applyCommandLineSwitches() {
 
 bool Run::loadOrCompileFormats() {
   out_ << "Reading datafile... ";
-  database_.diagnostics = &out_;
-  if (loadDatafile(database_, kDatafileName, options_.checkPatternFiles)) {
+  DatafileLoad load = loadDatafile(programDirectory_, kDatafileName, options_.checkPatternFiles);
+  if (load.catalogue) {
+    catalogue_ = std::move(*load.catalogue);
     printFormatCount("");
     return true;
   }
   out_ << std::endl;
+  catalogue_.headBufferSize = load.headBufferSize;
+  catalogue_.tailBufferSize = load.tailBufferSize;
   if (!compileFormats()) return false;
   printFormatCount("Done. ");
   return true;
@@ -144,19 +144,20 @@ bool Run::loadOrCompileFormats() {
 
 bool Run::compileFormats() {
   out_ << "Parsing patterns..." << std::endl;
-  compilePatternFile(database_, kMainPatternFile);
-  if (database_.errorCount != 0 || database_.warningCount != 0) out_ << std::endl;
-  out_ << database_.errorCount << " error(s), " << database_.warningCount << " warning(s)."
+  PatternCompiler compiler(catalogue_, programDirectory_, &out_);
+  compiler.compileFile(kMainPatternFile);
+  if (compiler.errorCount() != 0 || compiler.warningCount() != 0) out_ << std::endl;
+  out_ << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
        << std::endl;
-  if (database_.errorCount != 0) return false;
-  if (!saveDatafile(database_, kDatafileName)) {
+  if (compiler.errorCount() != 0) return false;
+  if (!saveDatafile(catalogue_, programDirectory_, kDatafileName)) {
     out_ << "Can not create datafile (\"" << kDatafileName << "\")." << std::endl << std::endl;
   }
   return true;
 }
 
 void Run::printFormatCount(std::string_view lead) {
-  out_ << lead << database_.formatCount() + kBuiltinExecutableCount << " format(s)." << std::endl
+  out_ << lead << catalogue_.formatCount() + kBuiltinExecutableCount << " format(s)." << std::endl
        << std::endl;
 }
 
@@ -166,23 +167,16 @@ RunEnd Run::scanMasks() {
   if (masks.empty() && !options_.defaultMask.empty()) masks.push_back(options_.defaultMask);
   if (masks.empty()) return printUsage();
 
-  Scanner scanner(console_, options_, database_);
+  ReadBuffers buffers(catalogue_);
+  IdentifyOptions identifyOptions{options_.textDetection};
+  auto identify = [&](const std::string& path) {
+    return identifyFile(catalogue_, buffers, path, identifyOptions);
+  };
+  ConsoleReport report(console_, options_, catalogue_);
+  Scanner scanner(options_, identify, report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return RunEnd::quitAtPager;
-  pauseWhenFinished();
-  if (scanner.filesFound() == 0) out_ << "No files found!" << std::endl << std::endl;
+  report.scanFinished(scanner.filesFound());
   return RunEnd::finished;
-}
-
-// A full page written since the last pause is held at the end too, though the pager itself
-// only pauses before a further result line.
-void Run::pauseWhenFinished() {
-  bool pageFull = options_.pauseEvery > 0 && console_.lineCounter >= options_.pauseEvery;
-  if (!(options_.pauseWhenFinished || pageFull) || console_.outputRedirected) return;
-  console_.setTitle(kTitleWaitingForInput);
-  console_.setLineColor(kNeutralAttribute);
-  out_ << "-- Finished --";
-  console_.waitForKey();
-  out_ << std::endl;
 }
 
 RunEnd Run::printUsage() {

@@ -5,7 +5,6 @@
 
 #include "console/console_session.h"
 #include "console/scan_options.h"
-#include "formats/format_database.h"
 
 namespace zeph {
 
@@ -20,11 +19,13 @@ enum class RunEnd {
 
 int exitCodeFor(RunEnd end);
 
-// The process-wide objects a run works with, created before it in this order.
+// What a run gets from the process: the objects it works with, created before it in this order,
+// and the directory of the program (ending in "/"), where its pattern files, datafile and second
+// configuration file are.
 struct ProgramObjects {
-  FormatDatabase& database;
   ScanOptions& options;
   ConsoleSession& console;
+  std::string programDirectory;
 };
 
 // One run of the program over its arguments (the program name not included).

@@ -93,7 +93,7 @@ constexpr std::array<SwitchRule, 10> kSwitchRules = {{
      [](SwitchContext& c, std::string_view a) { c.options.recursionDepth = readNumber(a); }},
     // Not a toggle: repeating it leaves the detection off.
     {"u", SwitchForm::exact, SwitchSource::both,
-     [](SwitchContext& c, std::string_view) { c.database.textDetection = false; }},
+     [](SwitchContext& c, std::string_view) { c.options.textDetection = false; }},
     {"w", SwitchForm::number, SwitchSource::both,
      [](SwitchContext& c, std::string_view a) { c.options.nameWidth = readNumber(a); }},
 }};

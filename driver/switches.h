@@ -3,15 +3,13 @@
 #include <string_view>
 
 #include "console/scan_options.h"
-#include "formats/format_database.h"
 
 namespace zeph {
 
-// What a switch can change: the options, the database's `textDetection`, and the window height
-// that "/p0" turns into a page length.
+// What a switch can change: the options, and the window height that "/p0" turns into a page
+// length.
 struct SwitchContext {
   ScanOptions& options;
-  FormatDatabase& database;
   int windowHeight = 25;
 };
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_io.h"
+#include "formats/record_checks.h"
 #include "platform/files.h"
 
 namespace zeph {
@@ -22,23 +23,11 @@ struct DatafileHeader {
   std::uint32_t fileListSize = 0;
 };
 
-// What every stored record must fit into, known before the first record is read.
-struct RecordLimits {
-  std::uint32_t headBufferSize = 0;
-  std::uint32_t tailBufferSize = 0;
-  std::size_t groupCount = 0;
-};
-
 std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-template <std::size_t N>
-bool isTerminated(const std::array<char, N>& field) {
-  return std::find(field.begin(), field.end(), '\0') != field.end();
-}
-
-// Only a file of this format and version counts; anything else leaves the database alone.
+// Only a file of this format and version counts; anything else is no datafile.
 std::optional<DatafileHeader> readHeader(ByteReader& in) {
   std::array<std::uint8_t, kDatafileMagic.size()> magic{};
   in.bytes(magic);
@@ -60,8 +49,8 @@ std::optional<DatafileHeader> readHeader(ByteReader& in) {
 // time stamp (older or newer) does.
 bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
   if (!platform::pathExists(path)) return true;
-  FileTime presentTime = 0;
-  return getLastWriteTime(path, presentTime) && presentTime == storedTime;
+  std::optional<FileTime> presentTime = platform::lastWriteTime(path);
+  return presentTime && *presentTime == storedTime;
 }
 
 // The entries must fill the list exactly, so a list that its size disagrees with is refused in
@@ -95,19 +84,16 @@ bool checkFileList(ByteReader& in, const std::string& bytes, const DatafileHeade
 
 // Reads the stored groups after the two defaults; the table is only replaced when all of it
 // arrived intact.
-bool readGroups(ByteReader& in, FormatDatabase& database) {
+bool readGroups(ByteReader& in, FormatCatalogue& catalogue) {
   std::size_t count = in.u8();
   if (!in.ok() || count > kMaxStoredGroups || count * kGroupSize > in.remaining()) return false;
-  if (database.groups.size() < 2) return false;
-  std::vector<FormatGroup> groups(database.groups.begin(), database.groups.begin() + 2);
+  std::vector<FormatGroup>& groups = catalogue.groups;
   groups.resize(count + 2);
   for (std::size_t index = 2; index < groups.size(); ++index) {
     readGroup(in, groups[index]);
-    if (!isTerminated(groups[index].name)) return false;
+    if (boundedText(groups[index].name).size() == kGroupNameSize) return false;
   }
-  if (!in.ok()) return false;
-  database.groups = std::move(groups);
-  return true;
+  return in.ok();
 }
 
 bool readPattern(ByteReader& in, PatternRecord& pattern) {
@@ -122,32 +108,6 @@ bool readPattern(ByteReader& in, PatternRecord& pattern) {
   return in.ok();
 }
 
-// The matcher reads a record's patterns from the head and tail buffers without further checks,
-// sized by the extents; so every pattern must lie within the extents, and the extents within the
-// buffers.
-bool patternsWithinExtents(const FormatRecord& record) {
-  for (int slot = 0; slot < record.patternCount; ++slot) {
-    const PatternRecord& pattern = record.patterns[slot];
-    std::int64_t offset = pattern.offset;
-    if (offset >= 0 && offset + pattern.body.length() > record.headExtent) return false;
-    if (offset < 0 && -offset > record.tailExtent) return false;
-  }
-  return true;
-}
-
-bool recordFits(const FormatRecord& record, AnchorList list, const RecordLimits& limits) {
-  if (record.optionalCount >= record.patternCount) return false;
-  if (record.group >= limits.groupCount) return false;
-  if (record.headExtent > limits.headBufferSize || record.tailExtent > limits.tailBufferSize) {
-    return false;
-  }
-  if (!isTerminated(record.name) || !isTerminated(record.extension)) return false;
-  // The start list is matched without the tail; the end list only after it was read.
-  if (list == AnchorList::start && record.tailExtent != 0) return false;
-  if (list == AnchorList::end && record.tailExtent == 0) return false;
-  return patternsWithinExtents(record);
-}
-
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
@@ -156,8 +116,8 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot])) return nullptr;
   }
-  if (!recordFits(*record, list, limits)) return nullptr;
   record->inLastList = list == AnchorList::last;
+  if (!recordViolation(*record, list, limits).empty()) return nullptr;
   return record;
 }
 
@@ -174,25 +134,25 @@ std::optional<AnchorList> listOfTag(std::uint32_t tag) {
   }
 }
 
-bool readBlock(ByteReader& in, FormatDatabase& database, const RecordLimits& limits) {
+bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& limits) {
   std::optional<AnchorList> list = listOfTag(in.u32());
   std::uint32_t count = in.u32();
   if (!in.ok() || !list) return false;
   if (count > in.remaining() / kMinStoredRecordSize) return false;
-  auto& records = database.list(*list);
+  FormatList& records = catalogue.list(*list);
   records.reserve(records.size() + count);
   for (std::uint32_t index = 0; index < count; ++index) {
     std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits);
     if (!record) return false;
-    database.appendFormat(*list, std::move(record));
+    records.push_back(std::move(record));
   }
   return true;
 }
 
-bool readBlocks(ByteReader& in, FormatDatabase& database, const DatafileHeader& header) {
-  RecordLimits limits{header.headBufferSize, header.tailBufferSize, database.groups.size()};
+bool readBlocks(ByteReader& in, FormatCatalogue& catalogue, const DatafileHeader& header) {
+  RecordLimits limits{header.headBufferSize, header.tailBufferSize, catalogue.groups.size()};
   for (std::uint32_t block = 0; block < header.blockCount; ++block) {
-    if (!readBlock(in, database, limits)) return false;
+    if (!readBlock(in, catalogue, limits)) return false;
   }
   return in.ok() && in.remaining() == 0;
 }
@@ -218,43 +178,47 @@ void writeRecord(ByteWriter& out, const FormatRecord& record) {
   }
 }
 
-void writeBlock(ByteWriter& out, std::uint32_t tag,
-                const std::vector<std::unique_ptr<FormatRecord>>& records) {
+void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records) {
   if (records.empty()) return;
   out.u32(tag);
   out.u32(static_cast<std::uint32_t>(records.size()));
   for (const auto& record : records) writeRecord(out, *record);
 }
 
-}  // namespace
-
-bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources) {
-  std::optional<std::string> bytes = platform::readWholeFile(database.directory + name);
-  if (!bytes) return false;
-  ByteReader in(asBytes(*bytes));
-  std::optional<DatafileHeader> header = readHeader(in);
-  if (!header) return false;
-  // Sizes beyond any possible extent would only make the buffers huge; the compiler, which
-  // starts from the sizes taken here when the datafile turns out stale, must never see them.
-  if (header->headBufferSize > kMaxBufferSize || header->tailBufferSize > kMaxBufferSize) {
-    return false;
-  }
-  database.headBufferSize = header->headBufferSize;
-  database.tailBufferSize = header->tailBufferSize;
-  if (!checkFileList(in, *bytes, *header, database.directory, checkSources)) return false;
-  if (!readGroups(in, database)) return false;
-  if (!readBlocks(in, database, *header)) {
-    database.reset();
-    return false;
-  }
-  database.sourceFiles.clear();
-  return true;
+DatafileLoad keptSizes(const DatafileHeader& header) {
+  return {std::nullopt, header.headBufferSize, header.tailBufferSize};
 }
 
-bool saveDatafile(const FormatDatabase& database, const std::string& name) {
-  // Sorted so that the same database always gives the same bytes.
-  std::vector<std::pair<std::string, FileTime>> files(database.sourceFiles.begin(),
-                                                      database.sourceFiles.end());
+}  // namespace
+
+DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
+                          bool checkSources) {
+  DatafileLoad load;
+  std::optional<std::string> bytes = platform::readWholeFile(directory + name);
+  if (!bytes) return load;
+  ByteReader in(asBytes(*bytes));
+  std::optional<DatafileHeader> header = readHeader(in);
+  if (!header) return load;
+  // Sizes beyond any possible extent would only make the buffers huge; the compiler, which
+  // starts from the sizes handed on here when the datafile turns out stale, must never see them.
+  if (header->headBufferSize > kMaxBufferSize || header->tailBufferSize > kMaxBufferSize) {
+    return load;
+  }
+  if (!checkFileList(in, *bytes, *header, directory, checkSources)) return keptSizes(*header);
+  FormatCatalogue catalogue;
+  if (!readGroups(in, catalogue)) return keptSizes(*header);
+  if (!readBlocks(in, catalogue, *header)) return load;
+  catalogue.headBufferSize = header->headBufferSize;
+  catalogue.tailBufferSize = header->tailBufferSize;
+  load.catalogue = std::move(catalogue);
+  return load;
+}
+
+bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
+                  const std::string& name) {
+  // Sorted so that the same catalogue always gives the same bytes.
+  std::vector<std::pair<std::string, FileTime>> files(catalogue.sourceFiles.begin(),
+                                                      catalogue.sourceFiles.end());
   std::sort(files.begin(), files.end());
   std::size_t fileListSize = 0;
   for (const auto& file : files) {
@@ -265,27 +229,27 @@ bool saveDatafile(const FormatDatabase& database, const std::string& name) {
     }
     fileListSize += kFileEntryOverhead + file.first.size();
   }
-  if (database.groups.size() < 2 || database.groups.size() > kMaxGroups) return false;
+  if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return false;
   std::uint32_t blockCount =
-      !database.startList.empty() + !database.endList.empty() + !database.lastList.empty();
+      !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 
   ByteWriter out;
   out.text({kDatafileMagic.data(), kDatafileMagic.size()});
   out.u32(kDatafileVersion);
   out.u32(static_cast<std::uint32_t>(files.size()));
-  out.u32(database.headBufferSize);
-  out.u32(database.tailBufferSize);
+  out.u32(catalogue.headBufferSize);
+  out.u32(catalogue.tailBufferSize);
   out.u32(blockCount);
   out.u32(static_cast<std::uint32_t>(fileListSize));
   writeFileList(out, files);
-  out.u8(static_cast<std::uint8_t>(database.groups.size() - 2));
-  for (std::size_t index = 2; index < database.groups.size(); ++index) {
-    writeGroup(out, database.groups[index]);
+  out.u8(static_cast<std::uint8_t>(catalogue.groups.size() - 2));
+  for (std::size_t index = 2; index < catalogue.groups.size(); ++index) {
+    writeGroup(out, catalogue.groups[index]);
   }
-  writeBlock(out, kStartBlockTag, database.startList);
-  writeBlock(out, kEndBlockTag, database.endList);
-  writeBlock(out, kLastBlockTag, database.lastList);
-  return platform::writeFileAtomically(database.directory + name, out.data());
+  writeBlock(out, kStartBlockTag, catalogue.startList);
+  writeBlock(out, kEndBlockTag, catalogue.endList);
+  writeBlock(out, kLastBlockTag, catalogue.lastList);
+  return platform::writeFileAtomically(directory + name, out.data());
 }
 
 }  // namespace zeph

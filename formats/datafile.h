@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "formats/format_database.h"
+#include <optional>
+
+#include "formats/format_catalogue.h"
 
 namespace zeph {
 
@@ -52,7 +54,6 @@ inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
 inline constexpr std::size_t kDatafileHeaderSize = 32;
 // Length byte + 8-byte FILETIME around each file-list name.
 inline constexpr std::size_t kFileEntryOverhead = 9;
-inline constexpr std::size_t kMaxFileNameLength = 255;
 inline constexpr std::size_t kMaxStoredGroups = kMaxGroups - 2;
 // Tag + record count.
 inline constexpr std::size_t kBlockHeaderSize = 8;
@@ -60,28 +61,31 @@ inline constexpr std::size_t kBlockHeaderSize = 8;
 inline constexpr std::size_t kPatternEntryHeaderSize = 7;
 // The smallest record a file can hold: a header and one pattern of one byte.
 inline constexpr std::size_t kMinStoredRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
-// Neither buffer needs more: offsets and extents are limited to 16 bits.
-inline constexpr std::uint32_t kMaxBufferSize = 65536;
 
 // The block tags: four ASCII characters read as a little-endian 32-bit word.
 inline constexpr std::uint32_t kStartBlockTag = 0x74727473;  // "strt"
 inline constexpr std::uint32_t kEndBlockTag = 0x20646E65;    // "end "
 inline constexpr std::uint32_t kLastBlockTag = 0x7473616C;   // "last"
 
-// Fills an empty database from the datafile `database.directory + name`. With `checkSources` a
-// listed pattern file that exists with another last-write time makes the datafile stale (false).
-// A wrong magic or version, or an unreadable file, leaves the database unchanged; a failure in the
-// file list or the group table leaves it unchanged but for the two buffer sizes; a failure in the
-// format blocks resets it. After a successful load `sourceFiles` is empty.
-bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources);
+// What loading a datafile found: the catalogue, or a failure with the buffer sizes a compile must
+// start from. A datafile whose header was sound but whose file list or group table was not (a
+// stale one, typically) hands on its sizes, so the recompiled buffers never shrink; any other
+// failure hands on 0 and 0.
+struct DatafileLoad {
+  std::optional<FormatCatalogue> catalogue;
+  std::uint32_t headBufferSize = 0;
+  std::uint32_t tailBufferSize = 0;
+};
 
-// Writes the whole database to `database.directory + name` through a temporary file that replaces
-// the datafile only when every byte was written; false when it cannot be written (or a pattern-file
+// Reads the datafile `directory + name`, whose file list names pattern files relative to
+// `directory`. With `checkSources` a listed pattern file that exists with another last-write time
+// makes the datafile stale (a failure). A loaded catalogue's `sourceFiles` is empty.
+DatafileLoad loadDatafile(const std::string& directory, const std::string& name, bool checkSources);
+
+// Writes the whole catalogue to `directory + name` through a temporary file that replaces the
+// datafile only when every byte was written; false when it cannot be written (or a pattern-file
 // name or the group table cannot be represented), leaving any previous datafile in place.
-bool saveDatafile(const FormatDatabase& database, const std::string& name);
-
-// Stores the last-write time of the file at `path` in `time`; leaves `time` unchanged and
-// returns false when the file cannot be queried.
-bool getLastWriteTime(const std::string& path, FileTime& time);
+bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
+                  const std::string& name);
 
 }  // namespace zeph

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "formats/byte_io.h"
+#include "formats/limits.h"
 
 namespace zeph {
 
-inline constexpr int kMaxPatterns = 8;
 inline constexpr std::size_t kFormatNameSize = 32;
 inline constexpr std::size_t kExtensionSize = 8;
 inline constexpr std::size_t kGroupNameSize = 32;

@@ -19,8 +19,7 @@ void check(bool condition) {
 
 void fuzzConfigText(std::string_view text) {
   zeph::ScanOptions options;
-  zeph::FormatDatabase database;
-  zeph::SwitchContext context{options, database, 25};
+  zeph::SwitchContext context{options, 25};
   std::ostringstream out;
   bool accepted = zeph::applyConfigText("zeph.cfg", text, context, out);
   std::string message = out.str();

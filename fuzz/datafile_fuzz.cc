@@ -1,6 +1,6 @@
 // Loads arbitrary bytes as a datafile. The loader must never crash or trip a sanitizer, and
-// whenever it accepts a file the database must satisfy every invariant the identification relies
-// on; when it refuses one, nothing of the file may stay behind.
+// whenever it accepts a file the catalogue must satisfy every invariant the identification relies
+// on; when it refuses one, it hands on no buffer size beyond the limit.
 //
 // Input: an optional first byte of flags, then the data.
 //   bit 0  load without the pattern-file check
@@ -14,8 +14,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "formats/database_invariants.h"
 #include "formats/datafile.h"
+#include "platform/files.h"
+#include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -61,13 +62,11 @@ class Workspace {
 
  private:
   std::string buildSeed() const {
-    FormatDatabase database;
-    database.directory = directory();
+    FormatCatalogue database;
     database.findOrAddGroup("Images", 14);
     database.findOrAddGroup("Archives", 12);
-    FileTime time = 0;
-    getLastWriteTime(directory() + "main.pat", time);
-    database.addSourceFile("main.pat", time);
+    database.addSourceFile("main.pat",
+                           platform::lastWriteTime(directory() + "main.pat").value_or(0));
     database.addSourceFile("gone.pat", 1);
     database.appendFormat(AnchorList::start, seedRecord("Gif", 2, 0, "GIF87aGIF89a", 6));
     database.appendFormat(AnchorList::start, seedRecord("Far", 0, 300, "x", 1));
@@ -77,7 +76,7 @@ class Workspace {
     database.appendFormat(AnchorList::last, std::move(last));
     database.headBufferSize = 512;
     database.tailBufferSize = 32;
-    if (!saveDatafile(database, kDatafileName)) return {};
+    if (!saveDatafile(database, directory(), kDatafileName)) return {};
     return read(kDatafileName);
   }
 
@@ -102,29 +101,31 @@ std::string datafileBytes(const std::uint8_t* data, std::size_t size) {
   return bytes;
 }
 
-void checkAccepted(const FormatDatabase& database) {
+void checkAccepted(const FormatCatalogue& database) {
   std::string problem = findInvariantViolation(database);
-  if (!problem.empty()) fail("accepted a database that breaks an invariant: " + problem);
+  if (!problem.empty()) fail("accepted a catalogue that breaks an invariant: " + problem);
   if (!database.sourceFiles.empty()) fail("source files kept after a load");
   if (database.headBufferSize > kMaxBufferSize || database.tailBufferSize > kMaxBufferSize) {
     fail("buffer size above the limit");
   }
   // What was accepted must survive its own round trip unchanged.
-  if (!saveDatafile(database, "again.ptt")) fail("could not save an accepted database");
-  FormatDatabase reloaded;
-  reloaded.directory = database.directory;
-  if (!loadDatafile(reloaded, "again.ptt", true)) fail("a saved database did not load");
-  if (!saveDatafile(reloaded, "again2.ptt")) fail("could not save a reloaded database");
+  const std::string directory = workspace().directory();
+  if (!saveDatafile(database, directory, "again.ptt")) fail("could not save an accepted catalogue");
+  DatafileLoad reloaded = loadDatafile(directory, "again.ptt", true);
+  if (!reloaded.catalogue) fail("a saved catalogue did not load");
+  if (!saveDatafile(*reloaded.catalogue, directory, "again2.ptt")) {
+    fail("could not save a reloaded catalogue");
+  }
   if (workspace().read("again.ptt") != workspace().read("again2.ptt")) {
     fail("save after load changed the bytes");
   }
 }
 
-void checkRefused(const FormatDatabase& database) {
-  if (database.formatCount() != 0) fail("records left behind by a refused datafile");
-  if (database.groups.size() != 2) fail("groups left behind by a refused datafile");
-  std::string problem = findInvariantViolation(database);
-  if (!problem.empty()) fail("refused load broke an invariant: " + problem);
+// A refused datafile hands on buffer sizes within the limits, or none.
+void checkRefused(const DatafileLoad& load) {
+  if (load.headBufferSize > kMaxBufferSize || load.tailBufferSize > kMaxBufferSize) {
+    fail("a refused datafile handed on a buffer size above the limit");
+  }
 }
 
 }  // namespace
@@ -137,12 +138,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   bool checkSources = size == 0 || (data[0] & 1) == 0;
   workspace().write(kDatafileName, datafileBytes(data, size));
-  FormatDatabase database;
-  database.directory = workspace().directory();
-  if (loadDatafile(database, kDatafileName, checkSources)) {
-    checkAccepted(database);
+  DatafileLoad load = loadDatafile(workspace().directory(), kDatafileName, checkSources);
+  if (load.catalogue) {
+    checkAccepted(*load.catalogue);
   } else {
-    checkRefused(database);
+    checkRefused(load);
   }
   return 0;
 }

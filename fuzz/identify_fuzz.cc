@@ -1,16 +1,18 @@
-// Writes each input to a file and identifies it, with a database holding pattern formats of every
-// kind (start- and end-anchored, the last list, alternatives, optional patterns, and a pattern
-// reaching past the end of the file), under two buffer sizings.
+// Identifies each input from memory, with a catalogue holding pattern formats of every kind
+// (start- and end-anchored, the last list, alternatives, optional patterns, and a pattern reaching
+// past the end of the file), under two buffer sizings, and with no formats and no text detection.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
+#include "identify/byte_source.h"
 #include "identify/identify_file.h"
-#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
@@ -20,7 +22,7 @@ struct Pattern {
   std::vector<std::string_view> alternatives;
 };
 
-void addFormat(FormatDatabase& database, AnchorList list, std::string_view name,
+void addFormat(FormatCatalogue& database, AnchorList list, std::string_view name,
                const std::vector<Pattern>& patterns, std::uint8_t optionalCount) {
   auto format = std::make_unique<FormatRecord>(name, ".f", 0);
   for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
@@ -48,7 +50,7 @@ void addFormat(FormatDatabase& database, AnchorList list, std::string_view name,
   database.appendFormat(list, std::move(format));
 }
 
-void addFormats(FormatDatabase& database) {
+void addFormats(FormatCatalogue& database) {
   using namespace std::string_view_literals;
   addFormat(database, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
   addFormat(database, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
@@ -61,26 +63,37 @@ void addFormats(FormatDatabase& database) {
   addFormat(database, AnchorList::last, "Any MZ", {{0, {"MZ"sv}}, {0x3C, {"\x80"sv}}}, 1);
 }
 
-struct Setup {
-  Setup() {
-    addFormats(compact);
-    compact.headBufferSize = 0;  // below what the formats need: they must simply not match
-    compact.tailBufferSize = 0;
-    compact.prepareBuffers();
-    addFormats(roomy);
-    roomy.prepareBuffers();
-    plain.textDetection = false;
-    plain.prepareBuffers();
+// A catalogue with buffers of its own.
+struct Identifier {
+  explicit Identifier(FormatCatalogue formats)
+      : catalogue(std::move(formats)), buffers(catalogue) {}
+
+  IdentifyResult identify(std::span<const std::uint8_t> bytes, const IdentifyOptions& options) {
+    MemoryByteSource source(bytes);
+    return identifyBytes(catalogue, buffers, source, options);
   }
 
-  testing::TempDir directory;
-  std::string path = directory.pathOf("input");
-  FormatDatabase compact;
-  FormatDatabase roomy;
-  FormatDatabase plain;
+  FormatCatalogue catalogue;
+  ReadBuffers buffers;
 };
 
-// A record comes exactly with the codes that name a format, and a file just written opens.
+FormatCatalogue withFormats(bool roomy) {
+  FormatCatalogue catalogue;
+  addFormats(catalogue);
+  if (!roomy) {
+    catalogue.headBufferSize = 0;  // below what the formats need: they must simply not match
+    catalogue.tailBufferSize = 0;
+  }
+  return catalogue;
+}
+
+struct Setup {
+  Identifier compact{withFormats(false)};
+  Identifier roomy{withFormats(true)};
+  Identifier plain{FormatCatalogue()};
+};
+
+// A record comes exactly with the codes that name a format, and bytes in memory always open.
 void checkResult(const IdentifyResult& result) {
   bool namesFormat =
       result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable;
@@ -94,9 +107,9 @@ void checkResult(const IdentifyResult& result) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
-  setup.directory.write("input", {data, size});
-  zeph::checkResult(zeph::identifyFile(setup.compact, setup.path));
-  zeph::checkResult(zeph::identifyFile(setup.roomy, setup.path));
-  zeph::checkResult(zeph::identifyFile(setup.plain, setup.path));
+  std::span<const std::uint8_t> bytes(data, size);
+  zeph::checkResult(setup.compact.identify(bytes, {}));
+  zeph::checkResult(setup.roomy.identify(bytes, {}));
+  zeph::checkResult(setup.plain.identify(bytes, {false}));
   return 0;
 }

@@ -1,5 +1,5 @@
 // Whole pattern files: the input up to its first NUL byte is main.pat, the rest is inc.pat (which
-// main.pat may include). No crash, and a compile without errors leaves a consistent database.
+// main.pat may include). No crash, and a compile without errors leaves a consistent catalogue.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "formats/database_invariants.h"
 #include "patterns/pattern_compiler.h"
+#include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -27,14 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   workDirectory().write("main.pat", input.substr(0, split));
   workDirectory().write("inc.pat", split == std::string_view::npos ? "" : input.substr(split + 1));
 
-  zeph::FormatDatabase database;
-  database.directory = workDirectory().path() + "/";
-  zeph::compilePatternFile(database, "main.pat");
-  if (!database.includeStack.empty()) {
-    std::fprintf(stderr, "include stack not empty after the compile\n");
-    std::abort();
-  }
-  if (database.errorCount != 0) return 0;
+  zeph::FormatCatalogue database;
+  zeph::PatternCompiler compiler(database, workDirectory().path() + "/");
+  compiler.compileFile("main.pat");
+  if (compiler.errorCount() != 0) return 0;
   std::string fault = zeph::findCompiledInvariantViolation(database);
   if (!fault.empty()) {
     std::fprintf(stderr, "broken invariant: %s\n", fault.c_str());

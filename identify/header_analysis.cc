@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 #include "formats/byte_io.h"
@@ -225,11 +226,11 @@ void reverseField(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t
 // One run of the header analysis over one file.
 class Analysis {
  public:
-  Analysis(std::span<std::uint8_t> head, platform::InputFile& file, std::uint64_t fileSize,
-           const FormatRecord*& record)
-      : headBytes_(head), head_(head), file_(file), fileSize_(fileSize), record_(record) {}
+  Analysis(std::span<std::uint8_t> head, ByteSource& source)
+      : headBytes_(head), head_(head), source_(source), fileSize_(source.size()) {}
 
   bool run();
+  const FormatRecord* record() const { return record_; }
 
  private:
   void setCandidate(BuiltinFormat format) { record_ = &builtinRecord(format); }
@@ -249,9 +250,9 @@ class Analysis {
 
   std::span<std::uint8_t> headBytes_;
   HeaderView head_;
-  platform::InputFile& file_;
+  ByteSource& source_;
   std::uint64_t fileSize_;
-  const FormatRecord*& record_;
+  const FormatRecord* record_ = nullptr;
 };
 
 bool Analysis::run() {
@@ -320,7 +321,8 @@ bool Analysis::mz() {
     window = HeaderView(head_.bytes().subspan(newHeaderOffset, kNewHeaderWindowSize));
   } else {
     // The new header lies beyond the head buffer: fetch only the part the tests look at.
-    if (!file_.seek(newHeaderOffset) || file_.read(fetched) < fetched.size()) return plainDos();
+    std::optional<std::size_t> got = source_.readAt(newHeaderOffset, fetched);
+    if (!got || *got < fetched.size()) return plainDos();
     window = HeaderView(fetched);
   }
 
@@ -531,11 +533,10 @@ bool Analysis::aout(std::uint16_t magic) {
 
 }  // namespace
 
-bool detectBuiltinFormat(FormatDatabase& database, platform::InputFile& file,
-                         std::uint64_t fileSize, const FormatRecord*& record) {
-  std::size_t headSize = std::min<std::size_t>(database.headBufferSize, database.headBuffer.size());
-  Analysis analysis({database.headBuffer.data(), headSize}, file, fileSize, record);
-  return analysis.run();
+BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source) {
+  Analysis analysis(head, source);
+  bool plausible = analysis.run();
+  return {analysis.record(), plausible && analysis.record() != nullptr};
 }
 
 bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileSize) {

@@ -3,21 +3,24 @@
 #include <cstdint>
 #include <span>
 
-#include "formats/format_database.h"
 #include "formats/format_record.h"
-#include "platform/files.h"
+#include "identify/byte_source.h"
 
 namespace zeph {
 
+// What the header analysis found: nothing (no record), a doubtful candidate (the magic was known
+// but a plausibility test failed) or a plausible format.
+struct BuiltinDetection {
+  const FormatRecord* record = nullptr;
+  bool plausible = false;
+};
+
 // Recognises the executable, object-file and device-driver formats of the built-in catalogue from
-// the database's head buffer (already filled with the file's first bytes, zero past its end).
-// Returns true when the header is recognised and plausible; `record` then names the format.
-// Returns false otherwise; `record` then either holds a doubtful candidate (the magic was known
-// but a plausibility test failed) or stays untouched (nothing recognised). Only for MZ files
-// whose new header lies beyond the head buffer does it read from `file` (one seek, one read).
-// A big-endian ELF header has three of its fields turned to little-endian in the head buffer.
-bool detectBuiltinFormat(FormatDatabase& database, platform::InputFile& file,
-                         std::uint64_t fileSize, const FormatRecord*& record);
+// `head`, the identifier's own head buffer (already filled with the file's first bytes, zero past
+// its end). Only for MZ files whose new header lies beyond the head buffer does it read from
+// `source` (one read). A big-endian ELF header has three of its fields turned to little-endian in
+// `head`, so pattern formats tried later on the same file see them that way.
+BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source);
 
 // The image-size plausibility test of an MZ-style header (MZ, MP, MQ and DL files).
 bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileSize);

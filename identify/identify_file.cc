@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "identify/builtin_catalogue.h"
 #include "identify/header_analysis.h"
@@ -16,8 +14,6 @@
 namespace zeph {
 
 namespace {
-
-using FormatList = std::vector<std::unique_ptr<FormatRecord>>;
 
 // What the pattern formats are compared with, and the candidate found so far.
 struct Probe {
@@ -40,22 +36,23 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
   return nullptr;
 }
 
-// Reads into the buffer from the file's current position and gives the bytes that arrived. The
-// rest of the buffer is zeroed, so nothing of the file identified before can show through.
-std::span<const std::uint8_t> readZeroFilled(platform::InputFile& file,
-                                             std::span<std::uint8_t> buffer) {
-  std::size_t got = file.read(buffer);
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), std::uint8_t{0});
-  return buffer.first(got);
+// Reads from `position` into the buffer and gives the bytes that arrived. The rest of the buffer
+// is zeroed, so nothing of the file identified before can show through.
+std::optional<std::span<const std::uint8_t>> readZeroFilled(ByteSource& source,
+                                                            std::uint64_t position,
+                                                            std::span<std::uint8_t> buffer) {
+  std::optional<std::size_t> got = source.readAt(position, buffer);
+  if (!got) return std::nullopt;
+  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(*got), buffer.end(), std::uint8_t{0});
+  return buffer.first(*got);
 }
 
 // Reads the last min(buffer size, file size) bytes of the file to the start of the tail buffer.
-// A file cut short meanwhile yields fewer bytes; they are still its last ones.
-std::span<const std::uint8_t> readTail(platform::InputFile& file, std::uint64_t fileSize,
-                                       std::span<std::uint8_t> tailBuffer) {
+// A file cut short meanwhile yields fewer bytes.
+std::optional<std::span<const std::uint8_t>> readTail(ByteSource& source, std::uint64_t fileSize,
+                                                      std::span<std::uint8_t> tailBuffer) {
   auto count = static_cast<std::size_t>(std::min<std::uint64_t>(tailBuffer.size(), fileSize));
-  if (!file.seek(fileSize - count)) count = 0;
-  std::span<const std::uint8_t> tail = readZeroFilled(file, tailBuffer.first(count));
+  auto tail = readZeroFilled(source, fileSize - count, tailBuffer.first(count));
   std::fill(tailBuffer.begin() + static_cast<std::ptrdiff_t>(count), tailBuffer.end(),
             std::uint8_t{0});
   return tail;
@@ -65,46 +62,49 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
+constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
+
 }  // namespace
 
-IdentifyResult identifyFile(FormatDatabase& database, const std::string& path) {
-  std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return {IdentifyCode::cannotOpen, nullptr};
-  const std::uint64_t fileSize = file->size();
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                             ByteSource& source, const IdentifyOptions& options) {
+  const std::uint64_t fileSize = source.size();
   if (fileSize == 0) return identified(builtinRecord(BuiltinFormat::emptyFile));
-
-  std::span<std::uint8_t> headBuffer(
-      database.headBuffer.data(),
-      std::min<std::size_t>(database.headBufferSize, database.headBuffer.size()));
-  std::span<std::uint8_t> tailBuffer(
-      database.tailBuffer.data(),
-      std::min<std::size_t>(database.tailBufferSize, database.tailBuffer.size()));
 
   Probe probe;
   probe.fileSize = fileSize;
-  // Only bytes the file really holds are compared with patterns or classified. The header
-  // analysis may turn some fields of an ELF header around; later formats see them so.
-  probe.head = readZeroFilled(*file, headBuffer);
-  if (detectBuiltinFormat(database, *file, fileSize, probe.candidate)) {
-    return identified(*probe.candidate);
-  }
+  // Only bytes the file really holds are compared with patterns or classified.
+  auto head = readZeroFilled(source, 0, buffers.head);
+  if (!head) return kCannotOpen;
+  probe.head = *head;
+  BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
+  if (builtin.plausible) return identified(*builtin.record);
+  probe.candidate = builtin.record;
 
-  if (const FormatRecord* match = findFullMatch(database.startList, probe)) {
+  if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
     return identified(*match);
   }
-
-  probe.tail = readTail(*file, fileSize, tailBuffer);
-  if (const FormatRecord* match = findFullMatch(database.endList, probe)) {
+  auto tail = readTail(source, fileSize, buffers.tail);
+  if (!tail) return kCannotOpen;
+  probe.tail = *tail;
+  if (const FormatRecord* match = findFullMatch(catalogue.endList, probe)) {
     return identified(*match);
   }
-  file.reset();
-  if (const FormatRecord* match = findFullMatch(database.lastList, probe)) {
+  if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
     return identified(*match);
   }
 
   if (probe.candidate != nullptr) return {IdentifyCode::questionable, probe.candidate};
-  if (!database.textDetection) return {IdentifyCode::unknownFormat, nullptr};
+  if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return identified(classifyText(probe.head));
+}
+
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                            const std::string& path, const IdentifyOptions& options) {
+  std::optional<platform::InputFile> file = platform::InputFile::open(path);
+  if (!file) return kCannotOpen;
+  FileByteSource source(*file);
+  return identifyBytes(catalogue, buffers, source, options);
 }
 
 }  // namespace zeph

@@ -2,14 +2,23 @@
 
 #include <string>
 
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
+#include "identify/byte_source.h"
 #include "identify/identify_result.h"
+#include "identify/read_buffers.h"
 
 namespace zeph {
 
-// Decides the format of the file at `path`: empty test, built-in header analysis, the start, end
-// and last lists of pattern formats, then text/binary classification. `prepareBuffers` must have
-// run. Not reentrant: every call reuses the database's two buffers.
-IdentifyResult identifyFile(FormatDatabase& database, const std::string& path);
+// Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the
+// start, end and last lists of pattern formats, then text/binary classification. Reads into
+// `buffers` only, so calls with buffers of their own may run at once on one catalogue. Bytes that
+// cannot be read make the file one that "can not be opened".
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                             ByteSource& source, const IdentifyOptions& options = {});
+
+// The same for the regular file at `path` (symbolic links followed); anything else cannot be
+// opened.
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                            const std::string& path, const IdentifyOptions& options = {});
 
 }  // namespace zeph

@@ -7,7 +7,6 @@
 #include <sstream>
 #include <utility>
 
-#include "formats/datafile.h"
 #include "patterns/property_line.h"
 #include "patterns/text_rules.h"
 #include "platform/files.h"
@@ -16,27 +15,6 @@
 namespace zeph {
 
 namespace {
-
-// One file's compilation: the format it has open. An included file starts without one, and the
-// includer's open format waits until the included file is done.
-struct FileCompilation {
-  FormatDatabase& database;
-  std::unique_ptr<FormatRecord> openFormat;
-};
-
-enum class LineOutcome { next, stopFile };
-
-void writeDiagnostic(FormatDatabase& database, std::string_view kind, std::string_view message) {
-  if (database.diagnostics == nullptr) return;
-  std::string_view name;
-  int lineNumber = 0;
-  if (!database.includeStack.empty()) {
-    name = database.includeStack.back().name;
-    lineNumber = database.includeStack.back().lineNumber;
-  }
-  *database.diagnostics << name << '(' << lineNumber << "): " << kind << ": " << message << '\n';
-  database.diagnostics->flush();
-}
 
 // Reads up to the next LF (a CR right before it belongs to the line end). Characters beyond the
 // limit are consumed and dropped; returns whether there were any.
@@ -102,102 +80,102 @@ std::int16_t parseAttribute(std::string_view text) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
-LineOutcome declarationLine(FileCompilation& file, std::string_view line) {
-  FormatDatabase& database = file.database;
+}  // namespace
+
+PatternCompiler::PatternCompiler(FormatCatalogue& catalogue, std::string directory,
+                                 std::ostream* diagnostics)
+    : catalogue_(catalogue), directory_(std::move(directory)), diagnostics_(diagnostics) {}
+
+bool PatternCompiler::compileFile(const std::string& name) {
+  if (catalogue_.findSourceFile(name)) return true;
+  std::string path = directory_ + name;
+  // Taken before the open, so a name that fails to open is also recorded and never retried.
+  catalogue_.addSourceFile(name, platform::lastWriteTime(path).value_or(0));
+  if (includeStack_.empty()) {
+    inLastSection_ = false;
+    currentGroup_ = 0;
+  }
+  includeStack_.push_back(IncludeFrame{name, 0, nullptr});
+  std::optional<std::string> content = platform::readWholeFile(path);
+  if (!content) {
+    report(CompilerMessage::canNotOpenFile);
+    includeStack_.pop_back();
+    return false;
+  }
+  includeStack_.back().stream = std::make_unique<std::istringstream>(std::move(*content));
+  OpenFormat open;
+  std::string line;
+  while (readPatternLine(line)) {
+    if (compileLine(open, line) == LineOutcome::stopFile) break;
+  }
+  finishFile(open);
+  return true;
+}
+
+// The next significant line of the innermost open file, without comment and surrounding
+// whitespace. False at the end of the file or after a read failure ("IO error").
+bool PatternCompiler::readPatternLine(std::string& line) {
+  if (includeStack_.empty()) return false;
+  IncludeFrame& frame = includeStack_.back();
+  for (;;) {
+    std::istream* in = frame.stream.get();
+    if (in == nullptr || in->fail() || in->rdbuf() == nullptr) {
+      if (in == nullptr || !in->eof()) report(CompilerMessage::ioError);
+      return false;
+    }
+    bool tooLong = readBoundedLine(*in, line);
+    ++frame.lineNumber;
+    if (tooLong) report(CompilerMessage::lineTooLong);
+    keepSignificantPart(line);
+    if (!line.empty()) return true;
+  }
+}
+
+PatternCompiler::LineOutcome PatternCompiler::compileLine(OpenFormat& open, std::string_view line) {
+  switch (line.front()) {
+    case '[':
+      return declarationLine(open, line);
+    case '#':
+      return directiveLine(open, line);
+    default:
+      return propertyLine(open, line);
+  }
+}
+
+PatternCompiler::LineOutcome PatternCompiler::declarationLine(OpenFormat& open,
+                                                              std::string_view line) {
   if (line.back() != ']') {
-    report(database, CompilerMessage::declarationSyntax);
+    report(CompilerMessage::declarationSyntax);
     return LineOutcome::stopFile;
   }
-  if (file.openFormat) closeFormat(database, std::move(file.openFormat));
+  if (open) closeFormat(std::move(open));
   std::string_view name = line.substr(1, line.size() - 2);
-  auto group = static_cast<std::uint8_t>(database.currentGroup);
-  file.openFormat = std::make_unique<FormatRecord>(name, "", group);
-  file.openFormat->inLastList = database.inLastSection;
+  open = std::make_unique<FormatRecord>(name, "", static_cast<std::uint8_t>(currentGroup_));
+  open->inLastList = inLastSection_;
   if (name.empty()) {
-    report(database, CompilerMessage::emptyFormatName);
+    report(CompilerMessage::emptyFormatName);
   } else if (name.size() >= kFormatNameSize) {
-    report(database, CompilerMessage::formatNameTruncated);
+    report(CompilerMessage::formatNameTruncated);
   }
   return LineOutcome::next;
 }
 
-LineOutcome includeDirective(FileCompilation& file, std::string_view parameter) {
-  if (parameter.size() < 2 || parameter.front() != '"' || parameter.back() != '"') {
-    report(file.database, CompilerMessage::syntaxError);
-    return LineOutcome::next;
-  }
-  std::string name(parameter.substr(1, parameter.size() - 2));
-  if (name.size() > kMaxIncludeNameLength) {
-    report(file.database, CompilerMessage::fileNameTooLong);
-    return LineOutcome::next;
-  }
-  return compilePatternFile(file.database, name) ? LineOutcome::next : LineOutcome::stopFile;
-}
-
-LineOutcome optionalDirective(FileCompilation& file, std::string_view) {
-  if (!file.openFormat) {
-    report(file.database, CompilerMessage::declarationExpected);
-    return LineOutcome::next;
-  }
-  FormatRecord& format = *file.openFormat;
-  // While the format is open, optionalCount holds the pattern count at its last "#optional".
-  if (format.optionalCount != 0) report(file.database, CompilerMessage::moreThanOneOptional);
-  if (format.patternCount == 0) {
-    report(file.database, CompilerMessage::patternBeforeOptional);
-  } else {
-    format.optionalCount = format.patternCount;
-  }
-  return LineOutcome::next;
-}
-
-LineOutcome formatGroupDirective(FileCompilation& file, std::string_view parameter) {
-  FormatDatabase& database = file.database;
-  if (parameter.empty()) {
-    database.currentGroup = 0;
-    return LineOutcome::next;
-  }
-  std::string name(parameter);
-  std::string rest;
-  splitFirstWord(name, rest);
-  std::int16_t attribute = rest.empty() ? kDefaultGroupAttribute : parseAttribute(rest);
-  int index = database.findOrAddGroup(name, attribute);
-  if (index < 0) {
-    report(database, CompilerMessage::tooManyGroups);
-  } else {
-    database.currentGroup = static_cast<std::uint32_t>(index);
-  }
-  return LineOutcome::next;
-}
-
-LineOutcome lastStartDirective(FileCompilation& file, std::string_view) {
-  if (file.database.inLastSection) report(file.database, CompilerMessage::nestedLastStart);
-  file.database.inLastSection = true;
-  return LineOutcome::next;
-}
-
-LineOutcome lastEndDirective(FileCompilation& file, std::string_view) {
-  if (!file.database.inLastSection) report(file.database, CompilerMessage::lastEndWithoutLastStart);
-  file.database.inLastSection = false;
-  return LineOutcome::next;
-}
-
-LineOutcome stopDirective(FileCompilation&, std::string_view) {
-  return LineOutcome::stopFile;
-}
-
-struct Directive {
+struct PatternCompiler::Directive {
   std::string_view word;
-  LineOutcome (*run)(FileCompilation&, std::string_view parameter);
+  LineOutcome (PatternCompiler::*run)(OpenFormat& open, std::string_view parameter);
   bool takesParameter;
 };
 
-constexpr Directive kDirectives[] = {
-    {"#include", includeDirective, true},          {"#optional", optionalDirective, false},
-    {"#format_group", formatGroupDirective, true}, {"#last_start", lastStartDirective, false},
-    {"#last_end", lastEndDirective, false},        {"#stop", stopDirective, false},
-};
-
-LineOutcome directiveLine(FileCompilation& file, std::string_view line) {
+PatternCompiler::LineOutcome PatternCompiler::directiveLine(OpenFormat& open,
+                                                            std::string_view line) {
+  static constexpr Directive kDirectives[] = {
+      {"#include", &PatternCompiler::includeDirective, true},
+      {"#optional", &PatternCompiler::optionalDirective, false},
+      {"#format_group", &PatternCompiler::formatGroupDirective, true},
+      {"#last_start", &PatternCompiler::lastStartDirective, false},
+      {"#last_end", &PatternCompiler::lastEndDirective, false},
+      {"#stop", &PatternCompiler::stopDirective, false},
+  };
   std::string word(line);
   std::string parameter;
   splitFirstWord(word, parameter);
@@ -207,112 +185,108 @@ LineOutcome directiveLine(FileCompilation& file, std::string_view line) {
   }
   LineOutcome outcome = LineOutcome::next;
   if (directive == nullptr) {
-    report(file.database, CompilerMessage::unknownDirective);
+    report(CompilerMessage::unknownDirective);
   } else {
-    outcome = directive->run(file, parameter);
+    outcome = (this->*directive->run)(open, parameter);
   }
   bool takesParameter = directive != nullptr && directive->takesParameter;
-  if (!takesParameter && !parameter.empty())
-    report(file.database, CompilerMessage::parameterIgnored);
+  if (!takesParameter && !parameter.empty()) report(CompilerMessage::parameterIgnored);
   return outcome;
 }
 
-LineOutcome propertyLine(FileCompilation& file, std::string_view line) {
-  if (!file.openFormat) {
-    report(file.database, CompilerMessage::declarationExpected);
+PatternCompiler::LineOutcome PatternCompiler::propertyLine(OpenFormat& open,
+                                                           std::string_view line) {
+  if (!open) {
+    report(CompilerMessage::declarationExpected);
     return LineOutcome::stopFile;
   }
-  if (auto message = compilerMessageFor(parsePropertyLine(*file.openFormat, line))) {
-    report(file.database, *message);
+  if (auto message = compilerMessageFor(parsePropertyLine(*open, line))) report(*message);
+  return LineOutcome::next;
+}
+
+PatternCompiler::LineOutcome PatternCompiler::includeDirective(OpenFormat&,
+                                                               std::string_view parameter) {
+  if (parameter.size() < 2 || parameter.front() != '"' || parameter.back() != '"') {
+    report(CompilerMessage::syntaxError);
+    return LineOutcome::next;
+  }
+  std::string name(parameter.substr(1, parameter.size() - 2));
+  if (name.size() > kMaxFileNameLength) {
+    report(CompilerMessage::fileNameTooLong);
+    return LineOutcome::next;
+  }
+  return compileFile(name) ? LineOutcome::next : LineOutcome::stopFile;
+}
+
+PatternCompiler::LineOutcome PatternCompiler::optionalDirective(OpenFormat& open,
+                                                                std::string_view) {
+  if (!open) {
+    report(CompilerMessage::declarationExpected);
+    return LineOutcome::next;
+  }
+  FormatRecord& format = *open;
+  // While the format is open, optionalCount holds the pattern count at its last "#optional".
+  if (format.optionalCount != 0) report(CompilerMessage::moreThanOneOptional);
+  if (format.patternCount == 0) {
+    report(CompilerMessage::patternBeforeOptional);
+  } else {
+    format.optionalCount = format.patternCount;
   }
   return LineOutcome::next;
 }
 
-LineOutcome compileLine(FileCompilation& file, std::string_view line) {
-  switch (line.front()) {
-    case '[':
-      return declarationLine(file, line);
-    case '#':
-      return directiveLine(file, line);
-    default:
-      return propertyLine(file, line);
+PatternCompiler::LineOutcome PatternCompiler::formatGroupDirective(OpenFormat&,
+                                                                   std::string_view parameter) {
+  if (parameter.empty()) {
+    currentGroup_ = 0;
+    return LineOutcome::next;
   }
+  std::string name(parameter);
+  std::string rest;
+  splitFirstWord(name, rest);
+  std::int16_t attribute = rest.empty() ? kDefaultGroupAttribute : parseAttribute(rest);
+  int index = catalogue_.findOrAddGroup(name, attribute);
+  if (index < 0) {
+    report(CompilerMessage::tooManyGroups);
+  } else {
+    currentGroup_ = static_cast<std::uint32_t>(index);
+  }
+  return LineOutcome::next;
 }
 
-void finishFile(FileCompilation& file) {
-  FormatDatabase& database = file.database;
-  if (file.openFormat) closeFormat(database, std::move(file.openFormat));
-  if (database.inLastSection) report(database, CompilerMessage::lastStartUnclosed);
-  roundBufferSize(database.headBufferSize, kMinHeadBufferSize);
-  roundBufferSize(database.tailBufferSize, kMinTailBufferSize);
-  database.includeStack.pop_back();
+PatternCompiler::LineOutcome PatternCompiler::lastStartDirective(OpenFormat&, std::string_view) {
+  if (inLastSection_) report(CompilerMessage::nestedLastStart);
+  inLastSection_ = true;
+  return LineOutcome::next;
 }
 
-}  // namespace
-
-bool compilePatternFile(FormatDatabase& database, const std::string& name) {
-  if (database.findSourceFile(name)) return true;
-  std::string path = database.directory + name;
-  // Taken before the open, so a name that fails to open is also recorded and never retried.
-  FileTime time = 0;
-  getLastWriteTime(path, time);
-  database.addSourceFile(name, time);
-  if (database.includeStack.empty()) {
-    database.inLastSection = false;
-    database.currentGroup = 0;
-  }
-  database.includeStack.push_back(IncludeFrame{name, 0, nullptr});
-  std::optional<std::string> content = platform::readWholeFile(path);
-  if (!content) {
-    report(database, CompilerMessage::canNotOpenFile);
-    database.includeStack.pop_back();
-    return false;
-  }
-  database.includeStack.back().stream = std::make_unique<std::istringstream>(std::move(*content));
-  FileCompilation file{database, nullptr};
-  std::string line;
-  while (readPatternLine(database, line)) {
-    if (compileLine(file, line) == LineOutcome::stopFile) break;
-  }
-  finishFile(file);
-  return true;
+PatternCompiler::LineOutcome PatternCompiler::lastEndDirective(OpenFormat&, std::string_view) {
+  if (!inLastSection_) report(CompilerMessage::lastEndWithoutLastStart);
+  inLastSection_ = false;
+  return LineOutcome::next;
 }
 
-bool readPatternLine(FormatDatabase& database, std::string& line) {
-  if (database.includeStack.empty()) return false;
-  IncludeFrame& frame = database.includeStack.back();
-  for (;;) {
-    std::istream* in = frame.stream.get();
-    if (in == nullptr || in->fail() || in->rdbuf() == nullptr) {
-      if (in == nullptr || !in->eof()) report(database, CompilerMessage::ioError);
-      return false;
-    }
-    bool tooLong = readBoundedLine(*in, line);
-    ++frame.lineNumber;
-    if (tooLong) report(database, CompilerMessage::lineTooLong);
-    keepSignificantPart(line);
-    if (!line.empty()) return true;
-  }
+PatternCompiler::LineOutcome PatternCompiler::stopDirective(OpenFormat&, std::string_view) {
+  return LineOutcome::stopFile;
 }
 
-void splitFirstWord(std::string& text, std::string& rest) {
-  std::size_t start = 0;
-  while (start < text.size() && isPatternBlank(text[start])) ++start;
-  std::size_t blank = start;
-  while (blank < text.size() && !isPatternBlank(text[blank])) ++blank;
-  std::size_t restStart = blank;
-  while (restStart < text.size() && isPatternBlank(text[restStart])) ++restStart;
-  rest = text.substr(restStart);
-  text = text.substr(start, blank - start);
+void PatternCompiler::finishFile(OpenFormat& open) {
+  if (open) closeFormat(std::move(open));
+  if (inLastSection_) report(CompilerMessage::lastStartUnclosed);
+  roundBufferSize(catalogue_.headBufferSize, kMinHeadBufferSize);
+  roundBufferSize(catalogue_.tailBufferSize, kMinTailBufferSize);
+  includeStack_.pop_back();
 }
 
-void closeFormat(FormatDatabase& database, std::unique_ptr<FormatRecord> format) {
-  if (!format) return;
-  database.headBufferSize = std::max<std::uint32_t>(database.headBufferSize, format->headExtent);
-  database.tailBufferSize = std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent);
-  if (format->patternCount == 0) report(database, CompilerMessage::noPatterns);
+// Checks a finished format, converts its "#optional" mark into `optionalCount` and files it.
+void PatternCompiler::closeFormat(OpenFormat format) {
+  catalogue_.headBufferSize =
+      std::max<std::uint32_t>(catalogue_.headBufferSize, format->headExtent);
+  catalogue_.tailBufferSize =
+      std::max<std::uint32_t>(catalogue_.tailBufferSize, format->tailExtent);
+  if (format->patternCount == 0) report(CompilerMessage::noPatterns);
   if (format->extensionText().empty()) {
-    report(database, CompilerMessage::emptyExtension);
+    report(CompilerMessage::emptyExtension);
   } else if (format->extension[0] == '!') {
     format->extension.fill('\0');
   }
@@ -325,26 +299,38 @@ void closeFormat(FormatDatabase& database, std::unique_ptr<FormatRecord> format)
   } else if (format->tailExtent != 0) {
     list = AnchorList::end;
   }
-  database.appendFormat(list, std::move(format));
+  catalogue_.appendFormat(list, std::move(format));
 }
 
-void reportError(FormatDatabase& database, std::string_view message) {
-  ++database.errorCount;
-  writeDiagnostic(database, "error", message);
-}
-
-void reportWarning(FormatDatabase& database, std::string_view message) {
-  ++database.warningCount;
-  writeDiagnostic(database, "warning", message);
-}
-
-void report(FormatDatabase& database, CompilerMessage message) {
+// Writes one "name(line): error|warning: message" line for the innermost open file and counts it.
+void PatternCompiler::report(CompilerMessage message) {
   CompilerMessageText text = compilerMessageText(message);
-  if (text.kind == DiagnosticKind::error) {
-    reportError(database, text.text);
-  } else {
-    reportWarning(database, text.text);
+  bool error = text.kind == DiagnosticKind::error;
+  ++(error ? errorCount_ : warningCount_);
+  writeDiagnostic(error ? "error" : "warning", text.text);
+}
+
+void PatternCompiler::writeDiagnostic(std::string_view kind, std::string_view message) {
+  if (diagnostics_ == nullptr) return;
+  std::string_view name;
+  int lineNumber = 0;
+  if (!includeStack_.empty()) {
+    name = includeStack_.back().name;
+    lineNumber = includeStack_.back().lineNumber;
   }
+  *diagnostics_ << name << '(' << lineNumber << "): " << kind << ": " << message << '\n';
+  diagnostics_->flush();
+}
+
+void splitFirstWord(std::string& text, std::string& rest) {
+  std::size_t start = 0;
+  while (start < text.size() && isPatternBlank(text[start])) ++start;
+  std::size_t blank = start;
+  while (blank < text.size() && !isPatternBlank(text[blank])) ++blank;
+  std::size_t restStart = blank;
+  while (restStart < text.size() && isPatternBlank(text[restStart])) ++restStart;
+  rest = text.substr(restStart);
+  text = text.substr(start, blank - start);
 }
 
 }  // namespace zeph

@@ -1,41 +1,81 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <istream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
 #include "patterns/diagnostics.h"
 
 namespace zeph {
 
 // Characters of a pattern-file line that are read; the rest of a longer line is dropped.
 inline constexpr std::size_t kMaxLineLength = 2047;
-// Longest "#include" name: the datafile's file list stores names in at most 255 bytes.
-inline constexpr std::size_t kMaxIncludeNameLength = 255;
-
-// Compiles the pattern file `database.directory + name` and everything it includes into the
-// database. A name already compiled is skipped. False only when the file cannot be opened; the
-// compile's success is judged by `database.errorCount`.
-bool compilePatternFile(FormatDatabase& database, const std::string& name);
-
-// The next significant line of the innermost open file, without comment and surrounding
-// whitespace. False at the end of the file or after a read failure ("IO error").
-bool readPatternLine(FormatDatabase& database, std::string& line);
 
 // Strips leading blanks from `text` and splits it at its first SPACE or TAB: `text` keeps the
 // first word, `rest` receives the remainder without its leading blanks.
 void splitFirstWord(std::string& text, std::string& rest);
 
-// Checks a finished format, converts its "#optional" mark into `optionalCount` and files it.
-void closeFormat(FormatDatabase& database, std::unique_ptr<FormatRecord> format);
+// Compiles pattern files into a catalogue. It owns everything a compile works with: the nesting
+// of "#include" files, the "#last_start" section, the current group and the diagnostics with
+// their counts; the catalogue receives only formats, groups, source files and buffer sizes.
+class PatternCompiler {
+ public:
+  // Pattern-file names are taken relative to `directory` (empty, or ending in "/"). Diagnostics
+  // are written to `diagnostics` when it is given, and counted either way, so a faulty compile is
+  // never taken for a good one. Buffer sizes already in `catalogue` are lower bounds.
+  PatternCompiler(FormatCatalogue& catalogue, std::string directory,
+                  std::ostream* diagnostics = nullptr);
 
-// Writes one "name(line): error|warning: message" line for the innermost open file and counts
-// it. Diagnostics are counted even without a stream, so a faulty compile is never taken for a
-// good one.
-void reportError(FormatDatabase& database, std::string_view message);
-void reportWarning(FormatDatabase& database, std::string_view message);
-void report(FormatDatabase& database, CompilerMessage message);
+  // Compiles the file `name` and everything it includes. A name already compiled is skipped.
+  // False only when the file cannot be opened; the compile's success is judged by the counts.
+  bool compileFile(const std::string& name);
+
+  std::uint32_t errorCount() const { return errorCount_; }
+  std::uint32_t warningCount() const { return warningCount_; }
+
+ private:
+  // One open pattern file of the "#include" nesting.
+  struct IncludeFrame {
+    std::string name;
+    int lineNumber = 0;
+    std::unique_ptr<std::istream> stream;
+  };
+  // The format one file has open. An included file starts without one, and the includer's open
+  // format waits until the included file is done.
+  using OpenFormat = std::unique_ptr<FormatRecord>;
+  enum class LineOutcome { next, stopFile };
+  struct Directive;
+
+  bool readPatternLine(std::string& line);
+  LineOutcome compileLine(OpenFormat& open, std::string_view line);
+  LineOutcome declarationLine(OpenFormat& open, std::string_view line);
+  LineOutcome directiveLine(OpenFormat& open, std::string_view line);
+  LineOutcome propertyLine(OpenFormat& open, std::string_view line);
+  LineOutcome includeDirective(OpenFormat& open, std::string_view parameter);
+  LineOutcome optionalDirective(OpenFormat& open, std::string_view parameter);
+  LineOutcome formatGroupDirective(OpenFormat& open, std::string_view parameter);
+  LineOutcome lastStartDirective(OpenFormat& open, std::string_view parameter);
+  LineOutcome lastEndDirective(OpenFormat& open, std::string_view parameter);
+  LineOutcome stopDirective(OpenFormat& open, std::string_view parameter);
+  void finishFile(OpenFormat& open);
+  void closeFormat(OpenFormat format);
+  void report(CompilerMessage message);
+  void writeDiagnostic(std::string_view kind, std::string_view message);
+
+  FormatCatalogue& catalogue_;
+  std::string directory_;
+  std::ostream* diagnostics_;
+  std::vector<IncludeFrame> includeStack_;
+  bool inLastSection_ = false;
+  std::uint32_t currentGroup_ = 0;
+  std::uint32_t errorCount_ = 0;
+  std::uint32_t warningCount_ = 0;
+};
 
 }  // namespace zeph

@@ -10,12 +10,10 @@ namespace zeph {
 
 namespace {
 
-constexpr std::size_t kWorkingBufferSize = 4096;
+constexpr std::size_t kWorkingBufferSize = kMaxPatternSize;
 constexpr std::size_t kBodyHeaderSize = 4;
 // The encoded body, header included, must stay below the working buffer's size.
 constexpr std::size_t kMaxAlternativeBytes = kWorkingBufferSize - kBodyHeaderSize - 1;
-// A body stores its alternative count in one byte.
-constexpr std::size_t kMaxAlternatives = 255;
 
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');

@@ -9,10 +9,6 @@
 
 namespace zeph {
 
-// The largest declared size a pattern line may give; the encoded body must still stay below 4096
-// bytes (4 header bytes included), so usable sizes end at 4091.
-inline constexpr std::size_t kMaxPatternSize = 4096;
-
 // Encodes `literal` (hexadecimal pairs, quoted text, "L" for UTF-16 text, "+"/"-" fillers and
 // "|" alternatives) for a declared size of 1 to 4096. The offset is stored in the slot whatever
 // the outcome; the body only when the literal is accepted, in exactly one allocation.

@@ -8,9 +8,6 @@
 
 namespace zeph {
 
-// Magnitude limit of pattern offsets: a start-anchored pattern must also end within it.
-inline constexpr std::int32_t kMaxPatternOffset = 65535;
-
 // Applies one "key = value" line (already without comment and surrounding whitespace) to the
 // open format: "extension = text" or "offset:size = literal".
 PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line);

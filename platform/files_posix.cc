@@ -83,6 +83,20 @@ bool InputFile::seek(std::uint64_t position) {
   return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) >= 0;
 }
 
+std::optional<std::size_t> InputFile::readAt(std::uint64_t position,
+                                             std::span<std::uint8_t> buffer) {
+  std::size_t total = 0;
+  while (total < buffer.size()) {
+    ssize_t got = ::pread(descriptor_, buffer.data() + total, buffer.size() - total,
+                          static_cast<off_t>(position + total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
 std::optional<std::uint64_t> lastWriteTime(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;

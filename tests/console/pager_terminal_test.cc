@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "console/console_report.h"
 #include "console/console_session.h"
 #include "console/scanner.h"
+#include "identify/identify_file.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -25,15 +27,18 @@ const std::string kRestore = "\x1b[0m\x1b[23;2t";
 // objects are static because the exit handlers run after this returns.
 int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
                        const std::vector<std::string>& masks) {
-  static FormatDatabase database;
+  static FormatCatalogue catalogue;
   static ScanOptions options;
   options = preset;
   ConsoleSession& console = openConsoleSession(options);
   if (console.outputRedirected) options.colorOutput = false;
   fs::current_path(directory);
-  database.prepareBuffers();
+  ReadBuffers buffers(catalogue);
   console.setTitle(kTitleProcessing);
-  Scanner scanner(console, options, database);
+  ConsoleReport report(console, options, catalogue);
+  Scanner scanner(
+      options, [&](const std::string& path) { return identifyFile(catalogue, buffers, path); },
+      report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return 1;
   console.out() << "found " << scanner.filesFound() << std::endl;
   return 0;

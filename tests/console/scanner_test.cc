@@ -1,5 +1,8 @@
 #include "console/scanner.h"
 
+#include "console/console_report.h"
+#include "identify/identify_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -23,9 +26,10 @@ namespace fs = std::filesystem;
 // what cannot be opened as a regular file cannot be opened.
 class FakeIdentifier {
  public:
-  explicit FakeIdentifier(FormatDatabase& database)
+  explicit FakeIdentifier(FormatCatalogue& catalogue)
       : executable_("DOS executable", ".exe", 1),
-        doubtful_("Odd thing", "", static_cast<std::uint8_t>(database.findOrAddGroup("Odd", 0x1E))),
+        doubtful_("Odd thing", "",
+                  static_cast<std::uint8_t>(catalogue.findOrAddGroup("Odd", 0x1E))),
         stray_("Stray", ".str", 200) {}
 
   IdentifyResult operator()(const std::string& path) {
@@ -47,7 +51,7 @@ class FakeIdentifier {
 
 class ScannerTest : public ::testing::Test {
  protected:
-  ScannerTest() : guard_(tree_.path()), identifier_(database_) {}
+  ScannerTest() : guard_(tree_.path()), identifier_(catalogue_) {}
 
   // Scans from the tree's top, as the driver's call does, and returns the output.
   std::string scan(std::vector<std::string> masks, bool terminal = false, std::string keys = "") {
@@ -58,8 +62,9 @@ class ScannerTest : public ::testing::Test {
                                                      keys.erase(0, 1);
                                                      return key;
                                                    }});
-    Scanner scanner(session, options_, database_,
-                    [this](const std::string& path) { return identifier_(path); });
+    ConsoleReport report(session, options_, catalogue_);
+    Scanner scanner(
+        options_, [this](const std::string& path) { return identifier_(path); }, report);
     outcome_ = scanner.scanMasks("", masks, 1);
     filesFound_ = scanner.filesFound();
     lineCounter_ = session.lineCounter;
@@ -79,7 +84,7 @@ class ScannerTest : public ::testing::Test {
 
   testing::TempDir tree_;
   testing::CurrentDirectoryGuard guard_;
-  FormatDatabase database_;
+  FormatCatalogue catalogue_;
   FakeIdentifier identifier_;
   ScanOptions options_;
   std::ostringstream out_;
@@ -273,8 +278,11 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   fs::create_symlink("nowhere", tree_.pathOf("broken"));
   tree_.write("empty", "");
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}});
-  database_.prepareBuffers();
-  Scanner scanner(session, options_, database_);
+  ConsoleReport report(session, options_, catalogue_);
+  ReadBuffers buffers(catalogue_);
+  Scanner scanner(
+      options_, [&](const std::string& path) { return identifyFile(catalogue_, buffers, path); },
+      report);
   EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::completed);
   std::string output = out_.str();
   EXPECT_EQ(output.find(line("broken", "! can not open file !")), 0u) << output;

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "formats/datafile.h"
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
+#include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
+#include "identify/read_buffers.h"
 #include "patterns/pattern_compiler.h"
 #include "support/temp_dir.h"
 
@@ -556,23 +558,26 @@ std::vector<ShippedCase> allCases() {
 
 constexpr const char* kShippedDirectory = ZEPH_SOURCE_DIR "/data/patterns/";
 
-// The shipped files compiled once from the source tree, with a scratch folder for samples.
+// The shipped files compiled once from the source tree, with a scratch folder for a datafile.
 class Shipped {
  public:
   Shipped() {
-    database.directory = kShippedDirectory;
-    database.diagnostics = &diagnostics;
-    opened = compilePatternFile(database, "main.pat");
-    database.prepareBuffers();
+    PatternCompiler compiler(database, kShippedDirectory, &diagnostics);
+    opened = compiler.compileFile("main.pat");
+    errorCount = compiler.errorCount();
+    warningCount = compiler.warningCount();
   }
 
   IdentifyResult identify(const std::string& fileName, const Bytes& sample) {
     return identifyIn(database, fileName, sample);
   }
 
-  IdentifyResult identifyIn(FormatDatabase& formats, const std::string& fileName,
-                            const Bytes& sample) {
-    return identifyFile(formats, scratch.write(fileName, sample.data));
+  // Samples are identified in memory; only their labels name them.
+  static IdentifyResult identifyIn(const FormatCatalogue& formats, const std::string&,
+                                   const Bytes& sample) {
+    ReadBuffers buffers(formats);
+    MemoryByteSource source(sample.data);
+    return identifyBytes(formats, buffers, source);
   }
 
   bool isShipped(const FormatRecord* record) const {
@@ -584,9 +589,11 @@ class Shipped {
     return false;
   }
 
-  FormatDatabase database;
+  FormatCatalogue database;
   std::ostringstream diagnostics;
   bool opened = false;
+  std::uint32_t errorCount = 0;
+  std::uint32_t warningCount = 0;
   testing::TempDir scratch;
 };
 
@@ -599,8 +606,8 @@ TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   Shipped& s = shipped();
   EXPECT_TRUE(s.opened);
   EXPECT_EQ(s.diagnostics.str(), "");
-  EXPECT_EQ(s.database.errorCount, 0u);
-  EXPECT_EQ(s.database.warningCount, 0u);
+  EXPECT_EQ(s.errorCount, 0u);
+  EXPECT_EQ(s.warningCount, 0u);
   EXPECT_GE(s.database.formatCount(), 40u);
 }
 
@@ -648,7 +655,7 @@ class ShippedSample : public ::testing::TestWithParam<ShippedCase> {};
 TEST_P(ShippedSample, IsIdentified) {
   const ShippedCase& c = GetParam();
   Shipped& s = shipped();
-  ASSERT_EQ(s.database.errorCount, 0u);
+  ASSERT_EQ(s.errorCount, 0u);
   IdentifyResult result = s.identify(c.label, c.sample);
   EXPECT_EQ(result.code, c.code);
   ASSERT_NE(result.record, nullptr);
@@ -668,7 +675,7 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSample, ::testing::ValuesIn(allCases())
 // Each definition, duplicates of a name included, is the one that recognises some sample.
 TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
   Shipped& s = shipped();
-  ASSERT_EQ(s.database.errorCount, 0u);
+  ASSERT_EQ(s.errorCount, 0u);
   std::set<const FormatRecord*> recognised;
   for (const ShippedCase& c : allCases()) {
     IdentifyResult result = s.identify(c.label, c.sample);
@@ -686,20 +693,19 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
 // sample exactly as the compiled set does.
 TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
   Shipped& s = shipped();
-  ASSERT_EQ(s.database.errorCount, 0u);
-  FormatDatabase saved;
-  saved.directory = kShippedDirectory;
-  ASSERT_TRUE(compilePatternFile(saved, "main.pat"));
-  ASSERT_EQ(saved.errorCount, 0u);
-  saved.directory = s.scratch.path() + "/";
-  ASSERT_TRUE(saveDatafile(saved, "zeph.ptt"));
-  FormatDatabase loaded;
-  loaded.directory = saved.directory;
-  ASSERT_TRUE(loadDatafile(loaded, "zeph.ptt", false));
+  ASSERT_EQ(s.errorCount, 0u);
+  FormatCatalogue saved;
+  PatternCompiler compiler(saved, kShippedDirectory);
+  ASSERT_TRUE(compiler.compileFile("main.pat"));
+  ASSERT_EQ(compiler.errorCount(), 0u);
+  const std::string scratch = s.scratch.path() + "/";
+  ASSERT_TRUE(saveDatafile(saved, scratch, "zeph.ptt"));
+  DatafileLoad load = loadDatafile(scratch, "zeph.ptt", false);
+  ASSERT_TRUE(load.catalogue.has_value());
+  const FormatCatalogue& loaded = *load.catalogue;
   EXPECT_EQ(loaded.formatCount(), s.database.formatCount());
   EXPECT_EQ(loaded.headBufferSize, s.database.headBufferSize);
   EXPECT_EQ(loaded.tailBufferSize, s.database.tailBufferSize);
-  loaded.prepareBuffers();
   for (const ShippedCase& c : allCases()) {
     SCOPED_TRACE(c.label);
     IdentifyResult expected = s.identify(c.label, c.sample);

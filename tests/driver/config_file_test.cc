@@ -31,13 +31,12 @@ class ConfigFileTest : public ::testing::Test {
                 std::initializer_list<std::string_view> commandLine = {}) {
     if (content) current_.write("zeph.cfg", *content);
     ConfigRun outcome;
-    FormatDatabase database;
-    SwitchContext context{outcome.options, database, kWindowHeight};
+    SwitchContext context{outcome.options, kWindowHeight};
     std::ostringstream out;
     outcome.result = readConfigFile("zeph.cfg", context, out, programDirectory());
     for (std::string_view token : commandLine) EXPECT_TRUE(applySwitch(context, token, false));
     outcome.message = out.str();
-    outcome.textDetection = database.textDetection;
+    outcome.textDetection = outcome.options.textDetection;
     return outcome;
   }
 

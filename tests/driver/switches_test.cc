@@ -118,8 +118,7 @@ TEST(Switches, EveryRuleOfTheTable) {
   };
   for (const SwitchCase& c : cases) {
     ScanOptions options;
-    FormatDatabase database;
-    SwitchContext context{options, database, kWindowHeight};
+    SwitchContext context{options, kWindowHeight};
     bool accepted = false;
     std::string label = (c.fromConfigFile ? "file:" : "command line:");
     for (const std::string& token : c.tokens) {
@@ -128,19 +127,18 @@ TEST(Switches, EveryRuleOfTheTable) {
     }
     EXPECT_EQ(accepted, c.accepted) << label;
     expectSameOptions(options, c.expected, label);
-    EXPECT_TRUE(database.textDetection) << label;
+    EXPECT_TRUE(options.textDetection) << label;
   }
 }
 
 TEST(Switches, UClearsTextDetectionAndRepeatingKeepsItOff) {
   for (bool fromConfigFile : {false, true}) {
     ScanOptions options;
-    FormatDatabase database;
-    SwitchContext context{options, database, kWindowHeight};
+    SwitchContext context{options, kWindowHeight};
     EXPECT_TRUE(applySwitch(context, "/u", fromConfigFile));
-    EXPECT_FALSE(database.textDetection);
+    EXPECT_FALSE(options.textDetection);
     EXPECT_TRUE(applySwitch(context, "/U", fromConfigFile));
-    EXPECT_FALSE(database.textDetection);
+    EXPECT_FALSE(options.textDetection);
     EXPECT_FALSE(applySwitch(context, "/ux", fromConfigFile));
   }
 }

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/database_invariants.h"
+#include "identify/read_buffers.h"
+#include "platform/files.h"
+#include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
 #include "tests/formats/datafile_image.h"
 
@@ -27,7 +29,7 @@ constexpr char kDatafileName[] = "zeph.ptt";
 
 class DatafileTest : public ::testing::Test {
  protected:
-  void SetUp() override { database.directory = directory_.path() + "/"; }
+  std::string directory() const { return directory_.path() + "/"; }
 
   std::string pathOf(const std::string& name) const { return directory_.pathOf(name); }
   void writeFile(const std::string& name, const std::string& bytes) const {
@@ -36,9 +38,9 @@ class DatafileTest : public ::testing::Test {
   std::string readFile(const std::string& name) const { return testing::readFile(pathOf(name)); }
 
   FileTime timeOf(const std::string& name) const {
-    FileTime time = 0;
-    EXPECT_TRUE(getLastWriteTime(pathOf(name), time));
-    return time;
+    std::optional<FileTime> time = platform::lastWriteTime(pathOf(name));
+    EXPECT_TRUE(time.has_value());
+    return time.value_or(0);
   }
 
   // Moves a file's modification time by a number of 100 ns ticks (a FILETIME's unit).
@@ -49,7 +51,17 @@ class DatafileTest : public ::testing::Test {
 
   bool load(const DatafileImage& image, bool checkSources = true) {
     writeFile(kDatafileName, datafile_image::buildDatafile(image));
-    return loadDatafile(database, kDatafileName, checkSources);
+    return loadInto(database, checkSources);
+  }
+
+  // Loads the datafile into `target` when it is accepted; what a refused one handed on stays in
+  // `refused`.
+  bool loadInto(FormatCatalogue& target, bool checkSources) {
+    refused = loadDatafile(directory(), kDatafileName, checkSources);
+    if (!refused.catalogue) return false;
+    target = std::move(*refused.catalogue);
+    refused.catalogue.reset();
+    return true;
   }
 
   std::vector<std::string> entriesOfDirectory() const {
@@ -61,7 +73,8 @@ class DatafileTest : public ::testing::Test {
     return names;
   }
 
-  FormatDatabase database;
+  FormatCatalogue database;
+  DatafileLoad refused;
 
  private:
   testing::TempDir directory_;
@@ -134,7 +147,7 @@ TEST_F(DatafileTest, SmallDatabaseIsSavedAsTheDocumented114Bytes) {
   database.headBufferSize = 128;
   database.tailBufferSize = 32;
 
-  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
 
   std::string expected("ZEPHDATA", 8);
   expected += std::string("\x03\x00\x01\x00", 4);  // version
@@ -158,15 +171,14 @@ TEST_F(DatafileTest, SmallDatabaseIsSavedAsTheDocumented114Bytes) {
   ASSERT_EQ(expected.size(), 114u);
   EXPECT_EQ(readFile(kDatafileName), expected);
 
-  FormatDatabase loaded;
-  loaded.directory = database.directory;
-  ASSERT_TRUE(loadDatafile(loaded, kDatafileName, true));
+  FormatCatalogue loaded;
+  ASSERT_TRUE(loadInto(loaded, true));
   ASSERT_EQ(loaded.startList.size(), 1u);
   expectSameRecord(*loaded.startList[0], *database.startList[0]);
 }
 
 TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
-  FormatDatabase original;
+  FormatCatalogue original;
   original.findOrAddGroup("Images", 14);
   original.findOrAddGroup("Archives", -3);
   original.findOrAddGroup("Sounds", 0x1F);
@@ -186,15 +198,14 @@ TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
   original.appendFormat(AnchorList::last, std::move(lastStart));
   original.headBufferSize = 65536;
   original.tailBufferSize = 65536;
-  original.directory = database.directory;
   writeFile("main.pat", "x");
   writeFile("inc.pat", "y");
   original.addSourceFile("main.pat", timeOf("main.pat"));
   original.addSourceFile("inc.pat", timeOf("inc.pat"));
   ASSERT_EQ(findInvariantViolation(original), "");
 
-  ASSERT_TRUE(saveDatafile(original, kDatafileName));
-  ASSERT_TRUE(loadDatafile(database, kDatafileName, true));
+  ASSERT_TRUE(saveDatafile(original, directory(), kDatafileName));
+  ASSERT_TRUE(loadInto(database, true));
 
   EXPECT_EQ(findInvariantViolation(database), "");
   EXPECT_TRUE(database.sourceFiles.empty());
@@ -214,7 +225,7 @@ TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
 }
 
 TEST_F(DatafileTest, EmptyDatabaseIsSavedWithoutBlocks) {
-  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   ASSERT_EQ(bytes.size(), kDatafileHeaderSize + 1);
   EXPECT_EQ(bytes.substr(24, 4), std::string(4, '\0'));  // blockCount
@@ -234,8 +245,7 @@ TEST_F(DatafileTest, BlocksAreWrittenInListOrderForNonEmptyListsOnly) {
       {0, 1, 0, {"end "}},
   };
   for (const Case& c : cases) {
-    FormatDatabase saved;
-    saved.directory = database.directory;
+    FormatCatalogue saved;
     // Filled last list first, so that the writer's order cannot come from the filling order.
     for (std::size_t i = 0; i < c.last; ++i) {
       auto record = makeRecord("L", ".l", 0, {{0, "l"}});
@@ -248,7 +258,7 @@ TEST_F(DatafileTest, BlocksAreWrittenInListOrderForNonEmptyListsOnly) {
     for (std::size_t i = 0; i < c.start; ++i) {
       saved.appendFormat(AnchorList::start, makeRecord("S", ".s", 0, {{0, "s"}}));
     }
-    ASSERT_TRUE(saveDatafile(saved, kDatafileName));
+    ASSERT_TRUE(saveDatafile(saved, directory(), kDatafileName));
     std::string bytes = readFile(kDatafileName);
     SCOPED_TRACE(bytes.size());
     EXPECT_EQ(static_cast<unsigned char>(bytes[24]), c.tags.size());  // blockCount
@@ -274,7 +284,7 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
   database.addSourceFile("b.pat", 0x0102030405060708);
   database.addSourceFile("main.pat", 1);
   database.addSourceFile("a.pat", 2);
-  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   EXPECT_EQ(bytes.substr(12, 4), std::string("\x03\x00\x00\x00", 4));
   EXPECT_EQ(bytes.substr(28, 4), std::string("\x2D\x00\x00\x00", 4));  // 3 x 9 + 5 + 5 + 8
@@ -290,7 +300,7 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
 TEST_F(DatafileTest, GroupEntriesAreNameZeroFilledAfterItsTerminatorThenAttribute) {
   database.findOrAddGroup("Images", 0x0102);
   database.findOrAddGroup(std::string("Arc\0hives", 10), -2);
-  ASSERT_TRUE(saveDatafile(database, kDatafileName));
+  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   std::string expected(1, '\x02');
   expected += std::string("Images") + std::string(26, '\0') + std::string("\x02\x01", 2);
@@ -303,34 +313,33 @@ TEST_F(DatafileTest, UnrepresentableFileNameRefusesTheSaveAndKeepsTheOldDatafile
        {std::string(256, 'n'), std::string(), std::string("a\0b.pat", 7)}) {
     SCOPED_TRACE(badName.size());
     writeFile(kDatafileName, "previous");
-    FormatDatabase withBadName;
-    withBadName.directory = database.directory;
+    FormatCatalogue withBadName;
     withBadName.addSourceFile("main.pat", 1);
     withBadName.addSourceFile(badName, 1);
-    EXPECT_FALSE(saveDatafile(withBadName, kDatafileName));
+    EXPECT_FALSE(saveDatafile(withBadName, directory(), kDatafileName));
     EXPECT_EQ(readFile(kDatafileName), "previous");
     EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
   }
   database.addSourceFile(std::string(255, 'n'), 1);
-  EXPECT_TRUE(saveDatafile(database, kDatafileName));
+  EXPECT_TRUE(saveDatafile(database, directory(), kDatafileName));
 }
 
 TEST_F(DatafileTest, FailedWriteLeavesNoTemporaryFileBehind) {
   // A directory in the datafile's place makes the final rename fail after every byte was written.
   fs::create_directory(pathOf(kDatafileName));
   database.appendFormat(AnchorList::start, makeRecord("Foo", ".foo", 0, {{0, "AB"}}));
-  EXPECT_FALSE(saveDatafile(database, kDatafileName));
+  EXPECT_FALSE(saveDatafile(database, directory(), kDatafileName));
   EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
   EXPECT_TRUE(fs::is_directory(pathOf(kDatafileName)));
 }
 
 TEST_F(DatafileTest, SaveIntoAMissingDirectoryFails) {
-  database.directory += "missing/";
-  EXPECT_FALSE(saveDatafile(database, kDatafileName));
+  EXPECT_FALSE(saveDatafile(database, directory() + "missing/", kDatafileName));
 }
 
 // What a failed load leaves behind.
-enum class Leaves { unchanged, bufferSizes, reset };
+// What a refused datafile hands on to the compile that follows.
+enum class Leaves { nothing, bufferSizes };
 
 struct FailureCase {
   const char* what;
@@ -369,37 +378,30 @@ TEST_P(DatafileFailureTest, IsRefusedCleanly) {
   const FailureCase& failure = GetParam();
   DatafileImage image = wellFormedImage();
   failure.damage(image);
-  database.headBufferSize = 1;  // markers that show whether the header's sizes were taken
-  database.tailBufferSize = 2;
 
   EXPECT_FALSE(load(image, failure.checkSources));
 
+  EXPECT_FALSE(refused.catalogue.has_value());
   EXPECT_EQ(database.formatCount(), 0u);
-  EXPECT_EQ(database.groups.size(), 2u);
-  EXPECT_EQ(findInvariantViolation(database), "");
   switch (failure.leaves) {
-    case Leaves::unchanged:
-      EXPECT_EQ(database.headBufferSize, 1u);
-      EXPECT_EQ(database.tailBufferSize, 2u);
+    case Leaves::nothing:
+      EXPECT_EQ(refused.headBufferSize, 0u);
+      EXPECT_EQ(refused.tailBufferSize, 0u);
       break;
     case Leaves::bufferSizes:
-      EXPECT_EQ(database.headBufferSize, 256u);
-      EXPECT_EQ(database.tailBufferSize, 64u);
-      break;
-    case Leaves::reset:
-      EXPECT_EQ(database.headBufferSize, 0u);
-      EXPECT_EQ(database.tailBufferSize, 0u);
+      EXPECT_EQ(refused.headBufferSize, 256u);
+      EXPECT_EQ(refused.tailBufferSize, 64u);
       break;
   }
 }
 
 const FailureCase kFailureCases[] = {
-    {"WrongMagic", [](DatafileImage& i) { i.magic = "ZEPHDATB"; }, Leaves::unchanged},
-    {"WrongVersion", [](DatafileImage& i) { i.version = 0x00010002; }, Leaves::unchanged},
+    {"WrongMagic", [](DatafileImage& i) { i.magic = "ZEPHDATB"; }, Leaves::nothing},
+    {"WrongVersion", [](DatafileImage& i) { i.version = 0x00010002; }, Leaves::nothing},
     {"HeadBufferSizeAbove65536", [](DatafileImage& i) { i.headBufferSize = 65537; },
-     Leaves::unchanged},
+     Leaves::nothing},
     {"TailBufferSizeAbove65536", [](DatafileImage& i) { i.tailBufferSize = 0xFFFFFFFF; },
-     Leaves::unchanged},
+     Leaves::nothing},
     {"FileNameShorterThanItsLength",
      [](DatafileImage& i) {
        i.files = {fileEntry("main.pat", 0, 200)};
@@ -436,12 +438,12 @@ const FailureCase kFailureCases[] = {
     {"GroupCountBeyondTheFile", [](DatafileImage& i) { i.groupCount = 200; }, Leaves::bufferSizes},
     {"GroupNameWithoutTerminator",
      [](DatafileImage& i) { i.groups[0].rawName = nameWithoutTerminator(); }, Leaves::bufferSizes},
-    {"UnknownBlockTag", [](DatafileImage& i) { i.blocks[1].tag = 0x20646E66; }, Leaves::reset},
-    {"BlockCountAboveTheBlocks", [](DatafileImage& i) { i.blockCount = 3; }, Leaves::reset},
+    {"UnknownBlockTag", [](DatafileImage& i) { i.blocks[1].tag = 0x20646E66; }, Leaves::nothing},
+    {"BlockCountAboveTheBlocks", [](DatafileImage& i) { i.blockCount = 3; }, Leaves::nothing},
     {"RecordCountFarAboveTheFile", [](DatafileImage& i) { i.blocks[0].count = 0xFFFFFFFF; },
-     Leaves::reset},
+     Leaves::nothing},
     {"RecordCountOneAboveTheRecords", [](DatafileImage& i) { i.blocks[1].count = 2; },
-     Leaves::reset},
+     Leaves::nothing},
     {"RecordHeaderCutShort",
      [](DatafileImage& i) {
        i.blocks.pop_back();
@@ -449,74 +451,74 @@ const FailureCase kFailureCases[] = {
        i.blocks[0].records.clear();
        i.trailing = std::string(kRecordHeaderSize - 1, 'r');
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternCountZero",
      [](DatafileImage& i) {
        firstRecord(i).patternCount = 0;
        firstRecord(i).patterns.clear();
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternCountNine",
-     [](DatafileImage& i) { firstRecord(i).patterns.assign(9, PatternImage{}); }, Leaves::reset},
+     [](DatafileImage& i) { firstRecord(i).patterns.assign(9, PatternImage{}); }, Leaves::nothing},
     {"PatternCountAboveThePatterns", [](DatafileImage& i) { firstRecord(i).patternCount = 2; },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternLengthZero",
      [](DatafileImage& i) {
        firstRecord(i).patterns[0] = PatternImage{0, 0, 1, ""};
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternWithoutAlternatives",
      [](DatafileImage& i) {
        firstRecord(i).patterns[0] = PatternImage{0, 2, 0, ""};
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternBodyPastTheEnd",
      [](DatafileImage& i) {
        i.blocks.pop_back();
        firstRecord(i).patterns[0] = PatternImage{0, 2, 200, "AB"};
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"HeadExtentAboveHeadBufferSize",
      [](DatafileImage& i) {
        firstRecord(i).headExtent = 300;
        firstRecord(i).patterns[0].offset = 298;
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"TailExtentAboveTailBufferSize",
      [](DatafileImage& i) {
        i.blocks[1].records[0].tailExtent = 65;
        i.blocks[1].records[0].patterns[0].offset = -65;
      },
-     Leaves::reset},
+     Leaves::nothing},
     {"PatternBeyondHeadExtent", [](DatafileImage& i) { firstRecord(i).headExtent = 1; },
-     Leaves::reset},
+     Leaves::nothing},
     {"NegativeOffsetBeyondTailExtent",
-     [](DatafileImage& i) { i.blocks[1].records[0].patterns[0].offset = -5; }, Leaves::reset},
+     [](DatafileImage& i) { i.blocks[1].records[0].patterns[0].offset = -5; }, Leaves::nothing},
     {"StartRecordWithATail", [](DatafileImage& i) { firstRecord(i).tailExtent = 4; },
-     Leaves::reset},
+     Leaves::nothing},
     {"EndRecordWithoutATail", [](DatafileImage& i) { i.blocks[1].records[0] = RecordImage{}; },
-     Leaves::reset},
-    {"GroupOutsideTheTable", [](DatafileImage& i) { firstRecord(i).group = 3; }, Leaves::reset},
+     Leaves::nothing},
+    {"GroupOutsideTheTable", [](DatafileImage& i) { firstRecord(i).group = 3; }, Leaves::nothing},
     {"OptionalCountNotBelowPatternCount",
-     [](DatafileImage& i) { firstRecord(i).optionalCount = 1; }, Leaves::reset},
+     [](DatafileImage& i) { firstRecord(i).optionalCount = 1; }, Leaves::nothing},
     {"FormatNameWithoutTerminator",
-     [](DatafileImage& i) { firstRecord(i).rawName = nameWithoutTerminator(); }, Leaves::reset},
-    {"TrailingBytes", [](DatafileImage& i) { i.trailing = "x"; }, Leaves::reset},
+     [](DatafileImage& i) { firstRecord(i).rawName = nameWithoutTerminator(); }, Leaves::nothing},
+    {"TrailingBytes", [](DatafileImage& i) { i.trailing = "x"; }, Leaves::nothing},
     {"EmptyBlockAfterTheCountedBlocks",
-     [](DatafileImage& i) { i.trailing = std::string("strt\0\0\0\0", 8); }, Leaves::reset},
+     [](DatafileImage& i) { i.trailing = std::string("strt\0\0\0\0", 8); }, Leaves::nothing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Malformed, DatafileFailureTest, ::testing::ValuesIn(kFailureCases),
                          [](const auto& param) { return std::string(param.param.what); });
 
-TEST_F(DatafileTest, TruncatedHeaderLeavesTheDatabaseUnchanged) {
+TEST_F(DatafileTest, TruncatedHeaderHandsOnNoBufferSizes) {
   std::string bytes = datafile_image::buildDatafile(wellFormedImage());
   for (std::size_t size : {0, 8, 12, 31}) {
     SCOPED_TRACE(size);
     writeFile(kDatafileName, bytes.substr(0, size));
-    database.headBufferSize = 1;
-    EXPECT_FALSE(loadDatafile(database, kDatafileName, true));
-    EXPECT_EQ(database.headBufferSize, 1u);
+    EXPECT_FALSE(loadInto(database, true));
+    EXPECT_EQ(refused.headBufferSize, 0u);
+    EXPECT_EQ(refused.tailBufferSize, 0u);
   }
 }
 
@@ -525,19 +527,18 @@ TEST_F(DatafileTest, EveryTruncationOfAWellFormedFileIsRefused) {
   for (std::size_t size = 0; size < bytes.size(); ++size) {
     SCOPED_TRACE(size);
     writeFile(kDatafileName, bytes.substr(0, size));
-    FormatDatabase fresh;
-    fresh.directory = database.directory;
-    EXPECT_FALSE(loadDatafile(fresh, kDatafileName, true));
+    FormatCatalogue fresh;
+    EXPECT_FALSE(loadInto(fresh, true));
     EXPECT_EQ(fresh.formatCount(), 0u);
   }
   writeFile(kDatafileName, bytes);
-  EXPECT_TRUE(loadDatafile(database, kDatafileName, true));
+  EXPECT_TRUE(loadInto(database, true));
 }
 
-TEST_F(DatafileTest, MissingDatafileLeavesTheDatabaseUnchanged) {
-  database.headBufferSize = 1;
-  EXPECT_FALSE(loadDatafile(database, kDatafileName, true));
-  EXPECT_EQ(database.headBufferSize, 1u);
+TEST_F(DatafileTest, MissingDatafileHandsOnNoBufferSizes) {
+  EXPECT_FALSE(loadInto(database, true));
+  EXPECT_EQ(refused.headBufferSize, 0u);
+  EXPECT_EQ(refused.tailBufferSize, 0u);
 }
 
 TEST_F(DatafileTest, WellFormedFileLoadsIntoTheTaggedLists) {
@@ -578,9 +579,9 @@ TEST_F(DatafileTest, SmallStoredBufferSizesAreRaisedWhenTheBuffersArePrepared) {
   image.blocks.clear();
   ASSERT_TRUE(load(image));
   EXPECT_EQ(database.headBufferSize, 50u);
-  database.prepareBuffers();
-  EXPECT_EQ(database.headBuffer.size(), kMinHeadBufferSize);
-  EXPECT_EQ(database.tailBuffer.size(), kMinTailBufferSize);
+  ReadBuffers buffers(database);
+  EXPECT_EQ(buffers.head.size(), kMinHeadBufferSize);
+  EXPECT_EQ(buffers.tail.size(), kMinTailBufferSize);
 }
 
 TEST_F(DatafileTest, GroupCountZeroLeavesTheTwoDefaultGroups) {
@@ -643,7 +644,6 @@ TEST_F(DatafileTest, EmptyFileNameIsRefusedEvenWhenItsTimeMatches) {
   DatafileImage image = wellFormedImage();
   ASSERT_TRUE(load(image));  // the datafile exists from here on, so the directory's time stays
   image.files = {fileEntry("", timeOf(""))};
-  database.reset();
   EXPECT_FALSE(load(image));
   image.files = {fileEntry("main.pat", 0)};
   EXPECT_TRUE(load(image));
@@ -687,12 +687,12 @@ TEST_P(DatafileStalenessTest, OnlyAnExistingFileWithAnotherTimeMakesTheDatafileS
 
   EXPECT_EQ(load(image), change.loads);
   EXPECT_EQ(database.formatCount(), change.loads ? 2u : 0u);
-  EXPECT_EQ(database.headBufferSize, 256u);  // taken before the list is checked, also when stale
+  // Taken before the list is checked, also when stale.
+  EXPECT_EQ(change.loads ? database.headBufferSize : refused.headBufferSize, 256u);
   EXPECT_TRUE(database.sourceFiles.empty());
 
-  FormatDatabase unchecked;
-  unchecked.directory = database.directory;
-  EXPECT_TRUE(loadDatafile(unchecked, kDatafileName, false));
+  FormatCatalogue unchecked;
+  EXPECT_TRUE(loadInto(unchecked, false));
   EXPECT_EQ(unchecked.formatCount(), 2u);
 }
 
@@ -714,13 +714,9 @@ TEST_F(DatafileTest, LastWriteTimeIsAFiletimeToTheTick) {
   auto unixTime = std::chrono::sys_time<std::chrono::nanoseconds>(
       std::chrono::seconds(1'000'000'000) + std::chrono::nanoseconds(123'456'789));
   fs::last_write_time(pathOf("main.pat"), std::chrono::file_clock::from_sys(unixTime));
-  FileTime time = 7;
-  ASSERT_TRUE(getLastWriteTime(pathOf("main.pat"), time));
-  EXPECT_EQ(time, (1'000'000'000ULL + 11'644'473'600ULL) * 10'000'000ULL + 1'234'567ULL);
-
-  FileTime missing = 7;
-  EXPECT_FALSE(getLastWriteTime(pathOf("absent.pat"), missing));
-  EXPECT_EQ(missing, 7u);
+  EXPECT_EQ(platform::lastWriteTime(pathOf("main.pat")),
+            (1'000'000'000ULL + 11'644'473'600ULL) * 10'000'000ULL + 1'234'567ULL);
+  EXPECT_EQ(platform::lastWriteTime(pathOf("absent.pat")), std::nullopt);
 }
 
 }  // namespace

@@ -15,7 +15,6 @@ namespace zeph {
 namespace {
 
 using testing::Bytes;
-using testing::TempDir;
 
 // ---- Fixtures built from header fields -------------------------------------------------------
 
@@ -175,11 +174,11 @@ struct Outcome {
 };
 
 Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
-  TempDir directory;
-  FormatDatabase database;
-  database.headBufferSize = headBufferSize;
-  database.prepareBuffers();
-  IdentifyResult result = identifyFile(database, directory.write("sample", bytes.span()));
+  FormatCatalogue catalogue;
+  catalogue.headBufferSize = headBufferSize;
+  ReadBuffers buffers(catalogue);
+  MemoryByteSource source(bytes.span());
+  IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
   return {result.code, result.record};
 }
 

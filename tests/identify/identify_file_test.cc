@@ -22,12 +22,25 @@ using testing::Bytes;
 using testing::makeFormat;
 using testing::TempDir;
 
+// Identifies the file at `path` with buffers sized for the catalogue as it is now.
+IdentifyResult identifyPathIn(const FormatCatalogue& catalogue, const std::string& path,
+                              const IdentifyOptions& options = {}) {
+  ReadBuffers buffers(catalogue);
+  return identifyFile(catalogue, buffers, path, options);
+}
+
 class IdentifyFileTest : public ::testing::Test {
  protected:
-  IdentifyFileTest() { database.prepareBuffers(); }
-
+  // Content is identified in memory; what only a file shows goes through identifyPath.
   IdentifyResult identify(std::string_view content) {
-    return identifyFile(database, directory.write("sample", content));
+    ReadBuffers buffers(database);
+    MemoryByteSource source(
+        {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
+    return identifyBytes(database, buffers, source, options);
+  }
+
+  IdentifyResult identifyPath(const std::string& path) {
+    return identifyPathIn(database, path, options);
   }
 
   const FormatRecord& add(AnchorList list, std::string_view name,
@@ -45,7 +58,8 @@ class IdentifyFileTest : public ::testing::Test {
   }
 
   TempDir directory;
-  FormatDatabase database;
+  FormatCatalogue database;
+  IdentifyOptions options;
 };
 
 const FormatRecord* builtin(BuiltinFormat format) {
@@ -60,12 +74,12 @@ constexpr IdentifyCode kDoubtful = IdentifyCode::questionable;
 TEST_F(IdentifyFileTest, EmptyFileIsReportedBeforeAnythingElse) {
   add(AnchorList::last, "Anything", {{0, {"\0"}}});
   expectResult(identify(""), kSure, builtin(BuiltinFormat::emptyFile));
-  database.textDetection = false;
+  options.textDetection = false;
   expectResult(identify(""), kSure, builtin(BuiltinFormat::emptyFile));
 }
 
 TEST_F(IdentifyFileTest, WithoutTextDetectionAnUnmatchedFileIsUnknown) {
-  database.textDetection = false;
+  options.textDetection = false;
   expectResult(identify("plain words\n"), IdentifyCode::unknownFormat, nullptr);
   expectResult(identify(std::string_view("\0\1\2", 3)), IdentifyCode::unknownFormat, nullptr);
 }
@@ -88,10 +102,9 @@ TEST_F(IdentifyFileTest, OnlyRegularFilesAreOpened) {
   for (const std::string& path : {fifo, brokenLink, directory.path(), directory.pathOf("missing"),
                                   std::string("/dev/null")}) {
     SCOPED_TRACE(path);
-    expectResult(identifyFile(database, path), IdentifyCode::cannotOpen, nullptr);
+    expectResult(identifyPath(path), IdentifyCode::cannotOpen, nullptr);
   }
-  if (haveSocket)
-    expectResult(identifyFile(database, socketPath), IdentifyCode::cannotOpen, nullptr);
+  if (haveSocket) expectResult(identifyPath(socketPath), IdentifyCode::cannotOpen, nullptr);
   if (socketFd >= 0) ::close(socketFd);
 }
 
@@ -99,14 +112,14 @@ TEST_F(IdentifyFileTest, SymbolicLinkToARegularFileIsFollowed) {
   std::string target = directory.write("target", "a\nb\n");
   std::string link = directory.pathOf("link");
   ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-  expectResult(identifyFile(database, link), kSure, builtin(BuiltinFormat::textFileUnix));
+  expectResult(identifyPath(link), kSure, builtin(BuiltinFormat::textFileUnix));
 }
 
 TEST_F(IdentifyFileTest, UnreadableFileCannotBeOpened) {
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   std::string path = directory.write("secret", "text\n");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
-  expectResult(identifyFile(database, path), IdentifyCode::cannotOpen, nullptr);
+  expectResult(identifyPath(path), IdentifyCode::cannotOpen, nullptr);
 }
 
 // ---- Order of the sources and the tie-breaks -------------------------------------------------
@@ -146,7 +159,7 @@ TEST_F(IdentifyFileTest, SureBuiltinFormatIsNeverOverriddenByPatterns) {
   add(AnchorList::start, "Catches MZ", {{0, {"MZ"}}});
   Bytes dos(1124);
   dos.text(0, "MZ").u16(0x02, 100).u16(0x04, 3).u16(0x08, 4).u16(0x0C, 0xFFFF);
-  expectResult(identifyFile(database, directory.write("dos", dos.span())), kSure,
+  expectResult(identifyPath(directory.write("dos", dos.span())), kSure,
                builtin(BuiltinFormat::dosExecutable));
 }
 
@@ -189,12 +202,11 @@ TEST_F(IdentifyFileTest, OnlyTheMandatoryPatternsDecideBetweenNoAndPartialMatch)
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.label);
-    FormatDatabase fresh;
-    fresh.textDetection = false;
+    FormatCatalogue fresh;
     const FormatRecord& format =
         addFormat(fresh, AnchorList::start,
                   makeFormat("Three", {{0, {"A"}}, {1, {"B"}}, {2, {"C"}}}, test.optionalCount));
-    IdentifyResult result = identifyFile(fresh, directory.write("three", test.content));
+    IdentifyResult result = identifyPathIn(fresh, directory.write("three", test.content), {false});
     EXPECT_EQ(result.code, test.code);
     EXPECT_EQ(result.record, test.code == IdentifyCode::unknownFormat ? nullptr : &format);
   }
@@ -218,7 +230,7 @@ TEST_F(IdentifyFileTest, OffsetMinusFourComparesTheLastFourBytes) {
 }
 
 TEST_F(IdentifyFileTest, FileShorterThanTheTailBufferIsHeldWhole) {
-  ASSERT_EQ(database.tailBufferSize, 32u);
+  ASSERT_EQ(ReadBuffers(database).tail.size(), 32u);
   const FormatRecord& format = add(AnchorList::end, "Ten", {{-10, {"0123"}}, {-1, {"9"}}});
   expectResult(identify("0123456789"), kSure, &format);
   expectResult(identify("123456789"), kSure, builtin(BuiltinFormat::textFile));
@@ -286,7 +298,7 @@ TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
   const FormatRecord& format =
       add(AnchorList::start, "ELF type 7",
           {{0x10, {std::string("\x07\x00", 2)}}, {0x14, {std::string("\x01\x00\x00\x00", 4)}}}, 0);
-  expectResult(identifyFile(database, directory.write("elf", elf.span())), kSure, &format);
+  expectResult(identifyPath(directory.write("elf", elf.span())), kSure, &format);
 }
 
 // ---- No result depends on an earlier file ----------------------------------------------------
@@ -301,13 +313,12 @@ TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
   std::string longPath = directory.write("long", longFile.span());
   std::string shortPath = directory.write("short", shortFile.span());
 
-  FormatDatabase alone;
-  alone.prepareBuffers();
-  IdentifyResult expected = identifyFile(alone, shortPath);
+  FormatCatalogue alone;
+  IdentifyResult expected = identifyPathIn(alone, shortPath);
   expectResult(expected, kDoubtful, builtin(BuiltinFormat::dosExecutable));
 
-  expectResult(identifyFile(database, longPath), kSure, builtin(BuiltinFormat::dosExecutable));
-  expectResult(identifyFile(database, shortPath), expected.code, expected.record);
+  expectResult(identifyPath(longPath), kSure, builtin(BuiltinFormat::dosExecutable));
+  expectResult(identifyPath(shortPath), expected.code, expected.record);
 }
 
 TEST_F(IdentifyFileTest, EndPatternsSeeOnlyTheShortFilesOwnBytes) {
@@ -331,7 +342,7 @@ TEST_F(IdentifyFileTest, SparseFileOfFiveGibIsMatchedAgainstItsRealLastBytes) {
 
   // Cut to 32 bits the size would be 1 GiB, whose last bytes are zeros.
   const FormatRecord& format = add(AnchorList::end, "Ends in LAST", {{-4, {"LAST"}}});
-  expectResult(identifyFile(database, path), kSure, &format);
+  expectResult(identifyPath(path), kSure, &format);
 }
 
 }  // namespace

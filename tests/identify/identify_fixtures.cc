@@ -97,7 +97,7 @@ std::uint32_t roundUpToPowerOfTwo(std::uint32_t value, std::uint32_t minimum) {
 
 }  // namespace
 
-const FormatRecord& addFormat(FormatDatabase& database, AnchorList list,
+const FormatRecord& addFormat(FormatCatalogue& database, AnchorList list,
                               std::unique_ptr<FormatRecord> format) {
   const FormatRecord& added = *format;
   database.headBufferSize = roundUpToPowerOfTwo(
@@ -105,7 +105,6 @@ const FormatRecord& addFormat(FormatDatabase& database, AnchorList list,
   database.tailBufferSize = roundUpToPowerOfTwo(
       std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent), kMinTailBufferSize);
   database.appendFormat(list, std::move(format));
-  database.prepareBuffers();
   return added;
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
 #include "formats/format_record.h"
 #include "support/temp_dir.h"
 
@@ -53,7 +53,7 @@ std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
                                          int optionalCount = -1);
 
 // Files the format in the list and widens the buffers the way the compiler sizes them.
-const FormatRecord& addFormat(FormatDatabase& database, AnchorList list,
+const FormatRecord& addFormat(FormatCatalogue& database, AnchorList list,
                               std::unique_ptr<FormatRecord> format);
 
 }  // namespace zeph::testing

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "formats/database_invariants.h"
 #include "platform/files.h"
+#include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -16,17 +16,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class PatternCompiler : public ::testing::Test {
+class PatternCompilerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    database.directory = directory_.path() + "/";
-    database.diagnostics = &output;
+  // The compiler of the test's catalogue, made on first use.
+  zeph::PatternCompiler& compiler() {
+    if (!compiler_) {
+      compiler_ =
+          std::make_unique<zeph::PatternCompiler>(database, directory_.path() + "/", diagnostics);
+    }
+    return *compiler_;
+  }
+  // Starts again with an empty catalogue and a new compiler.
+  void reset() {
+    database = FormatCatalogue();
+    compiler_.reset();
   }
 
   void write(const std::string& name, const std::string& text) { directory_.write(name, text); }
   bool compile(const std::string& mainText) {
     write("main.pat", mainText);
-    return compilePatternFile(database, "main.pat");
+    return compiler().compileFile("main.pat");
   }
   std::vector<std::string> names(AnchorList which) const {
     std::vector<std::string> result;
@@ -39,11 +48,13 @@ class PatternCompiler : public ::testing::Test {
   }
   std::string path(const std::string& name) const { return directory_.pathOf(name); }
 
-  FormatDatabase database;
+  FormatCatalogue database;
   std::ostringstream output;
+  std::ostream* diagnostics = &output;
 
  private:
   testing::TempDir directory_;
+  std::unique_ptr<zeph::PatternCompiler> compiler_;
 };
 
 std::vector<std::uint8_t> bytesOf(const PatternRecord& slot, std::size_t alternative) {
@@ -53,18 +64,17 @@ std::vector<std::uint8_t> bytesOf(const PatternRecord& slot, std::size_t alterna
 
 using Bytes = std::vector<std::uint8_t>;
 
-TEST_F(PatternCompiler, MissingMainFileIsOneErrorAtLineZero) {
-  EXPECT_FALSE(compilePatternFile(database, "main.pat"));
+TEST_F(PatternCompilerTest, MissingMainFileIsOneErrorAtLineZero) {
+  EXPECT_FALSE(compiler().compileFile("main.pat"));
   EXPECT_EQ(output.str(), "main.pat(0): error: can not open file\n");
-  EXPECT_EQ(database.errorCount, 1u);
-  EXPECT_EQ(database.warningCount, 0u);
+  EXPECT_EQ(compiler().errorCount(), 1u);
+  EXPECT_EQ(compiler().warningCount(), 0u);
   EXPECT_EQ(database.findSourceFile("main.pat"), FileTime{0});
-  EXPECT_TRUE(database.includeStack.empty());
 }
 
-TEST_F(PatternCompiler, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
+TEST_F(PatternCompilerTest, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
   for (const char* text : {"", "; only a comment\n\n   \t ; another\r\n"}) {
-    database.reset();
+    reset();
     ASSERT_TRUE(compile(text));
     EXPECT_EQ(output.str(), "");
     EXPECT_EQ(database.formatCount(), 0u);
@@ -73,7 +83,7 @@ TEST_F(PatternCompiler, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
   }
 }
 
-TEST_F(PatternCompiler, SampleFileFillsRecordsListsAndGroups) {
+TEST_F(PatternCompilerTest, SampleFileFillsRecordsListsAndGroups) {
   write("more.pat", "[More]\nextension = .m\n-1:1 = 4D\n");
   ASSERT_TRUE(
       compile("; sample definitions\n"
@@ -131,7 +141,7 @@ TEST_F(PatternCompiler, SampleFileFillsRecordsListsAndGroups) {
   EXPECT_EQ(findCompiledInvariantViolation(database), "");
 }
 
-TEST_F(PatternCompiler, DiagnosticsNameFileLineAndKind) {
+TEST_F(PatternCompilerTest, DiagnosticsNameFileLineAndKind) {
   ASSERT_TRUE(
       compile("[A]\n"                                   // 1
               "extension = .a\n"                        // 2
@@ -170,24 +180,24 @@ TEST_F(PatternCompiler, DiagnosticsNameFileLineAndKind) {
             "main.pat(17): warning: duplicate extension\n"
             "main.pat(18): error: format has no patterns\n"
             "main.pat(18): warning: #last_start unclosed to the end of file\n");
-  EXPECT_EQ(database.errorCount, 9u);
-  EXPECT_EQ(database.warningCount, 10u);
+  EXPECT_EQ(compiler().errorCount(), 9u);
+  EXPECT_EQ(compiler().warningCount(), 10u);
   EXPECT_EQ(names(AnchorList::start),
             (std::vector<std::string>{"A", "", "0123456789012345678901234567890"}));
   EXPECT_EQ(database.startList[2]->extensionText(), ".abcdef");
   EXPECT_EQ(database.startList[0]->patternCount, 1);  // the rejected literal holds its slot
 }
 
-TEST_F(PatternCompiler, EndOfFileDiagnosticsNameTheLastLinePlusOne) {
+TEST_F(PatternCompilerTest, EndOfFileDiagnosticsNameTheLastLinePlusOne) {
   for (const char* text : {"[A]\n0:1 = 41", "[A]\n0:1 = 41\n", "[A]\r\n0:1 = 41\r\n"}) {
     output.str("");
-    database.reset();
+    reset();
     ASSERT_TRUE(compile(text));
     EXPECT_EQ(output.str(), "main.pat(3): warning: format has empty extension\n") << text;
   }
 }
 
-TEST_F(PatternCompiler, CommentsStopOutsideQuotesOnly) {
+TEST_F(PatternCompilerTest, CommentsStopOutsideQuotesOnly) {
   ASSERT_TRUE(
       compile("[Name] ; a comment\n"
               "extension = .x;no\n"
@@ -199,7 +209,7 @@ TEST_F(PatternCompiler, CommentsStopOutsideQuotesOnly) {
   EXPECT_EQ(bytesOf(format.patterns[0], 0), (Bytes{'a', ';', 'b', ';'}));
 }
 
-TEST_F(PatternCompiler, IncludedFormatsComeBeforeTheFormatOpenAroundTheInclude) {
+TEST_F(PatternCompilerTest, IncludedFormatsComeBeforeTheFormatOpenAroundTheInclude) {
   write("b.pat", "[B1]\nextension = .b\n0:1 = 01\n[B2]\nextension = .b\n0:1 = 02\n");
   ASSERT_TRUE(
       compile("[A]\nextension = .a\n0:1 = 0A\n#include \"b.pat\"\n"
@@ -208,7 +218,7 @@ TEST_F(PatternCompiler, IncludedFormatsComeBeforeTheFormatOpenAroundTheInclude) 
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B1", "B2", "A", "C"}));
 }
 
-TEST_F(PatternCompiler, EachFormOfANameIsCompiledOnce) {
+TEST_F(PatternCompilerTest, EachFormOfANameIsCompiledOnce) {
   write("b.pat", "[B]\nextension = .b\n0:1 = 0B\n#include \"b.pat\"\n#include \"main.pat\"\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n#include \"b.pat\"\n#INCLUDE \"./b.pat\"\n"));
   EXPECT_EQ(output.str(), "");
@@ -219,14 +229,14 @@ TEST_F(PatternCompiler, EachFormOfANameIsCompiledOnce) {
   EXPECT_NE(database.findSourceFile("b.pat"), FileTime{0});
 }
 
-TEST_F(PatternCompiler, PropertyLineBeforeADeclarationEndsOnlyThatFile) {
+TEST_F(PatternCompilerTest, PropertyLineBeforeADeclarationEndsOnlyThatFile) {
   write("b.pat", "0:1 = 41\n[Never]\nextension = .n\n0:1 = 4E\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n"));
   EXPECT_EQ(output.str(), "b.pat(1): error: format declaration expected\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"After"}));
 }
 
-TEST_F(PatternCompiler, FailedIncludeEndsTheIncludingFile) {
+TEST_F(PatternCompilerTest, FailedIncludeEndsTheIncludingFile) {
   write("mid.pat",
         "[M]\nextension = .m\n0:1 = 4D\n#include \"missing.pat\"\n[NotRead]\n0:1 = 00\n");
   ASSERT_TRUE(
@@ -237,27 +247,27 @@ TEST_F(PatternCompiler, FailedIncludeEndsTheIncludingFile) {
   EXPECT_EQ(database.findSourceFile("missing.pat"), FileTime{0});
 }
 
-TEST_F(PatternCompiler, DirectoryIsNotAPatternFile) {
+TEST_F(PatternCompilerTest, DirectoryIsNotAPatternFile) {
   fs::create_directory(path("sub"));
   ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n#include \"sub\"\n[NotRead]\n"));
   EXPECT_EQ(output.str(), "sub(0): error: can not open file\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"A"}));
 }
 
-TEST_F(PatternCompiler, StopEndsTheFileWithoutReadingFurther) {
+TEST_F(PatternCompilerTest, StopEndsTheFileWithoutReadingFurther) {
   write("b.pat", "[B]\nextension = .b\n0:1 = 42\n#stop extra\n[Junk\nnonsense\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n#stop\n#bogus\n"));
   EXPECT_EQ(output.str(), "b.pat(4): warning: parameter was ignored\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B", "After"}));
 }
 
-TEST_F(PatternCompiler, BrokenDeclarationClosesTheOpenFormatAndEndsTheFile) {
+TEST_F(PatternCompilerTest, BrokenDeclarationClosesTheOpenFormatAndEndsTheFile) {
   ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n[Broken\n[B]\n"));
   EXPECT_EQ(output.str(), "main.pat(4): error: format declaration syntax\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"A"}));
 }
 
-TEST_F(PatternCompiler, FormatGroupsSelectFindOrCreate) {
+TEST_F(PatternCompilerTest, FormatGroupsSelectFindOrCreate) {
   ASSERT_TRUE(
       compile("[Zero]\nextension = .0\n0:1 = 00\n"
               "#format_group executables 12\n[Exe]\nextension = .e\n0:1 = 00\n"
@@ -267,7 +277,7 @@ TEST_F(PatternCompiler, FormatGroupsSelectFindOrCreate) {
               "#format_group\n[Plain]\nextension = .p\n0:1 = 00\n"
               "#format_group Neg -2\n#format_group Wrap 65547\n"
               "#format_group " +
-              std::string(40, 'g') + " 3\n"));
+              std::string(40, 'g') + " 3\n[Last]\nextension = .l\n0:1 = 00\n"));
   EXPECT_EQ(output.str(), "");
   ASSERT_EQ(database.groups.size(), 7u);
   EXPECT_EQ(database.groups[1].attribute, 10);
@@ -281,11 +291,10 @@ TEST_F(PatternCompiler, FormatGroupsSelectFindOrCreate) {
   std::vector<int> groups;
   for (const auto& record : database.startList) groups.push_back(record->group);
   // [Arc] keeps the group it was declared in, although "#format_group docs" follows it.
-  EXPECT_EQ(groups, (std::vector<int>{0, 1, 2, 3, 2, 0}));
-  EXPECT_EQ(database.currentGroup, 6u);
+  EXPECT_EQ(groups, (std::vector<int>{0, 1, 2, 3, 2, 0, 6}));
 }
 
-TEST_F(PatternCompiler, TwoHundredFiftySeventhGroupIsRefused) {
+TEST_F(PatternCompilerTest, TwoHundredFiftySeventhGroupIsRefused) {
   std::string text;
   for (int index = 2; index < 256; ++index)
     text += "#format_group g" + std::to_string(index) + "\n";
@@ -296,7 +305,7 @@ TEST_F(PatternCompiler, TwoHundredFiftySeventhGroupIsRefused) {
   EXPECT_EQ(database.startList[0]->group, 255);
 }
 
-TEST_F(PatternCompiler, LastSectionIsSharedAcrossIncludes) {
+TEST_F(PatternCompilerTest, LastSectionIsSharedAcrossIncludes) {
   write("b.pat", "[InB]\nextension = .b\n0:1 = 42\n");
   write("c.pat", "#last_end\n");
   ASSERT_TRUE(
@@ -307,25 +316,25 @@ TEST_F(PatternCompiler, LastSectionIsSharedAcrossIncludes) {
   // [L] stays open until [S] closes it, after the included [InB] was closed.
   EXPECT_EQ(names(AnchorList::last), (std::vector<std::string>{"InB", "L"}));
   EXPECT_EQ(names(AnchorList::end), (std::vector<std::string>{"S"}));
-  EXPECT_FALSE(database.inLastSection);
 }
 
-TEST_F(PatternCompiler, TopLevelCompileStartsWithDefaultState) {
-  database.inLastSection = true;
-  database.currentGroup = 1;
-  ASSERT_TRUE(compile("[F]\nextension = .f\n0:1 = 00\n"));
-  EXPECT_EQ(output.str(), "");
+TEST_F(PatternCompilerTest, TopLevelCompileStartsWithDefaultState) {
+  write("first.pat", "#format_group Docs 3\n#last_start\n");
+  write("second.pat", "[F]\nextension = .f\n0:1 = 00\n");
+  ASSERT_TRUE(compiler().compileFile("first.pat"));
+  ASSERT_TRUE(compiler().compileFile("second.pat"));
+  EXPECT_EQ(output.str(), "first.pat(3): warning: #last_start unclosed to the end of file\n");
   EXPECT_EQ(only(AnchorList::start).group, 0);
 }
 
-TEST_F(PatternCompiler, BufferSizesRoundUpToPowersOfTwo) {
+TEST_F(PatternCompilerTest, BufferSizesRoundUpToPowersOfTwo) {
   ASSERT_TRUE(compile("[Far]\nextension = .f\n65534:1 = 00\n-300:4 = 00 00 00 00\n"));
   EXPECT_EQ(output.str(), "");
   EXPECT_EQ(database.headBufferSize, 65536u);
   EXPECT_EQ(database.tailBufferSize, 512u);
   EXPECT_EQ(only(AnchorList::end).headExtent, 65535);
 
-  database.reset();
+  reset();
   database.headBufferSize = 200;  // a value already present is a lower bound
   database.tailBufferSize = 33;
   ASSERT_TRUE(compile("[Near]\nextension = .n\n0:129 = -\n-32:1 = 00\n"));
@@ -333,7 +342,7 @@ TEST_F(PatternCompiler, BufferSizesRoundUpToPowersOfTwo) {
   EXPECT_EQ(database.tailBufferSize, 64u);
 }
 
-TEST_F(PatternCompiler, OptionalMarkBecomesTheCountOfOptionalPatterns) {
+TEST_F(PatternCompilerTest, OptionalMarkBecomesTheCountOfOptionalPatterns) {
   ASSERT_TRUE(
       compile("[None]\nextension = .n\n0:1 = 00\n1:1 = 00\n2:1 = 00\n"
               "[AfterTwo]\nextension = .t\n0:1 = 00\n1:1 = 00\n#optional\n2:1 = 00\n"
@@ -349,19 +358,19 @@ TEST_F(PatternCompiler, OptionalMarkBecomesTheCountOfOptionalPatterns) {
   EXPECT_EQ(optional, (std::vector<int>{2, 1, 0, 1, 1}));
 }
 
-TEST_F(PatternCompiler, OptionalWithoutFormatIsAnErrorAndReadingGoesOn) {
+TEST_F(PatternCompilerTest, OptionalWithoutFormatIsAnErrorAndReadingGoesOn) {
   ASSERT_TRUE(compile("#optional\n[F]\nextension = .f\n0:1 = 00\n"));
   EXPECT_EQ(output.str(), "main.pat(1): error: format declaration expected\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"F"}));
 }
 
-TEST_F(PatternCompiler, ExtensionBangMeansNoExtensionWithoutWarning) {
+TEST_F(PatternCompilerTest, ExtensionBangMeansNoExtensionWithoutWarning) {
   ASSERT_TRUE(compile("[Bang]\nextension = !x\n0:1 = 00\n[None]\n0:1 = 00\n"));
   EXPECT_EQ(output.str(), "main.pat(6): warning: format has empty extension\n");
   EXPECT_EQ(database.startList[0]->extension, (std::array<char, 8>{}));
 }
 
-TEST_F(PatternCompiler, NoPatternsOnlyWhenNoSlotWasTaken) {
+TEST_F(PatternCompilerTest, NoPatternsOnlyWhenNoSlotWasTaken) {
   ASSERT_TRUE(
       compile("[Literal]\nextension = .l\n0:2 = 41\n"
               "[Offset]\nextension = .o\n70000:1 = 00\n"
@@ -375,7 +384,7 @@ TEST_F(PatternCompiler, NoPatternsOnlyWhenNoSlotWasTaken) {
   EXPECT_EQ(database.startList[2]->optionalCount, 255);
 }
 
-TEST_F(PatternCompiler, LongLineIsReportedAndItsRestDropped) {
+TEST_F(PatternCompilerTest, LongLineIsReportedAndItsRestDropped) {
   std::string longPattern = "0:1 = 41" + std::string(3000, ' ') + "junk";
   ASSERT_TRUE(compile("[F]\nextension = .f\n" + longPattern +
                       "\n1:1 = 42\n"
@@ -386,7 +395,7 @@ TEST_F(PatternCompiler, LongLineIsReportedAndItsRestDropped) {
   EXPECT_EQ(database.startList[0]->patternCount, 2);
 }
 
-TEST_F(PatternCompiler, IncludeNameMustBeQuotedAndShortEnough) {
+TEST_F(PatternCompilerTest, IncludeNameMustBeQuotedAndShortEnough) {
   std::string tooLong(256, 'n');
   ASSERT_TRUE(compile("#include \"\n#include 'a.pat'\n#include \"" + tooLong + "\"\n#include \"" +
                       std::string(255, 'n') + "\"\n[After]\n"));
@@ -398,37 +407,11 @@ TEST_F(PatternCompiler, IncludeNameMustBeQuotedAndShortEnough) {
   EXPECT_FALSE(database.findSourceFile(tooLong).has_value());
 }
 
-TEST_F(PatternCompiler, DiagnosticsAreCountedWithoutAStream) {
-  database.diagnostics = nullptr;
+TEST_F(PatternCompilerTest, DiagnosticsAreCountedWithoutAStream) {
+  diagnostics = nullptr;
   ASSERT_TRUE(compile("[F]\n0:1 = 4\n"));
-  EXPECT_EQ(database.errorCount, 1u);
-  EXPECT_EQ(database.warningCount, 1u);
-}
-
-TEST_F(PatternCompiler, ReadFailureIsAnIoError) {
-  auto stream = std::make_unique<std::istringstream>("[A]\n");
-  stream->setstate(std::ios::badbit);
-  database.includeStack.push_back(IncludeFrame{"broken.pat", 7, std::move(stream)});
-  std::string line;
-  EXPECT_FALSE(readPatternLine(database, line));
-  EXPECT_EQ(output.str(), "broken.pat(7): error: IO error\n");
-}
-
-TEST(SplitFirstWord, SplitsAtTheFirstBlank) {
-  struct Case {
-    std::string text, word, rest;
-  };
-  for (const Case& row : std::vector<Case>{{"#include \"a b.pat\"", "#include", "\"a b.pat\""},
-                                           {" \t#stop", "#stop", ""},
-                                           {"Docs \t 12 x", "Docs", "12 x"},
-                                           {"word\vx", "word\vx", ""},
-                                           {"", "", ""}}) {
-    std::string text = row.text;
-    std::string rest = "stale";
-    splitFirstWord(text, rest);
-    EXPECT_EQ(text, row.word) << row.text;
-    EXPECT_EQ(rest, row.rest) << row.text;
-  }
+  EXPECT_EQ(compiler().errorCount(), 1u);
+  EXPECT_EQ(compiler().warningCount(), 1u);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-#include "formats/format_database.h"
+#include "formats/format_catalogue.h"
+#include "identify/read_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -61,51 +62,35 @@ TEST(ByteReader, FailureIsStickyAndYieldsZeros) {
   EXPECT_EQ(in.u8(), 0);  // the remaining byte is not handed out after a failure
 }
 
-TEST(FormatDatabase, FreshDatabaseHoldsTheTwoDefaultGroups) {
-  FormatDatabase database;
-  ASSERT_EQ(database.groups.size(), 2u);
-  EXPECT_EQ(database.groups[0].nameText(), "");
-  EXPECT_EQ(database.groups[0].attribute, 7);
-  EXPECT_EQ(database.groups[1].nameText(), "Executables");
-  EXPECT_EQ(database.groups[1].attribute, 10);
-  EXPECT_TRUE(database.textDetection);
-  EXPECT_EQ(database.diagnostics, nullptr);
-  EXPECT_EQ(database.formatCount(), 0u);
+TEST(FormatCatalogue, FreshCatalogueHoldsTheTwoDefaultGroups) {
+  FormatCatalogue catalogue;
+  ASSERT_EQ(catalogue.groups.size(), 2u);
+  EXPECT_EQ(catalogue.groups[0].nameText(), "");
+  EXPECT_EQ(catalogue.groups[0].attribute, 7);
+  EXPECT_EQ(catalogue.groups[1].nameText(), "Executables");
+  EXPECT_EQ(catalogue.groups[1].attribute, 10);
+  EXPECT_EQ(catalogue.formatCount(), 0u);
 }
 
-TEST(FormatDatabase, ResetEmptiesEverythingButKeepsSettings) {
-  FormatDatabase database;
-  database.appendFormat(AnchorList::start, recordWithOnePattern("a"));
-  database.appendFormat(AnchorList::end, recordWithOnePattern("b"));
-  database.appendFormat(AnchorList::last, recordWithOnePattern("c"));
-  database.addSourceFile("main.pat", 42);
-  database.findOrAddGroup("Images", 14);
-  database.errorCount = 3;
-  database.headBufferSize = 256;
-  database.prepareBuffers();
-  database.directory = "/opt/zeph/";
-  database.textDetection = false;
-  database.currentGroup = 2;
-  EXPECT_EQ(database.formatCount(), 3u);
-
-  database.reset();
-  EXPECT_EQ(database.formatCount(), 0u);
-  EXPECT_TRUE(database.sourceFiles.empty());
-  EXPECT_EQ(database.groups.size(), 2u);
-  EXPECT_EQ(database.errorCount, 0u);
-  EXPECT_EQ(database.headBufferSize, 0u);
-  EXPECT_TRUE(database.headBuffer.empty());
-  EXPECT_EQ(database.directory, "/opt/zeph/");
-  EXPECT_FALSE(database.textDetection);
-  EXPECT_EQ(database.currentGroup, 2u);
-
-  database.addSourceFile("main.pat", 7);
-  EXPECT_EQ(database.findSourceFile("main.pat"), FileTime{7});
-  EXPECT_EQ(database.findSourceFile("MAIN.PAT"), std::nullopt);
+TEST(FormatCatalogue, SourceFilesAreFoundByTheirExactName) {
+  FormatCatalogue catalogue;
+  catalogue.addSourceFile("main.pat", 42);
+  catalogue.addSourceFile("main.pat", 7);
+  EXPECT_EQ(catalogue.findSourceFile("main.pat"), FileTime{7});
+  EXPECT_EQ(catalogue.findSourceFile("MAIN.PAT"), std::nullopt);
 }
 
-TEST(FormatDatabase, ListsKeepDeclarationOrder) {
-  FormatDatabase database;
+TEST(FormatCatalogue, GroupAttributeFallsBackToGroupZero) {
+  FormatCatalogue catalogue;
+  catalogue.findOrAddGroup("Images", 14);
+  EXPECT_EQ(catalogue.groupAttribute(2), 14);
+  EXPECT_EQ(catalogue.groupAttribute(1), 10);
+  EXPECT_EQ(catalogue.groupAttribute(3), 7);
+  EXPECT_EQ(catalogue.groupAttribute(255), 7);
+}
+
+TEST(FormatCatalogue, ListsKeepDeclarationOrder) {
+  FormatCatalogue database;
   database.appendFormat(AnchorList::end, recordWithOnePattern("first"));
   database.appendFormat(AnchorList::end, recordWithOnePattern("second"));
   ASSERT_EQ(database.endList.size(), 2u);
@@ -113,8 +98,8 @@ TEST(FormatDatabase, ListsKeepDeclarationOrder) {
   EXPECT_EQ(database.endList[1]->nameText(), "second");
 }
 
-TEST(FormatDatabase, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
-  FormatDatabase database;
+TEST(FormatCatalogue, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
+  FormatCatalogue database;
   EXPECT_EQ(database.findOrAddGroup("EXECUTABLES", 3), 1);
   EXPECT_EQ(database.groups[1].attribute, 10);
   EXPECT_EQ(database.findOrAddGroup("Images", 14), 2);
@@ -127,7 +112,7 @@ TEST(FormatDatabase, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
 
 // A group's name field is stored as it is in memory, and is zero-filled after the terminator
 // whatever the text held after a NUL.
-TEST(FormatDatabase, GroupNameFieldIsZeroFilledAfterItsTerminator) {
+TEST(FormatCatalogue, GroupNameFieldIsZeroFilledAfterItsTerminator) {
   struct Case {
     std::string given;
     std::string stored;
@@ -136,7 +121,7 @@ TEST(FormatDatabase, GroupNameFieldIsZeroFilledAfterItsTerminator) {
        {Case{"Images", "Images"}, Case{std::string("Ima\0ges", 7), "Ima"},
         Case{std::string("\0hidden", 7), ""}, Case{std::string(40, 'g'), std::string(31, 'g')}}) {
     SCOPED_TRACE(c.stored);
-    FormatDatabase database;
+    FormatCatalogue database;
     int index = database.findOrAddGroup(c.given, 14);
     ASSERT_GE(index, 0);
     std::array<char, kGroupNameSize> expected{};
@@ -145,8 +130,8 @@ TEST(FormatDatabase, GroupNameFieldIsZeroFilledAfterItsTerminator) {
   }
 }
 
-TEST(FormatDatabase, GroupTableStopsAt256Entries) {
-  FormatDatabase database;
+TEST(FormatCatalogue, GroupTableStopsAt256Entries) {
+  FormatCatalogue database;
   for (int index = 2; index < 256; ++index) {
     ASSERT_EQ(database.findOrAddGroup("group" + std::to_string(index), 1), index);
   }
@@ -155,20 +140,18 @@ TEST(FormatDatabase, GroupTableStopsAt256Entries) {
   EXPECT_EQ(database.findOrAddGroup("group7", 1), 7);
 }
 
-TEST(FormatDatabase, PrepareBuffersAppliesMinimumsAndKeepsLargerSizes) {
+TEST(ReadBuffers, SizedForTheCatalogueWithTheMinimums) {
   struct Case {
     std::uint32_t head, tail, expectedHead, expectedTail;
   };
   for (const Case& c : {Case{0, 0, 128, 32}, Case{256, 64, 256, 64}, Case{50, 10, 128, 32},
                         Case{128, 32, 128, 32}, Case{4096, 65536, 4096, 65536}}) {
-    FormatDatabase database;
-    database.headBufferSize = c.head;
-    database.tailBufferSize = c.tail;
-    database.prepareBuffers();
-    EXPECT_EQ(database.headBufferSize, c.expectedHead);
-    EXPECT_EQ(database.tailBufferSize, c.expectedTail);
-    EXPECT_EQ(database.headBuffer.size(), c.expectedHead);
-    EXPECT_EQ(database.tailBuffer.size(), c.expectedTail);
+    FormatCatalogue catalogue;
+    catalogue.headBufferSize = c.head;
+    catalogue.tailBufferSize = c.tail;
+    ReadBuffers buffers(catalogue);
+    EXPECT_EQ(buffers.head.size(), c.expectedHead);
+    EXPECT_EQ(buffers.tail.size(), c.expectedTail);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "formats/database_invariants.h"
+#include "support/catalogue_invariants.h"
 
 #include <gtest/gtest.h>
 
@@ -21,43 +21,44 @@ std::unique_ptr<FormatRecord> oneBodyRecord(std::string_view name, std::int32_t 
 }
 
 // What a compile of "4 bytes at 0" and "2 bytes at -4" leaves behind.
-void fillAsCompiled(FormatDatabase& database) {
+void fillAsCompiled(FormatCatalogue& database) {
   database.appendFormat(AnchorList::start, oneBodyRecord("Head", 0, 4));
   database.appendFormat(AnchorList::end, oneBodyRecord("Tail", -4, 2));
-  database.prepareBuffers();
+  database.headBufferSize = kMinHeadBufferSize;
+  database.tailBufferSize = kMinTailBufferSize;
 }
 
-TEST(DatabaseInvariants, CompiledDatabasePassesBothChecks) {
-  FormatDatabase database;
+TEST(CatalogueInvariants, CompiledCataloguePassesBothChecks) {
+  FormatCatalogue database;
   fillAsCompiled(database);
   EXPECT_EQ(findInvariantViolation(database), "");
   EXPECT_EQ(findCompiledInvariantViolation(database), "");
 }
 
-TEST(DatabaseInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledDatabases) {
+TEST(CatalogueInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledCatalogues) {
   struct Case {
-    void (*damage)(FormatDatabase& database);
+    void (*damage)(FormatCatalogue& database);
     std::string compiledViolation;
   };
   const Case cases[] = {
-      {[](FormatDatabase& d) { d.headBufferSize = 200; }, "head buffer size"},
-      {[](FormatDatabase& d) { d.tailBufferSize = 48; }, "tail buffer size"},
-      {[](FormatDatabase& d) { d.tailBufferSize = 16; }, "tail buffer size"},
-      {[](FormatDatabase& d) { d.startList[0]->headExtent = 10; }, "head extent in Head"},
-      {[](FormatDatabase& d) { d.endList[0]->tailExtent = 8; }, "tail extent in Tail"},
-      {[](FormatDatabase& d) {
+      {[](FormatCatalogue& d) { d.headBufferSize = 200; }, "head buffer size"},
+      {[](FormatCatalogue& d) { d.tailBufferSize = 48; }, "tail buffer size"},
+      {[](FormatCatalogue& d) { d.tailBufferSize = 16; }, "tail buffer size"},
+      {[](FormatCatalogue& d) { d.startList[0]->headExtent = 10; }, "head extent in Head"},
+      {[](FormatCatalogue& d) { d.endList[0]->tailExtent = 8; }, "tail extent in Tail"},
+      {[](FormatCatalogue& d) {
          d.endList[0]->patterns[0].offset = -1;
          d.endList[0]->tailExtent = 1;
        },
        "pattern reaches past the end of the file in Tail"},
-      {[](FormatDatabase& d) {
+      {[](FormatCatalogue& d) {
          d.startList[0] = oneBodyRecord("Big", 0, 4092);
          d.headBufferSize = 8192;
        },
        "body too large in Big"},
   };
   for (const Case& c : cases) {
-    FormatDatabase database;
+    FormatCatalogue database;
     fillAsCompiled(database);
     c.damage(database);
     EXPECT_EQ(findInvariantViolation(database), "") << c.compiledViolation;
@@ -65,8 +66,8 @@ TEST(DatabaseInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledDatabases) {
   }
 }
 
-TEST(DatabaseInvariants, CompiledCheckReportsWhatTheGeneralOneFinds) {
-  FormatDatabase database;
+TEST(CatalogueInvariants, CompiledCheckReportsWhatTheGeneralOneFinds) {
+  FormatCatalogue database;
   fillAsCompiled(database);
   database.startList[0]->patternCount = 0;
   EXPECT_EQ(findInvariantViolation(database), "pattern count in Head");

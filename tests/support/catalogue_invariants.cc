@@ -1,54 +1,16 @@
-#include "formats/database_invariants.h"
+#include "support/catalogue_invariants.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 
+#include "formats/record_checks.h"
+
 namespace zeph {
 
 namespace {
 
-template <std::size_t N>
-bool isTerminated(const std::array<char, N>& field) {
-  return std::find(field.begin(), field.end(), '\0') != field.end();
-}
-
-std::string patternViolation(const FormatRecord& record, const PatternRecord& pattern) {
-  if (pattern.body.empty() || pattern.body.length() == 0 || pattern.body.alternativeCount() == 0) {
-    return "used slot without a body";
-  }
-  std::int64_t offset = pattern.offset;
-  if (offset >= 0 && offset + pattern.body.length() > record.headExtent) {
-    return "pattern beyond headExtent";
-  }
-  if (offset < 0 && -offset > record.tailExtent) return "pattern beyond tailExtent";
-  return {};
-}
-
-std::string recordViolation(const FormatDatabase& database, const FormatRecord& record,
-                            AnchorList list) {
-  if (record.patternCount < 1 || record.patternCount > kMaxPatterns) return "pattern count";
-  if (record.optionalCount >= record.patternCount) return "optional count";
-  if (record.group >= database.groups.size()) return "group outside the table";
-  if (!isTerminated(record.name) || !isTerminated(record.extension)) return "unterminated text";
-  if (record.headExtent > database.headBufferSize) return "headExtent above headBufferSize";
-  if (record.tailExtent > database.tailBufferSize) return "tailExtent above tailBufferSize";
-  if (list == AnchorList::start && record.tailExtent != 0) return "start record with a tail";
-  if (list == AnchorList::end && record.tailExtent == 0) return "end record without a tail";
-  if ((list == AnchorList::last) != record.inLastList) return "inLastList disagrees with list";
-  for (int slot = 0; slot < kMaxPatterns; ++slot) {
-    const PatternRecord& pattern = record.patterns[slot];
-    if (slot >= record.patternCount) {
-      if (!pattern.body.empty()) return "body in an unused slot";
-      continue;
-    }
-    std::string problem = patternViolation(record, pattern);
-    if (!problem.empty()) return problem;
-  }
-  return {};
-}
-
-std::string groupViolation(const FormatDatabase& database) {
+std::string groupViolation(const FormatCatalogue& database) {
   const auto& groups = database.groups;
   if (groups.size() < 2 || groups.size() > kMaxGroups) return "group count";
   if (groups[0].nameText() != "" || groups[0].attribute != kDefaultGroupAttribute) {
@@ -58,7 +20,7 @@ std::string groupViolation(const FormatDatabase& database) {
     return "group 1 is not Executables";
   }
   for (const FormatGroup& group : groups) {
-    if (!isTerminated(group.name)) return "unterminated group name";
+    if (boundedText(group.name).size() == group.name.size()) return "unterminated group name";
   }
   return {};
 }
@@ -67,12 +29,12 @@ std::string withRecordName(const std::string& problem, const FormatRecord& recor
   return record.nameText().empty() ? problem : problem + " in " + std::string(record.nameText());
 }
 
-// The pattern compiler's limits: a body with its 4 header bytes stays below kMaxCompiledBody, and
-// neither a pattern's end nor an offset's magnitude passes kMaxCompiledOffset.
-constexpr std::size_t kMaxCompiledBody = 4096;
-constexpr std::uint32_t kMaxCompiledOffset = 65535;
+// The pattern compiler's limits: a body with its 4 header bytes stays below kMaxPatternSize, and
+// neither a pattern's end nor an offset's magnitude passes kMaxPatternOffset.
+constexpr std::size_t kMaxCompiledBody = kMaxPatternSize;
+constexpr std::uint32_t kMaxCompiledOffset = kMaxPatternOffset;
 
-std::string compiledBufferViolation(const FormatDatabase& database) {
+std::string compiledBufferViolation(const FormatCatalogue& database) {
   if (database.headBufferSize < kMinHeadBufferSize ||
       !std::has_single_bit(database.headBufferSize)) {
     return "head buffer size";
@@ -109,20 +71,21 @@ std::string compiledRecordViolation(const FormatRecord& record) {
 
 }  // namespace
 
-std::string findInvariantViolation(const FormatDatabase& database) {
+std::string findInvariantViolation(const FormatCatalogue& database) {
   std::string problem = groupViolation(database);
   if (!problem.empty()) return problem;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : database.list(list)) {
       if (!record) return "null record";
-      problem = recordViolation(database, *record, list);
+      RecordLimits limits{database.headBufferSize, database.tailBufferSize, database.groups.size()};
+      problem = recordViolation(*record, list, limits);
       if (!problem.empty()) return withRecordName(problem, *record);
     }
   }
   return {};
 }
 
-std::string findCompiledInvariantViolation(const FormatDatabase& database) {
+std::string findCompiledInvariantViolation(const FormatCatalogue& database) {
   std::string problem = findInvariantViolation(database);
   if (problem.empty()) problem = compiledBufferViolation(database);
   if (!problem.empty()) return problem;

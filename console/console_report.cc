@@ -1,0 +1,56 @@
+#include "console/console_report.h"
+
+#include <ostream>
+
+#include "platform/directory.h"
+#include "platform/paths.h"
+
+namespace zeph {
+
+void ConsoleReport::directoryStarted(const std::string& prefix) {
+  if (options_.recursionDepth < 0) return;
+  console_.setLineColor(kNeutralAttribute);
+  std::string current = platform::currentDirectory();
+  if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
+  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix)
+                 << std::endl;
+  ++console_.lineCounter;
+}
+
+ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
+  if (console_.pauseIfPageFull() == PagerResult::quit) return ReportAction::stop;
+  writeResultLine(file.name, file.result);
+  return ReportAction::proceed;
+}
+
+void ConsoleReport::scanFinished(std::int32_t filesFound) {
+  pauseWhenFinished();
+  if (filesFound == 0) console_.out() << "No files found!" << std::endl << std::endl;
+}
+
+void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult& result) {
+  console_.setLineColor(catalogue_.groupAttribute(namesRecord(result) ? result.record->group : 0));
+  std::string shown = console_.displayText(name);
+  std::ostream& out = console_.out();
+  out << shown;
+  if (options_.nameWidth > 0 && shown.size() < static_cast<std::size_t>(options_.nameWidth)) {
+    out << std::string(static_cast<std::size_t>(options_.nameWidth) - shown.size(), ' ');
+  }
+  out << options_.delimiter;
+  ++console_.lineCounter;
+  out << resultText(result) << std::endl;
+}
+
+// A full page written since the last pause is held at the end too, though the pager itself
+// only pauses before a further result line.
+void ConsoleReport::pauseWhenFinished() {
+  bool pageFull = options_.pauseEvery > 0 && console_.lineCounter >= options_.pauseEvery;
+  if (!(options_.pauseWhenFinished || pageFull) || console_.outputRedirected) return;
+  console_.setTitle(kTitleWaitingForInput);
+  console_.setLineColor(kNeutralAttribute);
+  console_.out() << "-- Finished --";
+  console_.waitForKey();
+  console_.out() << std::endl;
+}
+
+}  // namespace zeph

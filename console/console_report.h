@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "console/console_session.h"
+#include "console/scan_options.h"
+#include "console/scan_report.h"
+#include "formats/format_catalogue.h"
+
+namespace zeph {
+
+// The scan's results as coloured lines on the console: a "-- scanning " line for each directory
+// of a recursive scan, one padded line per file with the pager's pauses, and at the end the
+// "-- Finished --" pause and "No files found!" when nothing was found.
+class ConsoleReport final : public ScanReport {
+ public:
+  ConsoleReport(ConsoleSession& console, const ScanOptions& options,
+                const FormatCatalogue& catalogue)
+      : console_(console), options_(options), catalogue_(catalogue) {}
+
+  void directoryStarted(const std::string& prefix) override;
+  ReportAction fileIdentified(const ScannedFile& file) override;
+  void scanFinished(std::int32_t filesFound) override;
+
+ private:
+  void writeResultLine(std::string_view name, const IdentifyResult& result);
+  void pauseWhenFinished();
+
+  ConsoleSession& console_;
+  const ScanOptions& options_;
+  const FormatCatalogue& catalogue_;
+};
+
+}  // namespace zeph

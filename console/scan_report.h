@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "identify/identify_result.h"
+
+namespace zeph {
+
+// One file the scan identified.
+struct ScannedFile {
+  // The name as the directory listed it.
+  std::string_view name;
+  // The path it was identified by: the directory part of the search joined with the name.
+  std::string_view path;
+  IdentifyResult result;
+};
+
+// Whether the walk goes on after a report: the user may end the run at a pager prompt.
+enum class ReportAction { proceed, stop };
+
+// What the walk tells whoever shows its results, in the order of the walk. The walk knows
+// nothing of how a result looks; each output form is one implementation.
+class ScanReport {
+ public:
+  virtual ~ScanReport() = default;
+
+  // The files of the directory `prefix` (empty, or ending in "/") come next.
+  virtual void directoryStarted(const std::string& prefix) = 0;
+  virtual ReportAction fileIdentified(const ScannedFile& file) = 0;
+  // The run's scans are over, none stopped; `filesFound` files were reported in all.
+  virtual void scanFinished(std::int32_t filesFound) = 0;
+};
+
+// The result text of a line: the reason there is no format, or the format's name, its
+// extension in parentheses and " (?)" for a doubtful match.
+std::string resultText(const IdentifyResult& result);
+
+// Whether the result names a record: an identified or doubtful format.
+bool namesRecord(const IdentifyResult& result);
+
+}  // namespace zeph

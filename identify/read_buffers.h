@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "formats/format_catalogue.h"
+
+namespace zeph {
+
+// The two buffers one identifier reads a file's first and last bytes into. Each identifier (one
+// per thread) has its own; the header analysis may rewrite bytes in the head buffer.
+struct ReadBuffers {
+  // Sized for `catalogue`: its buffer sizes, but never below the 128 and 32 bytes the header
+  // analysis and the text classification rely on.
+  explicit ReadBuffers(const FormatCatalogue& catalogue);
+
+  std::vector<std::uint8_t> head;
+  std::vector<std::uint8_t> tail;
+};
+
+// What identification may do besides matching formats.
+struct IdentifyOptions {
+  // Tells text from binary files when nothing else matched ("/u" turns it off).
+  bool textDetection = true;
+};
+
+}  // namespace zeph
