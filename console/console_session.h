@@ -59,8 +59,6 @@ class ConsoleSession {
   int windowWidth;
   // Standard output is a file or a pipe, not a terminal.
   bool outputRedirected;
-  // The only colour method there is here: colour sequences apply to the characters written.
-  bool useTextAttribute = true;
   // Lines counted since the start or the last "-- More --" pause.
   std::int32_t lineCounter = 0;
 

@@ -3,16 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/decimal.h"
 #include "platform/files.h"
 
 namespace zeph {
 
 namespace {
-
-// Whitespace as the "C" locale's isspace has it, whatever the user's locale.
-bool isConfigSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 // One token as read: its first 259 characters and whether more followed.
 struct ConfigToken {
@@ -35,7 +31,7 @@ ConfigToken readToken(std::string_view content, std::size_t& at) {
   ConfigToken token;
   for (; at < content.size(); ++at) {
     char c = content[at];
-    if (!token.insideQuotes && isConfigSpace(c)) break;
+    if (!token.insideQuotes && platform::isCSpace(c)) break;
     if (c == '"') token.insideQuotes = !token.insideQuotes;
     token.append(c);
   }
@@ -43,7 +39,7 @@ ConfigToken readToken(std::string_view content, std::size_t& at) {
 }
 
 void skipSpace(std::string_view content, std::size_t& at) {
-  while (at < content.size() && isConfigSpace(content[at])) ++at;
+  while (at < content.size() && platform::isCSpace(content[at])) ++at;
 }
 
 void writeError(std::ostream& out, const std::string& name, std::string_view message) {

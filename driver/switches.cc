@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -28,26 +29,6 @@ struct SwitchRule {
   // Receives what follows the letter (nothing for exact words).
   void (*apply)(SwitchContext& context, std::string_view argument);
 };
-
-bool isCSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Reads a decimal number the way atoi does: leading whitespace, a sign, digits up to the first
-// other character; no digits read as 0. Values beyond 32 bits stop at the nearest limit.
-std::int32_t readNumber(std::string_view text) {
-  std::size_t at = 0;
-  while (at < text.size() && isCSpace(text[at])) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = std::min(value * 10 + (text[at] - '0'), kLimit);
-  }
-  if (negative) return static_cast<std::int32_t>(-value);
-  return static_cast<std::int32_t>(std::min<std::int64_t>(value, kLimit - 1));
-}
 
 // A value that starts with a double quote loses that quote and the token's last character,
 // whatever it is, so that "/d": "" sets the delimiter to ": ".
@@ -86,16 +67,20 @@ constexpr std::array<SwitchRule, 10> kSwitchRules = {{
      [](SwitchContext&, std::string_view) {}},
     {"p", SwitchForm::number, SwitchSource::both,
      [](SwitchContext& c, std::string_view a) {
-       std::int32_t lines = readNumber(a);
+       std::int32_t lines = platform::readSwitchNumber(a);
        c.options.pauseEvery = lines == 0 ? c.windowHeight - 1 : lines;
      }},
     {"r", SwitchForm::number, SwitchSource::both,
-     [](SwitchContext& c, std::string_view a) { c.options.recursionDepth = readNumber(a); }},
+     [](SwitchContext& c, std::string_view a) {
+       c.options.recursionDepth = platform::readSwitchNumber(a);
+     }},
     // Not a toggle: repeating it leaves the detection off.
     {"u", SwitchForm::exact, SwitchSource::both,
      [](SwitchContext& c, std::string_view) { c.options.textDetection = false; }},
     {"w", SwitchForm::number, SwitchSource::both,
-     [](SwitchContext& c, std::string_view a) { c.options.nameWidth = readNumber(a); }},
+     [](SwitchContext& c, std::string_view a) {
+       c.options.nameWidth = platform::readSwitchNumber(a);
+     }},
 }};
 
 bool ruleMatches(const SwitchRule& rule, std::string_view body) {

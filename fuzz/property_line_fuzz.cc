@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "patterns/property_line.h"
+#include "platform/decimal.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view line = input.substr(0, end);
     input = end == std::string_view::npos ? std::string_view() : input.substr(end + 1);
     bool valid = false;
-    zeph::parseDecimal(line, &valid);
+    zeph::platform::readPatternNumber(line, &valid);
     zeph::parsePropertyLine(format, line);
     checkFormat(format);
   }

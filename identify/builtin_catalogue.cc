@@ -84,13 +84,13 @@ std::vector<FormatRecord> buildCatalogue() {
 
 }  // namespace
 
-std::span<const FormatRecord> registerBuiltinFormats() {
+std::span<const FormatRecord> builtinRecords() {
   static const std::vector<FormatRecord> records = buildCatalogue();
   return records;
 }
 
 const FormatRecord& builtinRecord(BuiltinFormat format) {
-  return registerBuiltinFormats()[static_cast<std::size_t>(format)];
+  return builtinRecords()[static_cast<std::size_t>(format)];
 }
 
 }  // namespace zeph

@@ -62,7 +62,7 @@ inline constexpr std::size_t kBuiltinExecutableCount = 35;
 // Creates the 41 records on first use (thread-safe, independent of the order in which other
 // files' static objects are built) and returns them in registration order. They are immutable
 // and live until the process ends; calling it early only fixes when they come into being.
-std::span<const FormatRecord> registerBuiltinFormats();
+std::span<const FormatRecord> builtinRecords();
 
 // The record of one built-in format. References stay valid for the whole run.
 const FormatRecord& builtinRecord(BuiltinFormat format);

@@ -9,6 +9,7 @@
 
 #include "patterns/property_line.h"
 #include "patterns/text_rules.h"
+#include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -64,20 +65,6 @@ void roundBufferSize(std::uint32_t& size, std::uint32_t minimum) {
   } else if (size <= (std::uint32_t{1} << 31)) {
     size = std::bit_ceil(size);
   }
-}
-
-// A C-library decimal read ("12", " -3", "0x0E" as 0), kept to its low 16 bits.
-std::int16_t parseAttribute(std::string_view text) {
-  text = trimPatternSpaceFront(text);
-  bool negative = !text.empty() && text.front() == '-';
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    value = (value * 10 + static_cast<std::uint32_t>(c - '0')) & 0xFFFF;
-  }
-  if (negative) value = (0x10000 - value) & 0xFFFF;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
 }  // namespace
@@ -244,7 +231,8 @@ PatternCompiler::LineOutcome PatternCompiler::formatGroupDirective(OpenFormat&,
   std::string name(parameter);
   std::string rest;
   splitFirstWord(name, rest);
-  std::int16_t attribute = rest.empty() ? kDefaultGroupAttribute : parseAttribute(rest);
+  std::int16_t attribute =
+      rest.empty() ? kDefaultGroupAttribute : platform::readGroupAttribute(rest);
   int index = catalogue_.findOrAddGroup(name, attribute);
   if (index < 0) {
     report(CompilerMessage::tooManyGroups);

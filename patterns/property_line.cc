@@ -34,11 +34,13 @@ PropertyResult raiseExtents(FormatRecord& format, std::int32_t offset, std::int3
 PropertyResult addPattern(FormatRecord& format, std::string_view key, std::string_view value) {
   std::size_t colon = key.find(':');
   bool valid = false;
-  std::int32_t offset = parseDecimal(trimPatternSpaceBack(key.substr(0, colon)), &valid);
+  std::int32_t offset =
+      platform::readPatternNumber(trimPatternSpaceBack(key.substr(0, colon)), &valid);
   if (!valid || offset > kMaxPatternOffset || offset < -kMaxPatternOffset) {
     return PropertyResult::badOffset;
   }
-  std::int32_t size = parseDecimal(trimPatternSpaceFront(key.substr(colon + 1)), &valid);
+  std::int32_t size =
+      platform::readPatternNumber(trimPatternSpaceFront(key.substr(colon + 1)), &valid);
   if (!valid || size <= 0 || size > static_cast<std::int32_t>(kMaxPatternSize)) {
     return PropertyResult::badSize;
   }
@@ -64,27 +66,6 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
   if (!platform::equalsIgnoringAsciiCase(key, "extension")) return PropertyResult::unknownProperty;
   return setExtension(format, value);
-}
-
-std::int32_t parseDecimal(std::string_view text, bool* valid) {
-  if (valid) *valid = true;
-  std::size_t position = text.size() - trimPatternSpaceFront(text).size();
-  if (position < text.size() && text[position] == '+') ++position;
-  bool negative = position < text.size() && text[position] == '-';
-  if (negative) ++position;
-  // The lowest 32-bit value has one more unit of magnitude than the highest.
-  std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<std::int32_t>::min()}
-                                : std::numeric_limits<std::int32_t>::max();
-  std::int64_t value = 0;
-  for (; position < text.size(); ++position) {
-    char c = text[position];
-    if (c < '0' || c > '9' || value * 10 + (c - '0') > limit) {
-      if (valid) *valid = false;
-      break;
-    }
-    value = value * 10 + (c - '0');
-  }
-  return static_cast<std::int32_t>(negative ? -value : value);
 }
 
 }  // namespace zeph

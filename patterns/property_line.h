@@ -12,9 +12,4 @@ namespace zeph {
 // open format: "extension = text" or "offset:size = literal".
 PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line);
 
-// Reads a decimal number: leading whitespace, an optional "+", then an optional "-", digits.
-// `valid` (when given) becomes false when anything else follows or the value lies beyond the
-// 32-bit range; an empty text is a valid 0.
-std::int32_t parseDecimal(std::string_view text, bool* valid = nullptr);
-
 }  // namespace zeph

@@ -2,12 +2,13 @@
 
 #include <string_view>
 
+#include "platform/decimal.h"
+
 namespace zeph {
 
-// Whitespace of the pattern language: space, TAB, LF, VT, FF and CR. Bytes of 0x80 and above are
-// never whitespace, whatever the locale.
+// Whitespace of the pattern language is the "C" locale's.
 inline bool isPatternSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+  return platform::isCSpace(c);
 }
 
 inline bool isPatternBlank(char c) {

@@ -45,29 +45,7 @@ std::optional<std::uint32_t> decodeUtf8(std::string_view text, std::size_t& posi
   return value;
 }
 
-void appendUnit(std::string& out, std::uint32_t unit) {
-  out.push_back(static_cast<char>(unit & 0xFF));
-  out.push_back(static_cast<char>(unit >> 8));
-}
-
 }  // namespace
-
-std::optional<std::string> utf8ToUtf16Le(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() * 2);
-  for (std::size_t position = 0; position < text.size();) {
-    auto codePoint = decodeUtf8(text, position);
-    if (!codePoint) return std::nullopt;
-    if (*codePoint < 0x10000) {
-      appendUnit(out, *codePoint);
-    } else {
-      std::uint32_t shifted = *codePoint - 0x10000;
-      appendUnit(out, 0xD800 + (shifted >> 10));
-      appendUnit(out, 0xDC00 + (shifted & 0x3FF));
-    }
-  }
-  return out;
-}
 
 Utf16Conversion utf8ToUtf16Le(std::string_view text, std::span<std::uint8_t> out,
                               std::size_t& written) {

@@ -39,7 +39,6 @@ TEST(ConsoleSession, RecordsTheDevice) {
   EXPECT_EQ(terminal.session.windowHeight, 30);
   EXPECT_EQ(terminal.session.windowWidth, 100);
   EXPECT_FALSE(terminal.session.outputRedirected);
-  EXPECT_TRUE(terminal.session.useTextAttribute);
   EXPECT_EQ(terminal.session.lineCounter, 0);
   ScriptedConsole file(false);
   EXPECT_TRUE(file.session.outputRedirected);

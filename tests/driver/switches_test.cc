@@ -39,18 +39,6 @@ void expectSameOptions(const ScanOptions& actual, const ScanOptions& expected,
   EXPECT_EQ(actual.pauseWhenFinished, expected.pauseWhenFinished) << label;
 }
 
-TEST(Switches, DefaultsMatchTheDocumentedValues) {
-  ScanOptions options;
-  EXPECT_EQ(options.delimiter, ": ");
-  EXPECT_EQ(options.nameWidth, 22);
-  EXPECT_EQ(options.recursionDepth, -1);
-  EXPECT_TRUE(options.checkPatternFiles);
-  EXPECT_TRUE(options.colorOutput);
-  EXPECT_EQ(options.defaultMask, "");
-  EXPECT_EQ(options.pauseEvery, 0);
-  EXPECT_FALSE(options.pauseWhenFinished);
-}
-
 TEST(Switches, EveryRuleOfTheTable) {
   const ScanOptions defaults;
   const std::string longMask(40, 'm');

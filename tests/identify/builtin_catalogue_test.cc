@@ -59,7 +59,7 @@ constexpr CatalogueCase kExpected[] = {
 };
 
 TEST(BuiltinCatalogue, HoldsTheFortyOneRecordsInRegistrationOrder) {
-  std::span<const FormatRecord> records = registerBuiltinFormats();
+  std::span<const FormatRecord> records = builtinRecords();
   ASSERT_EQ(records.size(), std::size(kExpected));
   ASSERT_EQ(records.size(), kBuiltinFormatCount);
   for (std::size_t index = 0; index < records.size(); ++index) {
@@ -80,13 +80,13 @@ TEST(BuiltinCatalogue, HoldsTheFortyOneRecordsInRegistrationOrder) {
 
 TEST(BuiltinCatalogue, ExecutableCountIsTheSizeOfGroupOne) {
   std::size_t executables = 0;
-  for (const FormatRecord& record : registerBuiltinFormats()) executables += record.group == 1;
+  for (const FormatRecord& record : builtinRecords()) executables += record.group == 1;
   EXPECT_EQ(executables, kBuiltinExecutableCount);
 }
 
 TEST(BuiltinCatalogue, RecordsAreCreatedOnceAndKeepTheirAddresses) {
   const FormatRecord* first = &builtinRecord(BuiltinFormat::emptyFile);
-  EXPECT_EQ(registerBuiltinFormats().data(), registerBuiltinFormats().data());
+  EXPECT_EQ(builtinRecords().data(), builtinRecords().data());
   EXPECT_EQ(first, &builtinRecord(BuiltinFormat::emptyFile));
 }
 

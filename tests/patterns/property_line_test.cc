@@ -5,6 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "platform/decimal.h"
+
 namespace zeph {
 namespace {
 
@@ -154,12 +156,12 @@ class DecimalTable : public testing::TestWithParam<DecimalCase> {};
 TEST_P(DecimalTable, ReadsSignsAndDigitsOnly) {
   const DecimalCase& row = GetParam();
   bool valid = !row.valid;
-  std::int32_t value = parseDecimal(row.text, &valid);
+  std::int32_t value = platform::readPatternNumber(row.text, &valid);
   EXPECT_EQ(valid, row.valid);
   if (row.valid) {
     EXPECT_EQ(value, row.value);
   }
-  EXPECT_EQ(parseDecimal(row.text), value);  // the flag is optional
+  EXPECT_EQ(platform::readPatternNumber(row.text), value);  // the flag is optional
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -31,8 +31,25 @@ TEST(Text, Utf8ToUtf16LittleEndian) {
       {"\xF4\x90\x80\x80", std::nullopt},                        // above U+10FFFF
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(utf8ToUtf16Le(c.input), c.expected) << "input size " << c.input.size();
+    std::uint8_t out[8] = {};
+    std::size_t written = 99;
+    Utf16Conversion conversion = utf8ToUtf16Le(c.input, out, written);
+    if (c.expected) {
+      EXPECT_EQ(conversion, Utf16Conversion::converted) << "input size " << c.input.size();
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), written), *c.expected);
+    } else {
+      EXPECT_EQ(conversion, Utf16Conversion::invalidText) << "input size " << c.input.size();
+    }
   }
+}
+
+TEST(Text, Utf16ConversionReportsWhenTheRoomRunsOut) {
+  std::uint8_t out[3] = {};
+  std::size_t written = 0;
+  EXPECT_EQ(utf8ToUtf16Le("Ab", out, written), Utf16Conversion::noRoom);
+  EXPECT_EQ(written, 2u);
+  // Invalid text counts for more than the missing room.
+  EXPECT_EQ(utf8ToUtf16Le("Ab\x80", out, written), Utf16Conversion::invalidText);
 }
 
 }  // namespace
