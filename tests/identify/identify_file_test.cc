@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "identify/builtin_catalogue.h"
 #include "identify_fixtures.h"
@@ -299,6 +304,115 @@ TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
       add(AnchorList::start, "ELF type 7",
           {{0x10, {std::string("\x07\x00", 2)}}, {0x14, {std::string("\x01\x00\x00\x00", 4)}}}, 0);
   expectResult(identifyPath(directory.write("elf", elf.span())), kSure, &format);
+}
+
+TEST_F(IdentifyFileTest, ElfSwapTouchesOnlyTheIdentifiersBuffer) {
+  Bytes elf(128);
+  elf.text(0,
+           "\x7F"
+           "ELF")
+      .u8(4, 1)
+      .u8(5, 2)
+      .u8(6, 1)
+      .u16be(0x10, 2)
+      .u32be(0x14, 1);
+  std::vector<std::uint8_t> bytes(elf.span().begin(), elf.span().end());
+  const std::vector<std::uint8_t> original = bytes;
+  ReadBuffers buffers(database);
+  MemoryByteSource source(bytes);
+  expectResult(identifyBytes(database, buffers, source), kSure,
+               builtin(BuiltinFormat::elfExecutable));
+  EXPECT_EQ(bytes, original);
+  EXPECT_EQ(buffers.head[0x10], 2);  // the swapped type, little-endian
+}
+
+// ---- Bytes that cannot be read -----------------------------------------------------------------
+
+// Hands out the first `readable` bytes, then fails, as a disk or a /sys file may.
+class FailingSource final : public ByteSource {
+ public:
+  FailingSource(std::uint64_t size, std::uint64_t readable) : size_(size), readable_(readable) {}
+  std::uint64_t size() const override { return size_; }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (position + buffer.size() > readable_) return std::nullopt;
+    std::fill(buffer.begin(), buffer.end(), std::uint8_t{'a'});
+    return buffer.size();
+  }
+
+ private:
+  std::uint64_t size_;
+  std::uint64_t readable_;
+};
+
+TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
+  add(AnchorList::end, "Ends in aa", {{-2, {"aa"}}});
+  struct Case {
+    const char* what;
+    std::uint64_t size;
+    std::uint64_t readable;
+  };
+  for (const Case& c : {Case{"head read fails", 1000, 0}, Case{"tail read fails", 100000, 65536},
+                        Case{"short file fails", 10, 5}}) {
+    SCOPED_TRACE(c.what);
+    ReadBuffers buffers(database);
+    FailingSource source(c.size, c.readable);
+    expectResult(identifyBytes(database, buffers, source), IdentifyCode::cannotOpen, nullptr);
+  }
+}
+
+// ---- One catalogue, several identifiers
+// ----------------------------------------------------------
+
+// Each thread identifies its own files with its own buffers; the results must be those of a
+// single-threaded run. Run under ThreadSanitizer in CI, which also catches any shared write.
+TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
+  const FormatRecord& zip = add(AnchorList::start, "Zip", {{0, {"PK"}}, {2, {"\x03\x04"}}});
+  add(AnchorList::end, "Trailer", {{-4, {"TEND"}}});
+  Bytes elf(128);
+  elf.text(0,
+           "\x7F"
+           "ELF")
+      .u8(4, 1)
+      .u8(5, 2)
+      .u8(6, 1)
+      .u16be(0x10, 3)
+      .u32be(0x14, 1);
+  std::vector<std::string> contents = {std::string("PK\x03\x04rest"), "plain text\n",
+                                       std::string(300, 'x') + "TEND", "PKzz",
+                                       std::string(elf.span().begin(), elf.span().end())};
+  std::vector<std::string> paths;
+  std::vector<IdentifyResult> expected;
+  for (std::size_t index = 0; index < contents.size(); ++index) {
+    paths.push_back(directory.write("f" + std::to_string(index), contents[index]));
+    expected.push_back(identifyPath(paths.back()));
+  }
+  ASSERT_EQ(expected[0].record, &zip);
+
+  const FormatCatalogue& shared = database;
+  auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
+    ReadBuffers buffers(shared);
+    for (int round = 0; round < 200; ++round) {
+      for (std::size_t index = first; index < paths.size(); index += 2) {
+        results.push_back(identifyFile(shared, buffers, paths[index]));
+      }
+    }
+  };
+  std::vector<IdentifyResult> even;
+  std::vector<IdentifyResult> odd;
+  std::thread other(run, 1, std::ref(odd));
+  run(0, even);
+  other.join();
+  for (std::size_t at = 0; at < even.size(); ++at) {
+    const IdentifyResult& want = expected[(at % 3) * 2];
+    EXPECT_EQ(even[at].code, want.code);
+    EXPECT_EQ(even[at].record, want.record);
+  }
+  for (std::size_t at = 0; at < odd.size(); ++at) {
+    const IdentifyResult& want = expected[(at % 2) * 2 + 1];
+    EXPECT_EQ(odd[at].code, want.code);
+    EXPECT_EQ(odd[at].record, want.record);
+  }
 }
 
 // ---- No result depends on an earlier file ----------------------------------------------------
