@@ -47,7 +47,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
   std::vector<Level> levels;
   std::string path = prefix;
   for (;;) {
-    if (!scanDirectory(path, masks)) return ScanOutcome::quit;
+    if (!scanDirectory(path, masks)) return ScanOutcome::stopped;
     levels.push_back({path.size(), depth, subdirectoriesToScan(path, depth)});
     while (!levels.empty() && levels.back().next == levels.back().subdirectories.size()) {
       levels.pop_back();
@@ -62,7 +62,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
 }
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks) {
-  report_.directoryStarted(prefix);
+  if (report_.directoryStarted(prefix) == ReportAction::stop) return false;
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask)) return false;
   }

@@ -13,8 +13,8 @@
 
 namespace zeph {
 
-// How a scan ended: every mask walked, or the report stopped it ("q" at the pager: exit code 1).
-enum class ScanOutcome { completed, quit };
+// How a scan ended: every mask walked, or the report stopped it ("q" at the pager, lost output).
+enum class ScanOutcome { completed, stopped };
 
 // Identifies one file by its path.
 using FileIdentifier = std::function<IdentifyResult(const std::string& path)>;

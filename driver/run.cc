@@ -3,6 +3,7 @@
 #include <optional>
 #include <ostream>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "console/console_report.h"
@@ -58,11 +59,13 @@ class Run {
       : options_(objects.options),
         console_(objects.console),
         out_(objects.console.out()),
+        errors_(objects.errors),
         arguments_(arguments),
         switches_{objects.options, objects.console.windowHeight},
         programDirectory_(objects.programDirectory) {}
 
   RunEnd execute();
+  RunEnd checkOutput(RunEnd end);
 
  private:
   void printBanner();
@@ -77,6 +80,7 @@ class Run {
   ScanOptions& options_;
   ConsoleSession& console_;
   std::ostream& out_;
+  std::ostream& errors_;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
@@ -174,9 +178,19 @@ RunEnd Run::scanMasks() {
   };
   ConsoleReport report(console_, options_, catalogue_);
   Scanner scanner(options_, identify, report);
-  if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return RunEnd::quitAtPager;
+  if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return RunEnd::quitAtPager;
   report.scanFinished(scanner.filesFound());
   return RunEnd::finished;
+}
+
+// Nothing may claim success when the output was lost: the report checks every line, and the
+// last writes are checked here after a final flush, whatever the run's end.
+RunEnd Run::checkOutput(RunEnd end) {
+  out_.flush();
+  if (console_.outputHealthy()) return end;
+  errors_ << "zeph: write error: " << std::system_category().message(console_.outputErrorCode())
+          << std::endl;
+  return RunEnd::outputLost;
 }
 
 RunEnd Run::printUsage() {
@@ -194,13 +208,15 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::badSwitch:
     case RunEnd::compileErrors:
     case RunEnd::quitAtPager:
+    case RunEnd::outputLost:
       break;
   }
   return 1;
 }
 
 RunEnd runProgram(const ProgramObjects& objects, std::span<const std::string> arguments) {
-  return Run(objects, arguments).execute();
+  Run run(objects, arguments);
+  return run.checkOutput(run.execute());
 }
 
 }  // namespace zeph

@@ -87,6 +87,31 @@ class ProgramRunTest : public ::testing::Test {
   std::string binary_;
 };
 
+// Results that cannot be written must not pass for a successful run: the program stops at the
+// first failed write, names the cause on standard error and ends with exit code 1.
+TEST_F(ProgramRunTest, LostOutputEndsTheRunWithExitCode1) {
+  writePatterns("");
+  for (int index = 0; index < 50; ++index) workDir_.write("f" + std::to_string(index), "x\n");
+  struct Case {
+    testing::StandardOutput where;
+    std::string message;
+  };
+  const Case cases[] = {
+      {testing::StandardOutput::fullDevice, "zeph: write error: No space left on device\n"},
+      {testing::StandardOutput::closed, "zeph: write error: Bad file descriptor\n"},
+      {testing::StandardOutput::brokenPipe, "zeph: write error: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/r", "*"}, std::vector<std::string>{}}) {
+      ProgramRun result = testing::runProgram(binary_, arguments, workDir_.path(), {}, c.where);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.output, c.message);
+    }
+  }
+}
+
 TEST_F(ProgramRunTest, NoArgumentsCompilesCountsAndShowsUsage) {
   writePatterns(kSimplePatterns);
   ProgramRun result = run({});
