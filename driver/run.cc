@@ -7,11 +7,13 @@
 
 #include "console/scanner.h"
 #include "driver/config_file.h"
+#include "driver/install_layout.h"
 #include "driver/switches.h"
 #include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/directory.h"
+#include "platform/files.h"
 #include "platform/text.h"
 
 namespace zeph {
@@ -21,10 +23,13 @@ namespace {
 constexpr std::string_view kVersionLine = "Zephyra version 1.26";
 constexpr std::string_view kAboutLine = "Tells what kind of file each file is, by its contents.";
 constexpr char kConfigFileName[] = "zeph.cfg";
-constexpr char kDatafileName[] = "zeph.ptt";
-constexpr char kMainPatternFile[] = "main.pat";
+constexpr const char* kDatafileName = kDatafileFileName;
+constexpr const char* kMainPatternFile = kMainPatternFileName;
 // After it every argument is a file mask, even one that begins with "/" (an absolute path).
 constexpr std::string_view kEndOfSwitches = "--";
+// The GNU spellings, recognised only as the first argument.
+constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
+constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 
 constexpr std::string_view kUsageLines[] = {
     "Usage: zeph [switches] <file_masks>",
@@ -46,6 +51,15 @@ constexpr std::string_view kUsageLines[] = {
 
 bool isSwitch(std::string_view argument) {
   return !argument.empty() && argument[0] == '/';
+}
+
+bool firstArgumentIsOneOf(std::span<const std::string> arguments,
+                          std::span<const std::string_view> spellings) {
+  if (arguments.empty()) return false;
+  for (std::string_view spelling : spellings) {
+    if (arguments.front() == spelling) return true;
+  }
+  return false;
 }
 
 enum class PreScan { readConfigFile, skipConfigFile, showUsage };
@@ -85,6 +99,11 @@ class Run {
 };
 
 RunEnd Run::execute() {
+  // A script asking for the version wants that line alone, so it comes before the banner.
+  if (firstArgumentIsOneOf(arguments_, kGnuVersion)) {
+    out_ << kVersionLine << std::endl;
+    return RunEnd::versionShown;
+  }
   printBanner();
   programDirectory_ = platform::programDirectory();
   PreScan preScan = preScanForHelp();
@@ -95,7 +114,7 @@ RunEnd Run::execute() {
   }
   if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
   if (console_.outputRedirected) options_.colorOutput = false;
-  database_.directory = programDirectory_;
+  database_.directory = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   database_.prepareBuffers();
   console_.setTitle(kTitleProcessing);
@@ -108,6 +127,7 @@ void Run::printBanner() {
 
 // Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
 PreScan Run::preScanForHelp() const {
+  if (firstArgumentIsOneOf(arguments_, kGnuHelp)) return PreScan::showUsage;
   for (const std::string& argument : arguments_) {
     if (!isSwitch(argument)) break;
     std::string_view word = std::string_view(argument).substr(1);
@@ -196,6 +216,7 @@ int exitCodeFor(RunEnd end) {
   switch (end) {
     case RunEnd::finished:
     case RunEnd::usageShown:
+    case RunEnd::versionShown:
       return 0;
     case RunEnd::badSwitch:
     case RunEnd::compileErrors:
