@@ -49,17 +49,30 @@ std::string hexDigits(std::uint64_t value) {
   return text;
 }
 
+std::string besidePatterns(const DatafileSituation& situation) {
+  return situation.patternDirectory + kDatafileFileName;
+}
+
+std::string inCache(const DatafileSituation& situation) {
+  std::string cache = userCacheDirectory(situation.environment);
+  if (cache.empty()) return cache;
+  return cache + cachedDatafileName(situation.patternDirectory, situation.userPatternFile);
+}
+
 }  // namespace
 
 std::string sharedPatternDirectory(std::string_view programDirectory) {
   if (programDirectory.empty()) return {};
   std::string_view program = programDirectory;
   while (!program.empty() && program.back() == '/') program.remove_suffix(1);
-  if (program.empty()) return "/" + std::string(kSharedFromProgram);  // the program sits in "/"
-  std::size_t lastSeparator = program.rfind('/');
-  std::string_view parent =
-      lastSeparator == std::string_view::npos ? "" : program.substr(0, lastSeparator + 1);
-  return std::string(parent) + std::string(kSharedFromProgram);
+  std::string shared;
+  if (program.empty()) {
+    shared = "/";  // the program sits in "/", which is its own parent
+  } else if (std::size_t lastSeparator = program.rfind('/'); lastSeparator != program.npos) {
+    shared = program.substr(0, lastSeparator + 1);
+  }
+  shared += kSharedFromProgram;
+  return shared;
 }
 
 std::string choosePatternDirectory(std::string_view programDirectory,
@@ -81,15 +94,27 @@ std::string userPatternFile(const UserEnvironment& environment) {
   return base.empty() ? base : base + std::string(kOwnFolder) + kMainPatternFileName;
 }
 
-std::string cachedDatafileName(std::string_view patternDirectory) {
-  return "zeph-" + hexDigits(stableHash(patternDirectory)) + ".ptt";
+std::string cachedDatafileName(std::string_view patternDirectory,
+                               std::string_view userPatternFile) {
+  std::string key(patternDirectory);
+  // A NUL cannot occur in a path, so no two pairs of paths give the same key.
+  if (!userPatternFile.empty()) key.append(1, '\0').append(userPatternFile);
+  return "zeph-" + hexDigits(stableHash(key)) + ".ptt";
 }
 
-std::string datafilePath(std::string_view patternDirectory, bool patternDirectoryWritable,
-                         const UserEnvironment& environment) {
-  if (patternDirectoryWritable) return std::string(patternDirectory) + kDatafileFileName;
-  std::string cache = userCacheDirectory(environment);
-  return cache.empty() ? cache : cache + cachedDatafileName(patternDirectory);
+std::string datafileSavePath(const DatafileSituation& situation) {
+  if (situation.userPatternFile.empty() && situation.patternDirectoryWritable) {
+    return besidePatterns(situation);
+  }
+  return inCache(situation);
+}
+
+std::vector<std::string> datafileLoadOrder(const DatafileSituation& situation) {
+  std::vector<std::string> order;
+  if (situation.userPatternFile.empty()) order.push_back(besidePatterns(situation));
+  std::string saved = datafileSavePath(situation);
+  if (!saved.empty() && (order.empty() || order.front() != saved)) order.push_back(saved);
+  return order;
 }
 
 }  // namespace zeph

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where an installed zeph finds its files. Every function here is pure: the caller supplies the
 // program's directory, the environment and whatever it learnt from the file system, so each rule
@@ -40,15 +41,31 @@ std::string userCacheDirectory(const UserEnvironment& environment);
 // "$XDG_CONFIG_HOME/zeph/main.pat", else "$HOME/.config/zeph/main.pat", with the same rules.
 std::string userPatternFile(const UserEnvironment& environment);
 
-// The name of the datafile kept in the cache for the pattern files of `patternDirectory`: two
-// installations used by one person (a distribution's and one in /usr/local, say) compile
-// different sets and must not overwrite each other's datafile. The name carries a hash of the
-// directory's path that stays the same from run to run and from build to build.
-std::string cachedDatafileName(std::string_view patternDirectory);
+// The name of the datafile kept in the cache for the pattern files of `patternDirectory` and
+// the user's own `userPatternFile` (empty when there is none): two installations used by one
+// person (a distribution's and one in /usr/local, say), or one installation with two
+// configuration folders, compile different sets and must not overwrite each other's datafile.
+// The name carries a hash of both paths that stays the same from run to run and from build to
+// build.
+std::string cachedDatafileName(std::string_view patternDirectory, std::string_view userPatternFile);
 
-// Where the datafile is kept: beside main.pat when that folder is writable, else in the user's
-// cache under `cachedDatafileName`; empty when neither is possible.
-std::string datafilePath(std::string_view patternDirectory, bool patternDirectoryWritable,
-                         const UserEnvironment& environment);
+// What decides where the datafile is kept.
+struct DatafileSituation {
+  std::string patternDirectory;  // where main.pat was found, ending in "/" (or empty)
+  bool patternDirectoryWritable = false;
+  std::string userPatternFile;  // the user's own main.pat when it exists, else empty
+  UserEnvironment environment;
+};
+
+// Where a freshly compiled datafile is written: beside main.pat when that folder is writable and
+// the compile holds only the shipped set; in the user's cache otherwise, since a datafile beside
+// the shared pattern files is read by every user and must never carry one user's formats. Empty
+// when the cache is needed and no cache folder is known.
+std::string datafileSavePath(const DatafileSituation& situation);
+
+// The datafiles to try loading, in order; the first valid one serves. Without formats of the
+// user's own, the one beside main.pat comes first even when the user cannot write there (root or
+// the package may have made it), then the cache; with them, only the cache.
+std::vector<std::string> datafileLoadOrder(const DatafileSituation& situation);
 
 }  // namespace zeph

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace zeph {
 namespace {
@@ -85,24 +87,56 @@ TEST(InstallLayout, UserPlacesFollowTheXdgVariablesThenHome) {
   }
 }
 
-TEST(InstallLayout, CachedDatafileNamesKeepInstallationsApartAndStayFixed) {
-  std::string usr = cachedDatafileName("/usr/share/zeph/");
-  std::string local = cachedDatafileName("/usr/local/share/zeph/");
-  EXPECT_NE(usr, local);
-  EXPECT_NE(usr, cachedDatafileName("/usr/share/zeph"));
-  EXPECT_EQ(usr, cachedDatafileName("/usr/share/zeph/"));
+TEST(InstallLayout, CachedDatafileNamesKeepCompiledSetsApartAndStayFixed) {
+  const std::string names[] = {
+      cachedDatafileName("/usr/share/zeph/", ""),
+      cachedDatafileName("/usr/local/share/zeph/", ""),
+      cachedDatafileName("/usr/share/zeph", ""),
+      cachedDatafileName("/usr/share/zeph/", "/home/u/.config/zeph/main.pat"),
+      cachedDatafileName("/usr/share/zeph/", "/xdg/zeph/main.pat"),
+      // The pair is joined so that moving text from one path to the other changes the name.
+      cachedDatafileName("/usr/share/zeph/x", "/main.pat"),
+      cachedDatafileName("/usr/share/zeph/x/", "main.pat"),
+  };
+  EXPECT_EQ(std::set<std::string>(std::begin(names), std::end(names)).size(), std::size(names));
+  EXPECT_EQ(cachedDatafileName("/usr/share/zeph/", ""), names[0]);
   // The name is written to disk and found again by later versions: it must not drift. FNV-1a 64
   // of the empty text is its offset basis.
-  EXPECT_EQ(cachedDatafileName(""), "zeph-cbf29ce484222325.ptt");
-  EXPECT_EQ(cachedDatafileName("a"), "zeph-af63dc4c8601ec8c.ptt");
+  EXPECT_EQ(cachedDatafileName("", ""), "zeph-cbf29ce484222325.ptt");
+  EXPECT_EQ(cachedDatafileName("a", ""), "zeph-af63dc4c8601ec8c.ptt");
 }
 
-TEST(InstallLayout, DatafileGoesBesideWritablePatternsElseIntoTheCache) {
-  UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
-  EXPECT_EQ(datafilePath("/p/share/zeph/", true, user), "/p/share/zeph/zeph.ptt");
-  EXPECT_EQ(datafilePath("/p/share/zeph/", false, user),
-            "/home/u/.cache/zeph/" + cachedDatafileName("/p/share/zeph/"));
-  EXPECT_EQ(datafilePath("/p/share/zeph/", false, UserEnvironment{}), "");
+TEST(InstallLayout, DatafileIsSharedOnlyWhenItHoldsTheShippedSetAlone) {
+  const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
+  const std::string shared = "/p/share/zeph/zeph.ptt";
+  const std::string cachedShipped =
+      "/home/u/.cache/zeph/" + cachedDatafileName("/p/share/zeph/", "");
+  const std::string ownPatterns = "/home/u/.config/zeph/main.pat";
+  const std::string cachedOwn =
+      "/home/u/.cache/zeph/" + cachedDatafileName("/p/share/zeph/", ownPatterns);
+  struct Case {
+    const char* what;
+    bool writable;
+    std::string userPatternFile;
+    UserEnvironment environment;
+    std::string save;
+    std::vector<std::string> load;
+  };
+  const Case cases[] = {
+      {"root, or a portable copy", true, "", user, shared, {shared}},
+      // Root or the package may have compiled the shared one: read it, keep one's own in the cache.
+      {"a normal user", false, "", user, cachedShipped, {shared, cachedShipped}},
+      {"a user with own formats", false, ownPatterns, user, cachedOwn, {cachedOwn}},
+      // Never beside the shared files, even where writing there is possible.
+      {"root with own formats", true, ownPatterns, user, cachedOwn, {cachedOwn}},
+      {"no home at all", false, "", UserEnvironment{}, "", {shared}},
+      {"own formats, no cache", false, ownPatterns, {std::nullopt, std::nullopt, "/c"}, "", {}},
+  };
+  for (const Case& c : cases) {
+    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile, c.environment};
+    EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
+    EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
+  }
 }
 
 }  // namespace
