@@ -15,7 +15,9 @@ warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "groff failed: $warnings"; 
 # man writes its rendering warnings (for instance a line it cannot fit) to standard error.
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
-rendered=$(MANWIDTH=80 man -l "$page" 2>"$errors") || { cat "$errors"; echo "man -l failed"; exit 1; }
+# The C locale is always there, so man has no locale to complain about.
+rendered=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>"$errors") ||
+  { cat "$errors"; echo "man -l failed"; exit 1; }
 problems=$(cat "$errors")
 [ -z "$problems" ] || { echo "man -l reports:"; echo "$problems"; exit 1; }
 for section in NAME SYNOPSIS DESCRIPTION SWITCHES "OUTPUT FORMATS" FILES "PATTERN FILES" \
