@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The man page: groff finds no problem in it, man renders it, and every switch the program's own
-# usage text lists has an entry of its own.
+# The man page: groff finds no problem in it, man renders it, every switch the program's own
+# usage text lists has an entry of its own, and its pattern-file example works as it says.
 #   man_page_test.sh MAN_PAGE ZEPH_BINARY
 set -euo pipefail
 page=$1
@@ -33,5 +33,26 @@ listed=$(grep -oE '^    /[^ []+' <<<"$usage" | tr -d ' ')
 for switch in $listed /o /@ --help --version; do
   grep -qE "^       $(sed 's/[?]/[?]/g' <<<"$switch")" <<<"$switches" ||
     { echo "switch $switch has no entry in the man page"; exit 1; }
+done
+# The pattern-file example compiles cleanly and does what the text after it says.
+example=$(sed -n '/^PATTERN FILES$/,/^EXIT STATUS$/p' <<<"$rendered" |
+  awk '/^       Example:$/ { inside = 1; next }
+       inside && /^       [^ ]/ { exit }
+       inside && /^              / { print substr($0, 15) }')
+[ -n "$example" ] || { echo "no pattern-file example found"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -f "$errors"; rm -rf "$scratch"' EXIT
+cp "$zeph" "$scratch/zeph"
+printf '%s\n' "$example" >"$scratch/main.pat"
+mkdir "$scratch/work"
+printf 'SAR\032 no end' >"$scratch/work/cut.sar"
+printf 'stx\000' >"$scratch/work/lower.stx"
+printf 'S\000W\000T\000\000\000' >"$scratch/work/wide.swt"
+output=$(cd "$scratch/work" && "$scratch/zeph" /nc /w12 '*' 2>&1) ||
+  { echo "the man page's example fails:"; echo "$output"; exit 1; }
+for line in "0 error(s), 0 warning(s)." "cut.sar     : Sample archive (.sar) (?)" \
+  "lower.stx   : Sample text (.stx)" "wide.swt    : Sample wide text (.swt)"; do
+  grep -qxF "$line" <<<"$output" || { echo "the man page's example: no \"$line\" in:"; \
+    echo "$output"; exit 1; }
 done
 echo "man page checked: ${#rendered} characters rendered"
