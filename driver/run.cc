@@ -23,8 +23,6 @@ namespace {
 constexpr std::string_view kVersionLine = "Zephyra version 1.26";
 constexpr std::string_view kAboutLine = "Tells what kind of file each file is, by its contents.";
 constexpr char kConfigFileName[] = "zeph.cfg";
-constexpr const char* kDatafileName = kDatafileFileName;
-constexpr const char* kMainPatternFile = kMainPatternFileName;
 // After it every argument is a file mask, even one that begins with "/" (an absolute path).
 constexpr std::string_view kEndOfSwitches = "--";
 // The GNU spellings, recognised only as the first argument.
@@ -152,7 +150,7 @@ bool Run::applyCommandLineSwitches() {
 bool Run::loadOrCompileFormats() {
   out_ << "Reading datafile... ";
   database_.diagnostics = &out_;
-  if (loadDatafile(database_, kDatafileName, options_.checkPatternFiles)) {
+  if (loadDatafile(database_, kDatafileFileName, options_.checkPatternFiles)) {
     printFormatCount("");
     return true;
   }
@@ -164,13 +162,13 @@ bool Run::loadOrCompileFormats() {
 
 bool Run::compileFormats() {
   out_ << "Parsing patterns..." << std::endl;
-  compilePatternFile(database_, kMainPatternFile);
+  compilePatternFile(database_, kMainPatternFileName);
   if (database_.errorCount != 0 || database_.warningCount != 0) out_ << std::endl;
   out_ << database_.errorCount << " error(s), " << database_.warningCount << " warning(s)."
        << std::endl;
   if (database_.errorCount != 0) return false;
-  if (!saveDatafile(database_, kDatafileName)) {
-    out_ << "Can not create datafile (\"" << kDatafileName << "\")." << std::endl << std::endl;
+  if (!saveDatafile(database_, kDatafileFileName)) {
+    out_ << "Can not create datafile (\"" << kDatafileFileName << "\")." << std::endl << std::endl;
   }
   return true;
 }
