@@ -12,6 +12,7 @@ namespace zeph {
 enum class RunEnd {
   finished,       // normal end, with or without files found
   usageShown,     // a help switch, or nothing to scan
+  versionShown,   // "--version" or "-V" as the first argument
   badSwitch,      // the configuration file or the command line held a refused switch
   compileErrors,  // the pattern files had errors
   quitAtPager,    // "q" or "Q" at a "-- More --" prompt
