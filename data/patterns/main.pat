@@ -33,6 +33,7 @@
 ; also PostScript.
 #include "archives.pat"
 #include "disk-images.pat"
+#include "bytecode.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"
