@@ -34,6 +34,7 @@
 #include "archives.pat"
 #include "disk-images.pat"
 #include "bytecode.pat"
+#include "keys.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"
