@@ -35,6 +35,7 @@
 #include "disk-images.pat"
 #include "bytecode.pat"
 #include "keys.pat"
+#include "databases.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"
