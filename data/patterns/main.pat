@@ -36,6 +36,7 @@
 #include "bytecode.pat"
 #include "keys.pat"
 #include "databases.pat"
+#include "system.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"

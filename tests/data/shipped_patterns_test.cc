@@ -641,7 +641,8 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   const std::multiset<std::string_view> expected = {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "dBase table"};
+      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
+      "Compiled terminfo entry"};
   EXPECT_EQ(last, expected);
 }
 
