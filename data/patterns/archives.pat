@@ -77,6 +77,29 @@ extension = .lrz
 extension = .rz
 0:5 = "RZIP" 02
 
+[bzip3 compressed data]
+extension = .bz3
+0:5 = "BZ3v1"
+
+; The dictionaries zstd trains, which its frames can name.
+[Zstandard dictionary]
+extension = .dict
+0:4 = 37 A4 30 EC
+
+; Files squeezed by Microsoft's COMPRESS.EXE (the "_"-suffixed files of old installers).
+[MS-DOS COMPRESS data]
+extension = !
+0:8 = "SZDD" 88 F0 27 33
+
+; uuencode's output: the begin line with one of the usual file modes, traditional or base64.
+[uuencoded data]
+extension = .uu
+0:10 = "begin 644 " | "begin 755 " | "begin 600 " | "begin 664 " | "begin 666 " | "begin 700 " | "begin 775 " | "begin 444 "
+
+[uuencoded data (base64)]
+extension = .uu
+0:17 = "begin-base64 644 " | "begin-base64 755 " | "begin-base64 600 " | "begin-base64 664 " | "begin-base64 666 " | "begin-base64 700 " | "begin-base64 775 " | "begin-base64 444 "
+
 ; lzip: magic and version 1.
 [lzip compressed data]
 extension = .lz
@@ -116,6 +139,19 @@ extension = .zpaq
 [KGB archive]
 extension = .kgb
 0:10 = "KGB_arch -"
+
+; LHA: the compression method at 2 ("-lh0-" stored to "-lh7-", "-lhd-" a folder, the LArc
+; methods "-lzs-", "-lz4-", "-lz5-") and the header level, 0 to 3, at 20.
+[LHA archive]
+extension = .lzh
+2:5 = "-lh0-" | "-lh1-" | "-lh2-" | "-lh3-" | "-lh4-" | "-lh5-" | "-lh6-" | "-lh7-" | "-lhd-" | "-lzs-" | "-lz4-" | "-lz5-"
+20:1 = 00 | 01 | 02 | 03
+#optional
+
+; Windows imaging: magic and the header size 208.
+[Windows imaging (WIM) archive]
+extension = .wim
+0:12 = "MSWIM" 00 00 00 D0 00 00 00
 
 ; A shell archive of GNU sharutils: a plain shell script that recreates the files it holds.
 [shell archive]
@@ -179,6 +215,11 @@ extension = .deb
 extension = .a
 0:8 = "!<arch>" 0A
 
+; A thin archive lists its members' paths instead of holding them.
+[ar thin archive]
+extension = .a
+0:8 = "!<thin>" 0A
+
 ; ISO 9660 images are left out on purpose: their signature lies at 32769, and a pattern that
 ; far into a file would make zeph read 64 KiB of every file it looks at.
 
@@ -187,10 +228,17 @@ extension = .a
 extension = .rpm
 0:5 = ED AB EE DB 03 | ED AB EE DB 04
 
-; Binary cpio headers begin with the octal word 070707 in the byte order of the machine that
-; wrote them; two bytes only, so they are tried last.
+; Two-byte signatures, tried last. Binary cpio headers begin with the octal word 070707 in
+; the byte order of the machine that wrote them.
 #last_start
 [cpio archive (binary)]
 extension = .cpio
 0:2 = C7 71 | 71 C7
+
+; ARC (SEA's archiver of the 1980s): the header marker 1A and a compression method, 2 (stored)
+; to 9. Method 1, the stored entries of the first ARC versions, is left out: 1A 01 is also the
+; magic of compiled terminfo entries.
+[ARC archive]
+extension = .arc
+0:2 = 1A 02 | 1A 03 | 1A 04 | 1A 05 | 1A 06 | 1A 07 | 1A 08 | 1A 09
 #last_end

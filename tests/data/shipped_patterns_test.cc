@@ -642,7 +642,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry"};
+      "Compiled terminfo entry", "ARC archive"};
   EXPECT_EQ(last, expected);
 }
 
