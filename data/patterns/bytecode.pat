@@ -43,3 +43,36 @@ extension = .jar
 [Java module]
 extension = .jmod
 0:8 = "JM" 01 00 "PK" 03 04
+
+; Android: Dalvik executables optimised on the device (dexopt), and the verifier data ART keeps
+; beside the code it compiled.
+[Dalvik optimized executable]
+extension = .odex
+0:8 = "dey" 0A "035" 00 | "dey" 0A "036" 00
+
+[Android VDEX file]
+extension = .vdex
+0:4 = "vdex"
+
+; SPIR-V shader modules: the magic number in either byte order.
+[SPIR-V module]
+extension = .spv
+0:4 = 03 02 23 07 | 07 23 02 03
+
+; Compilers' own files: precompiled headers of GCC and Clang, and GCC's coverage notes and
+; counts (their magic is written as a 32-bit number, so its bytes follow the machine's order).
+[GCC precompiled header]
+extension = .gch
+0:4 = "gpch"
+
+[Clang precompiled header]
+extension = .pch
+0:4 = "CPCH"
+
+[GCC coverage notes]
+extension = .gcno
+0:4 = "oncg" | "gcno"
+
+[GCC coverage data]
+extension = .gcda
+0:4 = "adcg" | "gcda"

@@ -110,6 +110,27 @@ extension = .grib
 7:1 = 01 | 02
 #optional
 
+; Microsoft Access: the first page names the engine, Jet (Access 97 to 2003) or ACE (2007 on).
+[Microsoft Access database]
+extension = .mdb
+0:20 = 00 01 00 00 "Standard Jet DB" 00
+
+[Microsoft Access database]
+extension = .accdb
+0:20 = 00 01 00 00 "Standard ACE DB" 00
+
+; Apache ORC: "ORC" opens the file and ends its postscript, before the postscript's length byte.
+[ORC data]
+extension = .orc
+0:3 = "ORC"
+-4:3 = "ORC"
+#optional
+
+; Perl's Storable, in network or native byte order.
+[Perl Storable data]
+extension = .sto
+0:4 = "pst0"
+
 [Apple binary property list]
 extension = .plist
 0:8 = "bplist00"

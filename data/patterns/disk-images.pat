@@ -133,6 +133,15 @@ extension = .img
 extension = .img
 1024:4 = 10 20 F5 F2
 
+[EROFS file system]
+extension = .img
+1024:4 = E2 E1 F5 E0
+
+; NILFS2: the superblock at 1024 with revision 2.0 and the magic 3434.
+[NILFS2 file system]
+extension = .img
+1024:8 = 02 00 00 00 00 00 34 34
+
 ; Read-only file systems of embedded Linux and of installers; squashfs also holds snap packages
 ; and live systems.
 [squashfs file system]
