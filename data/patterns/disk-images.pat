@@ -97,6 +97,12 @@ extension = .img
 3:8 = "EXFAT   "
 #optional
 
+; e2image's metadata images of ext2/3/4 file systems: magic number and descriptor. They hold
+; the file system's superblock where the file system has it, so they come first.
+[e2image file-system metadata]
+extension = .e2i
+0:18 = 10 B7 2B 7F "Ext2 Image 1.0"
+
 ; ext2, ext3 and ext4 share the superblock at 1024: its magic, then a valid state (clean or
 ; with errors) and error behaviour (continue, read-only, panic).
 [Linux ext2/3/4 file system]
@@ -155,6 +161,21 @@ extension = .cramfs
 [romfs file system]
 extension = .img
 0:8 = "-rom1fs-"
+
+; Flash file systems. JFFS2: the node magic 1985 and the type of the first node (clean marker,
+; directory entry or inode), in either byte order. UBIFS: the node magic. UBI: an erase
+; counter header, version 1.
+[JFFS2 file system]
+extension = .jffs2
+0:4 = 85 19 03 20 | 85 19 01 E0 | 85 19 02 E0 | 19 85 20 03 | 19 85 E0 01 | 19 85 E0 02
+
+[UBIFS file system]
+extension = .ubifs
+0:4 = 31 18 10 06
+
+[UBI image]
+extension = .ubi
+0:5 = "UBI#" 01
 
 ; LUKS encrypted volume header, version 1 or 2.
 [LUKS encrypted volume]

@@ -71,6 +71,24 @@ extension = .idx
 extension = .bundle
 0:16 = "# v2 git bundle" 0A | "# v3 git bundle" 0A
 
+; Git's helper files: the commit graph, the multi-pack index, pack reverse indexes and
+; reachability bitmaps, each with its magic and version 1.
+[Git commit graph]
+extension = !
+0:5 = "CGPH" 01
+
+[Git multi-pack index]
+extension = !
+0:5 = "MIDX" 01
+
+[Git pack reverse index]
+extension = .rev
+0:8 = "RIDX" 00 00 00 01
+
+[Git pack bitmap]
+extension = .bitmap
+0:6 = "BITM" 00 01
+
 [Mercurial bundle]
 extension = .hg
 0:4 = "HG20" | "HG10"
@@ -78,6 +96,25 @@ extension = .hg
 [Subversion dump]
 extension = .dump
 0:28 = "SVN-fs-dump-format-version: "
+
+; The snapshot file of GNU tar's incremental backups: the format line names tar's version.
+[GNU tar snapshot]
+extension = .snar
+0:8 = "GNU tar-"
+
+; Profiles: gprof's call graph data (magic, version 1) and LLVM's raw and indexed profiles
+; (whose usual extensions, ".profraw" and ".profdata", are longer than an extension may be).
+[gprof profile data]
+extension = .out
+0:8 = "gmon" 01 00 00 00
+
+[LLVM raw profile]
+extension = !
+0:8 = 81 72 66 6F 72 70 6C FF | FF 6C 70 72 6F 66 72 81
+
+[LLVM indexed profile]
+extension = !
+0:8 = FF 6C 70 72 6F 66 69 81 | 81 69 66 6F 72 70 6C FF
 
 ; Compiled terminfo entries: the legacy magic or that of entries with 32-bit numbers. Two bytes
 ; only, so they are tried last.
