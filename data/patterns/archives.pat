@@ -181,6 +181,14 @@ extension = .rar
 extension = .rar
 0:8 = "Rar!" 1A 07 01 00
 
+; A Ruby gem is a POSIX tar archive whose first member is its gzipped metadata; it is declared
+; before tar so that it wins.
+[Ruby gem]
+extension = .gem
+0:12 = "metadata.gz" 00
+257:6 = "ustar" 00
+#optional
+
 ; tar: the first header block carries "ustar" at 257, followed by NUL and version "00" (POSIX)
 ; or by two blanks and NUL (GNU). Old V7 archives have no magic and are not recognised.
 ; Being the farthest pattern from the start, this one sets how much of every file zeph reads
@@ -197,6 +205,12 @@ extension = .tar
 100:8 = "0000644" 00 | "0000755" 00 | "0000664" 00 | "0000775" 00 | "0000600" 00 | "0000700" 00 | "0000444" 00 | "0000555" 00 | "0000666" 00 | "0000777" 00 | "000644 " 00 | "000755 " 00 | "000664 " 00 | "000775 " 00 | "000600 " 00 | "000444 " 00
 257:8 = -
 #optional
+
+; AppleSingle: a file's data and Macintosh metadata in one, as written by cc65 for the
+; Apple II (magic 00051600, version 1 or 2).
+[AppleSingle file]
+extension = .as
+0:8 = 00 05 16 00 00 01 00 00 | 00 05 16 00 00 02 00 00
 
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]

@@ -76,3 +76,8 @@ extension = .gcno
 [GCC coverage data]
 extension = .gcda
 0:4 = "adcg" | "gcda"
+
+; iNES ROM images of Nintendo Entertainment System programs.
+[NES ROM image]
+extension = .nes
+0:4 = "NES" 1A

@@ -177,6 +177,11 @@ extension = .ubifs
 extension = .ubi
 0:5 = "UBI#" 01
 
+; partclone's images of the used blocks of a file system (Clonezilla's format).
+[partclone image]
+extension = .img
+0:16 = "partclone-image" 00
+
 ; LUKS encrypted volume header, version 1 or 2.
 [LUKS encrypted volume]
 extension = .luks

@@ -54,6 +54,11 @@ extension = .img
 extension = .simg
 0:8 = 3A FF 26 ED 01 00 00 00
 
+; Qt's compiled translations (lrelease): a 16-byte magic.
+[Qt translation]
+extension = .qm
+0:16 = 3C B8 64 18 CA EF 9C 95 CD 21 1C BF 60 A1 BD DD
+
 ; Git: the index (versions 2 to 4), pack files, pack indexes (version 2) and bundles.
 [Git index]
 extension = !
