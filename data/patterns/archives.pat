@@ -212,6 +212,15 @@ extension = .tar
 extension = .as
 0:8 = 00 05 16 00 00 01 00 00 | 00 05 16 00 00 02 00 00
 
+; libarchive's text formats: an mtree manifest, and a web archive (WARC) record.
+[mtree manifest]
+extension = .mtree
+0:7 = "#mtree" 0A
+
+[WARC web archive]
+extension = .warc
+0:8 = "WARC/1.0" | "WARC/1.1"
+
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]
 extension = .cab

@@ -135,6 +135,11 @@ extension = .sto
 extension = .plist
 0:8 = "bplist00"
 
+; Python pickles of protocol 4 and 5 open with the protocol and a FRAME opcode.
+[Python pickle]
+extension = .pkl
+0:3 = 80 04 95 | 80 05 95
+
 [Java serialized data]
 extension = .ser
 0:4 = AC ED 00 05

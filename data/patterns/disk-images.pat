@@ -62,6 +62,25 @@ extension = .img
 512:4 = "PM" 00 00
 #optional
 
+; Sun's VTOC label: its sanity word at 188 and the label magic DABE at 508.
+[Sun disk label]
+extension = .img
+188:4 = 60 0D DE EE
+508:2 = DA BE
+#optional
+
+; A BSD disklabel in the second 512-byte sector, with its magic at both ends of the header.
+[BSD disk label]
+extension = .img
+64:4 = 57 45 56 82
+196:4 = 57 45 56 82
+#optional
+
+; SGI's disk volume header.
+[SGI disk volume header]
+extension = .img
+0:4 = 0B E5 A9 41
+
 ; File systems. The boot sector of FAT and NTFS volumes: a jump instruction, the file system's
 ; name in the boot record, and the boot signature.
 [FAT12 file system]

@@ -236,6 +236,21 @@ extension = .gpg
 extension = .age
 0:22 = "age-encryption.org/v1" 0A
 
+; Files encrypted by "openssl enc" with a salt: the marker, then the 8-byte salt.
+[OpenSSL encrypted data]
+extension = .enc
+0:8 = "Salted__"
+
+; An age identity file: age-keygen's comment lines before the secret key.
+[age identity]
+extension = .txt
+0:11 = "# created: "
+
+; A GnuPG revocation certificate as gpg stores it in openpgp-revocs.d: text before the armour.
+[OpenPGP revocation certificate]
+extension = .rev
+0:32 = "This is a revocation certificate"
+
 ; minisign and signify keys: one line of untrusted comment naming the tool and the key.
 [minisign public key]
 extension = .pub
@@ -252,6 +267,16 @@ extension = .pub
 [signify secret key]
 extension = .sec
 0:37 = "untrusted comment: signify secret key"
+
+; Their signatures: minisign names itself, signify names the public key to verify with.
+; (minisign's ".minisig" is longer than an extension may be.)
+[minisign signature]
+extension = !
+0:53 = "untrusted comment: signature from minisign secret key"
+
+[signify signature]
+extension = .sig
+0:31 = "untrusted comment: verify with "
 
 ; Java key stores: magic and version 2.
 [Java key store]
