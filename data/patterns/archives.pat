@@ -221,6 +221,47 @@ extension = .mtree
 extension = .warc
 0:8 = "WARC/1.0" | "WARC/1.1"
 
+; Transfer and repair files. BitTorrent metainfo is a bencoded dictionary whose first key is
+; the tracker's address or, without one, the creating program (".torrent" is longer than an
+; extension may be).
+[BitTorrent file]
+extension = !
+0:11 = "d8:announce"
+
+[BitTorrent file]
+extension = !
+0:14 = "d10:created by"
+
+[PAR2 recovery file]
+extension = .par2
+0:8 = "PAR2" 00 "PKT"
+
+[zchunk file]
+extension = .zck
+0:5 = 00 "ZCK1"
+
+[zsync control file]
+extension = .zsync
+0:7 = "zsync: "
+
+; Binary patches: VCDIFF (xdelta3), bsdiff, and librsync's signatures (MD4 or BLAKE2, with or
+; without the RabinKarp rolling sum) and deltas.
+[VCDIFF delta]
+extension = .vcdiff
+0:4 = D6 C3 C4 00
+
+[bsdiff patch]
+extension = .bsdiff
+0:8 = "BSDIFF40"
+
+[rdiff signature]
+extension = .sig
+0:4 = "rs" 01 36 | "rs" 01 37 | "rs" 01 46 | "rs" 01 47
+
+[rdiff delta]
+extension = .delta
+0:4 = "rs" 02 36
+
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]
 extension = .cab

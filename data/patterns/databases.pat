@@ -140,6 +140,34 @@ extension = .plist
 extension = .pkl
 0:3 = 80 04 95 | 80 05 95
 
+; OpenStreetMap's PBF: the first blob header's length, then its type string "OSMHeader".
+[OpenStreetMap PBF data]
+extension = .pbf
+0:4 = 00 00 00 0D | 00 00 00 0E
+4:11 = 0A 09 "OSMHeader"
+#optional
+
+; BUFR weather observations: the indicator and the edition (2 to 4).
+[BUFR data]
+extension = .bufr
+0:4 = "BUFR"
+7:1 = 02 | 03 | 04
+#optional
+
+; CBOR that marks itself with the self-described tag 55799.
+[CBOR data]
+extension = .cbor
+0:3 = D9 D9 F7
+
+; SPSS data files: system files, plain or compressed with zlib, and portable files.
+[SPSS system file]
+extension = .sav
+0:4 = "$FL2" | "$FL3"
+
+[SPSS portable file]
+extension = .por
+0:20 = "ASCII SPSS PORT FILE"
+
 [Java serialized data]
 extension = .ser
 0:4 = AC ED 00 05
