@@ -40,6 +40,15 @@ extension = .dtb
 20:4 = 00 00 00 10 | 00 00 00 11
 #optional
 
+; An x86 Linux kernel (bzImage): the boot sector's signature and, right after it, the setup
+; header's magic "HdrS". Kernels with an EFI stub also begin with "MZ", which the built-in
+; analysis only takes for a doubtful Windows executable.
+[Linux kernel image (x86)]
+extension = !
+510:2 = 55 AA
+514:4 = "HdrS"
+#optional
+
 ; U-Boot's legacy image header.
 [U-Boot image]
 extension = .img
