@@ -55,6 +55,10 @@ extension = .rrd
 extension = .h5
 0:8 = 89 "HDF" 0D 0A 1A 0A
 
+[HDF4 data]
+extension = .hdf
+0:4 = 0E 03 13 01
+
 ; netCDF classic, 64-bit offset and CDF-5 files (netCDF-4 files are HDF5).
 [NetCDF data]
 extension = .nc
@@ -167,6 +171,33 @@ extension = .sav
 [SPSS portable file]
 extension = .por
 0:20 = "ASCII SPSS PORT FILE"
+
+; Stata datasets: an XML-like opening tag since format 117, before it the format number
+; (113 to 115), the byte order (1 big-, 2 little-endian) and file type 1.
+[Stata dataset]
+extension = .dta
+0:11 = "<stata_dta>"
+
+[Stata dataset]
+extension = .dta
+0:4 = 71 01 01 00 | 72 01 01 00 | 73 01 01 00 | 71 02 01 00 | 72 02 01 00 | 73 02 01 00
+
+; Medical images. NIfTI-1: header size 348, then the magic at 344 of a single file ("n+1") or
+; of a header beside its image ("ni1"); NIfTI-2: header size 540 and its magic at 4. DICOM:
+; "DICM" after the 128-byte preamble.
+[NIfTI-1 image]
+extension = .nii
+0:4 = 5C 01 00 00
+344:4 = "n+1" 00 | "ni1" 00
+#optional
+
+[NIfTI-2 image]
+extension = .nii
+0:8 = 1C 02 00 00 "n+2" 00 | 1C 02 00 00 "ni2" 00
+
+[DICOM medical image]
+extension = .dcm
+128:4 = "DICM"
 
 [Java serialized data]
 extension = .ser

@@ -278,6 +278,11 @@ extension = !
 extension = .sig
 0:31 = "untrusted comment: verify with "
 
+; OpenVPN's static keys: comment lines naming the key size, then the armour.
+[OpenVPN static key]
+extension = .key
+0:31 = "#" 0A "# 2048 bit OpenVPN static key"
+
 ; Java key stores: magic and version 2.
 [Java key store]
 extension = .jks

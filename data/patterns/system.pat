@@ -68,6 +68,20 @@ extension = .simg
 extension = .qm
 0:16 = 3C B8 64 18 CA EF 9C 95 CD 21 1C BF 60 A1 BD DD
 
+; File-name databases of locate: plocate's, and findutils' LOCATE02 format.
+[plocate database]
+extension = .db
+0:8 = 00 "plocate"
+
+[locate database]
+extension = .db
+0:10 = 00 "LOCATE02" 00
+
+; A console keymap compiled by "loadkeys -b".
+[Linux binary keymap]
+extension = .bmap
+0:7 = "bkeymap"
+
 ; Git: the index (versions 2 to 4), pack files, pack indexes (version 2) and bundles.
 [Git index]
 extension = !
