@@ -81,3 +81,26 @@ extension = .gcda
 [NES ROM image]
 extension = .nes
 0:4 = "NES" 1A
+
+; The cc65 tool chain's object files and libraries.
+[cc65 object file]
+extension = .o
+0:4 = "Uzna"
+
+[cc65 library]
+extension = .lib
+0:4 = "naUz"
+
+; Compiled Windows resources: an empty 32-byte resource header always comes first.
+[Windows compiled resources]
+extension = .res
+0:16 = 00 00 00 00 20 00 00 00 FF FF 00 00 FF FF 00 00
+
+; The JVM's heap dumps (HPROF, version 1.0.1 or 1.0.2) and Flight Recorder files (format 1 or 2).
+[Java heap dump]
+extension = .hprof
+0:18 = "JAVA PROFILE 1.0.1" | "JAVA PROFILE 1.0.2"
+
+[Java Flight Recorder data]
+extension = .jfr
+0:6 = "FLR" 00 00 01 | "FLR" 00 00 02

@@ -292,6 +292,18 @@ extension = .jks
 extension = .jceks
 0:8 = CE CE CE CE 00 00 00 02
 
+; Microsoft's key formats: a PVK private key (magic, reserved zero) and the key blobs of
+; CryptoAPI (private or public key blob, version 2, then "RSA2" or "RSA1").
+[Microsoft PVK private key]
+extension = .pvk
+0:8 = 1E F1 B5 B0 00 00 00 00
+
+[Microsoft RSA key blob]
+extension = .blob
+0:4 = 07 02 00 00 | 06 02 00 00
+8:4 = "RSA2" | "RSA1"
+#optional
+
 ; DER-encoded X.509 structures. A certificate is a SEQUENCE (long length form) holding the
 ; to-be-signed SEQUENCE, which opens with the explicit version 3 tag; with a short
 ; certificate the inner length takes one byte less.
@@ -345,6 +357,23 @@ extension = .der
 [DER EC private key]
 extension = .der
 0:7 = 30 77 02 01 01 04 20
+
+; RSA keys in their own (PKCS#1) form: a private key is version 0 followed by the modulus; a
+; public key is the modulus alone, here of the usual sizes 2048, 3072 and 4096 bits.
+[DER RSA private key]
+extension = .der
+0:2 = 30 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82
+#optional
+
+[DER RSA public key]
+extension = .der
+0:9 = 30 82 01 0A 02 82 01 01 00 | 30 82 01 8A 02 82 01 81 00 | 30 82 02 0A 02 82 02 01 00
+
+; EC parameters naming the curve P-256.
+[DER EC parameters]
+extension = .der
+0:10 = 06 08 2A 86 48 CE 3D 03 01 07
 
 ; Public keys (SubjectPublicKeyInfo) of RSA and Ed25519.
 [DER public key]

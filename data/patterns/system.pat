@@ -82,6 +82,11 @@ extension = .db
 extension = .bmap
 0:7 = "bkeymap"
 
+; GRUB's environment block, a 1 KiB text file padded with "#".
+[GRUB environment block]
+extension = !
+0:24 = "# GRUB Environment Block"
+
 ; Git: the index (versions 2 to 4), pack files, pack indexes (version 2) and bundles.
 [Git index]
 extension = !
