@@ -150,6 +150,13 @@ extension = .hfs
 extension = .hfs
 1024:4 = "H+" 00 04 | "HX" 00 05
 
+; APFS: the container superblock's object type (1, a container superblock) and its magic.
+[APFS container]
+extension = .img
+24:4 = 01 00 00 80
+32:4 = "NXSB"
+#optional
+
 [XFS file system]
 extension = .img
 0:4 = "XFSB"
@@ -200,6 +207,11 @@ extension = .ubi
 [partclone image]
 extension = .img
 0:16 = "partclone-image" 00
+
+; The hash device of dm-verity: its superblock's signature and version 1.
+[dm-verity hash device]
+extension = .img
+0:12 = "verity" 00 00 01 00 00 00
 
 ; LUKS encrypted volume header, version 1 or 2.
 [LUKS encrypted volume]

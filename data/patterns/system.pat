@@ -59,9 +59,20 @@ extension = .img
 0:8 = "ANDROID!"
 
 ; Android sparse image: magic and format version 1.0.
+; The vendor boot image of Android 11 and later.
+[Android vendor boot image]
+extension = .img
+0:8 = "VNDRBOOT"
+
 [Android sparse image]
 extension = .simg
 0:8 = 3A FF 26 ED 01 00 00 00
+
+; The export format of systemd's journal (journalctl -o export): fields, starting with the
+; entry's cursor.
+[systemd journal export]
+extension = .export
+0:9 = "__CURSOR="
 
 ; Qt's compiled translations (lrelease): a 16-byte magic.
 [Qt translation]
@@ -91,6 +102,11 @@ extension = !
 [Git index]
 extension = !
 0:8 = "DIRC" 00 00 00 02 | "DIRC" 00 00 00 03 | "DIRC" 00 00 00 04
+
+; The packed references file Git writes when it packs tags and branches.
+[Git packed references]
+extension = !
+0:17 = "# pack-refs with:"
 
 [Git pack]
 extension = .pack
