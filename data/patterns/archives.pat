@@ -13,6 +13,21 @@ extension = .zip
 #optional
 -22:4 = "PK" 05 06
 
+; gzip streams with an extra field that makes them seekable: BGZF blocks (bgzip, the
+; genomics tools) carry the subfield "BC", dictzip's random-access table the subfield "RA".
+; Declared before gzip so that they win.
+[BGZF compressed data]
+extension = .gz
+0:4 = 1F 8B 08 04
+12:4 = "BC" 02 00
+#optional
+
+[dictzip compressed data]
+extension = .dz
+0:3 = 1F 8B 08
+12:2 = "RA"
+#optional
+
 ; gzip: magic and compression method 8 (deflate), the only one defined.
 [gzip compressed data]
 extension = .gz
@@ -41,6 +56,11 @@ extension = .zst
 
 ; Frames of the Zstandard releases before 1.0 (v0.1 to v0.7), each with a magic number of its
 ; own; zstd still reads the later ones.
+; pzstd starts its output with a skippable frame holding the size of the frame after it.
+[Zstandard compressed data]
+extension = .zst
+0:8 = 50 2A 4D 18 04 00 00 00
+
 [Zstandard v0.x compressed data]
 extension = .zst
 0:4 = 1E B5 2F FD | 22 B5 2F FD | 23 B5 2F FD | 24 B5 2F FD | 25 B5 2F FD | 26 B5 2F FD | 27 B5 2F FD
@@ -261,6 +281,11 @@ extension = .sig
 [rdiff delta]
 extension = .delta
 0:4 = "rs" 02 36
+
+; dar (Disk ARchive): the magic number of its slice header.
+[dar archive]
+extension = .dar
+0:4 = 00 00 00 7B
 
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]

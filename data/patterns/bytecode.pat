@@ -18,6 +18,21 @@ extension = .beam
 8:4 = "BEAM"
 #optional
 
+; LLVM's textual IR as clang writes it.
+[LLVM IR]
+extension = .ll
+0:14 = "; ModuleID = '"
+
+; Ruby's compiled instruction sequences (YARV).
+[Ruby YARV byte code]
+extension = .yarb
+0:4 = "YARB"
+
+; The JVM's class-data sharing archives, static or dynamic.
+[Java CDS archive]
+extension = .jsa
+0:4 = A2 AB 0B F0 | A8 AB 0B F0
+
 ; LLVM bitcode, raw or in the wrapper Apple's tools write.
 [LLVM bitcode]
 extension = .bc

@@ -199,6 +199,11 @@ extension = .nii
 extension = .dcm
 128:4 = "DICM"
 
+; The text dump of an SQLite database (sqlite3's .dump).
+[SQLite SQL dump]
+extension = .sql
+0:24 = "PRAGMA foreign_keys=OFF;"
+
 [Java serialized data]
 extension = .ser
 0:4 = AC ED 00 05

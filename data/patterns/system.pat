@@ -18,6 +18,11 @@ extension = .mo
 extension = .cache
 0:20 = "glibc-ld.so.cache1.1"
 
+; ldconfig's auxiliary cache of the libraries it has seen.
+[Linux ld.so auxiliary cache]
+extension = !
+0:21 = "glibc-ld.so.auxcache-"
+
 ; The compiled magic database of file(1): magic number in the writer's byte order.
 [file magic database]
 extension = .mgc
