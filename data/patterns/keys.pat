@@ -220,6 +220,11 @@ extension = .gpg
 12:1 = 01 | 10 | 12
 #optional
 
+; GnuPG's exported owner trust (gpg --export-ownertrust).
+[GnuPG owner trust list]
+extension = .txt
+0:30 = "# List of assigned trustvalues"
+
 ; GnuPG's own files: the keybox (a first blob of type 1, version 1, then "KBXf") and the trust
 ; database.
 [GnuPG keybox]

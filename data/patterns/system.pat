@@ -170,6 +170,24 @@ extension = !
 extension = !
 0:8 = FF 6C 70 72 6F 66 69 81 | 81 69 66 6F 72 70 6C FF
 
+; Build systems' own files: CMake's cache, and ninja's log and dependency database.
+[CMake cache]
+extension = .txt
+0:30 = "# This is the CMakeCache file."
+
+[ninja build log]
+extension = !
+0:13 = "# ninja log v"
+
+[ninja dependency log]
+extension = !
+0:12 = "# ninjadeps" 0A
+
+; The crash dump an Erlang runtime leaves behind.
+[Erlang crash dump]
+extension = .dump
+0:16 = "=erl_crash_dump:"
+
 ; Compiled terminfo entries: the legacy magic or that of entries with 32-bit numbers. Two bytes
 ; only, so they are tried last.
 #last_start
