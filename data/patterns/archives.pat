@@ -309,8 +309,19 @@ extension = .a
 extension = .a
 0:8 = "!<thin>" 0A
 
+; The control file of a Debian source package, unsigned (a signed one is an OpenPGP
+; clear-signed message).
+[Debian source control file]
+extension = .dsc
+0:11 = "Format: 3.0" | "Format: 1.0"
+
 ; ISO 9660 images are left out on purpose: their signature lies at 32769, and a pattern that
 ; far into a file would make zeph read 64 KiB of every file it looks at.
+
+; A source RPM: its lead's package type is 1. Declared before binary packages so that it wins.
+[RPM source package]
+extension = .rpm
+0:8 = ED AB EE DB 03 00 00 01 | ED AB EE DB 04 00 00 01
 
 ; RPM lead: magic and major version 3 or 4.
 [RPM package]

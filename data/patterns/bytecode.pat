@@ -97,6 +97,11 @@ extension = .gcda
 extension = .nes
 0:4 = "NES" 1A
 
+; Microsoft's program databases (debug information), in the MSF 7.00 container.
+[Microsoft program database]
+extension = .pdb
+0:32 = "Microsoft C/C++ MSF 7.00" 0D 0A 1A "DS" 00 00 00
+
 ; The cc65 tool chain's object files and libraries.
 [cc65 object file]
 extension = .o

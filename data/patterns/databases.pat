@@ -34,6 +34,11 @@ extension = .mdb
 16:8 = DE C0 EF BE 01 00 00 00
 #optional
 
+; QDBM's Depot hash databases (Villa B+ trees are built on them).
+[QDBM database]
+extension = .dp
+0:9 = "[depot]" 0A 0C
+
 [Tokyo Cabinet database]
 extension = .tch
 0:14 = "ToKyO CaBiNeT" 0A
