@@ -124,3 +124,9 @@ extension = .hprof
 [Java Flight Recorder data]
 extension = .jfr
 0:6 = "FLR" 00 00 01 | "FLR" 00 00 02
+
+; Tape images of Oric computer programs (cc65 writes them): the sync bytes and the
+; synchronisation marker.
+[Oric tape image]
+extension = .tap
+0:4 = 16 16 16 24

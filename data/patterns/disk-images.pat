@@ -49,6 +49,12 @@ extension = .vhdx
 extension = .hdd
 0:16 = "WithoutFreeSpace" | "WithouFreSpacExt"
 
+; Compressed loop images (cloop): a shell script that mounts the image, then the format
+; version it names.
+[cloop compressed image]
+extension = .cloop
+0:23 = "#!/bin/sh" 0A "#V2.0 Format" 0A
+
 ; Partition tables. GPT: the header's signature and revision 1.0 in the second 512-byte sector.
 [GPT partition table]
 extension = .img

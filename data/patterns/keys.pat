@@ -405,3 +405,29 @@ extension = .p7s
 0:2 = 30 82
 4:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
 #optional
+
+; Other CMS content types, whose outer SEQUENCE usually fits a one-byte length: plain data,
+; digested data and encrypted data; enveloped data (encrypted for a certificate's key) is longer.
+[PKCS#7 data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 01
+#optional
+
+[PKCS#7 digested data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 05
+#optional
+
+[PKCS#7 encrypted data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 06
+#optional
+
+[PKCS#7 enveloped data]
+extension = .p7m
+0:2 = 30 82
+4:11 = 06 09 2A 86 48 86 F7 0D 01 07 03
+#optional
