@@ -54,6 +54,28 @@ extension = .jar
 30:20 = "META-INF/MANIFEST.MF"
 #optional
 
+; An Android package as aapt writes it: a ZIP whose first entry is the compiled manifest.
+[Android package]
+extension = .apk
+0:4 = "PK" 03 04
+26:4 = 13 00 00 00
+30:19 = "AndroidManifest.xml"
+#optional
+
+; Android's compiled resources: binary XML (chunk type 3) and resource tables (chunk type 2),
+; each opening with its header size and followed by a string pool chunk.
+[Android binary XML]
+extension = .xml
+0:4 = 03 00 08 00
+8:4 = 01 00 1C 00
+#optional
+
+[Android resource table]
+extension = .arsc
+0:4 = 02 00 0C 00
+12:4 = 01 00 1C 00
+#optional
+
 ; A Java module: "JM", version 1.0, then a ZIP archive.
 [Java module]
 extension = .jmod
