@@ -183,6 +183,33 @@ extension = !
 extension = !
 0:12 = "# ninjadeps" 0A
 
+; Reports and indexes of developer tools: callgrind profiles, gcov's annotated sources,
+; gprof's report, ctags tag files and cscope's cross-reference.
+[callgrind profile]
+extension = .out
+0:18 = "# callgrind format"
+
+[gcov coverage report]
+extension = .gcov
+0:23 = "        -:    0:Source:"
+
+[gprof report]
+extension = .txt
+0:13 = "Flat profile:"
+
+[ctags tag file]
+extension = !
+0:17 = "!_TAG_FILE_FORMAT"
+
+[cscope cross-reference]
+extension = .out
+0:10 = "cscope 15 "
+
+; GObject introspection typelibs (".typelib" is longer than an extension may be).
+[GObject typelib]
+extension = !
+0:16 = "GOBJ" 0A "METADATA" 0D 0A 1A
+
 ; The crash dump an Erlang runtime leaves behind.
 [Erlang crash dump]
 extension = .dump
