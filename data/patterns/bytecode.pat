@@ -11,6 +11,11 @@ extension = .luac
 extension = .ljbc
 0:4 = 1B "LJ" 01 | 1B "LJ" 02
 
+; WebAssembly's text format, as wasm2wat writes it.
+[WebAssembly text]
+extension = .wat
+0:8 = "(module" 0A | "(module "
+
 ; Erlang BEAM: an IFF-like "FOR1" container of form type "BEAM".
 [Erlang BEAM byte code]
 extension = .beam
