@@ -93,6 +93,11 @@ extension = .db
 extension = .db
 0:10 = 00 "LOCATE02" 00
 
+; kmod's index files (modules.dep.bin and its siblings): magic and version 2.1.
+[kmod index]
+extension = .bin
+0:8 = B0 07 F4 57 00 02 00 01
+
 ; A console keymap compiled by "loadkeys -b".
 [Linux binary keymap]
 extension = .bmap
