@@ -21,6 +21,11 @@ extension = .db
 extension = .db
 12:4 = 53 22 04 00 | 00 04 22 53
 
+; The dump format of Berkeley DB's db_dump (also read and written by LMDB's tools).
+[Berkeley DB dump]
+extension = .dump
+0:17 = "VERSION=3" 0A "format="
+
 ; GNU dbm: the magic number of the old, 32-bit or 64-bit format, or of one with a sync count,
 ; in the byte order of the machine that wrote it.
 [GNU dbm database]

@@ -148,6 +148,16 @@ extension = .rev
 extension = .bitmap
 0:6 = "BITM" 00 01
 
+; A Git history as "git fast-export" writes it, starting with the first blob.
+[Git fast-import stream]
+extension = !
+0:13 = "blob" 0A "mark :1" 0A
+
+; A changeset exported by "hg export".
+[Mercurial changeset patch]
+extension = .patch
+0:20 = "# HG changeset patch"
+
 [Mercurial bundle]
 extension = .hg
 0:4 = "HG20" | "HG10"
@@ -193,6 +203,11 @@ extension = !
 [callgrind profile]
 extension = .out
 0:18 = "# callgrind format"
+
+; cachegrind's profile opens with the simulated first-level instruction cache.
+[cachegrind profile]
+extension = .out
+0:15 = "desc: I1 cache:"
 
 [gcov coverage report]
 extension = .gcov
