@@ -214,6 +214,28 @@ extension = .dcm
 extension = .sql
 0:24 = "PRAGMA foreign_keys=OFF;"
 
+; Genomics: SAM alignments (text with its header line), CRAM (version 2 or 3), BAM indexes,
+; VCF variant calls and uncompressed BCF. (BAM and compressed BCF are BGZF streams.)
+[SAM alignment data]
+extension = .sam
+0:7 = "@HD" 09 "VN:"
+
+[CRAM alignment data]
+extension = .cram
+0:5 = "CRAM" 02 | "CRAM" 03
+
+[BAM index]
+extension = .bai
+0:4 = "BAI" 01
+
+[VCF variant data]
+extension = .vcf
+0:16 = "##fileformat=VCF"
+
+[BCF variant data]
+extension = .bcf
+0:4 = "BCF" 02
+
 [Java serialized data]
 extension = .ser
 0:4 = AC ED 00 05

@@ -158,6 +158,11 @@ extension = !
 extension = .patch
 0:20 = "# HG changeset patch"
 
+; RCS history files: the head revision opens the administrative header.
+[RCS file]
+extension = ,v
+0:5 = "head" 09
+
 [Mercurial bundle]
 extension = .hg
 0:4 = "HG20" | "HG10"
