@@ -157,3 +157,8 @@ extension = .jfr
 [Oric tape image]
 extension = .tap
 0:4 = 16 16 16 24
+
+; Neko virtual machine byte code (nekoc).
+[Neko byte code]
+extension = .n
+0:4 = "NEKO"

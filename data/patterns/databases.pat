@@ -236,6 +236,24 @@ extension = .vcf
 extension = .bcf
 0:4 = "BCF" 02
 
+; Sequence alignments and profiles: Clustal and Stockholm alignments, HMMER 3 profiles and
+; the binary profile databases hmmpress makes of them.
+[Clustal alignment]
+extension = .aln
+0:7 = "CLUSTAL"
+
+[Stockholm alignment]
+extension = .sto
+0:15 = "# STOCKHOLM 1.0"
+
+[HMMER profile]
+extension = .hmm
+0:7 = "HMMER3/"
+
+[HMMER pressed profiles]
+extension = .h3m
+0:4 = BA ED ED E8
+
 [Java serialized data]
 extension = .ser
 0:4 = AC ED 00 05
