@@ -162,3 +162,8 @@ extension = .tap
 [Neko byte code]
 extension = .n
 0:4 = "NEKO"
+
+; o65 relocatable objects of 6502 assemblers (xa): a non-C64 marker, "o65" and version 0.
+[o65 object file]
+extension = .o65
+0:6 = 01 00 "o65" 00

@@ -98,6 +98,11 @@ extension = .db
 extension = .bin
 0:8 = B0 07 F4 57 00 02 00 01
 
+; The state file where logrotate remembers when it last rotated each log.
+[logrotate state]
+extension = !
+0:28 = "logrotate state -- version 2"
+
 ; A console keymap compiled by "loadkeys -b".
 [Linux binary keymap]
 extension = .bmap
