@@ -81,6 +81,11 @@ extension = .arsc
 12:4 = 01 00 1C 00
 #optional
 
+; The manifest inside every Java archive (META-INF/MANIFEST.MF).
+[Java manifest]
+extension = .mf
+0:18 = "Manifest-Version: "
+
 ; A Java module: "JM", version 1.0, then a ZIP archive.
 [Java module]
 extension = .jmod
