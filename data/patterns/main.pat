@@ -32,6 +32,11 @@
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
 ; also PostScript.
 #include "archives.pat"
+#include "disk-images.pat"
+#include "bytecode.pat"
+#include "keys.pat"
+#include "databases.pat"
+#include "system.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "images.pat"
