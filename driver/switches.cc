@@ -1,5 +1,6 @@
 #include "driver/switches.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -95,7 +96,9 @@ constexpr std::array<SwitchRule, 10> kSwitchRules = {{
     {"u", SwitchForm::exact, SwitchSource::both,
      [](SwitchContext& c, std::string_view) { c.database.textDetection = false; }},
     {"w", SwitchForm::number, SwitchSource::both,
-     [](SwitchContext& c, std::string_view a) { c.options.nameWidth = readNumber(a); }},
+     [](SwitchContext& c, std::string_view a) {
+       c.options.nameWidth = std::min(readNumber(a), kMaxNameWidth);
+     }},
 }};
 
 bool ruleMatches(const SwitchRule& rule, std::string_view body) {
