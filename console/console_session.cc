@@ -7,6 +7,7 @@
 
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/text.h"
 
 namespace zeph {
 
@@ -71,13 +72,8 @@ int ConsoleSession::waitForKey() {
 }
 
 std::string ConsoleSession::displayText(std::string_view text) const {
-  std::string shown(text);
-  if (outputRedirected) return shown;
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
+  if (outputRedirected) return std::string(text);
+  return platform::terminalSafeText(text);
 }
 
 ConsoleSession& openConsoleSession(const ScanOptions& options) {

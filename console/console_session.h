@@ -50,8 +50,8 @@ class ConsoleSession {
   PagerResult pauseIfPageFull();
   // Flushes the output and waits for one key press; returns the key or -1.
   int waitForKey();
-  // Text as it may be shown: on a terminal every control byte becomes "?", so that a crafted
-  // file name cannot send escape sequences; unchanged when output is redirected.
+  // Text as it may be shown: on a terminal every control character (C0, DEL and UTF-8 C1) becomes
+  // "?", so that a crafted file name cannot send escape sequences; unchanged when redirected.
   std::string displayText(std::string_view text) const;
 
   // Rows and columns of the window when the session was opened.

@@ -7,6 +7,7 @@
 #include "identify/identify_file.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace zeph {
 
@@ -120,8 +121,10 @@ void Scanner::writeResultLine(std::string_view name, const IdentifyResult& resul
   std::string shown = console_.displayText(name);
   std::ostream& out = console_.out();
   out << shown;
-  if (options_.nameWidth > 0 && shown.size() < static_cast<std::size_t>(options_.nameWidth)) {
-    out << std::string(static_cast<std::size_t>(options_.nameWidth) - shown.size(), ' ');
+  if (options_.nameWidth > 0 &&
+      platform::displayWidth(shown) < static_cast<std::size_t>(options_.nameWidth)) {
+    out << std::string(static_cast<std::size_t>(options_.nameWidth) - platform::displayWidth(shown),
+                       ' ');
   }
   out << options_.delimiter;
   ++filesFound_;

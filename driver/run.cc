@@ -95,6 +95,7 @@ RunEnd Run::execute() {
   }
   if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
   if (console_.outputRedirected) options_.colorOutput = false;
+  options_.delimiter = console_.displayText(options_.delimiter);
   database_.directory = programDirectory_;
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   database_.prepareBuffers();

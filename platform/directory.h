@@ -16,9 +16,10 @@ struct DirectoryEntry {
   bool isSymlink = false;
 };
 
-// Wild-card match of a whole name: "*" matches any run of bytes (also empty, also dots), "?"
-// exactly one byte, everything else itself, case-sensitively. A mask ending in ".*" also matches
-// the names that match it without those two characters, so "*.*" matches every name.
+// Wild-card match of a whole name: "*" matches any run of characters (also empty, also dots), "?"
+// exactly one character (a UTF-8 character, or one byte that is not valid UTF-8), everything else
+// itself, case-sensitively. A mask ending in ".*" also matches the names that match it without
+// those two characters, so "*.*" matches every name.
 bool matchesMask(std::string_view name, std::string_view mask);
 
 // The entries of `directory` (empty means the current directory) whose names match `mask`, "."

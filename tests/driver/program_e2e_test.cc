@@ -156,6 +156,28 @@ TEST_F(ProgramRunTest, SwitchAfterTheFirstMaskIsAMask) {
                                "file.txt              : Text file (DOS format)\n");
 }
 
+TEST_F(ProgramRunTest, NamesInAnyScriptLineUpAndQuestionMarkTakesOneCharacter) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("plain.txt", "line\n");
+  workDir_.write("r\xC3\xA9sum\xC3\xA9.txt", "line\n");
+  workDir_.write("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "line\n");
+  workDir_.write("\xCE\xB1\xCE\xB2\xCE\xB3.smp", "SMPL");
+  ProgramRun all = run({"*"});
+  EXPECT_EQ(all.exitCode, 0);
+  EXPECT_EQ(all.output,
+            kBanner + kCompiledClean + "36 format(s).\n\n" +
+                "plain.txt             : Text file (UNIX format)\n"
+                "r\xC3\xA9sum\xC3\xA9.txt            : Text file (UNIX format)\n"
+                "\xCE\xB1\xCE\xB2\xCE\xB3.smp               : Sample format (.smp)\n"
+                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt            : Text file (UNIX format)\n");
+  ProgramRun masked = run({"r?sum?.txt", "???.txt"});
+  EXPECT_EQ(masked.exitCode, 0);
+  EXPECT_EQ(masked.output,
+            kBanner + "Reading datafile... 36 format(s).\n\n" +
+                "r\xC3\xA9sum\xC3\xA9.txt            : Text file (UNIX format)\n"
+                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt            : Text file (UNIX format)\n");
+}
+
 TEST_F(ProgramRunTest, DatafileIsWrittenThenUsedAndRebuiltWhenAPatternFileChanges) {
   writePatterns(kSimplePatterns);
   ASSERT_EQ(run({}).exitCode, 0);
@@ -395,6 +417,19 @@ TEST_F(ProgramTerminalTest, QuitAtThePagerEndsWithExitCode1) {
   EXPECT_EQ(output.find("b.txt"), std::string::npos);  // nothing after the first line
   EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size());
   EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+TEST_F(ProgramTerminalTest, DelimiterAndC1ControlsAreShownAsQuestionMarks) {
+  workDir_.write(
+      "csi\xC2\x9B"
+      "2J.smp",
+      "SMPL");
+  auto child = start({"/c", "/d\x1b[2J\xC2\x9B: ", "/w10", "csi*"});
+  testing::ChildEnding ending = child->finish();
+  EXPECT_EQ(ending.exitCode, 0);
+  // The delimiter keeps its first 7 bytes; the terminal turns the line end into CR LF.
+  EXPECT_NE(child->output().find("csi?2J.smp?[2J?:Sample format (.smp)\r\n"), std::string::npos)
+      << child->output();
 }
 
 }  // namespace

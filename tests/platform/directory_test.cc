@@ -55,6 +55,44 @@ TEST(Directory, WildCardsAndTheDotStarRule) {
   }
 }
 
+TEST(Directory, QuestionMarkTakesOneCharacterOfAnyScript) {
+  struct Case {
+    std::string_view name;
+    std::string_view mask;
+    bool matches;
+  };
+  const std::string_view resume = "r\xC3\xA9sum\xC3\xA9.txt";
+  const std::string_view japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+  const Case cases[] = {
+      {resume, "r?sum?.txt", true},
+      {resume, "r??sum??.txt", false},  // each accented letter is one character, not two
+      {resume, "r*sum?.txt", true},
+      {resume, "*\xC3\xA9.txt", true},
+      {japanese, "???.txt", true},
+      {japanese, "??.txt", false},
+      {japanese, "?\xE6\x9C\xAC?.*", true},
+      {japanese, "*?.txt", true},
+      {"e\xCC\x81", "??", true},  // a combining mark is a character of its own
+      {"e\xCC\x81", "?", false},
+      {"\xF0\x9F\x98\x80.png", "?.png", true},
+      {"a\xFF"
+       "b",
+       "a?b", true},  // an invalid byte is one character
+      {"a\xE6\x97"
+       "b",
+       "a??b", true},  // so is each byte of a cut sequence
+      {"a\xE6\x97"
+       "b",
+       "a?b", false},
+      // A star never ends inside a character, so "?" cannot take half of one.
+      {"x\xC3\xA9", "*?", true},
+      {"\xC3\xA9", "*\xA9", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+  }
+}
+
 TEST(Directory, ManyStarsStayFast) {
   // A naive backtracking matcher needs exponential time here.
   std::string name(200, 'a');
