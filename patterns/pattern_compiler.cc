@@ -131,6 +131,16 @@ LineOutcome includeDirective(FileCompilation& file, std::string_view parameter) 
     report(file.database, CompilerMessage::fileNameTooLong);
     return LineOutcome::next;
   }
+  // The system would open the file named by the bytes before the NUL, and the datafile could
+  // never record the name: every later run would recompile.
+  if (name.find('\0') != std::string::npos) {
+    report(file.database, CompilerMessage::nulInFileName);
+    return LineOutcome::next;
+  }
+  if (file.database.includeStack.size() >= kMaxIncludeDepth) {
+    report(file.database, CompilerMessage::includeTooDeep);
+    return LineOutcome::next;
+  }
   return compilePatternFile(file.database, name) ? LineOutcome::next : LineOutcome::stopFile;
 }
 

@@ -14,6 +14,9 @@ namespace zeph {
 inline constexpr std::size_t kMaxLineLength = 2047;
 // Longest "#include" name: the datafile's file list stores names in at most 255 bytes.
 inline constexpr std::size_t kMaxIncludeNameLength = 255;
+// Files open at once through "#include", the first one included: each level holds its file's
+// text and a stack frame, so a chain of includes must not grow without bound.
+inline constexpr std::size_t kMaxIncludeDepth = 64;
 
 // Compiles the pattern file `database.directory + name` and everything it includes into the
 // database. A name already compiled is skipped. False only when the file cannot be opened; the

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -99,11 +100,12 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
   std::string content;
-  char chunk[65536];
+  // On the heap: callers may be deep in a recursion (an "#include" chain) already.
+  std::vector<std::uint8_t> chunk(65536);
   for (;;) {
-    std::size_t got = file->read({reinterpret_cast<std::uint8_t*>(chunk), sizeof chunk});
-    content.append(chunk, got);
-    if (got < sizeof chunk) break;
+    std::size_t got = file->read(chunk);
+    content.append(reinterpret_cast<const char*>(chunk.data()), got);
+    if (got < chunk.size()) break;
   }
   // A read error is not the end of the file: half a file must never pass for all of it.
   if (file->readFailed()) return std::nullopt;
