@@ -74,7 +74,8 @@ class ConsoleSession {
 // Opens the process's one session on standard output (once; later calls return it): measures
 // the window, pushes the terminal's title and sets "Zephyra - Initializing", and arranges that
 // closeConsoleSession runs on every way out: normal return, std::exit, and SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT (after which the process ends by that signal). `options` must outlive the session.
+// SIGHUP or SIGQUIT (after which the process ends by that signal). `options` must outlive the
+// session.
 ConsoleSession& openConsoleSession(const ScanOptions& options);
 
 // Flushes the output, restores the terminal mode if a key wait changed it and, on a terminal,

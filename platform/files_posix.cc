@@ -1,7 +1,9 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -16,6 +18,27 @@ namespace {
 // Seconds from 1601-01-01 (the FILETIME epoch) to 1970-01-01.
 constexpr std::uint64_t kFileTimeEpochOffset = 11644473600ULL;
 constexpr std::uint64_t kTicksPerSecond = 10'000'000ULL;
+
+// The temporary file being written, published for the signal path. Lock-free, so a handler may
+// read it at any moment.
+std::atomic<const char*> unfinishedFile{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Holds back every signal for as long as it lives, so a handler never sees a half-done step.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
 
 bool writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -114,13 +137,26 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temporary = path + ".XXXXXX";
-  int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return false;
+  int descriptor = -1;
+  {
+    // The file and its published name come into being together, as far as a signal can tell.
+    SignalsHeld held;
+    descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) return false;
+    unfinishedFile.store(temporary.c_str());
+  }
   bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, 0644) == 0;
   written = (::close(descriptor) == 0) && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  SignalsHeld held;
+  bool renamed = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!renamed) ::unlink(temporary.c_str());
+  unfinishedFile.store(nullptr);
+  return renamed;
+}
+
+void removeUnfinishedFile() {
+  const char* temporary = unfinishedFile.exchange(nullptr);
+  if (temporary != nullptr) ::unlink(temporary);
 }
 
 }  // namespace zeph::platform

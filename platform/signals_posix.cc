@@ -3,6 +3,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/files.h"
 #include "platform/signals.h"
 
 namespace zeph::platform {
@@ -15,6 +16,7 @@ constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 void (*volatile terminationCleanup)() = nullptr;
 
 void onTerminationSignal(int signalNumber) {
+  removeUnfinishedFile();
   void (*cleanup)() = terminationCleanup;
   if (cleanup != nullptr) cleanup();
   // The handler was installed with SA_RESETHAND, so the default action is back in place; the
