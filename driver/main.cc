@@ -1,3 +1,5 @@
+#include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -6,8 +8,17 @@
 #include "driver/switches.h"
 #include "formats/format_database.h"
 #include "identify/builtin_catalogue.h"
+#include "platform/directory.h"
 
 int main(int argc, char** argv) {
+  // Without it the run would read and write its files wherever the user stands.
+  static const std::optional<std::string> programDirectory =
+      zeph::platform::programDirectory(argc > 0 ? argv[0] : "");
+  if (!programDirectory) {
+    std::cerr << "zeph: can not find the program's own directory" << std::endl;
+    return zeph::exitCodeFor(zeph::RunEnd::noProgramDirectory);
+  }
+
   // The process-wide objects, each relying on the ones made before it. The console session is
   // made last so that its restoration runs first on every way out.
   zeph::registerBuiltinFormats();
@@ -16,6 +27,6 @@ int main(int argc, char** argv) {
   zeph::ConsoleSession& console = zeph::openConsoleSession(options);
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  zeph::RunEnd end = zeph::runProgram({database, options, console}, arguments);
+  zeph::RunEnd end = zeph::runProgram({database, options, console, *programDirectory}, arguments);
   return zeph::exitCodeFor(end);
 }

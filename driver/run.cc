@@ -59,7 +59,8 @@ class Run {
         console_(objects.console),
         out_(objects.console.out()),
         arguments_(arguments),
-        switches_{objects.options, objects.database, objects.console.windowHeight} {}
+        switches_{objects.options, objects.database, objects.console.windowHeight},
+        programDirectory_(objects.programDirectory) {}
 
   RunEnd execute();
 
@@ -86,7 +87,6 @@ class Run {
 
 RunEnd Run::execute() {
   printBanner();
-  programDirectory_ = platform::programDirectory();
   PreScan preScan = preScanForHelp();
   if (preScan == PreScan::showUsage) return printUsage();
   if (preScan == PreScan::readConfigFile &&
@@ -201,6 +201,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::badSwitch:
     case RunEnd::compileErrors:
     case RunEnd::quitAtPager:
+    case RunEnd::noProgramDirectory:
       break;
   }
   return 1;

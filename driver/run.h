@@ -11,11 +11,12 @@ namespace zeph {
 
 // How a run ended; the process exit code follows from it in one place (`exitCodeFor`).
 enum class RunEnd {
-  finished,       // normal end, with or without files found
-  usageShown,     // a help switch, or nothing to scan
-  badSwitch,      // the configuration file or the command line held a refused switch
-  compileErrors,  // the pattern files had errors
-  quitAtPager,    // "q" or "Q" at a "-- More --" prompt
+  finished,            // normal end, with or without files found
+  usageShown,          // a help switch, or nothing to scan
+  badSwitch,           // the configuration file or the command line held a refused switch
+  compileErrors,       // the pattern files had errors
+  quitAtPager,         // "q" or "Q" at a "-- More --" prompt
+  noProgramDirectory,  // the program's own directory could not be found
 };
 
 int exitCodeFor(RunEnd end);
@@ -25,6 +26,8 @@ struct ProgramObjects {
   FormatDatabase& database;
   ScanOptions& options;
   ConsoleSession& console;
+  // Where main.pat, zeph.ptt and the second zeph.cfg are; ends in "/".
+  const std::string& programDirectory;
 };
 
 // One run of the program over its arguments (the program name not included).

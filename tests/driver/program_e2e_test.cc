@@ -178,6 +178,42 @@ TEST_F(ProgramRunTest, NamesInAnyScriptLineUpAndQuestionMarkTakesOneCharacter) {
                 "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt            : Text file (UNIX format)\n");
 }
 
+// A private mount namespace with an empty /proc shows the program a system without it.
+TEST_F(ProgramRunTest, WithoutProcTheProgramIsFoundByItsNameOrTheRunEnds) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("a.smp", "SMPL");
+  auto withoutProc = [this](const std::string& command) {
+    return testing::runProgram(
+        "/usr/bin/unshare",
+        {"-m", "bash", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self && " + command},
+        workDir_.path(), {"NO_COLOR="});
+  };
+  if (withoutProc("true").exitCode != 0) GTEST_SKIP() << "no private mount namespace here";
+  const std::string found = "a.smp                 : Sample format (.smp)\n";
+  struct Case {
+    std::string command;
+    bool found;
+  };
+  const Case cases[] = {
+      {"exec " + binary_ + " /c a.smp", true},
+      {"PATH=/nonexistent:" + programDir_.path() + " exec zeph /c a.smp", true},
+      {"exec -a nosuch " + binary_ + " /c a.smp", false},
+      {"exec -a '' " + binary_ + " /c a.smp", false},
+  };
+  for (const Case& c : cases) {
+    ProgramRun result = withoutProc(c.command);
+    if (c.found) {
+      EXPECT_EQ(result.exitCode, 0) << c.command;
+      EXPECT_TRUE(result.output.ends_with(found)) << c.command << "\n" << result.output;
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << c.command;
+      EXPECT_EQ(result.output, "zeph: can not find the program's own directory\n") << c.command;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+  EXPECT_FALSE(std::filesystem::exists(workDir_.pathOf("zeph.ptt")));
+}
+
 TEST_F(ProgramRunTest, DatafileIsWrittenThenUsedAndRebuiltWhenAPatternFileChanges) {
   writePatterns(kSimplePatterns);
   ASSERT_EQ(run({}).exitCode, 0);

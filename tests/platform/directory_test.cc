@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -171,11 +172,46 @@ TEST(Directory, UnlistableDirectoriesFail) {
 }
 
 TEST(Directory, ProgramDirectoryHoldsTheRunningProgram) {
-  std::string directory = programDirectory();
-  ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(directory.back(), '/');
-  EXPECT_EQ(directory.front(), '/');
-  EXPECT_TRUE(std::filesystem::exists(directory + "zeph_tests"));
+  std::optional<std::string> directory = programDirectory("whatever");
+  ASSERT_TRUE(directory.has_value());
+  EXPECT_EQ(directory->back(), '/');
+  EXPECT_EQ(directory->front(), '/');
+  EXPECT_TRUE(std::filesystem::exists(*directory + "zeph_tests"));
+}
+
+// Without /proc the program is found from the name it was started by.
+TEST(Directory, ProgramDirectoryFromTheNameItWasStartedBy) {
+  testing::TempDir temp;
+  const std::string top = std::filesystem::canonical(temp.path()).string();
+  temp.write("bin/zeph", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(temp.pathOf("bin/zeph").c_str(), 0755), 0);
+  temp.write("bin/plain", "not executable");
+  temp.write("other/.keep", "");
+  std::filesystem::create_symlink(top + "/bin/zeph", temp.pathOf("other/link"));
+  struct Case {
+    std::string argv0;
+    std::string currentDirectory;
+    std::string searchPath;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {top + "/bin/zeph", "/elsewhere", "", top + "/bin/"},
+      {"bin/zeph", top, "", top + "/bin/"},
+      {"./zeph", top + "/bin", "", top + "/bin/"},
+      {"other/link", top, "", top + "/bin/"},  // links resolved, as the kernel reports it
+      {"zeph", "/", "/nonexistent:" + top + "/bin", top + "/bin/"},
+      {"zeph", top + "/bin", "/nonexistent::/usr/bin", top + "/bin/"},  // empty entry: here
+      {"zeph", top, "/nonexistent:" + top + "/other", std::nullopt},
+      {"plain", top, top + "/bin", std::nullopt},  // not executable
+      {"bin/missing", top, "", std::nullopt},
+      {"bin/zeph", "", "", std::nullopt},  // relative, but no current directory
+      {"zeph", top, "", std::nullopt},
+      {"", top, top + "/bin", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(programDirectoryFromName(c.argv0, c.currentDirectory, c.searchPath), c.expected)
+        << c.argv0 << " in " << c.currentDirectory << " with PATH=" << c.searchPath;
+  }
 }
 
 TEST(Directory, CurrentDirectoryIsTheProcessOne) {
