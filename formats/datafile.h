@@ -42,10 +42,13 @@ namespace zeph {
 //          1  alternativeCount (at least 1)
 //          length x alternativeCount bytes: the alternatives, back to back
 //
-//   Nothing follows the last block. A reader accepts the blocks in any order, a tag more than once
-//   and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern that
-//   its record's extents or a buffer size do not cover, a group outside the table, trailing bytes)
-//   is refused.
+//   Nothing follows the last block. Before reading past the header, a reader checks that the file
+//   list's size agrees with its entry count (9 + 1 to 255 bytes each), that the file is at least
+//   as long as the header, the file list, the group count and the block headers need, and that it
+//   is no longer than kMaxDatafileSize. A reader accepts the blocks in any order, a tag more than
+//   once and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern
+//   that its record's extents or a buffer size do not cover, a group outside the table, trailing
+//   bytes) is refused.
 
 inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A', 'T', 'A'};
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
@@ -62,6 +65,9 @@ inline constexpr std::size_t kPatternEntryHeaderSize = 7;
 inline constexpr std::size_t kMinStoredRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
 // Neither buffer needs more: offsets and extents are limited to 16 bits.
 inline constexpr std::uint32_t kMaxBufferSize = 65536;
+// The largest datafile read at all: over two thousand times what the shipped catalogue takes
+// (about 7 KB). A bigger file is refused from its size alone, without reading it.
+inline constexpr std::uint64_t kMaxDatafileSize = std::uint64_t{16} << 20;
 
 // The block tags: four ASCII characters read as a little-endian 32-bit word.
 inline constexpr std::uint32_t kStartBlockTag = 0x74727473;  // "strt"
@@ -70,9 +76,9 @@ inline constexpr std::uint32_t kLastBlockTag = 0x7473616C;   // "last"
 
 // Fills an empty database from the datafile `database.directory + name`. With `checkSources` a
 // listed pattern file that exists with another last-write time makes the datafile stale (false).
-// A wrong magic or version, or an unreadable file, leaves the database unchanged; a failure in the
-// file list or the group table leaves it unchanged but for the two buffer sizes; a failure in the
-// format blocks resets it. After a successful load `sourceFiles` is empty.
+// A wrong magic or version, a size the header cannot explain, or an unreadable file, leaves the
+// database unchanged; a failure in the file list or the group table leaves it unchanged but for
+// the two buffer sizes; a failure in the format blocks resets it. After a successful load `sourceFiles` is empty.
 bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources);
 
 // Writes the whole database to `database.directory + name` through a temporary file that replaces
