@@ -119,14 +119,25 @@ TEST_F(PagerTerminalTest, QuitKeysEndWithExitCodeOneAndRestoreTheTerminal) {
   }
 }
 
-// SIGQUIT's default action writes a core file; none is wanted from these runs.
-void allowNoCoreFiles() {
-  rlimit none{0, 0};
-  ::setrlimit(RLIMIT_CORE, &none);
-}
+// SIGQUIT's default action writes a core file; none is wanted from the children started while
+// this lives (they inherit the limit).
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    ::getrlimit(RLIMIT_CORE, &previous_);
+    rlimit none{0, previous_.rlim_max};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+  ~NoCoreFiles() { ::setrlimit(RLIMIT_CORE, &previous_); }
+
+ private:
+  rlimit previous_{};
+};
 
 TEST_F(PagerTerminalTest, InterruptAndQuitKeysAtThePromptRestoreTheTerminalMode) {
-  allowNoCoreFiles();
+  NoCoreFiles noCoreFiles;
   // Ctrl-C and Ctrl-\\ as typed: the terminal turns them into SIGINT and SIGQUIT.
   for (auto [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
     auto child = startScan();
@@ -144,7 +155,7 @@ TEST_F(PagerTerminalTest, InterruptAndQuitKeysAtThePromptRestoreTheTerminalMode)
 }
 
 TEST_F(PagerTerminalTest, TerminationSignalsEndByTheSameSignalAfterRestoring) {
-  allowNoCoreFiles();
+  NoCoreFiles noCoreFiles;
   for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     auto child = startScan();
     ASSERT_NE(child, nullptr);
