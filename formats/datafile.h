@@ -78,7 +78,8 @@ inline constexpr std::uint32_t kLastBlockTag = 0x7473616C;   // "last"
 // listed pattern file that exists with another last-write time makes the datafile stale (false).
 // A wrong magic or version, a size the header cannot explain, or an unreadable file, leaves the
 // database unchanged; a failure in the file list or the group table leaves it unchanged but for
-// the two buffer sizes; a failure in the format blocks resets it. After a successful load `sourceFiles` is empty.
+// the two buffer sizes; a failure in the format blocks resets it. After a successful load
+// `sourceFiles` is empty.
 bool loadDatafile(FormatDatabase& database, const std::string& name, bool checkSources);
 
 // Writes the whole database to `database.directory + name` through a temporary file that replaces
