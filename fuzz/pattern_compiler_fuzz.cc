@@ -1,7 +1,6 @@
 // Whole pattern files: the input's parts between NUL bytes are main.pat, inc.pat, inc2.pat,
 // inc3.pat and so on (up to kMaxFiles), so includes can nest as deep as the compiler allows and
 // beyond. No crash, and a compile without errors leaves a consistent database.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,21 +29,26 @@ std::string partName(std::size_t index) {
   return "inc" + std::to_string(index) + ".pat";
 }
 
-// Writes the parts; files the previous input wrote and this one does not are emptied, so every
-// run sees only its own input.
+// Writes the parts. Every file past the input's parts is empty, so each run sees only its own
+// input: all exist empty from the start, and only those the previous input filled are emptied.
 void writeParts(std::string_view input) {
-  static std::size_t filesWritten = 2;
-  std::size_t index = 0;
-  for (std::size_t start = 0; index < kMaxFiles; ++index) {
-    std::size_t split = index + 1 == kMaxFiles ? std::string_view::npos : input.find('\0', start);
-    workDirectory().write(partName(index), input.substr(start, split - start));
+  static std::size_t filesFilled = [] {
+    for (std::size_t index = 0; index < kMaxFiles; ++index) {
+      workDirectory().write(partName(index), "");
+    }
+    return std::size_t{0};
+  }();
+  std::size_t count = 0;
+  for (std::size_t start = 0; count < kMaxFiles;) {
+    std::size_t split = count + 1 == kMaxFiles ? std::string_view::npos : input.find('\0', start);
+    workDirectory().write(partName(count++), input.substr(start, split - start));
     if (split == std::string_view::npos) break;
     start = split + 1;
   }
-  for (std::size_t stale = index + 1; stale < filesWritten; ++stale) {
+  for (std::size_t stale = count; stale < filesFilled; ++stale) {
     workDirectory().write(partName(stale), "");
   }
-  filesWritten = std::max(filesWritten, index + 1);
+  filesFilled = count;
 }
 
 }  // namespace
