@@ -407,6 +407,14 @@ TEST_F(PatternCompiler, IncludeNameWithANulByteIsRefused) {
   EXPECT_EQ(database.sourceFiles.size(), 1u);  // only main.pat: nothing the datafile cannot list
 }
 
+std::string chainFileName(std::size_t index) {
+  if (index == 0) return "main.pat";
+  std::string name = "c";
+  name += std::to_string(index);
+  name += ".pat";
+  return name;
+}
+
 // A chain main.pat -> c1.pat -> c2.pat -> ...: each file declares one format and includes the
 // next. Depth counts the files open at once, main.pat being the first.
 TEST_F(PatternCompiler, IncludeChainsStopAtTheDepthLimit) {
@@ -418,21 +426,18 @@ TEST_F(PatternCompiler, IncludeChainsStopAtTheDepthLimit) {
   const Case cases[] = {
       {kMaxIncludeDepth - 1, kMaxIncludeDepth, ""},
       {kMaxIncludeDepth, kMaxIncludeDepth,
-       "c" + std::to_string(kMaxIncludeDepth - 1) + ".pat(4): error: #include nesting too deep\n"},
+       chainFileName(kMaxIncludeDepth - 1) + "(4): error: #include nesting too deep\n"},
       // Thousands of distinct files once overflowed the stack; now they stop at the same place.
       {1000, kMaxIncludeDepth,
-       "c" + std::to_string(kMaxIncludeDepth - 1) + ".pat(4): error: #include nesting too deep\n"},
+       chainFileName(kMaxIncludeDepth - 1) + "(4): error: #include nesting too deep\n"},
   };
   for (const Case& c : cases) {
     database.reset();
     output.str("");
-    auto fileName = [](std::size_t index) {
-      return index == 0 ? std::string("main.pat") : "c" + std::to_string(index) + ".pat";
-    };
     for (std::size_t index = 0; index <= c.chainLength; ++index) {
       std::string text = "[F" + std::to_string(index) + "]\nextension = .f\n0:1 = 46\n";
-      if (index < c.chainLength) text += "#include \"" + fileName(index + 1) + "\"\n";
-      write(fileName(index), text);
+      if (index < c.chainLength) text += "#include \"" + chainFileName(index + 1) + "\"\n";
+      write(chainFileName(index), text);
     }
     ASSERT_TRUE(compilePatternFile(database, "main.pat")) << c.chainLength;
     EXPECT_EQ(database.formatCount(), c.formatsCompiled) << c.chainLength;
