@@ -4,6 +4,7 @@
 
 #include "platform/directory.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace zeph {
 
@@ -35,8 +36,10 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
   std::string shown = console_.displayText(name);
   std::ostream& out = console_.out();
   out << shown;
-  if (options_.nameWidth > 0 && shown.size() < static_cast<std::size_t>(options_.nameWidth)) {
-    out << std::string(static_cast<std::size_t>(options_.nameWidth) - shown.size(), ' ');
+  // Padded by the columns the name takes on a terminal, so that names in any script line up.
+  std::size_t width = platform::displayWidth(shown);
+  if (options_.nameWidth > 0 && width < static_cast<std::size_t>(options_.nameWidth)) {
+    out << std::string(static_cast<std::size_t>(options_.nameWidth) - width, ' ');
   }
   out << options_.delimiter;
   ++console_.lineCounter;

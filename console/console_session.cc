@@ -9,6 +9,7 @@
 #include "platform/descriptor_output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
+#include "platform/text.h"
 
 namespace zeph {
 
@@ -89,13 +90,8 @@ bool ConsoleSession::outputHealthy() {
 }
 
 std::string ConsoleSession::displayText(std::string_view text) const {
-  std::string shown(text);
-  if (outputRedirected) return shown;
-  for (char& c : shown) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) c = '?';
-  }
-  return shown;
+  if (outputRedirected) return std::string(text);
+  return platform::terminalSafeText(text);
 }
 
 ConsoleSession& openConsoleSession(const ScanOptions& options) {

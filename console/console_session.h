@@ -56,8 +56,8 @@ class ConsoleSession {
   // nothing written arrives, so the run must end. The first failure's error code is kept.
   bool outputHealthy();
   int outputErrorCode() const { return outputErrorCode_; }
-  // Text as it may be shown: on a terminal every control byte becomes "?", so that a crafted
-  // file name cannot send escape sequences; unchanged when output is redirected.
+  // Text as it may be shown: on a terminal every control character (C0, DEL and UTF-8 C1) becomes
+  // "?", so that a crafted file name cannot send escape sequences; unchanged when redirected.
   std::string displayText(std::string_view text) const;
 
   // Rows and columns of the window when the session was opened.
@@ -80,8 +80,9 @@ class ConsoleSession {
 
 // Opens the process's one session on standard output (once; later calls return it): measures
 // the window, pushes the terminal's title and sets "Zephyra - Initializing", and arranges that
-// closeConsoleSession runs on every way out: normal return, std::exit, and SIGINT, SIGTERM or
-// SIGHUP (after which the process ends by that signal). `options` must outlive the session.
+// closeConsoleSession runs on every way out: normal return, std::exit, and SIGINT, SIGTERM,
+// SIGHUP or SIGQUIT (after which the process ends by that signal). `options` must outlive the
+// session.
 ConsoleSession& openConsoleSession(const ScanOptions& options);
 
 // Flushes the output, restores the terminal mode if a key wait changed it and, on a terminal,

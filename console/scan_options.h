@@ -8,13 +8,17 @@ namespace zeph {
 
 inline constexpr std::size_t kMaxDelimiterLength = 7;
 inline constexpr std::size_t kMaxDefaultMaskLength = 31;
+// Wider than any terminal line; the padding of a result line never costs more. Names are never
+// cut, so a wider field could only waste memory and output.
+inline constexpr std::int32_t kMaxNameWidth = 1024;
 
 // The run's settings: built-in defaults here, then the configuration file, then the command
 // line. Text values are kept within their bounds by whoever sets them.
 struct ScanOptions {
   // Written between the padded file name and the result.
   std::string delimiter = ": ";
-  // Field width of the file name, in bytes; 0 or less pads nothing.
+  // Field width of the file name, in terminal columns (at most kMaxNameWidth); 0 or less pads
+  // nothing.
   std::int32_t nameWidth = 22;
   // Negative: no recursion; 0: no limit; N: N directory levels, the starting one included.
   std::int32_t recursionDepth = -1;

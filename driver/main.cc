@@ -1,4 +1,5 @@
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,14 @@
 #include "platform/files.h"
 
 int main(int argc, char** argv) {
+  // Without it the run would read and write its files wherever the user stands.
+  static const std::optional<std::string> programDirectory =
+      zeph::platform::programDirectory(argc > 0 ? argv[0] : "");
+  if (!programDirectory) {
+    std::cerr << "zeph: can not find the program's own directory" << std::endl;
+    return zeph::exitCodeFor(zeph::RunEnd::noProgramDirectory);
+  }
+
   // The process-wide objects, each relying on the ones made before it. The console session is
   // made last so that its restoration runs first on every way out.
   zeph::platform::keepStandardDescriptorsTaken();
@@ -16,7 +25,7 @@ int main(int argc, char** argv) {
   zeph::ConsoleSession& console = zeph::openConsoleSession(options);
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  zeph::ProgramObjects objects{options, console, std::cerr, zeph::platform::programDirectory()};
+  zeph::ProgramObjects objects{options, console, std::cerr, *programDirectory};
   zeph::RunEnd end = zeph::runProgram(objects, arguments);
   return zeph::exitCodeFor(end);
 }

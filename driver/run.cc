@@ -117,6 +117,7 @@ RunEnd Run::execute() {
   }
   if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
   if (console_.outputRedirected) options_.colorOutput = false;
+  options_.delimiter = console_.displayText(options_.delimiter);
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   console_.setTitle(kTitleProcessing);
@@ -231,6 +232,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::compileErrors:
     case RunEnd::quitAtPager:
     case RunEnd::outputLost:
+    case RunEnd::noProgramDirectory:
       break;
   }
   return 1;

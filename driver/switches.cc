@@ -1,5 +1,6 @@
 #include "driver/switches.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -79,7 +80,7 @@ constexpr std::array<SwitchRule, 10> kSwitchRules = {{
      [](SwitchContext& c, std::string_view) { c.options.textDetection = false; }},
     {"w", SwitchForm::number, SwitchSource::both,
      [](SwitchContext& c, std::string_view a) {
-       c.options.nameWidth = platform::readSwitchNumber(a);
+       c.options.nameWidth = std::min(platform::readSwitchNumber(a), kMaxNameWidth);
      }},
 }};
 

@@ -45,6 +45,37 @@ std::optional<DatafileHeader> readHeader(ByteReader& in) {
   return header;
 }
 
+// What the header promises must be possible before anything past it is read: the file list
+// holds between 10 and 264 bytes per entry, and the file has room for everything counted.
+bool sizesExplained(const DatafileHeader& header, std::uint64_t fileSize) {
+  std::uint64_t fileCount = header.fileCount;
+  if (header.fileListSize < fileCount * (kFileEntryOverhead + 1) ||
+      header.fileListSize > fileCount * (kFileEntryOverhead + kMaxFileNameLength)) {
+    return false;
+  }
+  std::uint64_t least = kDatafileHeaderSize + std::uint64_t{header.fileListSize} + 1 +
+                        std::uint64_t{header.blockCount} * kBlockHeaderSize;
+  return fileSize >= least && fileSize <= kMaxDatafileSize;
+}
+
+// The datafile's bytes, read only when its header is one of ours and the sizes it promises fit
+// the file: a damaged or hostile file costs a 32-byte read, never its whole length.
+std::optional<std::string> readPlausibleDatafile(const std::string& path) {
+  std::optional<platform::InputFile> file = platform::InputFile::open(path);
+  if (!file || file->size() < kDatafileHeaderSize || file->size() > kMaxDatafileSize) {
+    return std::nullopt;
+  }
+  std::string bytes(static_cast<std::size_t>(file->size()), '\0');
+  std::span<std::uint8_t> all(reinterpret_cast<std::uint8_t*>(bytes.data()), bytes.size());
+  if (file->read(all.first(kDatafileHeaderSize)) != kDatafileHeaderSize) return std::nullopt;
+  ByteReader headerBytes(all.first(kDatafileHeaderSize));
+  std::optional<DatafileHeader> header = readHeader(headerBytes);
+  if (!header || !sizesExplained(*header, file->size())) return std::nullopt;
+  std::span<std::uint8_t> rest = all.subspan(kDatafileHeaderSize);
+  if (file->read(rest) != rest.size() || file->readFailed()) return std::nullopt;
+  return bytes;
+}
+
 // A listed file that is gone does not make the datafile stale: only one that exists with another
 // time stamp (older or newer) does.
 bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
@@ -194,7 +225,7 @@ DatafileLoad keptSizes(const DatafileHeader& header) {
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
                           bool checkSources) {
   DatafileLoad load;
-  std::optional<std::string> bytes = platform::readWholeFile(directory + name);
+  std::optional<std::string> bytes = readPlausibleDatafile(directory + name);
   if (!bytes) return load;
   ByteReader in(asBytes(*bytes));
   std::optional<DatafileHeader> header = readHeader(in);

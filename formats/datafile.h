@@ -44,10 +44,13 @@ namespace zeph {
 //          1  alternativeCount (at least 1)
 //          length x alternativeCount bytes: the alternatives, back to back
 //
-//   Nothing follows the last block. A reader accepts the blocks in any order, a tag more than once
-//   and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern that
-//   its record's extents or a buffer size do not cover, a group outside the table, trailing bytes)
-//   is refused.
+//   Nothing follows the last block. Before reading past the header, a reader checks that the file
+//   list's size agrees with its entry count (9 + 1 to 255 bytes each), that the file is at least
+//   as long as the header, the file list, the group count and the block headers need, and that it
+//   is no longer than kMaxDatafileSize. A reader accepts the blocks in any order, a tag more than
+//   once and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern
+//   that its record's extents or a buffer size do not cover, a group outside the table, trailing
+//   bytes) is refused.
 
 inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A', 'T', 'A'};
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
@@ -61,6 +64,9 @@ inline constexpr std::size_t kBlockHeaderSize = 8;
 inline constexpr std::size_t kPatternEntryHeaderSize = 7;
 // The smallest record a file can hold: a header and one pattern of one byte.
 inline constexpr std::size_t kMinStoredRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
+// The largest datafile read at all: over two thousand times what the shipped catalogue takes
+// (about 7 KB). A bigger file is refused from its size alone, without reading it.
+inline constexpr std::uint64_t kMaxDatafileSize = std::uint64_t{16} << 20;
 
 // The block tags: four ASCII characters read as a little-endian 32-bit word.
 inline constexpr std::uint32_t kStartBlockTag = 0x74727473;  // "strt"
@@ -79,7 +85,8 @@ struct DatafileLoad {
 
 // Reads the datafile `directory + name`, whose file list names pattern files relative to
 // `directory`. With `checkSources` a listed pattern file that exists with another last-write time
-// makes the datafile stale (a failure). A loaded catalogue's `sourceFiles` is empty.
+// makes the datafile stale (a failure). A file whose size its header cannot explain is refused
+// after reading the header alone. A loaded catalogue's `sourceFiles` is empty.
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name, bool checkSources);
 
 // Writes the whole catalogue to `directory + name` through a temporary file that replaces the

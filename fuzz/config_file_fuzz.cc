@@ -1,5 +1,6 @@
 // Configuration-file text and wild-card masks from arbitrary bytes: no crash, no hang, values
-// within their bounds, and exactly one message whenever the text is refused.
+// within their bounds, exactly one message whenever the text is refused, and "?" taking one
+// character of any script. For the masks the input is a name, a NUL and a mask.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "driver/config_file.h"
 #include "platform/directory.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ void fuzzConfigText(std::string_view text) {
   std::string message = out.str();
   check(options.delimiter.size() <= zeph::kMaxDelimiterLength);
   check(options.defaultMask.size() <= zeph::kMaxDefaultMaskLength);
+  check(options.nameWidth <= zeph::kMaxNameWidth);
   if (accepted) {
     check(message.empty());
   } else {
@@ -44,6 +47,14 @@ void fuzzMask(std::string_view bytes) {
   check(zeph::platform::matchesMask(name, "*"));
   if (mask.find_first_of("*?") == std::string_view::npos)
     check(matches == (name == mask) || mask.ends_with(".*"));
+  // A mask of question marks only matches exactly the names of that many characters.
+  if (!mask.empty() && mask.find_first_not_of('?') == std::string_view::npos) {
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < name.size(); ++characters) {
+      at += zeph::platform::characterAt(name, at).length;
+    }
+    check(matches == (characters == mask.size()));
+  }
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::tooManyPatterns, {kError, "too many patterns"}},
     MessageEntry{CompilerMessage::extensionTruncated, {kWarning, "extension truncated"}},
     MessageEntry{CompilerMessage::duplicateExtension, {kWarning, "duplicate extension"}},
+    MessageEntry{CompilerMessage::includeTooDeep, {kError, "#include nesting too deep"}},
+    MessageEntry{CompilerMessage::nulInFileName, {kError, "file name contains a NUL byte"}},
 };
 
 constexpr bool tableFollowsEnum() {

@@ -42,6 +42,8 @@ enum class CompilerMessage {
   tooManyPatterns,
   extensionTruncated,
   duplicateExtension,
+  includeTooDeep,
+  nulInFileName,
 };
 
 struct CompilerMessageText {

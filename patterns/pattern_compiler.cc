@@ -202,6 +202,16 @@ PatternCompiler::LineOutcome PatternCompiler::includeDirective(OpenFormat&,
     report(CompilerMessage::fileNameTooLong);
     return LineOutcome::next;
   }
+  // The system would open the file named by the bytes before the NUL, and the datafile could
+  // never record the name: every later run would recompile.
+  if (name.find('\0') != std::string::npos) {
+    report(CompilerMessage::nulInFileName);
+    return LineOutcome::next;
+  }
+  if (includeStack_.size() >= kMaxIncludeDepth) {
+    report(CompilerMessage::includeTooDeep);
+    return LineOutcome::next;
+  }
   return compileFile(name) ? LineOutcome::next : LineOutcome::stopFile;
 }
 

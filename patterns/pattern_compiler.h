@@ -16,6 +16,9 @@ namespace zeph {
 
 // Characters of a pattern-file line that are read; the rest of a longer line is dropped.
 inline constexpr std::size_t kMaxLineLength = 2047;
+// Files open at once through "#include", the first one included: each level holds its file's
+// text, so a chain of includes must not grow without bound.
+inline constexpr std::size_t kMaxIncludeDepth = 64;
 
 // Strips leading blanks from `text` and splits it at its first SPACE or TAB: `text` keeps the
 // first word, `rest` receives the remainder without its leading blanks.

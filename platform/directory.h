@@ -16,9 +16,10 @@ struct DirectoryEntry {
   bool isSymlink = false;
 };
 
-// Wild-card match of a whole name: "*" matches any run of bytes (also empty, also dots), "?"
-// exactly one byte, everything else itself, case-sensitively. A mask ending in ".*" also matches
-// the names that match it without those two characters, so "*.*" matches every name.
+// Wild-card match of a whole name: "*" matches any run of characters (also empty, also dots), "?"
+// exactly one character (a UTF-8 character, or one byte that is not valid UTF-8), everything else
+// itself, case-sensitively. A mask ending in ".*" also matches the names that match it without
+// those two characters, so "*.*" matches every name.
 bool matchesMask(std::string_view name, std::string_view mask);
 
 // The entries of `directory` (empty means the current directory) whose names match `mask`, "."
@@ -30,8 +31,18 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& dire
 // Whether the system can take a path this long at all; longer paths are skipped, not cut.
 bool pathFitsSystem(std::string_view path);
 
-// The directory of the running program, ending in "/"; empty when it cannot be determined.
-std::string programDirectory();
+// The directory of the running program, ending in "/": that of the executable the kernel reports,
+// else the one `argv0` names (see programDirectoryFromName). Nothing when neither works: the
+// current directory must never stand in for it.
+std::optional<std::string> programDirectory(std::string_view argv0);
+
+// The directory, ending in "/", of the program that `argv0` names, symbolic links resolved: a
+// name holding "/" is taken relative to `currentDirectory` (unless absolute), a bare name is
+// searched in `searchPath` (PATH's form; an empty entry is the current directory) for an
+// executable file. Nothing when the program cannot be found that way.
+std::optional<std::string> programDirectoryFromName(std::string_view argv0,
+                                                    const std::string& currentDirectory,
+                                                    std::string_view searchPath);
 
 // The current directory, or empty when it cannot be determined.
 std::string currentDirectory();

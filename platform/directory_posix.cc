@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "platform/directory.h"
@@ -56,6 +58,29 @@ void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entr
       entry.isSymlink ? isDirectoryAt(directoryDescriptor, found.d_name, 0) : S_ISDIR(info.st_mode);
 }
 
+// Only "/" separates here: a backslash is an ordinary character of a file name.
+std::optional<std::string> directoryPart(const std::string& path) {
+  std::size_t lastSlash = path.rfind('/');
+  if (lastSlash == std::string::npos) return std::nullopt;
+  return path.substr(0, lastSlash + 1);
+}
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+// The directory of the file at `path` once every symbolic link is resolved, as the kernel
+// reports the executable itself.
+std::optional<std::string> resolvedDirectoryOf(const std::string& path) {
+  if (!isExecutableFile(path)) return std::nullopt;
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                       std::free);
+  if (!resolved) return std::nullopt;
+  return directoryPart(resolved.get());
+}
+
 }  // namespace
 
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
@@ -83,21 +108,41 @@ bool pathFitsSystem(std::string_view path) {
   return path.size() < PATH_MAX;
 }
 
-std::string programDirectory() {
+std::optional<std::string> programDirectory(std::string_view argv0) {
   std::string path(256, '\0');
   for (;;) {
     ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
+    if (length < 0) {
+      const char* searchPath = std::getenv("PATH");
+      return programDirectoryFromName(argv0, currentDirectory(),
+                                      searchPath != nullptr ? searchPath : "");
+    }
     if (static_cast<std::size_t>(length) < path.size()) {
       path.resize(static_cast<std::size_t>(length));
-      break;
+      return directoryPart(path);
     }
     path.resize(path.size() * 2);
   }
-  // Only "/" separates here: a backslash is an ordinary character of a file name.
-  std::size_t lastSlash = path.rfind('/');
-  if (lastSlash == std::string::npos) return {};
-  return path.substr(0, lastSlash + 1);
+}
+
+std::optional<std::string> programDirectoryFromName(std::string_view argv0,
+                                                    const std::string& currentDirectory,
+                                                    std::string_view searchPath) {
+  if (argv0.empty()) return std::nullopt;
+  if (argv0.find('/') != std::string_view::npos) {
+    if (argv0.front() == '/') return resolvedDirectoryOf(std::string(argv0));
+    if (currentDirectory.empty()) return std::nullopt;
+    return resolvedDirectoryOf(currentDirectory + "/" + std::string(argv0));
+  }
+  for (std::size_t start = 0; start <= searchPath.size();) {
+    std::size_t end = std::min(searchPath.find(':', start), searchPath.size());
+    std::string directory(searchPath.substr(start, end - start));
+    if (directory.empty()) directory = currentDirectory;
+    std::string candidate = directory + "/" + std::string(argv0);
+    if (!directory.empty() && isExecutableFile(candidate)) return resolvedDirectoryOf(candidate);
+    start = end + 1;
+  }
+  return std::nullopt;
 }
 
 std::string currentDirectory() {

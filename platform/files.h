@@ -58,6 +58,12 @@ std::optional<std::string> readWholeFile(const std::string& path);
 
 // Writes the bytes to a temporary file beside `path` and renames it over `path` only when every
 // write succeeded; on failure the previous file stays in place and false is returned.
+// A signal that ends the process during the write must not leave the temporary file behind: the
+// termination-signal path calls removeUnfinishedFile.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// Removes the temporary file writeFileAtomically is writing at this moment, if any. Safe to call
+// from a signal handler.
+void removeUnfinishedFile();
 
 }  // namespace zeph::platform

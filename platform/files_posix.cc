@@ -1,10 +1,13 @@
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 
@@ -15,6 +18,27 @@ namespace {
 // Seconds from 1601-01-01 (the FILETIME epoch) to 1970-01-01.
 constexpr std::uint64_t kFileTimeEpochOffset = 11644473600ULL;
 constexpr std::uint64_t kTicksPerSecond = 10'000'000ULL;
+
+// The temporary file being written, published for the signal path. Lock-free, so a handler may
+// read it at any moment.
+std::atomic<const char*> unfinishedFile{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Holds back every signal for as long as it lives, so a handler never sees a half-done step.
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &previous_);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+  ~SignalsHeld() { ::sigprocmask(SIG_SETMASK, &previous_, nullptr); }
+
+ private:
+  sigset_t previous_;
+};
 
 bool writeAll(int descriptor, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -124,11 +148,12 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   auto file = InputFile::open(path);
   if (!file) return std::nullopt;
   std::string content;
-  char chunk[65536];
+  // On the heap: callers may be deep in a recursion (an "#include" chain) already.
+  std::vector<std::uint8_t> chunk(65536);
   for (;;) {
-    std::size_t got = file->read({reinterpret_cast<std::uint8_t*>(chunk), sizeof chunk});
-    content.append(chunk, got);
-    if (got < sizeof chunk) break;
+    std::size_t got = file->read(chunk);
+    content.append(reinterpret_cast<const char*>(chunk.data()), got);
+    if (got < chunk.size()) break;
   }
   // A read error is not the end of the file: half a file must never pass for all of it.
   if (file->readFailed()) return std::nullopt;
@@ -137,13 +162,26 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::string temporary = path + ".XXXXXX";
-  int descriptor = ::mkstemp(temporary.data());
-  if (descriptor < 0) return false;
+  int descriptor = -1;
+  {
+    // The file and its published name come into being together, as far as a signal can tell.
+    SignalsHeld held;
+    descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) return false;
+    unfinishedFile.store(temporary.c_str());
+  }
   bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, 0644) == 0;
   written = (::close(descriptor) == 0) && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  SignalsHeld held;
+  bool renamed = written && ::rename(temporary.c_str(), path.c_str()) == 0;
+  if (!renamed) ::unlink(temporary.c_str());
+  unfinishedFile.store(nullptr);
+  return renamed;
+}
+
+void removeUnfinishedFile() {
+  const char* temporary = unfinishedFile.exchange(nullptr);
+  if (temporary != nullptr) ::unlink(temporary);
 }
 
 }  // namespace zeph::platform

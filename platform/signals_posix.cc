@@ -3,15 +3,20 @@
 #include <csignal>
 #include <initializer_list>
 
+#include "platform/files.h"
 #include "platform/signals.h"
 
 namespace zeph::platform {
 
 namespace {
 
+// Ctrl-\\ (SIGQUIT) ends a run as surely as Ctrl-C, so it must restore the terminal as well.
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 void (*volatile terminationCleanup)() = nullptr;
 
 void onTerminationSignal(int signalNumber) {
+  removeUnfinishedFile();
   void (*cleanup)() = terminationCleanup;
   if (cleanup != nullptr) cleanup();
   // The handler was installed with SA_RESETHAND, so the default action is back in place; the
@@ -23,7 +28,7 @@ void onTerminationSignal(int signalNumber) {
 
 void runBeforeTerminationSignals(void (*cleanup)()) {
   terminationCleanup = cleanup;
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signalNumber : kTerminationSignals) {
     struct sigaction previous {};
     if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
     // A shell starts background jobs and nohup'd commands with these ignored; keep it so.
@@ -32,7 +37,7 @@ void runBeforeTerminationSignals(void (*cleanup)()) {
     action.sa_handler = onTerminationSignal;
     // A second signal must not cut the cleanup short.
     sigemptyset(&action.sa_mask);
-    for (int blocked : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, blocked);
+    for (int blocked : kTerminationSignals) sigaddset(&action.sa_mask, blocked);
     action.sa_flags = SA_RESETHAND;
     ::sigaction(signalNumber, &action, nullptr);
   }

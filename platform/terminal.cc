@@ -1,5 +1,7 @@
 #include "platform/terminal.h"
 
+#include "platform/text.h"
+
 namespace zeph::platform {
 
 namespace {
@@ -30,14 +32,8 @@ std::string colorSequence(std::int16_t attribute) {
 }
 
 std::string titleSequence(std::string_view title) {
-  std::string sequence = "\x1b]2;";
-  for (char c : title) {
-    // A control byte would end the sequence early and let the rest reach the screen.
-    unsigned char byte = static_cast<unsigned char>(c);
-    sequence += (byte < 0x20 || byte == 0x7F) ? '?' : c;
-  }
-  sequence += '\a';
-  return sequence;
+  // A control byte would end the sequence early and let the rest reach the screen.
+  return "\x1b]2;" + terminalSafeText(title) + '\a';
 }
 
 }  // namespace zeph::platform

@@ -73,4 +73,32 @@ Utf16Conversion utf8ToUtf16Le(std::string_view text, std::span<std::uint8_t> out
   return noRoom ? Utf16Conversion::noRoom : Utf16Conversion::converted;
 }
 
+TextCharacter characterAt(std::string_view text, std::size_t position) {
+  std::size_t next = position;
+  std::optional<std::uint32_t> codePoint = decodeUtf8(text, next);
+  if (!codePoint) return TextCharacter{1, std::nullopt};
+  return TextCharacter{next - position, static_cast<char32_t>(*codePoint)};
+}
+
+bool isControlCharacter(const TextCharacter& character) {
+  if (!character.codePoint) return false;
+  char32_t value = *character.codePoint;
+  return value < 0x20 || (value >= 0x7F && value <= 0x9F);
+}
+
+std::string terminalSafeText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t position = 0; position < text.size();) {
+    TextCharacter character = characterAt(text, position);
+    if (isControlCharacter(character)) {
+      shown += '?';
+    } else {
+      shown.append(text.substr(position, character.length));
+    }
+    position += character.length;
+  }
+  return shown;
+}
+
 }  // namespace zeph::platform

@@ -22,4 +22,26 @@ enum class Utf16Conversion { converted, invalidText, noRoom };
 Utf16Conversion utf8ToUtf16Le(std::string_view text, std::span<std::uint8_t> out,
                               std::size_t& written);
 
+// One character of a name: a valid UTF-8 sequence, or a single byte that is not part of one.
+struct TextCharacter {
+  std::size_t length = 1;
+  // Nothing for a byte that is not valid UTF-8.
+  std::optional<char32_t> codePoint;
+};
+
+// The character that starts at `position` (which must be inside `text`).
+TextCharacter characterAt(std::string_view text, std::size_t position);
+
+// A C0 control, DEL or a C1 control (never an invalid byte).
+bool isControlCharacter(const TextCharacter& character);
+
+// Text as it may reach a terminal: every control character (C0, DEL, and the C1 controls written
+// in UTF-8, C2 80 to C2 9F) becomes one "?", so a crafted name cannot steer the terminal.
+std::string terminalSafeText(std::string_view text);
+
+// The columns a terminal gives `text`: East Asian wide characters 2, combining marks 0, every
+// other character 1, and 1 for each byte that is not valid UTF-8 and for each control character.
+// For ASCII text this is the byte count.
+std::size_t displayWidth(std::string_view text);
+
 }  // namespace zeph::platform

@@ -129,9 +129,11 @@ TEST(ConsoleSession, PagerNeverWaitsWhenOffOrRedirected) {
 }
 
 TEST(ConsoleSession, ControlBytesShownAsQuestionMarksOnlyOnATerminal) {
-  const std::string name = "a\x1b[31mb\nc\x7f\xC3\xA9";
+  const std::string name =
+      "a\x1b[31mb\nc\x7f\xC3\xA9\xC2\x9B"
+      "1m";
   ScriptedConsole terminal(true);
-  EXPECT_EQ(terminal.session.displayText(name), "a?[31mb?c?\xC3\xA9");
+  EXPECT_EQ(terminal.session.displayText(name), "a?[31mb?c?\xC3\xA9?1m");
   ScriptedConsole file(false);
   EXPECT_EQ(file.session.displayText(name), name);
 }

@@ -2,10 +2,12 @@
 // colours and titles, and the terminal's restoration on every way out.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/console_report.h"
@@ -122,23 +124,44 @@ TEST_F(PagerTerminalTest, QuitKeysEndWithExitCodeOneAndRestoreTheTerminal) {
   }
 }
 
-TEST_F(PagerTerminalTest, InterruptAtThePromptRestoresTheTerminalMode) {
-  auto child = startScan();
-  ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(child->waitFor("-- More --"));
-  ASSERT_TRUE(child->waitForKeyMode());
-  EXPECT_FALSE(child->terminalInUsualMode());
-  // Ctrl-C as typed: the terminal turns it into SIGINT.
-  child->send("\x03");
-  testing::ChildEnding ending = child->finish();
-  EXPECT_FALSE(ending.exited);
-  EXPECT_EQ(ending.signal, SIGINT);
-  EXPECT_TRUE(child->terminalInUsualMode());
-  EXPECT_TRUE(child->output().ends_with(kRestore)) << child->output();
+// SIGQUIT's default action writes a core file; none is wanted from the children started while
+// this lives (they inherit the limit).
+class NoCoreFiles {
+ public:
+  NoCoreFiles() {
+    ::getrlimit(RLIMIT_CORE, &previous_);
+    rlimit none{0, previous_.rlim_max};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  NoCoreFiles(const NoCoreFiles&) = delete;
+  NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+  ~NoCoreFiles() { ::setrlimit(RLIMIT_CORE, &previous_); }
+
+ private:
+  rlimit previous_{};
+};
+
+TEST_F(PagerTerminalTest, InterruptAndQuitKeysAtThePromptRestoreTheTerminalMode) {
+  NoCoreFiles noCoreFiles;
+  // Ctrl-C and Ctrl-\\ as typed: the terminal turns them into SIGINT and SIGQUIT.
+  for (auto [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
+    auto child = startScan();
+    ASSERT_NE(child, nullptr);
+    ASSERT_TRUE(child->waitFor("-- More --"));
+    ASSERT_TRUE(child->waitForKeyMode());
+    EXPECT_FALSE(child->terminalInUsualMode());
+    child->send(key);
+    testing::ChildEnding ending = child->finish();
+    EXPECT_FALSE(ending.exited) << signalNumber;
+    EXPECT_EQ(ending.signal, signalNumber);
+    EXPECT_TRUE(child->terminalInUsualMode()) << signalNumber;
+    EXPECT_TRUE(child->output().ends_with(kRestore)) << child->output();
+  }
 }
 
 TEST_F(PagerTerminalTest, TerminationSignalsEndByTheSameSignalAfterRestoring) {
-  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+  NoCoreFiles noCoreFiles;
+  for (int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
     auto child = startScan();
     ASSERT_NE(child, nullptr);
     ASSERT_TRUE(child->waitFor("-- More --"));

@@ -234,6 +234,47 @@ TEST_F(ScannerTest, NamesLongerThanTheWidthAndOtherWidths) {
   }
 }
 
+TEST_F(ScannerTest, NamesArePaddedByTheColumnsTheyTake) {
+  struct Case {
+    std::string name;
+    std::string onTerminal;  // name and padding to 22 columns as a terminal shows them
+    std::string redirected;
+  };
+  const Case cases[] = {
+      {"plain.txt", "plain.txt" + std::string(13, ' '), "plain.txt" + std::string(13, ' ')},
+      {"r\xC3\xA9sum\xC3\xA9.txt", "r\xC3\xA9sum\xC3\xA9.txt" + std::string(12, ' '),
+       "r\xC3\xA9sum\xC3\xA9.txt" + std::string(12, ' ')},
+      {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt" + std::string(12, ' '),
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt" + std::string(12, ' ')},
+      {"e\xCC\x81t\xCC\x81\xC3\xA9", "e\xCC\x81t\xCC\x81\xC3\xA9" + std::string(19, ' '),
+       "e\xCC\x81t\xCC\x81\xC3\xA9" + std::string(19, ' ')},
+      {"\xF0\x9F\x98\x80.png", "\xF0\x9F\x98\x80.png" + std::string(16, ' '),
+       "\xF0\x9F\x98\x80.png" + std::string(16, ' ')},
+      {"bad\xFF\xFE.bin", "bad\xFF\xFE.bin" + std::string(13, ' '),
+       "bad\xFF\xFE.bin" + std::string(13, ' ')},
+      {"tab\there", "tab?here" + std::string(14, ' '), "tab\there" + std::string(14, ' ')},
+      {"csi\xC2\x9B"
+       "1m",
+       "csi?1m" + std::string(16, ' '),
+       "csi\xC2\x9B"
+       "1m" +
+           std::string(16, ' ')},
+  };
+  options_.colorOutput = false;
+  for (const Case& c : cases) {
+    tree_.write(c.name, "x");
+    EXPECT_EQ(scan({c.name}, true), c.onTerminal + ": Unknown format\n") << c.name;
+    EXPECT_EQ(scan({c.name}, false), c.redirected + ": Unknown format\n") << c.name;
+    fs::remove(tree_.pathOf(c.name));
+  }
+  // Wider than the field: written whole without padding, as an ASCII name would be.
+  std::string wide;
+  for (int i = 0; i < 12; ++i) wide += "\xE6\x97\xA5";
+  tree_.write(wide, "x");
+  EXPECT_EQ(scan({wide}, true), wide + ": Unknown format\n");
+}
+
 TEST_F(ScannerTest, ColoursFollowTheRecordsGroup) {
   tree_.write("a.exe", "x");
   tree_.write("b.doubt", "x");

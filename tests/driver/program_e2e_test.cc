@@ -251,6 +251,64 @@ TEST_F(ProgramRunTest, SwitchAfterTheFirstMaskIsAMask) {
                                "file.txt              : Text file (DOS format)\n");
 }
 
+TEST_F(ProgramRunTest, NamesInAnyScriptLineUpAndQuestionMarkTakesOneCharacter) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("plain.txt", "line\n");
+  workDir_.write("r\xC3\xA9sum\xC3\xA9.txt", "line\n");
+  workDir_.write("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", "line\n");
+  workDir_.write("\xCE\xB1\xCE\xB2\xCE\xB3.smp", "SMPL");
+  ProgramRun all = run({"*"});
+  EXPECT_EQ(all.exitCode, 0);
+  EXPECT_EQ(all.output,
+            kBanner + kCompiledClean + "36 format(s).\n\n" +
+                "plain.txt             : Text file (UNIX format)\n"
+                "r\xC3\xA9sum\xC3\xA9.txt            : Text file (UNIX format)\n"
+                "\xCE\xB1\xCE\xB2\xCE\xB3.smp               : Sample format (.smp)\n"
+                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt            : Text file (UNIX format)\n");
+  ProgramRun masked = run({"r?sum?.txt", "???.txt"});
+  EXPECT_EQ(masked.exitCode, 0);
+  EXPECT_EQ(masked.output,
+            kBanner + "Reading datafile... 36 format(s).\n\n" +
+                "r\xC3\xA9sum\xC3\xA9.txt            : Text file (UNIX format)\n"
+                "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt            : Text file (UNIX format)\n");
+}
+
+// A private mount namespace with an empty /proc shows the program a system without it.
+TEST_F(ProgramRunTest, WithoutProcTheProgramIsFoundByItsNameOrTheRunEnds) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("a.smp", "SMPL");
+  auto withoutProc = [this](const std::string& command) {
+    return testing::runProgram(
+        "/usr/bin/unshare",
+        {"-m", "bash", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self && " + command},
+        workDir_.path(), {"NO_COLOR="});
+  };
+  if (withoutProc("true").exitCode != 0) GTEST_SKIP() << "no private mount namespace here";
+  const std::string found = "a.smp                 : Sample format (.smp)\n";
+  struct Case {
+    std::string command;
+    bool found;
+  };
+  const Case cases[] = {
+      {"exec " + binary_ + " /c a.smp", true},
+      {"PATH=/nonexistent:" + programDir_.path() + " exec zeph /c a.smp", true},
+      {"exec -a nosuch " + binary_ + " /c a.smp", false},
+      {"exec -a '' " + binary_ + " /c a.smp", false},
+  };
+  for (const Case& c : cases) {
+    ProgramRun result = withoutProc(c.command);
+    if (c.found) {
+      EXPECT_EQ(result.exitCode, 0) << c.command;
+      EXPECT_TRUE(result.output.ends_with(found)) << c.command << "\n" << result.output;
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << c.command;
+      EXPECT_EQ(result.output, "zeph: can not find the program's own directory\n") << c.command;
+    }
+  }
+  EXPECT_TRUE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+  EXPECT_FALSE(std::filesystem::exists(workDir_.pathOf("zeph.ptt")));
+}
+
 TEST_F(ProgramRunTest, DatafileIsWrittenThenUsedAndRebuiltWhenAPatternFileChanges) {
   writePatterns(kSimplePatterns);
   ASSERT_EQ(run({}).exitCode, 0);
@@ -490,6 +548,19 @@ TEST_F(ProgramTerminalTest, QuitAtThePagerEndsWithExitCode1) {
   EXPECT_EQ(output.find("b.txt"), std::string::npos);  // nothing after the first line
   EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size());
   EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+TEST_F(ProgramTerminalTest, DelimiterAndC1ControlsAreShownAsQuestionMarks) {
+  workDir_.write(
+      "csi\xC2\x9B"
+      "2J.smp",
+      "SMPL");
+  auto child = start({"/c", "/d\x1b[2J\xC2\x9B: ", "/w10", "csi*"});
+  testing::ChildEnding ending = child->finish();
+  EXPECT_EQ(ending.exitCode, 0);
+  // The delimiter keeps its first 7 bytes; the terminal turns the line end into CR LF.
+  EXPECT_NE(child->output().find("csi?2J.smp?[2J?:Sample format (.smp)\r\n"), std::string::npos)
+      << child->output();
 }
 
 }  // namespace

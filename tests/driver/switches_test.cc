@@ -89,9 +89,11 @@ TEST(Switches, EveryRuleOfTheTable) {
       {{"/w+12"}, false, true, with([](ScanOptions& o) { o.nameWidth = 12; })},
       {{"/w 7"}, true, true, with([](ScanOptions& o) { o.nameWidth = 7; })},
       {{"/w30", "/w10"}, false, true, with([](ScanOptions& o) { o.nameWidth = 10; })},
-      {{"/w99999999999"}, false, true, with([](ScanOptions& o) {
-         o.nameWidth = std::numeric_limits<std::int32_t>::max();
-       })},
+      // A width sizes every result line, and a configuration file can come from anywhere.
+      {{"/w1024"}, true, true, with([](ScanOptions& o) { o.nameWidth = 1024; })},
+      {{"/w1025"}, true, true, with([](ScanOptions& o) { o.nameWidth = kMaxNameWidth; })},
+      {{"/w2147483647"}, true, true, with([](ScanOptions& o) { o.nameWidth = kMaxNameWidth; })},
+      {{"/w99999999999"}, false, true, with([](ScanOptions& o) { o.nameWidth = kMaxNameWidth; })},
       {{"/w-99999999999"}, false, true, with([](ScanOptions& o) {
          o.nameWidth = std::numeric_limits<std::int32_t>::min();
        })},

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -408,8 +409,9 @@ const FailureCase kFailureCases[] = {
        i.fileListSize = 17;
      },
      Leaves::bufferSizes},
+    // A list of 9 bytes cannot hold one entry: refused from the header alone.
     {"FileNameOfLengthZero", [](DatafileImage& i) { i.files = {fileEntry("", 0)}; },
-     Leaves::bufferSizes},
+     Leaves::nothing},
     {"FileNameWithNul",
      [](DatafileImage& i) { i.files = {fileEntry(std::string("main.pat\0x", 10), 0)}; },
      Leaves::bufferSizes},
@@ -424,7 +426,7 @@ const FailureCase kFailureCases[] = {
        i.files = {fileEntry("gone.pat", 0)};
        i.fileCount = 0xFFFFFFFF;
      },
-     Leaves::bufferSizes},
+     Leaves::nothing},
     {"FileCountBelowTheEntries",
      [](DatafileImage& i) {
        i.files = {fileEntry("gone.pat", 0), fileEntry("also-gone.pat", 0)};
@@ -432,7 +434,7 @@ const FailureCase kFailureCases[] = {
      },
      Leaves::bufferSizes},
     {"FileListSizeBeyondTheFile", [](DatafileImage& i) { i.fileListSize = 0xFFFFFFF0; },
-     Leaves::bufferSizes, false},
+     Leaves::nothing, false},
     {"GroupCountAbove254", [](DatafileImage& i) { i.groups.assign(255, groupEntry("G", 1)); },
      Leaves::bufferSizes},
     {"GroupCountBeyondTheFile", [](DatafileImage& i) { i.groupCount = 200; }, Leaves::bufferSizes},
@@ -533,6 +535,51 @@ TEST_F(DatafileTest, EveryTruncationOfAWellFormedFileIsRefused) {
   }
   writeFile(kDatafileName, bytes);
   EXPECT_TRUE(loadInto(database, true));
+}
+
+// Bytes this process has read through read(2) so far, as the kernel counts them.
+std::optional<std::uint64_t> bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return std::nullopt;
+}
+
+TEST_F(DatafileTest, FileLargerOrSmallerThanItsHeaderExplainsIsRefusedUnread) {
+  const std::string good = datafile_image::buildDatafile(wellFormedImage());
+  struct Case {
+    const char* what;
+    std::string head;    // the start of the file
+    std::uint64_t size;  // the file's length, with a hole after `head`
+    bool loads;
+    bool readWhole;  // whether the loader must read past the header to decide
+  };
+  std::string badMagic = good;
+  badMagic[0] = 'X';
+  const Case cases[] = {
+      {"as written", good, good.size(), true, true},
+      {"one byte more", good, good.size() + 1, false, true},  // refused where the blocks end
+      {"at the size limit", good, kMaxDatafileSize, false, true},
+      {"one byte over the limit", good, kMaxDatafileSize + 1, false, false},
+      {"a gigabyte", good, std::uint64_t{1} << 30, false, false},
+      {"shorter than its file list", good, kDatafileHeaderSize + 8, false, false},
+      {"another magic", badMagic, kMaxDatafileSize, false, false},
+  };
+  for (const Case& c : cases) {
+    writeFile(kDatafileName, c.head.substr(0, std::min<std::uint64_t>(c.size, c.head.size())));
+    fs::resize_file(pathOf(kDatafileName), c.size);
+    FormatCatalogue fresh;
+    std::optional<std::uint64_t> before = bytesReadSoFar();
+    EXPECT_EQ(loadInto(fresh, false), c.loads) << c.what;
+    std::optional<std::uint64_t> after = bytesReadSoFar();
+    if (!c.readWhole && before && after) {
+      // Reading /proc/self/io itself costs a few hundred bytes; the files here are megabytes.
+      EXPECT_LT(*after - *before, 4096u) << c.what << ": read past the header";
+    }
+  }
 }
 
 TEST_F(DatafileTest, MissingDatafileHandsOnNoBufferSizes) {

@@ -407,6 +407,53 @@ TEST_F(PatternCompilerTest, IncludeNameMustBeQuotedAndShortEnough) {
   EXPECT_FALSE(database.findSourceFile(tooLong).has_value());
 }
 
+TEST_F(PatternCompilerTest, IncludeNameWithANulByteIsRefused) {
+  write("a.pat", "[A]\nextension = .a\n0:1 = 41\n");
+  ASSERT_TRUE(
+      compile(std::string("#include \"a.pat\0.x\"\n[After]\nextension = .b\n0:1 = 42\n", 52)));
+  EXPECT_EQ(output.str(), "main.pat(1): error: file name contains a NUL byte\n");
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"After"}));
+  EXPECT_EQ(database.sourceFiles.size(), 1u);  // only main.pat: nothing the datafile cannot list
+}
+
+std::string chainFileName(std::size_t index) {
+  if (index == 0) return "main.pat";
+  std::string name = "c";
+  name += std::to_string(index);
+  name += ".pat";
+  return name;
+}
+
+// A chain main.pat -> c1.pat -> c2.pat -> ...: each file declares one format and includes the
+// next. Depth counts the files open at once, main.pat being the first.
+TEST_F(PatternCompilerTest, IncludeChainsStopAtTheDepthLimit) {
+  struct Case {
+    std::size_t chainLength;  // files after main.pat
+    std::size_t formatsCompiled;
+    std::string diagnostics;
+  };
+  const Case cases[] = {
+      {kMaxIncludeDepth - 1, kMaxIncludeDepth, ""},
+      {kMaxIncludeDepth, kMaxIncludeDepth,
+       chainFileName(kMaxIncludeDepth - 1) + "(4): error: #include nesting too deep\n"},
+      // Thousands of distinct files once overflowed the stack; now they stop at the same place.
+      {1000, kMaxIncludeDepth,
+       chainFileName(kMaxIncludeDepth - 1) + "(4): error: #include nesting too deep\n"},
+  };
+  for (const Case& c : cases) {
+    reset();
+    output.str("");
+    for (std::size_t index = 0; index <= c.chainLength; ++index) {
+      std::string text = "[F" + std::to_string(index) + "]\nextension = .f\n0:1 = 46\n";
+      if (index < c.chainLength) text += "#include \"" + chainFileName(index + 1) + "\"\n";
+      write(chainFileName(index), text);
+    }
+    ASSERT_TRUE(compiler().compileFile("main.pat")) << c.chainLength;
+    EXPECT_EQ(database.formatCount(), c.formatsCompiled) << c.chainLength;
+    EXPECT_EQ(output.str(), c.diagnostics) << c.chainLength;
+  }
+}
+
 TEST_F(PatternCompilerTest, DiagnosticsAreCountedWithoutAStream) {
   diagnostics = nullptr;
   ASSERT_TRUE(compile("[F]\n0:1 = 4\n"));

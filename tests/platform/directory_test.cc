@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,44 @@ TEST(Directory, WildCardsAndTheDotStarRule) {
       {"a", "", false},
       {"a.txt", "*.txt.*", true},
       {"a\\b", "a?b", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
+  }
+}
+
+TEST(Directory, QuestionMarkTakesOneCharacterOfAnyScript) {
+  struct Case {
+    std::string_view name;
+    std::string_view mask;
+    bool matches;
+  };
+  const std::string_view resume = "r\xC3\xA9sum\xC3\xA9.txt";
+  const std::string_view japanese = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";
+  const Case cases[] = {
+      {resume, "r?sum?.txt", true},
+      {resume, "r??sum??.txt", false},  // each accented letter is one character, not two
+      {resume, "r*sum?.txt", true},
+      {resume, "*\xC3\xA9.txt", true},
+      {japanese, "???.txt", true},
+      {japanese, "??.txt", false},
+      {japanese, "?\xE6\x9C\xAC?.*", true},
+      {japanese, "*?.txt", true},
+      {"e\xCC\x81", "??", true},  // a combining mark is a character of its own
+      {"e\xCC\x81", "?", false},
+      {"\xF0\x9F\x98\x80.png", "?.png", true},
+      {"a\xFF"
+       "b",
+       "a?b", true},  // an invalid byte is one character
+      {"a\xE6\x97"
+       "b",
+       "a??b", true},  // so is each byte of a cut sequence
+      {"a\xE6\x97"
+       "b",
+       "a?b", false},
+      // A star never ends inside a character, so "?" cannot take half of one.
+      {"x\xC3\xA9", "*?", true},
+      {"\xC3\xA9", "*\xA9", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(matchesMask(c.name, c.mask), c.matches) << c.name << " ~ " << c.mask;
@@ -133,11 +172,46 @@ TEST(Directory, UnlistableDirectoriesFail) {
 }
 
 TEST(Directory, ProgramDirectoryHoldsTheRunningProgram) {
-  std::string directory = programDirectory();
-  ASSERT_FALSE(directory.empty());
-  EXPECT_EQ(directory.back(), '/');
-  EXPECT_EQ(directory.front(), '/');
-  EXPECT_TRUE(std::filesystem::exists(directory + "zeph_tests"));
+  std::optional<std::string> directory = programDirectory("whatever");
+  ASSERT_TRUE(directory.has_value());
+  EXPECT_EQ(directory->back(), '/');
+  EXPECT_EQ(directory->front(), '/');
+  EXPECT_TRUE(std::filesystem::exists(*directory + "zeph_tests"));
+}
+
+// Without /proc the program is found from the name it was started by.
+TEST(Directory, ProgramDirectoryFromTheNameItWasStartedBy) {
+  testing::TempDir temp;
+  const std::string top = std::filesystem::canonical(temp.path()).string();
+  temp.write("bin/zeph", "#!/bin/sh\n");
+  ASSERT_EQ(::chmod(temp.pathOf("bin/zeph").c_str(), 0755), 0);
+  temp.write("bin/plain", "not executable");
+  temp.write("other/.keep", "");
+  std::filesystem::create_symlink(top + "/bin/zeph", temp.pathOf("other/link"));
+  struct Case {
+    std::string argv0;
+    std::string currentDirectory;
+    std::string searchPath;
+    std::optional<std::string> expected;
+  };
+  const Case cases[] = {
+      {top + "/bin/zeph", "/elsewhere", "", top + "/bin/"},
+      {"bin/zeph", top, "", top + "/bin/"},
+      {"./zeph", top + "/bin", "", top + "/bin/"},
+      {"other/link", top, "", top + "/bin/"},  // links resolved, as the kernel reports it
+      {"zeph", "/", "/nonexistent:" + top + "/bin", top + "/bin/"},
+      {"zeph", top + "/bin", "/nonexistent::/usr/bin", top + "/bin/"},  // empty entry: here
+      {"zeph", top, "/nonexistent:" + top + "/other", std::nullopt},
+      {"plain", top, top + "/bin", std::nullopt},  // not executable
+      {"bin/missing", top, "", std::nullopt},
+      {"bin/zeph", "", "", std::nullopt},  // relative, but no current directory
+      {"zeph", top, "", std::nullopt},
+      {"", top, top + "/bin", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(programDirectoryFromName(c.argv0, c.currentDirectory, c.searchPath), c.expected)
+        << c.argv0 << " in " << c.currentDirectory << " with PATH=" << c.searchPath;
+  }
 }
 
 TEST(Directory, CurrentDirectoryIsTheProcessOne) {

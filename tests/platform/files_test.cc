@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <string>
 
+#include "platform/signals.h"
 #include "support/temp_dir.h"
 
 namespace zeph::platform {
@@ -35,6 +40,31 @@ TEST(ReadWholeFile, AReadErrorIsNotTakenForTheEndOfTheFile) {
     GTEST_SKIP() << "no /proc/self/mem here";
   }
   EXPECT_EQ(readWholeFile("/proc/self/mem"), std::nullopt);
+}
+
+// The child saves a megabyte again and again, as a compile would once, until SIGTERM arrives at
+// some point of the write; whenever it lands, no temporary file may stay behind.
+TEST(WriteFileAtomically, TerminationSignalDuringTheWriteLeavesNoTemporaryFile) {
+  testing::TempDir temp;
+  const std::string target = temp.pathOf("zeph.ptt");
+  const std::string content(1 << 20, 'x');
+  for (int attempt = 0; attempt < 30; ++attempt) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      runBeforeTerminationSignals([] {});
+      for (;;) writeFileAtomically(target, content);
+    }
+    ::usleep(static_cast<useconds_t>(1000 + attempt * 700));
+    ::kill(child, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+      EXPECT_EQ(entry.path().filename(), "zeph.ptt") << "attempt " << attempt;
+    }
+  }
 }
 
 }  // namespace

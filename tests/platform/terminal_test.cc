@@ -40,6 +40,9 @@ TEST(Terminal, TitleSequenceCannotBeEndedEarly) {
   EXPECT_EQ(titleSequence("a\ab\x1b"
                           "c\x7f"),
             "\x1b]2;a?b?c?\a");
+  EXPECT_EQ(titleSequence("\xC2\x9B"
+                          "2J\xC3\xA9"),
+            "\x1b]2;?2J\xC3\xA9\a");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 namespace zeph::platform {
 namespace {
 
@@ -50,6 +53,82 @@ TEST(Text, Utf16ConversionReportsWhenTheRoomRunsOut) {
   EXPECT_EQ(written, 2u);
   // Invalid text counts for more than the missing room.
   EXPECT_EQ(utf8ToUtf16Le("Ab\x80", out, written), Utf16Conversion::invalidText);
+}
+
+// Names as a user meets them, with the columns a terminal gives them and how they may be shown
+// on one. "\xCC\x81" is U+0301 (combining acute), "\xC2\x9B" the one-byte CSI of C1.
+struct NameCase {
+  std::string_view label;
+  std::string_view name;
+  std::size_t width;
+  std::string_view shownOnTerminal;
+};
+
+const NameCase kNameCases[] = {
+    {"ascii", "plain.txt", 9, "plain.txt"},
+    {"accented", "r\xC3\xA9sum\xC3\xA9.txt", 10, "r\xC3\xA9sum\xC3\xA9.txt"},
+    {"greek", "\xCE\xB1\xCE\xB2\xCE\xB3", 3, "\xCE\xB1\xCE\xB2\xCE\xB3"},
+    {"cjk", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt", 10,
+     "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt"},
+    {"hangul", "\xEA\xB0\x80", 2, "\xEA\xB0\x80"},
+    {"fullwidth latin", "\xEF\xBC\xA1", 2, "\xEF\xBC\xA1"},
+    {"combining", "e\xCC\x81t\xCC\x81", 2, "e\xCC\x81t\xCC\x81"},
+    {"emoji", "\xF0\x9F\x98\x80.png", 6, "\xF0\x9F\x98\x80.png"},
+    {"invalid lead",
+     "a\xFF"
+     "b",
+     3,
+     "a\xFF"
+     "b"},
+    {"lone continuation", "\x80\x80", 2, "\x80\x80"},
+    {"cut sequence", "\xE6\x97", 2, "\xE6\x97"},
+    {"overlong slash", "\xC0\xAF", 2, "\xC0\xAF"},
+    {"surrogate", "\xED\xA0\x80", 3, "\xED\xA0\x80"},
+    {"c0 control", "a\x1b[2J", 5, "a?[2J"},
+    {"delete", "a\x7F", 2, "a?"},
+    {"c1 csi",
+     "a\xC2\x9B"
+     "2J",
+     4, "a?2J"},
+    {"c1 bounds", "\xC2\x80\xC2\x9F\xC2\xA0", 3, "??\xC2\xA0"},
+};
+
+TEST(Text, DisplayWidthCountsColumnsNotBytes) {
+  for (const NameCase& c : kNameCases) {
+    EXPECT_EQ(displayWidth(c.name), c.width) << c.label;
+    // The width of the name as shown on a terminal is the same: a control counts 1 either way.
+    EXPECT_EQ(displayWidth(terminalSafeText(c.name)), c.width) << c.label;
+  }
+}
+
+TEST(Text, TerminalSafeTextReplacesEveryControlCharacterOnce) {
+  for (const NameCase& c : kNameCases)
+    EXPECT_EQ(terminalSafeText(c.name), c.shownOnTerminal) << c.label;
+}
+
+TEST(Text, CharactersAreValidSequencesOrSingleBytes) {
+  struct Case {
+    std::string_view text;
+    std::size_t length;
+    std::optional<char32_t> codePoint;
+  };
+  const Case cases[] = {
+      {"A", 1, U'A'},
+      {"\xC3\xA9", 2, U'\u00E9'},
+      {"\xE6\x97\xA5", 3, U'\u65E5'},
+      {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+      {"\xC3", 1, std::nullopt},  // cut short
+      {"\xE6\x97"
+       "A",
+       1, std::nullopt},                      // continuation missing
+      {"\xC1\xBF", 1, std::nullopt},          // overlong
+      {"\xF4\x90\x80\x80", 1, std::nullopt},  // beyond U+10FFFF
+  };
+  for (const Case& c : cases) {
+    TextCharacter character = characterAt(c.text, 0);
+    EXPECT_EQ(character.length, c.length) << c.text;
+    EXPECT_EQ(character.codePoint, c.codePoint) << c.text;
+  }
 }
 
 }  // namespace
