@@ -34,6 +34,7 @@
 #include "archives.pat"
 #include "fonts.pat"
 #include "documents.pat"
+#include "ebooks.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
