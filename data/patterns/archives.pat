@@ -39,10 +39,43 @@ extension = .xz
 extension = .zst
 0:4 = 28 B5 2F FD
 
+; Frames of the Zstandard releases before 1.0 (v0.1 to v0.7), each with a magic number of its
+; own; zstd still reads the later ones.
+[Zstandard v0.x compressed data]
+extension = .zst
+0:4 = 1E B5 2F FD | 22 B5 2F FD | 23 B5 2F FD | 24 B5 2F FD | 25 B5 2F FD | 26 B5 2F FD | 27 B5 2F FD
+
 ; LZ4 frame format magic (little-endian 0x184D2204).
 [LZ4 compressed data]
 extension = .lz4
 0:4 = 04 22 4D 18
+
+; The frame of the first LZ4 releases, still written by "lz4 -l" (little-endian 0x184C2102).
+[LZ4 legacy compressed data]
+extension = .lz4
+0:4 = 02 21 4C 18
+
+; lzop: a nine-byte magic built like PNG's, to catch transfers that mangle line ends.
+[lzop compressed data]
+extension = .lzo
+0:9 = 89 "LZO" 00 0D 0A 1A 0A
+
+; The .lzma format of LZMA Utils has no magic: the properties byte (5D for the usual lc=3,
+; lp=0, pb=2) and the dictionary size of one of the presets, a power of two from 256 KiB to
+; 64 MiB, stand in for one.
+[LZMA compressed data]
+extension = .lzma
+0:5 = 5D 00 00 04 00 | 5D 00 00 10 00 | 5D 00 00 20 00 | 5D 00 00 40 00 | 5D 00 00 80 00 | 5D 00 00 00 01 | 5D 00 00 00 02 | 5D 00 00 00 04
+
+; lrzip: magic, major version 0.
+[lrzip compressed data]
+extension = .lrz
+0:5 = "LRZI" 00
+
+; rzip: magic and major version 2.
+[rzip compressed data]
+extension = .rz
+0:5 = "RZIP" 02
 
 ; lzip: magic and version 1.
 [lzip compressed data]
@@ -61,6 +94,48 @@ extension = .Z
 extension = .7z
 0:6 = "7z" BC AF 27 1C
 
+; xar (the container of macOS installer packages): magic, header size 28, version 1.
+[xar archive]
+extension = .xar
+0:8 = "xar!" 00 1C 00 01
+
+; ARJ: the header magic, the size of the fixed header part (30 in old versions, 34 since 2.x)
+; and file type 2, which marks the archive's main header.
+[ARJ archive]
+extension = .arj
+0:2 = 60 EA
+4:1 = 1E | 22
+10:1 = 02
+#optional
+
+; zpaq journaling archives open with a 13-byte locator tag and the "zPQ" of their first block.
+[ZPAQ archive]
+extension = .zpaq
+0:16 = "7kSt" A0 31 83 D3 8C B2 28 B0 D3 "zPQ"
+
+[KGB archive]
+extension = .kgb
+0:10 = "KGB_arch -"
+
+; A shell archive of GNU sharutils: a plain shell script that recreates the files it holds.
+[shell archive]
+extension = .shar
+0:35 = "#!/bin/sh" 0A "# This is a shell archive"
+
+; cpio in its portable forms: octal digits (odc, the POSIX form), hexadecimal digits (newc,
+; also the form of Linux initramfs images), and newc with checksums.
+[cpio archive (portable ASCII)]
+extension = .cpio
+0:6 = "070707"
+
+[cpio archive (new ASCII)]
+extension = .cpio
+0:6 = "070701"
+
+[cpio archive (new ASCII, CRC)]
+extension = .cpio
+0:6 = "070702"
+
 ; RAR 1.5 to 4.x and RAR 5 differ in the byte after "Rar!" 1A 07.
 [RAR archive]
 extension = .rar
@@ -77,6 +152,15 @@ extension = .rar
 [tar archive]
 extension = .tar
 257:8 = "ustar" 00 "00" | "ustar  " 00
+
+; Tar as Unix V7 wrote it has no magic: its headers carry a NUL-padded file mode in octal, most
+; often one of these common ones (zero-padded by GNU tar, blank-ended by older tars), and zeros
+; where a POSIX header keeps "ustar".
+[V7 tar archive]
+extension = .tar
+100:8 = "0000644" 00 | "0000755" 00 | "0000664" 00 | "0000775" 00 | "0000600" 00 | "0000700" 00 | "0000444" 00 | "0000555" 00 | "0000666" 00 | "0000777" 00 | "000644 " 00 | "000755 " 00 | "000664 " 00 | "000775 " 00 | "000600 " 00 | "000444 " 00
+257:8 = -
+#optional
 
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]
@@ -102,3 +186,11 @@ extension = .a
 [RPM package]
 extension = .rpm
 0:5 = ED AB EE DB 03 | ED AB EE DB 04
+
+; Binary cpio headers begin with the octal word 070707 in the byte order of the machine that
+; wrote them; two bytes only, so they are tried last.
+#last_start
+[cpio archive (binary)]
+extension = .cpio
+0:2 = C7 71 | 71 C7
+#last_end

@@ -32,6 +32,7 @@
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
 ; also PostScript.
 #include "archives.pat"
+#include "disk-images.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "ebooks.pat"

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -639,7 +640,8 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
   const std::multiset<std::string_view> expected = {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
-      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text"};
+      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
+      "cpio archive (binary)", "DOS/MBR partition table"};
   EXPECT_EQ(last, expected);
 }
 
@@ -665,13 +667,32 @@ INSTANTIATE_TEST_SUITE_P(Shipped, ShippedSample, ::testing::ValuesIn(allCases())
                            return caseInfo.param.label;
                          });
 
-// Each definition, duplicates of a name included, is the one that recognises some sample.
+// The sample files of tests/samples (samples_test.cc checks what each is identified as).
+std::vector<std::string> sampleFiles() {
+  namespace fs = std::filesystem;
+  std::vector<std::string> files;
+  std::error_code error;
+  for (const auto& entry :
+       fs::recursive_directory_iterator(ZEPH_SOURCE_DIR "/tests/samples", error)) {
+    if (entry.is_regular_file() && entry.path().filename() != "manifest.tsv") {
+      files.push_back(entry.path().string());
+    }
+  }
+  return files;
+}
+
+// Each definition, duplicates of a name included, is the one that recognises some sample: a
+// sample file of tests/samples or one built above.
 TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
   Shipped& s = shipped();
   ASSERT_EQ(s.database.errorCount, 0u);
   std::set<const FormatRecord*> recognised;
   for (const ShippedCase& c : allCases()) {
     IdentifyResult result = s.identify(c.label, c.sample);
+    if (result.code == IdentifyCode::identified) recognised.insert(result.record);
+  }
+  for (const std::string& path : sampleFiles()) {
+    IdentifyResult result = identifyFile(s.database, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {

@@ -1,0 +1,168 @@
+; Disk, partition and file-system images, and the disks of virtual machines.
+#format_group Archives
+
+; Virtual-machine disks. QEMU's copy-on-write formats: magic "QFI" FB and the version, 1 for
+; the first qcow, 2 or 3 for qcow2.
+[QEMU QCOW disk image]
+extension = .qcow
+0:8 = "QFI" FB 00 00 00 01
+
+[QEMU QCOW2 disk image]
+extension = .qcow2
+0:8 = "QFI" FB 00 00 00 02 | "QFI" FB 00 00 00 03
+
+[QEMU QED disk image]
+extension = .qed
+0:4 = "QED" 00
+
+; VMware: a sparse extent ("KDMV" and version 1 to 3), or the text descriptor that names the
+; extents of a flat or split disk.
+[VMware VMDK disk image]
+extension = .vmdk
+0:8 = "KDMV" 01 00 00 00 | "KDMV" 02 00 00 00 | "KDMV" 03 00 00 00
+
+[VMware VMDK disk descriptor]
+extension = .vmdk
+0:21 = "# Disk DescriptorFile"
+
+; VirtualBox: the text line before the magic varies with the program that made the disk.
+[VirtualBox VDI disk image]
+extension = .vdi
+64:4 = 7F 10 DA BE
+
+; Virtual PC and Hyper-V. A dynamic VHD keeps a copy of its footer ("conectix") at the start;
+; a fixed one is raw sectors followed by the footer alone.
+[Microsoft VHD disk image]
+extension = .vhd
+0:8 = "conectix"
+
+[Microsoft VHD disk image]
+extension = .vhd
+-512:8 = "conectix"
+
+[Microsoft VHDX disk image]
+extension = .vhdx
+0:8 = "vhdxfile"
+
+; Parallels: the signature of the old format or of the one with extensions.
+[Parallels disk image]
+extension = .hdd
+0:16 = "WithoutFreeSpace" | "WithouFreSpacExt"
+
+; Partition tables. GPT: the header's signature and revision 1.0 in the second 512-byte sector.
+[GPT partition table]
+extension = .img
+512:12 = "EFI PART" 00 00 01 00
+
+; Apple partition map: the driver descriptor ("ER", 512-byte blocks) in block 0, the first map
+; entry ("PM") in block 1.
+[Apple partition map]
+extension = .img
+0:4 = "ER" 02 00
+512:4 = "PM" 00 00
+#optional
+
+; File systems. The boot sector of FAT and NTFS volumes: a jump instruction, the file system's
+; name in the boot record, and the boot signature.
+[FAT12 file system]
+extension = .img
+0:1 = EB | E9
+54:8 = "FAT12   "
+510:2 = 55 AA
+#optional
+
+[FAT16 file system]
+extension = .img
+0:1 = EB | E9
+54:8 = "FAT16   "
+510:2 = 55 AA
+#optional
+
+[FAT32 file system]
+extension = .img
+0:1 = EB | E9
+82:8 = "FAT32   "
+510:2 = 55 AA
+#optional
+
+[NTFS file system]
+extension = .img
+0:1 = EB
+3:8 = "NTFS    "
+#optional
+
+[exFAT file system]
+extension = .img
+0:1 = EB
+3:8 = "EXFAT   "
+#optional
+
+; ext2, ext3 and ext4 share the superblock at 1024: its magic, then a valid state (clean or
+; with errors) and error behaviour (continue, read-only, panic).
+[Linux ext2/3/4 file system]
+extension = .img
+1080:6 = 53 EF 01 00 01 00 | 53 EF 01 00 02 00 | 53 EF 01 00 03 00 | 53 EF 02 00 01 00 | 53 EF 02 00 02 00 | 53 EF 02 00 03 00
+
+; Minix: the superblock at 1024. Versions 1 and 2 (14- or 30-character names) keep their magic at
+; 16 followed by the valid state; version 3 at 24, followed by a padding word and the block size.
+[Minix file system]
+extension = .img
+1040:4 = 7F 13 01 00 | 8F 13 01 00 | 68 24 01 00 | 78 24 01 00
+
+[Minix file system]
+extension = .img
+1048:6 = 5A 4D 00 00 00 04
+
+; Apple HFS: the master directory block at 1024 ("BD") with its volume bitmap starting at block 3,
+; where every HFS formatter puts it. HFS+ and its case-sensitive HFSX: signature and version.
+[HFS file system]
+extension = .hfs
+1024:2 = "BD"
+1038:2 = 00 03
+#optional
+
+[HFS+ file system]
+extension = .hfs
+1024:4 = "H+" 00 04 | "HX" 00 05
+
+[XFS file system]
+extension = .img
+0:4 = "XFSB"
+
+[F2FS file system]
+extension = .img
+1024:4 = 10 20 F5 F2
+
+; Read-only file systems of embedded Linux and of installers; squashfs also holds snap packages
+; and live systems.
+[squashfs file system]
+extension = .sqfs
+0:4 = "hsqs" | "sqsh"
+
+[cramfs file system]
+extension = .cramfs
+0:4 = 45 3D CD 28 | 28 CD 3D 45
+
+[romfs file system]
+extension = .img
+0:8 = "-rom1fs-"
+
+; LUKS encrypted volume header, version 1 or 2.
+[LUKS encrypted volume]
+extension = .luks
+0:8 = "LUKS" BA BE 00 01 | "LUKS" BA BE 00 02
+
+; Linux swap: the signature ends the first 4 KiB page.
+[Linux swap space]
+extension = .swap
+4086:10 = "SWAPSPACE2" | "SWAP-SPACE"
+
+; A DOS partition table: only the boot signature and a valid status byte of the first entry,
+; so it is tried after every file system whose boot sector also ends with 55 AA.
+#last_start
+[DOS/MBR partition table]
+extension = .img
+510:2 = 55 AA
+446:1 = 00 | 80
+#optional
+#last_end
