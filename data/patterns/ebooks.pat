@@ -48,8 +48,3 @@ extension = .snb
 [TCR e-book]
 extension = .tcr
 0:9 = "!!8-Bit!!"
-
-; FictionBook 2 is XML; without an XML declaration it starts with its root element.
-[FictionBook e-book]
-extension = .fb2
-0:12 = "<FictionBook"

@@ -540,7 +540,7 @@ std::vector<ShippedCase> nearMissCases() {
        "ZIP archive", ".zip", "Archives"},
       {"OdtTemplateIsNotOdt",
        zipArchive({{"mimetype", "application/vnd.oasis.opendocument.text-template"}}),
-       "ZIP archive", ".zip", "Archives"},
+       "OpenDocument text template", ".ott", "Documents"},
       {"PostScriptWithoutEpsfComment", ofText("%!PS-Adobe-3.0 EPSX-3.0\n"), "PostScript document",
        ".ps", "Documents"},
   };
@@ -641,7 +641,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   const std::multiset<std::string_view> expected = {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table"};
+      "cpio archive (binary)", "DOS/MBR partition table", "TGA image",    "TGA image"};
   EXPECT_EQ(last, expected);
 }
 
