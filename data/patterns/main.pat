@@ -36,6 +36,7 @@
 #include "fonts.pat"
 #include "documents.pat"
 #include "ebooks.pat"
+#include "audio.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"

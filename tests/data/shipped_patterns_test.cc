@@ -423,7 +423,7 @@ std::vector<ShippedCase> mediaCases() {
        "Media"},
       {"OggVorbis", oggFirstPage(vorbis), "Ogg Vorbis audio", ".ogg", "Media"},
       {"OggOpus", oggFirstPage(opus), "Ogg Opus audio", ".opus", "Media"},
-      {"OggTheora", oggFirstPage(theora), "Ogg media", ".ogg", "Media"},
+      {"OggTheora", oggFirstPage(theora), "Ogg Theora video", ".ogv", "Media"},
       {"WebmShortHeader", ebmlHeader("webm", false), "WebM video", ".webm", "Media"},
       {"WebmLongHeader", ebmlHeader("webm", true), "WebM video", ".webm", "Media"},
       {"Matroska", ebmlHeader("matroska", false), "Matroska media", ".mkv", "Media"},
@@ -530,7 +530,7 @@ std::vector<ShippedCase> nearMissCases() {
        "Binary file", "", ""},
       {"TextStartingWithBzh9", ofText("BZh9 is a block size, not a stream\n"),
        "Text file (UNIX format)", "", ""},
-      {"RiffOfUnknownForm", riff("RMID", ofText("data").u32le(4).hex("00 01 02 03")), "Binary file",
+      {"RiffOfUnknownForm", riff("XYZW", ofText("data").u32le(4).hex("00 01 02 03")), "Binary file",
        "", ""},
       {"ZeroBytes", Bytes{}.padTo(64), "Binary file", "", ""},
       {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
@@ -641,7 +641,8 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   const std::multiset<std::string_view> expected = {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "TGA image",    "TGA image"};
+      "cpio archive (binary)", "DOS/MBR partition table", "TGA image",    "TGA image",
+      "AC-3 audio", "E-AC-3 audio", "MP2 audio"};
   EXPECT_EQ(last, expected);
 }
 
