@@ -37,6 +37,7 @@
 #include "documents.pat"
 #include "ebooks.pat"
 #include "audio.pat"
+#include "camera-raw.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"

@@ -428,7 +428,7 @@ std::vector<ShippedCase> mediaCases() {
       {"WebmLongHeader", ebmlHeader("webm", true), "WebM video", ".webm", "Media"},
       {"Matroska", ebmlHeader("matroska", false), "Matroska media", ".mkv", "Media"},
       {"Mp4", isoMedia("isom"), "MPEG-4 video", ".mp4", "Media"},
-      {"Mp4UnknownBrandIsDoubtful", isoMedia("crx "), "MPEG-4 video", ".mp4", "Media",
+      {"Mp4UnknownBrandIsDoubtful", isoMedia("zzzz"), "MPEG-4 video", ".mp4", "Media",
        IdentifyCode::questionable},
       {"M4a", isoMedia("M4A "), "MPEG-4 audio", ".m4a", "Media"},
       {"QuickTime", isoMedia("qt  "), "QuickTime movie", ".mov", "Media"},
