@@ -38,6 +38,7 @@
 #include "ebooks.pat"
 #include "audio.pat"
 #include "camera-raw.pat"
+#include "vector.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
