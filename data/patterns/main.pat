@@ -33,6 +33,10 @@
 ; also PostScript.
 #include "archives.pat"
 #include "disk-images.pat"
+#include "bytecode.pat"
+#include "keys.pat"
+#include "databases.pat"
+#include "system.pat"
 #include "fonts.pat"
 #include "documents.pat"
 #include "ebooks.pat"

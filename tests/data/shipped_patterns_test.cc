@@ -641,8 +641,9 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   const std::multiset<std::string_view> expected = {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "TGA image",    "TGA image",
-      "AC-3 audio", "E-AC-3 audio", "MP2 audio"};
+      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
+      "Compiled terminfo entry", "TGA image", "TGA image", "AC-3 audio", "E-AC-3 audio",
+      "MP2 audio"};
   EXPECT_EQ(last, expected);
 }
 

@@ -1,0 +1,129 @@
+; Databases, scientific data and serialised data.
+#format_group Data
+
+; SQLite's write-ahead log: magic (checksums in little- or big-endian order) and file format
+; version 3007000.
+[SQLite write-ahead log]
+extension = .wal
+0:8 = 37 7F 06 82 00 2D E2 18 | 37 7F 06 83 00 2D E2 18
+
+; Berkeley DB: the access method's magic number at 12 in the metadata page, in the byte order of
+; the machine that wrote it.
+[Berkeley DB (Hash)]
+extension = .db
+12:4 = 61 15 06 00 | 00 06 15 61
+
+[Berkeley DB (Btree)]
+extension = .db
+12:4 = 62 31 05 00 | 00 05 31 62
+
+[Berkeley DB (Queue)]
+extension = .db
+12:4 = 53 22 04 00 | 00 04 22 53
+
+; GNU dbm: the magic number of the old, 32-bit or 64-bit format, or of one with a sync count,
+; in the byte order of the machine that wrote it.
+[GNU dbm database]
+extension = .gdbm
+0:4 = CE 9A 57 13 | CD 9A 57 13 | CF 9A 57 13 | D0 9A 57 13 | D1 9A 57 13 | 13 57 9A CE | 13 57 9A CD | 13 57 9A CF | 13 57 9A D0 | 13 57 9A D1
+
+; LMDB: the first meta page (page flags 8) with magic BEEFC0DE and data version 1.
+[LMDB database]
+extension = .mdb
+10:2 = 08 00
+16:8 = DE C0 EF BE 01 00 00 00
+#optional
+
+[Tokyo Cabinet database]
+extension = .tch
+0:14 = "ToKyO CaBiNeT" 0A
+
+[Kyoto Cabinet database]
+extension = .kch
+0:4 = "KC" 0A 00
+
+[TDB database]
+extension = .tdb
+0:10 = "TDB file" 0A 00
+
+; RRDtool: "RRD" and the version of the file layout.
+[RRDtool database]
+extension = .rrd
+0:9 = "RRD" 00 "0001" 00 | "RRD" 00 "0003" 00 | "RRD" 00 "0004" 00
+
+[HDF5 data]
+extension = .h5
+0:8 = 89 "HDF" 0D 0A 1A 0A
+
+; netCDF classic, 64-bit offset and CDF-5 files (netCDF-4 files are HDF5).
+[NetCDF data]
+extension = .nc
+0:4 = "CDF" 01 | "CDF" 02 | "CDF" 05
+
+; FITS: the first header card says the file conforms, right-justified in column 30.
+[FITS data]
+extension = .fits
+0:30 = "SIMPLE  =                    T"
+
+; NumPy: magic and format version 1.0, 2.0 or 3.0.
+[NumPy array]
+extension = .npy
+0:8 = 93 "NUMPY" 01 00 | 93 "NUMPY" 02 00 | 93 "NUMPY" 03 00
+
+; MATLAB Level 5 and 7.3 files: a 116-byte text header, then the version and the byte-order
+; mark "IM" (or "MI" when written big-endian) at 126.
+[MATLAB data]
+extension = .mat
+0:7 = "MATLAB "
+126:2 = "IM" | "MI"
+#optional
+
+; ESRI shapefiles (and their index files): file code 9994 big-endian, version 1000
+; little-endian.
+[ESRI shapefile]
+extension = .shp
+0:4 = 00 00 27 0A
+28:4 = E8 03 00 00
+#optional
+
+; Apache Avro object container.
+[Avro data]
+extension = .avro
+0:4 = "Obj" 01
+
+; Apache Parquet and Arrow files carry their magic at both ends.
+[Parquet data]
+extension = .parq
+0:4 = "PAR1"
+-4:4 = "PAR1"
+#optional
+
+[Arrow data]
+extension = .arrow
+0:8 = "ARROW1" 00 00
+-6:6 = "ARROW1"
+#optional
+
+[GRIB data]
+extension = .grib
+0:4 = "GRIB"
+7:1 = 01 | 02
+#optional
+
+[Apple binary property list]
+extension = .plist
+0:8 = "bplist00"
+
+[Java serialized data]
+extension = .ser
+0:4 = AC ED 00 05
+
+; dBase tables: the version byte (dBase III with or without memo, dBase IV, FoxPro, Visual FoxPro)
+; and reserved bytes that are zero. The first is a weak signature, so it is tried last.
+#last_start
+[dBase table]
+extension = .dbf
+0:1 = 03 | 83 | 8B | 8E | F5 | 30 | 31 | 32 | 04
+12:16 = -
+#optional
+#last_end

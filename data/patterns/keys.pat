@@ -1,0 +1,343 @@
+; Keys, certificates, signatures and encrypted data.
+#format_group Data
+
+; Text with a PEM-style armour line: "-----BEGIN " and the label of what follows. The whole
+; first line, dashes after the label included, is the signature, so that a label is never
+; taken for the start of a longer one ("PRIVATE KEY" and "PRIVATE KEY BLOCK").
+
+[PEM certificate]
+extension = .pem
+0:27 = "-----BEGIN CERTIFICATE-----"
+
+[PEM trusted certificate]
+extension = .pem
+0:35 = "-----BEGIN TRUSTED CERTIFICATE-----"
+
+[PEM certificate request]
+extension = .csr
+0:35 = "-----BEGIN CERTIFICATE REQUEST-----"
+
+[PEM revocation list]
+extension = .crl
+0:24 = "-----BEGIN X509 CRL-----"
+
+[PEM private key]
+extension = .pem
+0:27 = "-----BEGIN PRIVATE KEY-----"
+
+[PEM encrypted private key]
+extension = .pem
+0:37 = "-----BEGIN ENCRYPTED PRIVATE KEY-----"
+
+[PEM RSA private key]
+extension = .pem
+0:31 = "-----BEGIN RSA PRIVATE KEY-----"
+
+[PEM EC private key]
+extension = .pem
+0:30 = "-----BEGIN EC PRIVATE KEY-----"
+
+[PEM DSA private key]
+extension = .pem
+0:31 = "-----BEGIN DSA PRIVATE KEY-----"
+
+[PEM public key]
+extension = .pem
+0:26 = "-----BEGIN PUBLIC KEY-----"
+
+[PEM RSA public key]
+extension = .pem
+0:30 = "-----BEGIN RSA PUBLIC KEY-----"
+
+[PEM PKCS#7 data]
+extension = .p7b
+0:21 = "-----BEGIN PKCS7-----"
+
+[PEM CMS data]
+extension = .p7m
+0:19 = "-----BEGIN CMS-----"
+
+[PEM DH parameters]
+extension = .pem
+0:29 = "-----BEGIN DH PARAMETERS-----"
+
+[PEM DH parameters]
+extension = .pem
+0:35 = "-----BEGIN X9.42 DH PARAMETERS-----"
+
+[PEM EC parameters]
+extension = .pem
+0:29 = "-----BEGIN EC PARAMETERS-----"
+
+[PEM DSA parameters]
+extension = .pem
+0:30 = "-----BEGIN DSA PARAMETERS-----"
+
+[OpenSSH private key]
+extension = !
+0:35 = "-----BEGIN OPENSSH PRIVATE KEY-----"
+
+[OpenSSH signature]
+extension = .sig
+0:29 = "-----BEGIN SSH SIGNATURE-----"
+
+[OpenPGP armoured public key]
+extension = .asc
+0:36 = "-----BEGIN PGP PUBLIC KEY BLOCK-----"
+
+[OpenPGP armoured private key]
+extension = .asc
+0:37 = "-----BEGIN PGP PRIVATE KEY BLOCK-----"
+
+[OpenPGP armoured signature]
+extension = .asc
+0:29 = "-----BEGIN PGP SIGNATURE-----"
+
+[OpenPGP armoured message]
+extension = .asc
+0:27 = "-----BEGIN PGP MESSAGE-----"
+
+[OpenPGP clear-signed message]
+extension = .asc
+0:34 = "-----BEGIN PGP SIGNED MESSAGE-----"
+
+[age armoured encrypted data]
+extension = .age
+0:34 = "-----BEGIN AGE ENCRYPTED FILE-----"
+
+; SSH public keys and certificates in OpenSSH's one-line form: the key type, a blank and the
+; base64 text, whose first characters encode the length of that same type name.
+[OpenSSH public key]
+extension = .pub
+0:16 = "ssh-ed25519 AAAA"
+
+[OpenSSH public key]
+extension = .pub
+0:12 = "ssh-rsa AAAA"
+
+[OpenSSH public key]
+extension = .pub
+0:12 = "ssh-dss AAAA"
+
+[OpenSSH public key]
+extension = .pub
+0:24 = "ecdsa-sha2-nistp256 AAAA" | "ecdsa-sha2-nistp384 AAAA" | "ecdsa-sha2-nistp521 AAAA"
+
+[OpenSSH certificate]
+extension = .pub
+0:33 = "ssh-ed25519-cert-v01@openssh.com "
+
+[OpenSSH certificate]
+extension = .pub
+0:29 = "ssh-rsa-cert-v01@openssh.com "
+
+[OpenSSH certificate]
+extension = .pub
+0:41 = "ecdsa-sha2-nistp256-cert-v01@openssh.com " | "ecdsa-sha2-nistp384-cert-v01@openssh.com " | "ecdsa-sha2-nistp521-cert-v01@openssh.com "
+
+[SSH2 public key]
+extension = .pub
+0:31 = "---- BEGIN SSH2 PUBLIC KEY ----"
+
+[OpenSSH revocation list]
+extension = .krl
+0:8 = "SSHKRL" 0A 00
+
+[PuTTY private key]
+extension = .ppk
+0:23 = "PuTTY-User-Key-File-2: " | "PuTTY-User-Key-File-3: "
+
+; Binary OpenPGP packets. An old-format packet header (tag and length type in one byte, the
+; length in 1 or 2 bytes) is followed by the packet's version and fields at fixed places:
+; keys give version 4, a 4-byte creation time and a signing-capable algorithm (RSA 1, DSA 17,
+; ECDSA 19, EdDSA 22).
+[OpenPGP public key]
+extension = .gpg
+0:1 = 98
+2:1 = 04
+7:1 = 01 | 11 | 13 | 16
+#optional
+
+[OpenPGP public key]
+extension = .gpg
+0:1 = 99
+3:1 = 04
+8:1 = 01 | 11 | 13 | 16
+#optional
+
+[OpenPGP secret key]
+extension = .gpg
+0:1 = 94
+2:1 = 04
+7:1 = 01 | 11 | 13 | 16
+#optional
+
+[OpenPGP secret key]
+extension = .gpg
+0:1 = 95
+3:1 = 04
+8:1 = 01 | 11 | 13 | 16
+#optional
+
+; A detached signature: version 4, signature type binary or text, a signing algorithm and a
+; hash (SHA-1, SHA-256, SHA-384, SHA-512, SHA-224).
+[OpenPGP signature]
+extension = .sig
+0:1 = 88
+2:2 = 04 00 | 04 01
+4:1 = 01 | 11 | 13 | 16
+5:1 = 02 | 08 | 09 | 0A | 0B
+#optional
+
+[OpenPGP signature]
+extension = .sig
+0:1 = 89
+3:2 = 04 00 | 04 01
+5:1 = 01 | 11 | 13 | 16
+6:1 = 02 | 08 | 09 | 0A | 0B
+#optional
+
+; Encrypted messages start with the session key: sealed with a passphrase (version 4, a
+; cipher, an S2K specifier) or with a public key (version 3, key ID, RSA, Elgamal or ECDH).
+[OpenPGP encrypted data]
+extension = .gpg
+0:3 = 8C 0D 04
+3:1 = 07 | 08 | 09
+4:1 = 00 | 01 | 03
+#optional
+
+[OpenPGP encrypted data]
+extension = .gpg
+0:1 = 84
+2:1 = 03
+11:1 = 01 | 10 | 12
+#optional
+
+[OpenPGP encrypted data]
+extension = .gpg
+0:1 = 85
+3:1 = 03
+12:1 = 01 | 10 | 12
+#optional
+
+; GnuPG's own files: the keybox (a first blob of type 1, version 1, then "KBXf") and the trust
+; database.
+[GnuPG keybox]
+extension = .kbx
+4:2 = 01 01
+8:4 = "KBXf"
+#optional
+
+[GnuPG trust database]
+extension = .gpg
+0:4 = 01 "gpg"
+
+[age encrypted data]
+extension = .age
+0:22 = "age-encryption.org/v1" 0A
+
+; minisign and signify keys: one line of untrusted comment naming the tool and the key.
+[minisign public key]
+extension = .pub
+0:38 = "untrusted comment: minisign public key"
+
+[minisign secret key]
+extension = .key
+0:48 = "untrusted comment: minisign encrypted secret key"
+
+[signify public key]
+extension = .pub
+0:37 = "untrusted comment: signify public key"
+
+[signify secret key]
+extension = .sec
+0:37 = "untrusted comment: signify secret key"
+
+; Java key stores: magic and version 2.
+[Java key store]
+extension = .jks
+0:8 = FE ED FE ED 00 00 00 02
+
+[Java JCEKS key store]
+extension = .jceks
+0:8 = CE CE CE CE 00 00 00 02
+
+; DER-encoded X.509 structures. A certificate is a SEQUENCE (long length form) holding the
+; to-be-signed SEQUENCE, which opens with the explicit version 3 tag; with a short
+; certificate the inner length takes one byte less.
+[DER certificate]
+extension = .der
+0:2 = 30 82
+4:2 = 30 82
+8:5 = A0 03 02 01 02
+#optional
+
+[DER certificate]
+extension = .der
+0:2 = 30 82
+4:2 = 30 81
+7:5 = A0 03 02 01 02
+#optional
+
+; A certificate request: the request info SEQUENCE opens with version 0.
+[DER certificate request]
+extension = .csr
+0:2 = 30 82
+4:2 = 30 82
+8:4 = 02 01 00 30
+#optional
+
+[DER certificate request]
+extension = .csr
+0:2 = 30 81
+3:1 = 30
+5:4 = 02 01 00 30
+#optional
+
+; PKCS#8 private keys: version 0, then the algorithm identifier of RSA, EC or Ed25519.
+[DER private key]
+extension = .der
+0:2 = 30 82
+4:20 = 02 01 00 30 0D 06 09 2A 86 48 86 F7 0D 01 01 01 05 00 04 82
+#optional
+
+[DER private key]
+extension = .der
+0:2 = 30 81
+3:12 = 02 01 00 30 13 06 07 2A 86 48 CE 3D
+#optional
+
+[DER private key]
+extension = .der
+0:12 = 30 2E 02 01 00 30 05 06 03 2B 65 70
+
+; An EC private key of curve P-256 in its own (SEC 1) form: version 1 and the 32-byte secret.
+[DER EC private key]
+extension = .der
+0:7 = 30 77 02 01 01 04 20
+
+; Public keys (SubjectPublicKeyInfo) of RSA and Ed25519.
+[DER public key]
+extension = .der
+0:2 = 30 82
+4:15 = 30 0D 06 09 2A 86 48 86 F7 0D 01 01 01 05 00
+#optional
+
+[DER public key]
+extension = .der
+0:12 = 30 2A 30 05 06 03 2B 65 70 03 21 00
+
+; PKCS#12 key stores: version 3 followed by the authenticated safe (of definite or indefinite
+; length).
+[PKCS#12 key store]
+extension = .p12
+0:2 = 30 82
+4:5 = 02 01 03 30 82 | 02 01 03 30 80
+#optional
+
+; PKCS#7/CMS signed data: a content-type OID of id-signedData after the outer SEQUENCE.
+[PKCS#7 signed data]
+extension = .p7s
+0:2 = 30 82
+4:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
+#optional
