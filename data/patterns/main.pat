@@ -43,6 +43,7 @@
 #include "audio.pat"
 #include "camera-raw.pat"
 #include "vector.pat"
+#include "scripts.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"

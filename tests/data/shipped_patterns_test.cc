@@ -508,8 +508,8 @@ std::vector<ShippedCase> textCases() {
        "Text"},
       {"Utf8WithBom", of("EF BB BF").text("gr\xC3\xBC\xC3\x9F dich\n"), "UTF-8 text with BOM",
        ".txt", "Text"},
-      {"Utf8XmlWithBom", of("EF BB BF").text("<?xml version=\"1.0\"?>\n"), "UTF-8 text with BOM",
-       ".txt", "Text"},
+      {"Utf8XmlWithBom", of("EF BB BF").text("<?xml version=\"1.0\"?>\n"), "XML document",
+       ".xml", "Text"},
       {"Utf16LittleEndian", of("FF FE").append(utf16Text(false, "hello\r\n")), "UTF-16LE text",
        ".txt", "Text"},
       {"Utf16BigEndian", of("FE FF").append(utf16Text(true, "hello\r\n")), "UTF-16BE text", ".txt",
@@ -643,7 +643,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
       "Compiled terminfo entry", "TGA image", "TGA image", "AC-3 audio", "E-AC-3 audio",
-      "MP2 audio"};
+      "MP2 audio", "Interpreter script"};
   EXPECT_EQ(last, expected);
 }
 
