@@ -44,6 +44,7 @@
 #include "camera-raw.pat"
 #include "vector.pat"
 #include "scripts.pat"
+#include "subtitles.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
