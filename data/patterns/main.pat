@@ -45,6 +45,7 @@
 #include "vector.pat"
 #include "scripts.pat"
 #include "subtitles.pat"
+#include "mail.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
