@@ -312,6 +312,55 @@ extension = .kra
 30:27 = "mimetypeapplication/x-krita"
 #optional
 
+; Macintosh PICT files keep a 512-byte header for applications, then the picture size, the
+; frame and the version opcode: 0011 02FF for version 2, 1101 for version 1.
+[Macintosh PICT image]
+extension = .pct
+522:4 = 00 11 02 FF
+
+[Macintosh PICT image]
+extension = .pct
+522:2 = 11 01
+
+[ImageMagick pixel cache]
+extension = .mpc
+0:19 = "id=MagickPixelCache"
+
+; VIPS images: the magic in the byte order of the machine that wrote them.
+[VIPS image]
+extension = .v
+0:4 = B6 A6 F2 08 | 08 F2 A6 B6
+
+[CALS raster image]
+extension = .cal
+0:9 = "srcdocid:"
+
+; Kodak Photo CD image packs: the image pack information block at 2048.
+[Kodak Photo CD image]
+extension = .pcd
+2048:7 = "PCD_IPI"
+
+; DICOM: a 128-byte preamble, then the prefix "DICM".
+[DICOM medical image]
+extension = .dcm
+128:4 = "DICM"
+
+; Apple icon images: the magic and the file length in big-endian order (below 16 MiB).
+[Apple icon image]
+extension = .icns
+0:4 = "icns"
+4:1 = 00
+#optional
+
+; GEM raster images: version 1, a header of 8 words (or 9 and more for the XIMG extension),
+; 1 to 8 planes and a pattern length of 1 or 2.
+[GEM bitmap image]
+extension = .img
+0:4 = 00 01 00 08 | 00 01 00 09 | 00 01 00 0B | 00 01 00 19 | 00 01 00 3B
+4:2 = 00 01 | 00 02 | 00 04 | 00 08
+6:2 = 00 01 | 00 02
+#optional
+
 ; TGA 2.0 files end with a footer that names the format.
 [TGA image]
 extension = .tga
@@ -352,4 +401,9 @@ extension = .tga
 7:1 = 0F | 10 | 18 | 20
 16:1 = 08 | 10
 #optional
+
+; A bare JPEG XL codestream has only a 16-bit signature; its container form is declared above.
+[JPEG XL image]
+extension = .jxl
+0:2 = FF 0A
 #last_end

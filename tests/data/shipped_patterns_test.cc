@@ -643,7 +643,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
       "Compiled terminfo entry", "TGA image", "TGA image", "AC-3 audio", "E-AC-3 audio",
-      "MP2 audio", "Interpreter script", "mbox mail folder"};
+      "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image"};
   EXPECT_EQ(last, expected);
 }
 
