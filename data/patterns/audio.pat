@@ -158,7 +158,46 @@ extension = .ast
 extension = .ra
 0:4 = ".ra" FD
 
+; Dolby TrueHD and Meridian Lossless Packing: the major sync word after the access unit
+; header of the first frame; the last byte tells the two apart.
+[Dolby TrueHD audio]
+extension = .thd
+4:4 = F8 72 6F BA
+
+[MLP audio]
+extension = .mlp
+4:4 = F8 72 6F BB
+
+; Direct Stream Digital: Sony's DSF (the DSD chunk with its 28-byte size) and Philips'
+; DSDIFF (an 8-byte-length IFF of form "DSD ").
+[DSF audio]
+extension = .dsf
+0:12 = "DSD " 1C 00 00 00 00 00 00 00
+
+[DSDIFF audio]
+extension = .dff
+0:4 = "FRM8"
+12:4 = "DSD "
+#optional
+
+; Guitar Pro tabs start with a length-prefixed version string.
+[Guitar Pro tablature]
+extension = .gp5
+1:18 = "FICHIER GUITAR PRO"
+
 ; Tracker modules and game-console music.
+[OctaMED module]
+extension = .med
+0:4 = "MMD0" | "MMD1" | "MMD2" | "MMD3"
+
+[MultiTracker module]
+extension = .mtm
+0:4 = "MTM" 10
+
+[Oktalyzer module]
+extension = .okt
+0:8 = "OKTASONG"
+
 [FastTracker module]
 extension = .xm
 0:17 = "Extended Module: "

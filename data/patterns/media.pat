@@ -160,6 +160,34 @@ extension = .265
 extension = .obu
 0:3 = 12 00 0A
 
+; MPEG-4 part 2 and Dirac elementary streams: a visual object sequence start code and a
+; Dirac parse info header.
+[MPEG-4 video stream]
+extension = .m4v
+0:4 = 00 00 01 B0
+
+[Dirac video stream]
+extension = .drc
+0:4 = "BBCD"
+
+; RAD Game Tools video: Bink 1 (revisions b to k), Bink 2 and Smacker.
+[Bink video]
+extension = .bik
+0:4 = "BIKb" | "BIKd" | "BIKf" | "BIKg" | "BIKh" | "BIKi" | "BIKk"
+
+[Bink 2 video]
+extension = .bk2
+0:4 = "KB2a" | "KB2d" | "KB2f" | "KB2g" | "KB2h" | "KB2i" | "KB2j"
+
+[Smacker video]
+extension = .smk
+0:4 = "SMK2" | "SMK4"
+
+; Windows recorded TV: the GUID of its file header.
+[Windows recorded TV]
+extension = .wtv
+0:16 = B7 D8 00 20 37 49 DA 11 A6 4E 00 07 E9 5E AD 8D
+
 ; Flash: uncompressed, zlib- or LZMA-compressed, and a version byte.
 [Flash movie]
 extension = .swf
