@@ -44,6 +44,11 @@ extension = .djvu
 12:4 = "DJVU" | "DJVM" | "DJVI"
 #optional
 
+; The device-independent output of GNU troff names its device first ("x T ps").
+[troff output]
+extension = !
+0:4 = "x T "
+
 ; TeX device-independent output: the preamble with format 2, and the postamble, which ends
 ; with the format byte and four to seven fill bytes 223.
 [TeX DVI document]

@@ -361,6 +361,25 @@ extension = .img
 6:2 = 00 01 | 00 02
 #optional
 
+; Images for Palm handhelds in a Palm database: type "vIMG", creator "View".
+[Palm ImageViewer image]
+extension = .pdb
+60:8 = "vIMGView"
+
+[ImageMagick pixel text]
+extension = .txt
+0:32 = "# ImageMagick pixel enumeration:"
+
+; PGX, the raw format of the JPEG 2000 conformance tests: byte order ML or LM.
+[PGX image]
+extension = .pgx
+0:6 = "PG ML " | "PG LM "
+
+; DigiFAX group 3 fax pages: a zero byte and the maker's name.
+[DigiFAX fax image]
+extension = .dfx
+0:17 = 00 "PC Research, Inc"
+
 ; TGA 2.0 files end with a footer that names the format.
 [TGA image]
 extension = .tga
