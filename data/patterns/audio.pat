@@ -185,6 +185,28 @@ extension = .dff
 extension = .gp5
 1:18 = "FICHIER GUITAR PRO"
 
+; Ensoniq PARIS audio: " paf" big-endian, "fap " little-endian.
+[Ensoniq PARIS audio]
+extension = .paf
+0:4 = " paf" | "fap "
+
+[Portable voice format audio]
+extension = .pvf
+0:5 = "PVF1" 0A | "PVF2" 0A
+
+[FastTracker instrument]
+extension = .xi
+0:21 = "Extended Instrument: "
+
+; SoX's text form of sound: comment lines naming the rate and the channels.
+[SoX text audio data]
+extension = .dat
+0:14 = "; Sample Rate "
+
+[FFmpeg metadata]
+extension = .txt
+0:12 = ";FFMETADATA1"
+
 ; Tracker modules and game-console music.
 [OctaMED module]
 extension = .med

@@ -197,6 +197,12 @@ extension = .pxl
 extension = .pcl
 0:3 = 1B "E" 1B
 
+; Epson ESC/P2 raster jobs: the printer reset is left out by some drivers, so the anchor is
+; the command that selects graphics mode, which they send first.
+[ESC/P2 printer data]
+extension = .prn
+0:6 = 1B "(G" 01 00 01
+
 ; CUPS raster in either byte order and raster versions 1 to 3; PWG raster is version 2 with
 ; its own name after the magic.
 [PWG raster printer data]

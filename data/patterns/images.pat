@@ -380,6 +380,15 @@ extension = .pgx
 extension = .dfx
 0:17 = 00 "PC Research, Inc"
 
+[Interleaf image]
+extension = .leaf
+0:4 = 89 "OPS"
+
+; Plan 9 and Inferno images in the compressed form announce it on their first line.
+[Plan 9 compressed image]
+extension = .bit
+0:11 = "compressed" 0A
+
 ; TGA 2.0 files end with a footer that names the format.
 [TGA image]
 extension = .tga
