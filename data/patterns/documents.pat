@@ -157,6 +157,14 @@ extension = .lwp
 extension = .hwp
 0:17 = "HWP Document File"
 
+[LyX document]
+extension = .lyx
+0:5 = "#LyX "
+
+[PostScript printer description]
+extension = .ppd
+0:11 = "*PPD-Adobe:"
+
 [FrameMaker document]
 extension = .fm
 0:10 = "<MakerFile"

@@ -9,6 +9,16 @@ extension = .png
 #optional
 -12:12 = 00 00 00 00 "IEND" AE 42 60 82
 
+; JPEG-LS: the start of image followed straight by the JPEG-LS frame header (SOF55).
+[JPEG-LS image]
+extension = .jls
+0:4 = FF D8 FF F7
+
+; Apple's iOS PNG variant puts its CgBI chunk before IHDR.
+[Apple CgBI PNG image]
+extension = .png
+0:16 = 89 "PNG" 0D 0A 1A 0A 00 00 00 04 "CgBI"
+
 ; JPEG: start of image and the first marker. The end-of-image marker is not checked, since many
 ; cameras append data after it.
 [JPEG image]

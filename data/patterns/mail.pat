@@ -51,6 +51,11 @@ extension = .pst
 extension = .tnef
 0:4 = 78 9F 3E 22
 
+; LDAP data interchange files may open with their version line.
+[LDIF directory data]
+extension = .ldif
+0:11 = "version: 1" 0A
+
 [Mork database]
 extension = .msf
 0:19 = "// <!-- <mdb:mork:z"

@@ -79,11 +79,17 @@ extension = .mkv
 ; specific brands come first; any other brand is still reported as MP4, but as doubtful.
 [MPEG-4 audio]
 extension = .m4a
-4:8 = "ftypM4A " | "ftypM4B "
+4:8 = "ftypM4A " | "ftypM4B " | "ftypM4P "
 
 [QuickTime movie]
 extension = .mov
 4:8 = "ftypqt  "
+
+; QuickTime files from before the file type box begin straight with a movie, data, free
+; space or preview atom.
+[QuickTime movie]
+extension = .mov
+4:4 = "moov" | "mdat" | "wide" | "pnot"
 
 [3GPP2 media]
 extension = .3g2

@@ -49,6 +49,10 @@ extension = .srt
 17:5 = " --> "
 #optional
 
+[SubViewer subtitles]
+extension = .sub
+0:13 = "[INFORMATION]"
+
 [SAMI subtitles]
 extension = .smi
 0:6 = "<SAMI>" | "<sami>" | "<Sami>"

@@ -66,6 +66,19 @@ extension = .hpgl
 extension = .svg
 0:5 = "<svg " | "<svg" 0A | "<svg" 0D | "<svg" 09
 
+; CorelDRAW drawings are RIFF files whose form names the version: "CDR" and a digit or
+; letter, upper case for most releases, lower case for some.
+[CorelDRAW drawing]
+extension = .cdr
+0:4 = "RIFF"
+8:4 = "CDR4" | "CDR5" | "CDR6" | "CDR7" | "CDR8" | "CDR9" | "CDRA" | "CDRB" | "CDRC" | "CDRD" | "CDRE" | "cdr7" | "cdr8" | "cdr9" | "cdrA" | "cdrB" | "cdrC" | "cdrD" | "cdrE"
+#optional
+
+; SVG with a document type declaration first.
+[SVG image]
+extension = .svg
+0:14 = "<!DOCTYPE svg "
+
 ; GNU plotutils metafiles, in the binary (1) and the portable text (2) form.
 [GNU plot metafile]
 extension = .meta
