@@ -13,6 +13,21 @@ extension = .zip
 #optional
 -22:4 = "PK" 05 06
 
+; gzip streams with an extra field that makes them seekable: BGZF blocks (bgzip, the
+; genomics tools) carry the subfield "BC", dictzip's random-access table the subfield "RA".
+; Declared before gzip so that they win.
+[BGZF compressed data]
+extension = .gz
+0:4 = 1F 8B 08 04
+12:4 = "BC" 02 00
+#optional
+
+[dictzip compressed data]
+extension = .dz
+0:3 = 1F 8B 08
+12:2 = "RA"
+#optional
+
 ; gzip: magic and compression method 8 (deflate), the only one defined.
 [gzip compressed data]
 extension = .gz
@@ -41,6 +56,11 @@ extension = .zst
 
 ; Frames of the Zstandard releases before 1.0 (v0.1 to v0.7), each with a magic number of its
 ; own; zstd still reads the later ones.
+; pzstd starts its output with a skippable frame holding the size of the frame after it.
+[Zstandard compressed data]
+extension = .zst
+0:8 = 50 2A 4D 18 04 00 00 00
+
 [Zstandard v0.x compressed data]
 extension = .zst
 0:4 = 1E B5 2F FD | 22 B5 2F FD | 23 B5 2F FD | 24 B5 2F FD | 25 B5 2F FD | 26 B5 2F FD | 27 B5 2F FD
@@ -76,6 +96,29 @@ extension = .lrz
 [rzip compressed data]
 extension = .rz
 0:5 = "RZIP" 02
+
+[bzip3 compressed data]
+extension = .bz3
+0:5 = "BZ3v1"
+
+; The dictionaries zstd trains, which its frames can name.
+[Zstandard dictionary]
+extension = .dict
+0:4 = 37 A4 30 EC
+
+; Files squeezed by Microsoft's COMPRESS.EXE (the "_"-suffixed files of old installers).
+[MS-DOS COMPRESS data]
+extension = !
+0:8 = "SZDD" 88 F0 27 33
+
+; uuencode's output: the begin line with one of the usual file modes, traditional or base64.
+[uuencoded data]
+extension = .uu
+0:10 = "begin 644 " | "begin 755 " | "begin 600 " | "begin 664 " | "begin 666 " | "begin 700 " | "begin 775 " | "begin 444 "
+
+[uuencoded data (base64)]
+extension = .uu
+0:17 = "begin-base64 644 " | "begin-base64 755 " | "begin-base64 600 " | "begin-base64 664 " | "begin-base64 666 " | "begin-base64 700 " | "begin-base64 775 " | "begin-base64 444 "
 
 ; lzip: magic and version 1.
 [lzip compressed data]
@@ -117,6 +160,19 @@ extension = .zpaq
 extension = .kgb
 0:10 = "KGB_arch -"
 
+; LHA: the compression method at 2 ("-lh0-" stored to "-lh7-", "-lhd-" a folder, the LArc
+; methods "-lzs-", "-lz4-", "-lz5-") and the header level, 0 to 3, at 20.
+[LHA archive]
+extension = .lzh
+2:5 = "-lh0-" | "-lh1-" | "-lh2-" | "-lh3-" | "-lh4-" | "-lh5-" | "-lh6-" | "-lh7-" | "-lhd-" | "-lzs-" | "-lz4-" | "-lz5-"
+20:1 = 00 | 01 | 02 | 03
+#optional
+
+; Windows imaging: magic and the header size 208.
+[Windows imaging (WIM) archive]
+extension = .wim
+0:12 = "MSWIM" 00 00 00 D0 00 00 00
+
 ; A shell archive of GNU sharutils: a plain shell script that recreates the files it holds.
 [shell archive]
 extension = .shar
@@ -145,6 +201,14 @@ extension = .rar
 extension = .rar
 0:8 = "Rar!" 1A 07 01 00
 
+; A Ruby gem is a POSIX tar archive whose first member is its gzipped metadata; it is declared
+; before tar so that it wins.
+[Ruby gem]
+extension = .gem
+0:12 = "metadata.gz" 00
+257:6 = "ustar" 00
+#optional
+
 ; tar: the first header block carries "ustar" at 257, followed by NUL and version "00" (POSIX)
 ; or by two blanks and NUL (GNU). Old V7 archives have no magic and are not recognised.
 ; Being the farthest pattern from the start, this one sets how much of every file zeph reads
@@ -161,6 +225,67 @@ extension = .tar
 100:8 = "0000644" 00 | "0000755" 00 | "0000664" 00 | "0000775" 00 | "0000600" 00 | "0000700" 00 | "0000444" 00 | "0000555" 00 | "0000666" 00 | "0000777" 00 | "000644 " 00 | "000755 " 00 | "000664 " 00 | "000775 " 00 | "000600 " 00 | "000444 " 00
 257:8 = -
 #optional
+
+; AppleSingle: a file's data and Macintosh metadata in one, as written by cc65 for the
+; Apple II (magic 00051600, version 1 or 2).
+[AppleSingle file]
+extension = .as
+0:8 = 00 05 16 00 00 01 00 00 | 00 05 16 00 00 02 00 00
+
+; libarchive's text formats: an mtree manifest, and a web archive (WARC) record.
+[mtree manifest]
+extension = .mtree
+0:7 = "#mtree" 0A
+
+[WARC web archive]
+extension = .warc
+0:8 = "WARC/1.0" | "WARC/1.1"
+
+; Transfer and repair files. BitTorrent metainfo is a bencoded dictionary whose first key is
+; the tracker's address or, without one, the creating program (".torrent" is longer than an
+; extension may be).
+[BitTorrent file]
+extension = !
+0:11 = "d8:announce"
+
+[BitTorrent file]
+extension = !
+0:14 = "d10:created by"
+
+[PAR2 recovery file]
+extension = .par2
+0:8 = "PAR2" 00 "PKT"
+
+[zchunk file]
+extension = .zck
+0:5 = 00 "ZCK1"
+
+[zsync control file]
+extension = .zsync
+0:7 = "zsync: "
+
+; Binary patches: VCDIFF (xdelta3), bsdiff, and librsync's signatures (MD4 or BLAKE2, with or
+; without the RabinKarp rolling sum) and deltas.
+[VCDIFF delta]
+extension = .vcdiff
+0:4 = D6 C3 C4 00
+
+[bsdiff patch]
+extension = .bsdiff
+0:8 = "BSDIFF40"
+
+[rdiff signature]
+extension = .sig
+0:4 = "rs" 01 36 | "rs" 01 37 | "rs" 01 46 | "rs" 01 47
+
+[rdiff delta]
+extension = .delta
+0:4 = "rs" 02 36
+
+; dar (Disk ARchive): the magic number of its slice header.
+[dar archive]
+extension = .dar
+0:4 = 00 00 00 7B
 
 ; Microsoft Cabinet: magic and a reserved zero field.
 [Microsoft Cabinet archive]
@@ -179,18 +304,41 @@ extension = .deb
 extension = .a
 0:8 = "!<arch>" 0A
 
+; A thin archive lists its members' paths instead of holding them.
+[ar thin archive]
+extension = .a
+0:8 = "!<thin>" 0A
+
+; The control file of a Debian source package, unsigned (a signed one is an OpenPGP
+; clear-signed message).
+[Debian source control file]
+extension = .dsc
+0:11 = "Format: 3.0" | "Format: 1.0"
+
 ; ISO 9660 images are left out on purpose: their signature lies at 32769, and a pattern that
 ; far into a file would make zeph read 64 KiB of every file it looks at.
+
+; A source RPM: its lead's package type is 1. Declared before binary packages so that it wins.
+[RPM source package]
+extension = .rpm
+0:8 = ED AB EE DB 03 00 00 01 | ED AB EE DB 04 00 00 01
 
 ; RPM lead: magic and major version 3 or 4.
 [RPM package]
 extension = .rpm
 0:5 = ED AB EE DB 03 | ED AB EE DB 04
 
-; Binary cpio headers begin with the octal word 070707 in the byte order of the machine that
-; wrote them; two bytes only, so they are tried last.
+; Two-byte signatures, tried last. Binary cpio headers begin with the octal word 070707 in
+; the byte order of the machine that wrote them.
 #last_start
 [cpio archive (binary)]
 extension = .cpio
 0:2 = C7 71 | 71 C7
+
+; ARC (SEA's archiver of the 1980s): the header marker 1A and a compression method, 2 (stored)
+; to 9. Method 1, the stored entries of the first ARC versions, is left out: 1A 01 is also the
+; magic of compiled terminfo entries.
+[ARC archive]
+extension = .arc
+0:2 = 1A 02 | 1A 03 | 1A 04 | 1A 05 | 1A 06 | 1A 07 | 1A 08 | 1A 09
 #last_end

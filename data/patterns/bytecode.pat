@@ -18,6 +18,21 @@ extension = .beam
 8:4 = "BEAM"
 #optional
 
+; LLVM's textual IR as clang writes it.
+[LLVM IR]
+extension = .ll
+0:14 = "; ModuleID = '"
+
+; Ruby's compiled instruction sequences (YARV).
+[Ruby YARV byte code]
+extension = .yarb
+0:4 = "YARB"
+
+; The JVM's class-data sharing archives, static or dynamic.
+[Java CDS archive]
+extension = .jsa
+0:4 = A2 AB 0B F0 | A8 AB 0B F0
+
 ; LLVM bitcode, raw or in the wrapper Apple's tools write.
 [LLVM bitcode]
 extension = .bc
@@ -39,7 +54,101 @@ extension = .jar
 30:20 = "META-INF/MANIFEST.MF"
 #optional
 
+; An Android package as aapt writes it: a ZIP whose first entry is the compiled manifest.
+[Android package]
+extension = .apk
+0:4 = "PK" 03 04
+26:4 = 13 00 00 00
+30:19 = "AndroidManifest.xml"
+#optional
+
+; Android's compiled resources: binary XML (chunk type 3) and resource tables (chunk type 2),
+; each opening with its header size and followed by a string pool chunk.
+[Android binary XML]
+extension = .xml
+0:4 = 03 00 08 00
+8:4 = 01 00 1C 00
+#optional
+
+[Android resource table]
+extension = .arsc
+0:4 = 02 00 0C 00
+12:4 = 01 00 1C 00
+#optional
+
 ; A Java module: "JM", version 1.0, then a ZIP archive.
 [Java module]
 extension = .jmod
 0:8 = "JM" 01 00 "PK" 03 04
+
+; Android: Dalvik executables optimised on the device (dexopt), and the verifier data ART keeps
+; beside the code it compiled.
+[Dalvik optimized executable]
+extension = .odex
+0:8 = "dey" 0A "035" 00 | "dey" 0A "036" 00
+
+[Android VDEX file]
+extension = .vdex
+0:4 = "vdex"
+
+; SPIR-V shader modules: the magic number in either byte order.
+[SPIR-V module]
+extension = .spv
+0:4 = 03 02 23 07 | 07 23 02 03
+
+; Compilers' own files: precompiled headers of GCC and Clang, and GCC's coverage notes and
+; counts (their magic is written as a 32-bit number, so its bytes follow the machine's order).
+[GCC precompiled header]
+extension = .gch
+0:4 = "gpch"
+
+[Clang precompiled header]
+extension = .pch
+0:4 = "CPCH"
+
+[GCC coverage notes]
+extension = .gcno
+0:4 = "oncg" | "gcno"
+
+[GCC coverage data]
+extension = .gcda
+0:4 = "adcg" | "gcda"
+
+; iNES ROM images of Nintendo Entertainment System programs.
+[NES ROM image]
+extension = .nes
+0:4 = "NES" 1A
+
+; Microsoft's program databases (debug information), in the MSF 7.00 container.
+[Microsoft program database]
+extension = .pdb
+0:32 = "Microsoft C/C++ MSF 7.00" 0D 0A 1A "DS" 00 00 00
+
+; The cc65 tool chain's object files and libraries.
+[cc65 object file]
+extension = .o
+0:4 = "Uzna"
+
+[cc65 library]
+extension = .lib
+0:4 = "naUz"
+
+; Compiled Windows resources: an empty 32-byte resource header always comes first.
+[Windows compiled resources]
+extension = .res
+0:16 = 00 00 00 00 20 00 00 00 FF FF 00 00 FF FF 00 00
+
+; The JVM's heap dumps (HPROF, version 1.0.1 or 1.0.2) and Flight Recorder files (format 1 or 2).
+[Java heap dump]
+extension = .hprof
+0:18 = "JAVA PROFILE 1.0.1" | "JAVA PROFILE 1.0.2"
+
+[Java Flight Recorder data]
+extension = .jfr
+0:6 = "FLR" 00 00 01 | "FLR" 00 00 02
+
+; Tape images of Oric computer programs (cc65 writes them): the sync bytes and the
+; synchronisation marker.
+[Oric tape image]
+extension = .tap
+0:4 = 16 16 16 24

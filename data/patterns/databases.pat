@@ -34,6 +34,11 @@ extension = .mdb
 16:8 = DE C0 EF BE 01 00 00 00
 #optional
 
+; QDBM's Depot hash databases (Villa B+ trees are built on them).
+[QDBM database]
+extension = .dp
+0:9 = "[depot]" 0A 0C
+
 [Tokyo Cabinet database]
 extension = .tch
 0:14 = "ToKyO CaBiNeT" 0A
@@ -54,6 +59,10 @@ extension = .rrd
 [HDF5 data]
 extension = .h5
 0:8 = 89 "HDF" 0D 0A 1A 0A
+
+[HDF4 data]
+extension = .hdf
+0:4 = 0E 03 13 01
 
 ; netCDF classic, 64-bit offset and CDF-5 files (netCDF-4 files are HDF5).
 [NetCDF data]
@@ -110,9 +119,95 @@ extension = .grib
 7:1 = 01 | 02
 #optional
 
+; Microsoft Access: the first page names the engine, Jet (Access 97 to 2003) or ACE (2007 on).
+[Microsoft Access database]
+extension = .mdb
+0:20 = 00 01 00 00 "Standard Jet DB" 00
+
+[Microsoft Access database]
+extension = .accdb
+0:20 = 00 01 00 00 "Standard ACE DB" 00
+
+; Apache ORC: "ORC" opens the file and ends its postscript, before the postscript's length byte.
+[ORC data]
+extension = .orc
+0:3 = "ORC"
+-4:3 = "ORC"
+#optional
+
+; Perl's Storable, in network or native byte order.
+[Perl Storable data]
+extension = .sto
+0:4 = "pst0"
+
 [Apple binary property list]
 extension = .plist
 0:8 = "bplist00"
+
+; Python pickles of protocol 4 and 5 open with the protocol and a FRAME opcode.
+[Python pickle]
+extension = .pkl
+0:3 = 80 04 95 | 80 05 95
+
+; OpenStreetMap's PBF: the first blob header's length, then its type string "OSMHeader".
+[OpenStreetMap PBF data]
+extension = .pbf
+0:4 = 00 00 00 0D | 00 00 00 0E
+4:11 = 0A 09 "OSMHeader"
+#optional
+
+; BUFR weather observations: the indicator and the edition (2 to 4).
+[BUFR data]
+extension = .bufr
+0:4 = "BUFR"
+7:1 = 02 | 03 | 04
+#optional
+
+; CBOR that marks itself with the self-described tag 55799.
+[CBOR data]
+extension = .cbor
+0:3 = D9 D9 F7
+
+; SPSS data files: system files, plain or compressed with zlib, and portable files.
+[SPSS system file]
+extension = .sav
+0:4 = "$FL2" | "$FL3"
+
+[SPSS portable file]
+extension = .por
+0:20 = "ASCII SPSS PORT FILE"
+
+; Stata datasets: an XML-like opening tag since format 117, before it the format number
+; (113 to 115), the byte order (1 big-, 2 little-endian) and file type 1.
+[Stata dataset]
+extension = .dta
+0:11 = "<stata_dta>"
+
+[Stata dataset]
+extension = .dta
+0:4 = 71 01 01 00 | 72 01 01 00 | 73 01 01 00 | 71 02 01 00 | 72 02 01 00 | 73 02 01 00
+
+; Medical images. NIfTI-1: header size 348, then the magic at 344 of a single file ("n+1") or
+; of a header beside its image ("ni1"); NIfTI-2: header size 540 and its magic at 4. DICOM:
+; "DICM" after the 128-byte preamble.
+[NIfTI-1 image]
+extension = .nii
+0:4 = 5C 01 00 00
+344:4 = "n+1" 00 | "ni1" 00
+#optional
+
+[NIfTI-2 image]
+extension = .nii
+0:8 = 1C 02 00 00 "n+2" 00 | 1C 02 00 00 "ni2" 00
+
+[DICOM medical image]
+extension = .dcm
+128:4 = "DICM"
+
+; The text dump of an SQLite database (sqlite3's .dump).
+[SQLite SQL dump]
+extension = .sql
+0:24 = "PRAGMA foreign_keys=OFF;"
 
 [Java serialized data]
 extension = .ser

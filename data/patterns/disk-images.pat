@@ -49,6 +49,12 @@ extension = .vhdx
 extension = .hdd
 0:16 = "WithoutFreeSpace" | "WithouFreSpacExt"
 
+; Compressed loop images (cloop): a shell script that mounts the image, then the format
+; version it names.
+[cloop compressed image]
+extension = .cloop
+0:23 = "#!/bin/sh" 0A "#V2.0 Format" 0A
+
 ; Partition tables. GPT: the header's signature and revision 1.0 in the second 512-byte sector.
 [GPT partition table]
 extension = .img
@@ -61,6 +67,25 @@ extension = .img
 0:4 = "ER" 02 00
 512:4 = "PM" 00 00
 #optional
+
+; Sun's VTOC label: its sanity word at 188 and the label magic DABE at 508.
+[Sun disk label]
+extension = .img
+188:4 = 60 0D DE EE
+508:2 = DA BE
+#optional
+
+; A BSD disklabel in the second 512-byte sector, with its magic at both ends of the header.
+[BSD disk label]
+extension = .img
+64:4 = 57 45 56 82
+196:4 = 57 45 56 82
+#optional
+
+; SGI's disk volume header.
+[SGI disk volume header]
+extension = .img
+0:4 = 0B E5 A9 41
 
 ; File systems. The boot sector of FAT and NTFS volumes: a jump instruction, the file system's
 ; name in the boot record, and the boot signature.
@@ -97,6 +122,12 @@ extension = .img
 3:8 = "EXFAT   "
 #optional
 
+; e2image's metadata images of ext2/3/4 file systems: magic number and descriptor. They hold
+; the file system's superblock where the file system has it, so they come first.
+[e2image file-system metadata]
+extension = .e2i
+0:18 = 10 B7 2B 7F "Ext2 Image 1.0"
+
 ; ext2, ext3 and ext4 share the superblock at 1024: its magic, then a valid state (clean or
 ; with errors) and error behaviour (continue, read-only, panic).
 [Linux ext2/3/4 file system]
@@ -125,6 +156,13 @@ extension = .hfs
 extension = .hfs
 1024:4 = "H+" 00 04 | "HX" 00 05
 
+; APFS: the container superblock's object type (1, a container superblock) and its magic.
+[APFS container]
+extension = .img
+24:4 = 01 00 00 80
+32:4 = "NXSB"
+#optional
+
 [XFS file system]
 extension = .img
 0:4 = "XFSB"
@@ -132,6 +170,15 @@ extension = .img
 [F2FS file system]
 extension = .img
 1024:4 = 10 20 F5 F2
+
+[EROFS file system]
+extension = .img
+1024:4 = E2 E1 F5 E0
+
+; NILFS2: the superblock at 1024 with revision 2.0 and the magic 3434.
+[NILFS2 file system]
+extension = .img
+1024:8 = 02 00 00 00 00 00 34 34
 
 ; Read-only file systems of embedded Linux and of installers; squashfs also holds snap packages
 ; and live systems.
@@ -146,6 +193,31 @@ extension = .cramfs
 [romfs file system]
 extension = .img
 0:8 = "-rom1fs-"
+
+; Flash file systems. JFFS2: the node magic 1985 and the type of the first node (clean marker,
+; directory entry or inode), in either byte order. UBIFS: the node magic. UBI: an erase
+; counter header, version 1.
+[JFFS2 file system]
+extension = .jffs2
+0:4 = 85 19 03 20 | 85 19 01 E0 | 85 19 02 E0 | 19 85 20 03 | 19 85 E0 01 | 19 85 E0 02
+
+[UBIFS file system]
+extension = .ubifs
+0:4 = 31 18 10 06
+
+[UBI image]
+extension = .ubi
+0:5 = "UBI#" 01
+
+; partclone's images of the used blocks of a file system (Clonezilla's format).
+[partclone image]
+extension = .img
+0:16 = "partclone-image" 00
+
+; The hash device of dm-verity: its superblock's signature and version 1.
+[dm-verity hash device]
+extension = .img
+0:12 = "verity" 00 00 01 00 00 00
 
 ; LUKS encrypted volume header, version 1 or 2.
 [LUKS encrypted volume]

@@ -220,6 +220,11 @@ extension = .gpg
 12:1 = 01 | 10 | 12
 #optional
 
+; GnuPG's exported owner trust (gpg --export-ownertrust).
+[GnuPG owner trust list]
+extension = .txt
+0:30 = "# List of assigned trustvalues"
+
 ; GnuPG's own files: the keybox (a first blob of type 1, version 1, then "KBXf") and the trust
 ; database.
 [GnuPG keybox]
@@ -235,6 +240,21 @@ extension = .gpg
 [age encrypted data]
 extension = .age
 0:22 = "age-encryption.org/v1" 0A
+
+; Files encrypted by "openssl enc" with a salt: the marker, then the 8-byte salt.
+[OpenSSL encrypted data]
+extension = .enc
+0:8 = "Salted__"
+
+; An age identity file: age-keygen's comment lines before the secret key.
+[age identity]
+extension = .txt
+0:11 = "# created: "
+
+; A GnuPG revocation certificate as gpg stores it in openpgp-revocs.d: text before the armour.
+[OpenPGP revocation certificate]
+extension = .rev
+0:32 = "This is a revocation certificate"
 
 ; minisign and signify keys: one line of untrusted comment naming the tool and the key.
 [minisign public key]
@@ -253,6 +273,21 @@ extension = .pub
 extension = .sec
 0:37 = "untrusted comment: signify secret key"
 
+; Their signatures: minisign names itself, signify names the public key to verify with.
+; (minisign's ".minisig" is longer than an extension may be.)
+[minisign signature]
+extension = !
+0:53 = "untrusted comment: signature from minisign secret key"
+
+[signify signature]
+extension = .sig
+0:31 = "untrusted comment: verify with "
+
+; OpenVPN's static keys: comment lines naming the key size, then the armour.
+[OpenVPN static key]
+extension = .key
+0:31 = "#" 0A "# 2048 bit OpenVPN static key"
+
 ; Java key stores: magic and version 2.
 [Java key store]
 extension = .jks
@@ -261,6 +296,18 @@ extension = .jks
 [Java JCEKS key store]
 extension = .jceks
 0:8 = CE CE CE CE 00 00 00 02
+
+; Microsoft's key formats: a PVK private key (magic, reserved zero) and the key blobs of
+; CryptoAPI (private or public key blob, version 2, then "RSA2" or "RSA1").
+[Microsoft PVK private key]
+extension = .pvk
+0:8 = 1E F1 B5 B0 00 00 00 00
+
+[Microsoft RSA key blob]
+extension = .blob
+0:4 = 07 02 00 00 | 06 02 00 00
+8:4 = "RSA2" | "RSA1"
+#optional
 
 ; DER-encoded X.509 structures. A certificate is a SEQUENCE (long length form) holding the
 ; to-be-signed SEQUENCE, which opens with the explicit version 3 tag; with a short
@@ -316,6 +363,23 @@ extension = .der
 extension = .der
 0:7 = 30 77 02 01 01 04 20
 
+; RSA keys in their own (PKCS#1) form: a private key is version 0 followed by the modulus; a
+; public key is the modulus alone, here of the usual sizes 2048, 3072 and 4096 bits.
+[DER RSA private key]
+extension = .der
+0:2 = 30 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82
+#optional
+
+[DER RSA public key]
+extension = .der
+0:9 = 30 82 01 0A 02 82 01 01 00 | 30 82 01 8A 02 82 01 81 00 | 30 82 02 0A 02 82 02 01 00
+
+; EC parameters naming the curve P-256.
+[DER EC parameters]
+extension = .der
+0:10 = 06 08 2A 86 48 CE 3D 03 01 07
+
 ; Public keys (SubjectPublicKeyInfo) of RSA and Ed25519.
 [DER public key]
 extension = .der
@@ -340,4 +404,30 @@ extension = .p12
 extension = .p7s
 0:2 = 30 82
 4:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
+#optional
+
+; Other CMS content types, whose outer SEQUENCE usually fits a one-byte length: plain data,
+; digested data and encrypted data; enveloped data (encrypted for a certificate's key) is longer.
+[PKCS#7 data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 01
+#optional
+
+[PKCS#7 digested data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 05
+#optional
+
+[PKCS#7 encrypted data]
+extension = .p7m
+0:1 = 30
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 06
+#optional
+
+[PKCS#7 enveloped data]
+extension = .p7m
+0:2 = 30 82
+4:11 = 06 09 2A 86 48 86 F7 0D 01 07 03
 #optional

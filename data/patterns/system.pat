@@ -18,6 +18,11 @@ extension = .mo
 extension = .cache
 0:20 = "glibc-ld.so.cache1.1"
 
+; ldconfig's auxiliary cache of the libraries it has seen.
+[Linux ld.so auxiliary cache]
+extension = !
+0:21 = "glibc-ld.so.auxcache-"
+
 ; The compiled magic database of file(1): magic number in the writer's byte order.
 [file magic database]
 extension = .mgc
@@ -40,6 +45,15 @@ extension = .dtb
 20:4 = 00 00 00 10 | 00 00 00 11
 #optional
 
+; An x86 Linux kernel (bzImage): the boot sector's signature and, right after it, the setup
+; header's magic "HdrS". Kernels with an EFI stub also begin with "MZ", which the built-in
+; analysis only takes for a doubtful Windows executable.
+[Linux kernel image (x86)]
+extension = !
+510:2 = 55 AA
+514:4 = "HdrS"
+#optional
+
 ; U-Boot's legacy image header.
 [U-Boot image]
 extension = .img
@@ -50,14 +64,54 @@ extension = .img
 0:8 = "ANDROID!"
 
 ; Android sparse image: magic and format version 1.0.
+; The vendor boot image of Android 11 and later.
+[Android vendor boot image]
+extension = .img
+0:8 = "VNDRBOOT"
+
 [Android sparse image]
 extension = .simg
 0:8 = 3A FF 26 ED 01 00 00 00
+
+; The export format of systemd's journal (journalctl -o export): fields, starting with the
+; entry's cursor.
+[systemd journal export]
+extension = .export
+0:9 = "__CURSOR="
+
+; Qt's compiled translations (lrelease): a 16-byte magic.
+[Qt translation]
+extension = .qm
+0:16 = 3C B8 64 18 CA EF 9C 95 CD 21 1C BF 60 A1 BD DD
+
+; File-name databases of locate: plocate's, and findutils' LOCATE02 format.
+[plocate database]
+extension = .db
+0:8 = 00 "plocate"
+
+[locate database]
+extension = .db
+0:10 = 00 "LOCATE02" 00
+
+; A console keymap compiled by "loadkeys -b".
+[Linux binary keymap]
+extension = .bmap
+0:7 = "bkeymap"
+
+; GRUB's environment block, a 1 KiB text file padded with "#".
+[GRUB environment block]
+extension = !
+0:24 = "# GRUB Environment Block"
 
 ; Git: the index (versions 2 to 4), pack files, pack indexes (version 2) and bundles.
 [Git index]
 extension = !
 0:8 = "DIRC" 00 00 00 02 | "DIRC" 00 00 00 03 | "DIRC" 00 00 00 04
+
+; The packed references file Git writes when it packs tags and branches.
+[Git packed references]
+extension = !
+0:17 = "# pack-refs with:"
 
 [Git pack]
 extension = .pack
@@ -71,6 +125,24 @@ extension = .idx
 extension = .bundle
 0:16 = "# v2 git bundle" 0A | "# v3 git bundle" 0A
 
+; Git's helper files: the commit graph, the multi-pack index, pack reverse indexes and
+; reachability bitmaps, each with its magic and version 1.
+[Git commit graph]
+extension = !
+0:5 = "CGPH" 01
+
+[Git multi-pack index]
+extension = !
+0:5 = "MIDX" 01
+
+[Git pack reverse index]
+extension = .rev
+0:8 = "RIDX" 00 00 00 01
+
+[Git pack bitmap]
+extension = .bitmap
+0:6 = "BITM" 00 01
+
 [Mercurial bundle]
 extension = .hg
 0:4 = "HG20" | "HG10"
@@ -78,6 +150,70 @@ extension = .hg
 [Subversion dump]
 extension = .dump
 0:28 = "SVN-fs-dump-format-version: "
+
+; The snapshot file of GNU tar's incremental backups: the format line names tar's version.
+[GNU tar snapshot]
+extension = .snar
+0:8 = "GNU tar-"
+
+; Profiles: gprof's call graph data (magic, version 1) and LLVM's raw and indexed profiles
+; (whose usual extensions, ".profraw" and ".profdata", are longer than an extension may be).
+[gprof profile data]
+extension = .out
+0:8 = "gmon" 01 00 00 00
+
+[LLVM raw profile]
+extension = !
+0:8 = 81 72 66 6F 72 70 6C FF | FF 6C 70 72 6F 66 72 81
+
+[LLVM indexed profile]
+extension = !
+0:8 = FF 6C 70 72 6F 66 69 81 | 81 69 66 6F 72 70 6C FF
+
+; Build systems' own files: CMake's cache, and ninja's log and dependency database.
+[CMake cache]
+extension = .txt
+0:30 = "# This is the CMakeCache file."
+
+[ninja build log]
+extension = !
+0:13 = "# ninja log v"
+
+[ninja dependency log]
+extension = !
+0:12 = "# ninjadeps" 0A
+
+; Reports and indexes of developer tools: callgrind profiles, gcov's annotated sources,
+; gprof's report, ctags tag files and cscope's cross-reference.
+[callgrind profile]
+extension = .out
+0:18 = "# callgrind format"
+
+[gcov coverage report]
+extension = .gcov
+0:23 = "        -:    0:Source:"
+
+[gprof report]
+extension = .txt
+0:13 = "Flat profile:"
+
+[ctags tag file]
+extension = !
+0:17 = "!_TAG_FILE_FORMAT"
+
+[cscope cross-reference]
+extension = .out
+0:10 = "cscope 15 "
+
+; GObject introspection typelibs (".typelib" is longer than an extension may be).
+[GObject typelib]
+extension = !
+0:16 = "GOBJ" 0A "METADATA" 0D 0A 1A
+
+; The crash dump an Erlang runtime leaves behind.
+[Erlang crash dump]
+extension = .dump
+0:16 = "=erl_crash_dump:"
 
 ; Compiled terminfo entries: the legacy magic or that of entries with 32-bit numbers. Two bytes
 ; only, so they are tried last.

@@ -106,41 +106,6 @@ Bytes zipArchive(std::initializer_list<Member> members, std::string_view comment
   return out;
 }
 
-// One tar header block for a 6-byte file, with its checksum, then the data block and the two
-// zero blocks that end an archive. `magic` is the 8 bytes at 257.
-Bytes tarArchive(std::string_view magic) {
-  Bytes header;
-  header.text("hello.txt").padTo(100).text("0000644").padTo(108).text("0001750").padTo(116);
-  header.text("0001750").padTo(124).text("00000000006").padTo(136).text("14000000000");
-  header.padTo(148).text("        ").text("0").padTo(257).text(magic).text("user");
-  header.padTo(297).text("user").padTo(512);
-  unsigned sum = 0;
-  for (std::uint8_t b : header.data) sum += b;
-  std::ostringstream checksum;
-  checksum.width(6);
-  checksum.fill('0');
-  checksum << std::oct << sum;
-  std::string field = checksum.str();
-  field += '\0';
-  for (std::size_t i = 0; i < field.size(); ++i) header.data[148 + i] = field[i];
-  return header.text("hello\n").padTo(1024).padTo(2048);
-}
-
-// An ar archive (the container of static libraries and Debian packages).
-Bytes arArchive(std::initializer_list<Member> members) {
-  Bytes out;
-  out.text("!<arch>\n");
-  for (const Member& member : members) {
-    Bytes header;
-    header.text(member.name).padTo(16, ' ').text("1700000000").padTo(28, ' ').text("0");
-    header.padTo(34, ' ').text("0").padTo(40, ' ').text("100644").padTo(48, ' ');
-    header.text(std::to_string(member.content.size())).padTo(58, ' ').text("`\n");
-    out.append(header).text(member.content);
-    if (out.size() % 2 != 0) out.text("\n");
-  }
-  return out;
-}
-
 Bytes pngChunk(std::string_view type, const Bytes& content) {
   std::string crcInput(type);
   crcInput.append(content.data.begin(), content.data.end());
@@ -284,51 +249,13 @@ constexpr std::string_view kOdtType = "application/vnd.oasis.opendocument.text";
 constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::string_view kOdpType = "application/vnd.oasis.opendocument.presentation";
 
+// Archives no producer here can make (the samples of tests/samples cover the others).
 std::vector<ShippedCase> archiveCases() {
   return {
-      {"ZipStored", zipArchive({{"a.txt", "hi\n"}, {"b.txt", "there\n"}}), "ZIP archive", ".zip",
-       "Archives"},
-      {"ZipEmpty", zipArchive({}), "ZIP archive", ".zip", "Archives"},
-      {"ZipWithCommentIsDoubtful", zipArchive({{"a.txt", "hi\n"}}, "made by hand"), "ZIP archive",
-       ".zip", "Archives", IdentifyCode::questionable},
-      {"Gzip", of("1F 8B 08 00 00 00 00 00 00 03 03 00 00 00 00 00 00 00 00 00"),
-       "gzip compressed data", ".gz", "Archives"},
-      {"Bzip2Empty", ofText("BZh9").hex("17 72 45 38 50 90 00 00 00 00"), "bzip2 compressed data",
-       ".bz2", "Archives"},
-      {"Bzip2Block", ofText("BZh1").hex("31 41 59 26 53 59 4E EC E8 36 00 00").padTo(40),
-       "bzip2 compressed data", ".bz2", "Archives"},
-      {"XzEmpty",
-       of("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 00 00 00 00 1C DF 44 21 1F B6 F3 7D 01 00 00 00"
-          " 00 04 59 5A"),
-       "xz compressed data", ".xz", "Archives"},
-      {"XzCutShortIsDoubtful",
-       of("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 02 00 21 01 16 00 00 00 74 2F E5 A3"),
-       "xz compressed data", ".xz", "Archives", IdentifyCode::questionable},
-      {"Zstandard", of("28 B5 2F FD 24 00 01 00 00 99 E9 D8 51"), "Zstandard compressed data",
-       ".zst", "Archives"},
-      {"Lz4", of("04 22 4D 18 64 40 A7 00 00 00 00"), "LZ4 compressed data", ".lz4", "Archives"},
-      {"Lzip", ofText("LZIP").hex("01 0C 00 83 FF FB FF FF C0 00 00 00"), "lzip compressed data",
-       ".lz", "Archives"},
-      {"UnixCompress", of("1F 9D 90 68 00 CA 40 60 4A"), "Unix compressed data", ".Z", "Archives"},
-      {"SevenZip", of("37 7A BC AF 27 1C 00 04").padTo(32), "7-Zip archive", ".7z", "Archives"},
       {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
        ".rar", "Archives"},
       {"Rar5", ofText("Rar!").hex("1A 07 01 00 33 92 B5 E5 0A 01 05 06 00 05 01 01 80 80 00"),
        "RAR 5 archive", ".rar", "Archives"},
-      {"TarPosix",
-       tarArchive(std::string_view("ustar\0"
-                                   "00",
-                                   8)),
-       "tar archive", ".tar", "Archives"},
-      {"TarGnu", tarArchive(std::string_view("ustar  \0", 8)), "tar archive", ".tar", "Archives"},
-      {"Cabinet", ofText("MSCF").u32le(0).u32le(64).u32le(0).u32le(44).u32le(0).padTo(64),
-       "Microsoft Cabinet archive", ".cab", "Archives"},
-      {"DebianPackage", arArchive({{"debian-binary", "2.0\n"}, {"control.tar.xz", "xz data"}}),
-       "Debian package", ".deb", "Archives"},
-      {"ArArchive", arArchive({{"/", "symbols"}, {"hello.o/", "object"}}), "ar archive", ".a",
-       "Archives"},
-      {"Rpm", of("ED AB EE DB 03 00 00 01 00 01").text("hello-1.0-1").padTo(96), "RPM package",
-       ".rpm", "Archives"},
   };
 }
 
@@ -470,31 +397,15 @@ std::vector<ShippedCase> fontCases() {
   };
 }
 
+// Byte code and data no producer here can make, or variants the samples do not show.
 std::vector<ShippedCase> byteCodeAndDataCases() {
   return {
-      {"JavaClass", of("CA FE BA BE 00 00 00 41 00 0D 0A 00 02 00 03"), "Java class file", ".class",
-       "Executables"},
-      {"MachOUniversal", of("CA FE BA BE 00 00 00 02 01 00 00 07 00 00 00 03").padTo(48),
-       "Mach-O universal binary", "", "Executables"},
-      {"MachO64", of("CF FA ED FE 07 00 00 01 03 00 00 00 02 00 00 00").padTo(32), "Mach-O binary",
-       "", "Executables"},
-      {"PythonByteCode311", of("A7 0D 0D 0A 00 00 00 00 6E 1A 6B 65 10 00 00 00 E3").padTo(40),
-       "Python byte code", ".pyc", "Executables"},
       {"PythonByteCode27", of("03 F3 0D 0A 6E 1A 6B 65 63 00 00 00").padTo(40), "Python byte code",
        ".pyc", "Executables"},
-      {"WebAssembly", of("00 61 73 6D 01 00 00 00 01 04 01 60 00 00"), "WebAssembly module",
-       ".wasm", "Executables"},
       {"Dalvik", ofText("dex\n035").hex("00").u32le(0x1234ABCD).padTo(112), "Dalvik executable",
        ".dex", "Executables"},
-      {"Sqlite", ofText("SQLite format 3").hex("00 10 00 01 01 00 40 20 20").padTo(100),
-       "SQLite database", ".sqlite", "Data"},
-      {"PcapLittleEndian", of("D4 C3 B2 A1 02 00 04 00").padTo(16).u32le(65535).u32le(1),
-       "pcap network capture", ".pcap", "Data"},
       {"PcapBigEndianNanoseconds", of("A1 B2 3C 4D 00 02 00 04").padTo(16).u32be(65535).u32be(1),
        "pcap network capture", ".pcap", "Data"},
-      {"Pcapng",
-       of("0A 0D 0D 0A 1C 00 00 00 4D 3C 2B 1A 01 00 00 00 FF FF FF FF FF FF FF FF").u32le(28),
-       "pcapng network capture", ".pcapng", "Data"},
       {"WindowsShortcut",
        of("4C 00 00 00 01 14 02 00 00 00 00 00 C0 00 00 00 00 00 00 46").padTo(76),
        "Windows shortcut", ".lnk", "Data"},
@@ -642,8 +553,8 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry", "TGA image", "TGA image", "AC-3 audio", "E-AC-3 audio",
-      "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image"};
+      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
+      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image"};
   EXPECT_EQ(last, expected);
 }
 
