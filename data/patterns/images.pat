@@ -350,11 +350,6 @@ extension = .cal
 extension = .pcd
 2048:7 = "PCD_IPI"
 
-; DICOM: a 128-byte preamble, then the prefix "DICM".
-[DICOM medical image]
-extension = .dcm
-128:4 = "DICM"
-
 ; Apple icon images: the magic and the file length in big-endian order (below 16 MiB).
 [Apple icon image]
 extension = .icns
