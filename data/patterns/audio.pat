@@ -207,6 +207,19 @@ extension = .dat
 extension = .txt
 0:12 = ";FFMETADATA1"
 
+; RIFF forms of instrument banks and of Qualcomm PureVoice.
+[DLS instrument bank]
+extension = .dls
+0:4 = "RIFF"
+8:4 = "DLS "
+#optional
+
+[QCP audio]
+extension = .qcp
+0:4 = "RIFF"
+8:4 = "QLCM"
+#optional
+
 ; Tracker modules and game-console music.
 [OctaMED module]
 extension = .med

@@ -49,6 +49,11 @@ extension = .pfb
 6:11 = "%!PS-AdobeF" | "%!FontType1"
 #optional
 
+; A CFF font set wrapped in PostScript, as a resource file.
+[PostScript CFF font set]
+extension = .cff
+0:31 = "%!PS-Adobe-3.0 Resource-FontSet"
+
 ; Type 42 wraps a TrueType font into PostScript.
 [PostScript Type 42 font]
 extension = .t42

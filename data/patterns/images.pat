@@ -350,6 +350,29 @@ extension = .cal
 extension = .pcd
 2048:7 = "PCD_IPI"
 
+; ICC colour profiles: the signature "acsp" sits at 36, after the header's size, type,
+; version and class fields.
+[ICC colour profile]
+extension = .icc
+36:4 = "acsp"
+
+; GIMP brushes and patterns carry their magic after a header of five 32-bit fields.
+[GIMP brush]
+extension = .gbr
+20:4 = "GIMP"
+
+[GIMP pattern]
+extension = .pat
+20:4 = "GPAT"
+
+[GIMP palette]
+extension = .gpl
+0:13 = "GIMP Palette" 0A
+
+[Adobe swatch exchange]
+extension = .ase
+0:8 = "ASEF" 00 01 00 00
+
 ; Apple icon images: the magic and the file length in big-endian order (below 16 MiB).
 [Apple icon image]
 extension = .icns
