@@ -43,6 +43,11 @@ extension = .bmp
 extension = .tif
 0:4 = "II" 2A 00 | "MM" 00 2A
 
+; BigTIFF: magic 43 in the file's byte order, then the size of offsets (8) and a zero word.
+[BigTIFF image]
+extension = .tif
+0:8 = "II" 2B 00 08 00 00 00 | "MM" 00 2B 00 08 00 00
+
 ; WebP: a RIFF container of form "WEBP" whose first chunk is lossy, lossless or extended.
 [WebP image]
 extension = .webp
@@ -255,6 +260,19 @@ extension = .viff
 [DirectDraw surface]
 extension = .dds
 0:8 = "DDS " 7C 00 00 00
+
+; Other GPU texture containers: PowerVR version 3, ASTC and Valve's VTF.
+[PowerVR texture]
+extension = .pvr
+0:4 = "PVR" 03
+
+[ASTC texture]
+extension = .astc
+0:4 = 13 AB A1 5C
+
+[Valve texture]
+extension = .vtf
+0:4 = "VTF" 00
 
 [Khronos texture]
 extension = .ktx
