@@ -321,6 +321,8 @@ extension = .sxd
 ; Office Open XML packages (Word, Excel and PowerPoint 2007 and later) have no mimetype member;
 ; their first member is the content type list or the package relations, which both kinds share,
 ; so the kind waits for a look into the central directory. Word documents are the most common.
+; Other packages of the same Open Packaging Conventions (3MF models, some NuGet and XPS files)
+; fall here too until then.
 [Office Open XML document]
 extension = .docx
 0:4 = "PK" 03 04

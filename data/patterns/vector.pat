@@ -83,3 +83,50 @@ extension = .svg
 [GNU plot metafile]
 extension = .meta
 0:8 = "#PLOT 1" 0A | "#PLOT 2" 0A
+
+; Three-dimensional models.
+[PLY model]
+extension = .ply
+0:11 = "ply" 0A "format "
+
+[PLY model]
+extension = .ply
+0:12 = "ply" 0D 0A "format "
+
+; glTF binary container, version 2.
+[glTF binary model]
+extension = .glb
+0:8 = "glTF" 02 00 00 00
+
+; 3D Studio: the main chunk 4D4D, whose first sub-chunk is the version or the editor data.
+[3D Studio model]
+extension = .3ds
+0:2 = 4D 4D
+6:2 = 02 00 | 3D 3D
+#optional
+
+[FBX model]
+extension = .fbx
+0:21 = "Kaydara FBX Binary  " 00
+
+[FBX model]
+extension = .fbx
+0:6 = "; FBX "
+
+; DirectX models: "xof", the format version and the encoding.
+[DirectX model]
+extension = .x
+0:4 = "xof "
+8:4 = "txt " | "bin " | "tzip" | "bzip"
+#optional
+
+[Assimp binary dump]
+extension = .assbin
+0:19 = "ASSIMP.binary-dump."
+
+; ASCII STL opens with "solid" and a name; an English text may too, so it is tried last.
+#last_start
+[STL model]
+extension = .stl
+0:6 = "solid "
+#last_end

@@ -554,7 +554,8 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
       "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
-      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image"};
+      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
+      "STL model"};
   EXPECT_EQ(last, expected);
 }
 
