@@ -189,6 +189,10 @@ extension = .bk2
 extension = .smk
 0:4 = "SMK2" | "SMK4"
 
+[SMJPEG video]
+extension = .mjpg
+0:8 = 00 0A "SMJPEG"
+
 ; Windows recorded TV: the GUID of its file header.
 [Windows recorded TV]
 extension = .wtv
