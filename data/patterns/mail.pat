@@ -35,6 +35,10 @@ extension = .eml
 extension = .eml
 0:13 = "Message-ID: <" | "Message-Id: <"
 
+[Mail message]
+extension = .eml
+0:6 = "From: "
+
 [News article]
 extension = .nws
 0:12 = "Newsgroups: "
