@@ -309,11 +309,12 @@ extension = .a
 extension = .a
 0:8 = "!<thin>" 0A
 
-; The control file of a Debian source package, unsigned (a signed one is an OpenPGP
-; clear-signed message).
+; The control file of a Debian source package in format 3.0 ("3.0 (quilt)", "(native)",
+; "(git)"), unsigned (a signed one is an OpenPGP clear-signed message). Format 1.0 is left out:
+; build-information files open with the same line.
 [Debian source control file]
 extension = .dsc
-0:11 = "Format: 3.0" | "Format: 1.0"
+0:13 = "Format: 3.0 ("
 
 ; ISO 9660 images are left out on purpose: their signature lies at 32769, and a pattern that
 ; far into a file would make zeph read 64 KiB of every file it looks at.

@@ -11,6 +11,11 @@ extension = .luac
 extension = .ljbc
 0:4 = 1B "LJ" 01 | 1B "LJ" 02
 
+; WebAssembly's text format, as wasm2wat writes it.
+[WebAssembly text]
+extension = .wat
+0:8 = "(module" 0A | "(module "
+
 ; Erlang BEAM: an IFF-like "FOR1" container of form type "BEAM".
 [Erlang BEAM byte code]
 extension = .beam
@@ -75,6 +80,11 @@ extension = .arsc
 0:4 = 02 00 0C 00
 12:4 = 01 00 1C 00
 #optional
+
+; The manifest inside every Java archive (META-INF/MANIFEST.MF).
+[Java manifest]
+extension = .mf
+0:18 = "Manifest-Version: "
 
 ; A Java module: "JM", version 1.0, then a ZIP archive.
 [Java module]
@@ -152,3 +162,13 @@ extension = .jfr
 [Oric tape image]
 extension = .tap
 0:4 = 16 16 16 24
+
+; Neko virtual machine byte code (nekoc).
+[Neko byte code]
+extension = .n
+0:4 = "NEKO"
+
+; o65 relocatable objects of 6502 assemblers (xa): a non-C64 marker, "o65" and version 0.
+[o65 object file]
+extension = .o65
+0:6 = 01 00 "o65" 00

@@ -21,6 +21,11 @@ extension = .db
 extension = .db
 12:4 = 53 22 04 00 | 00 04 22 53
 
+; The dump format of Berkeley DB's db_dump (also read and written by LMDB's tools).
+[Berkeley DB dump]
+extension = .dump
+0:17 = "VERSION=3" 0A "format="
+
 ; GNU dbm: the magic number of the old, 32-bit or 64-bit format, or of one with a sync count,
 ; in the byte order of the machine that wrote it.
 [GNU dbm database]
@@ -208,6 +213,46 @@ extension = .dcm
 [SQLite SQL dump]
 extension = .sql
 0:24 = "PRAGMA foreign_keys=OFF;"
+
+; Genomics: SAM alignments (text with its header line), CRAM (version 2 or 3), BAM indexes,
+; VCF variant calls and uncompressed BCF. (BAM and compressed BCF are BGZF streams.)
+[SAM alignment data]
+extension = .sam
+0:7 = "@HD" 09 "VN:"
+
+[CRAM alignment data]
+extension = .cram
+0:5 = "CRAM" 02 | "CRAM" 03
+
+[BAM index]
+extension = .bai
+0:4 = "BAI" 01
+
+[VCF variant data]
+extension = .vcf
+0:16 = "##fileformat=VCF"
+
+[BCF variant data]
+extension = .bcf
+0:4 = "BCF" 02
+
+; Sequence alignments and profiles: Clustal and Stockholm alignments, HMMER 3 profiles and
+; the binary profile databases hmmpress makes of them.
+[Clustal alignment]
+extension = .aln
+0:7 = "CLUSTAL"
+
+[Stockholm alignment]
+extension = .sto
+0:15 = "# STOCKHOLM 1.0"
+
+[HMMER profile]
+extension = .hmm
+0:7 = "HMMER3/"
+
+[HMMER pressed profiles]
+extension = .h3m
+0:4 = BA ED ED E8
 
 [Java serialized data]
 extension = .ser

@@ -219,6 +219,20 @@ extension = .img
 extension = .img
 0:12 = "verity" 00 00 01 00 00 00
 
+; Tools' copies of file-system metadata: e2fsprogs' undo files and XFS metadata dumps.
+[e2fsprogs undo file]
+extension = .e2undo
+0:8 = "E2UNDO02"
+
+[XFS metadata dump]
+extension = .md
+0:4 = "XFSM"
+
+; The map file GNU ddrescue keeps of a rescued disk.
+[ddrescue map file]
+extension = .map
+0:34 = "# Mapfile. Created by GNU ddrescue"
+
 ; LUKS encrypted volume header, version 1 or 2.
 [LUKS encrypted volume]
 extension = .luks

@@ -288,6 +288,12 @@ extension = .sig
 extension = .key
 0:31 = "#" 0A "# 2048 bit OpenVPN static key"
 
+; UEFI signature lists (the secure-boot databases db, KEK, PK): the first list's type is the
+; GUID of X.509 certificates or of SHA-256 hashes.
+[UEFI signature list]
+extension = .esl
+0:16 = A1 59 C0 A5 E4 94 A7 4A 87 B5 AB 15 5C 2B F0 72 | 26 16 C4 C1 4C 50 92 40 AC A9 41 F9 36 93 43 28
+
 ; Java key stores: magic and version 2.
 [Java key store]
 extension = .jks
