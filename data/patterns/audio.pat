@@ -32,6 +32,10 @@ extension = .ape
 extension = .mpc
 0:4 = "MPCK" | "MP+" 07 | "MP+" 17
 
+[OptimFROG audio]
+extension = .ofr
+0:4 = "OFR "
+
 [TAK audio]
 extension = .tak
 0:4 = "tBaK"

@@ -435,6 +435,24 @@ extension = .leaf
 extension = .bit
 0:11 = "compressed" 0A
 
+; Sixel graphics for terminals: a device control string (7-bit ESC P or 8-bit DCS) with the
+; usual parameters, then the sixel introducer "q".
+[Sixel image]
+extension = .six
+0:8 = 1B "P0;0;0q" | 1B "P0;1;0q" | 1B "P0;0;8q" | 1B "P0;1;8q" | 1B "P9;0;0q" | 1B "P9;1;0q"
+
+[Sixel image]
+extension = .six
+0:7 = 90 "0;0;0q" | 90 "0;1;0q" | 90 "0;0;8q" | 90 "0;1;8q"
+
+[Andrew toolkit raster]
+extension = .atk
+0:18 = "\begindata{raster,"
+
+[Lisp Machine bitmap]
+extension = .lispm
+0:21 = "This is a BitMap file"
+
 ; TGA 2.0 files end with a footer that names the format.
 [TGA image]
 extension = .tga
