@@ -29,6 +29,10 @@ extension = .eps
 extension = .ps
 0:4 = "%!PS"
 
+[Forms Data Format document]
+extension = .fdf
+0:7 = "%FDF-1."
+
 [Rich Text Format document]
 extension = .rtf
 0:5 = "{\rtf"
@@ -39,6 +43,191 @@ extension = .djvu
 0:8 = "AT&TFORM"
 12:4 = "DJVU" | "DJVM" | "DJVI"
 #optional
+
+; The device-independent output of GNU troff names its device first ("x T ps").
+[troff output]
+extension = !
+0:4 = "x T "
+
+; TeX device-independent output: the preamble with format 2, and the postamble, which ends
+; with the format byte and four to seven fill bytes 223.
+[TeX DVI document]
+extension = .dvi
+0:2 = F7 02
+-4:4 = DF DF DF DF
+#optional
+
+; Lotus 1-2-3 worksheets open with a BOF record (type 0) whose version tells the release:
+; 0404 for 1-2-3 release 1 (.wks), 0406 for release 2 (.wk1), followed by the next record,
+; whose type is below 256. Releases 3 and later use a 26-byte BOF: 1000 for release 3
+; (.wk3), 1002 for release 4 (.wk4), 1003 and 1005 for 1-2-3 97 and Millennium (.123).
+[Lotus 1-2-3 worksheet]
+extension = .wk1
+0:6 = 00 00 02 00 06 04 | 00 00 02 00 04 04
+7:1 = 00
+#optional
+
+[Lotus 1-2-3 worksheet]
+extension = .wk3
+0:6 = 00 00 1A 00 00 10
+6:2 = 04 00
+#optional
+
+[Lotus 1-2-3 worksheet]
+extension = .wk4
+0:6 = 00 00 1A 00 02 10
+6:2 = 04 00
+#optional
+
+[Lotus 1-2-3 worksheet]
+extension = .123
+0:6 = 00 00 1A 00 03 10 | 00 00 1A 00 05 10
+6:2 = 04 00
+#optional
+
+; Quattro Pro for DOS (.wq1) and Windows (.wb1) share the Lotus BOF record layout.
+[Quattro Pro spreadsheet]
+extension = .wq1
+0:6 = 00 00 02 00 20 51 | 00 00 02 00 21 51
+
+; Excel 2 to 4 worksheets stand alone, without the OLE2 container of later versions: a BOF
+; record of BIFF2, BIFF3 or BIFF4 whose document type is a worksheet (0010).
+[Excel 2-4 worksheet]
+extension = .xls
+0:4 = 09 00 04 00 | 09 02 06 00 | 09 04 06 00
+6:2 = 10 00
+#optional
+
+; SYLK, the symbolic link format of Multiplan and Excel: an "ID" record naming the producer.
+[SYLK spreadsheet]
+extension = .slk
+0:4 = "ID;P"
+
+; DIF: the TABLE header item and its version line.
+[DIF spreadsheet]
+extension = .dif
+0:9 = "TABLE" 0D 0A "0," | "TABLE" 0A "0,1"
+
+; WordPerfect: the prefix with product 1 (WordPerfect) and a file type; version 5 has major
+; version 0, 6 and later 2.
+[WordPerfect document]
+extension = .wpd
+0:4 = FF "WPC"
+8:2 = 01 0A
+#optional
+
+[WordPerfect graphics]
+extension = .wpg
+0:4 = FF "WPC"
+8:2 = 01 16
+#optional
+
+[WordPerfect macro]
+extension = .wpm
+0:4 = FF "WPC"
+8:2 = 01 01
+#optional
+
+; Word for DOS and Windows Write share the header magic; Write keeps the page count at 96,
+; which Word for DOS leaves zero. Write 3.1 files with OLE objects use the magic BE32.
+[Word for DOS document]
+extension = .doc
+0:8 = 31 BE 00 00 00 AB 00 00
+96:2 = 00 00
+#optional
+
+[Windows Write document]
+extension = .wri
+0:8 = 31 BE 00 00 00 AB 00 00 | 32 BE 00 00 00 AB 00 00
+
+; Word for Windows 1 and 2 (magic and file format version), Word for Macintosh 4 and 5.
+[Word 1-2 for Windows document]
+extension = .doc
+0:4 = 9B A5 21 00 | DB A5 2D 00
+
+[Word for Macintosh document]
+extension = .doc
+0:4 = FE 37 00 1C | FE 37 00 23
+
+[Lotus Word Pro document]
+extension = .lwp
+0:8 = "WordPro" 00
+
+[Hangul word processor document]
+extension = .hwp
+0:17 = "HWP Document File"
+
+[LyX document]
+extension = .lyx
+0:5 = "#LyX "
+
+[PostScript printer description]
+extension = .ppd
+0:11 = "*PPD-Adobe:"
+
+[FrameMaker document]
+extension = .fm
+0:10 = "<MakerFile"
+
+[FrameMaker MIF document]
+extension = .mif
+0:8 = "<MIFFile"
+
+; QuarkXPress 3 and later: the byte order ("II" or "MM") and the "XPR" signature.
+[QuarkXPress document]
+extension = .qxd
+0:7 = 00 00 "IIXPR" | 00 00 "MMXPR"
+
+[InDesign document]
+extension = .indd
+0:16 = 06 06 ED F5 D8 1D 46 E5 BD 31 EF E7 FE 74 B7 1D
+
+; Windows HTML help: the ITSF header, version 3.
+[Windows HTML help]
+extension = .chm
+0:8 = "ITSF" 03 00 00 00
+
+[Windows help]
+extension = .hlp
+0:4 = 3F 5F 03 00
+
+; Printer data. PJL jobs start with the universal exit language command; PCL XL streams with
+; their stream header; PCL 5 jobs with a printer reset followed by another escape sequence.
+[PJL printer job]
+extension = .prn
+0:9 = 1B "%-12345X"
+
+[PCL XL printer data]
+extension = .pxl
+0:12 = ") HP-PCL XL;"
+
+[PCL printer data]
+extension = .pcl
+0:3 = 1B "E" 1B
+
+; Epson ESC/P2 raster jobs: the printer reset is left out by some drivers, so the anchor is
+; the command that selects graphics mode, which they send first.
+[ESC/P2 printer data]
+extension = .prn
+0:6 = 1B "(G" 01 00 01
+
+; CUPS raster in either byte order and raster versions 1 to 3; PWG raster is version 2 with
+; its own name after the magic.
+[PWG raster printer data]
+extension = .pwg
+0:13 = "RaS2PwgRaster"
+
+[CUPS raster printer data]
+extension = .ras
+0:4 = "RaSt" | "tSaR" | "RaS2" | "2SaR" | "RaS3" | "3SaR"
+
+[Apple raster printer data]
+extension = .urf
+0:8 = "UNIRAST" 00
+
+[Structured fax file]
+extension = .sff
+0:4 = "Sfff"
 
 ; The OLE2 compound file container of Word, Excel and PowerPoint 97-2003 (and of Windows
 ; Installer packages); Word documents are the most common of them.
@@ -66,6 +255,92 @@ extension = .ods
 extension = .odp
 0:4 = "PK" 03 04
 30:59 = "mimetypeapplication/vnd.oasis.opendocument.presentation" "PK" 03 04
+#optional
+
+[OpenDocument drawing]
+extension = .odg
+0:4 = "PK" 03 04
+30:55 = "mimetypeapplication/vnd.oasis.opendocument.graphics" "PK" 03 04
+#optional
+
+[OpenDocument formula]
+extension = .odf
+0:4 = "PK" 03 04
+30:54 = "mimetypeapplication/vnd.oasis.opendocument.formula" "PK" 03 04
+#optional
+
+[OpenDocument text template]
+extension = .ott
+0:4 = "PK" 03 04
+30:56 = "mimetypeapplication/vnd.oasis.opendocument.text-template"
+#optional
+
+[OpenDocument sheet template]
+extension = .ots
+0:4 = "PK" 03 04
+30:63 = "mimetypeapplication/vnd.oasis.opendocument.spreadsheet-template"
+#optional
+
+[OpenDocument slides template]
+extension = .otp
+0:4 = "PK" 03 04
+30:64 = "mimetypeapplication/vnd.oasis.opendocument.presentation-template"
+#optional
+
+[OpenDocument drawing template]
+extension = .otg
+0:4 = "PK" 03 04
+30:60 = "mimetypeapplication/vnd.oasis.opendocument.graphics-template"
+#optional
+
+; The XML formats of StarOffice and OpenOffice.org 1 use the same layout.
+[StarOffice XML text]
+extension = .sxw
+0:4 = "PK" 03 04
+30:38 = "mimetypeapplication/vnd.sun.xml.writer"
+#optional
+
+[StarOffice XML spreadsheet]
+extension = .sxc
+0:4 = "PK" 03 04
+30:36 = "mimetypeapplication/vnd.sun.xml.calc"
+#optional
+
+[StarOffice XML presentation]
+extension = .sxi
+0:4 = "PK" 03 04
+30:39 = "mimetypeapplication/vnd.sun.xml.impress"
+#optional
+
+[StarOffice XML drawing]
+extension = .sxd
+0:4 = "PK" 03 04
+30:36 = "mimetypeapplication/vnd.sun.xml.draw"
+#optional
+
+; Office Open XML packages (Word, Excel and PowerPoint 2007 and later) have no mimetype member;
+; their first member is the content type list or the package relations, which both kinds share,
+; so the kind waits for a look into the central directory. Word documents are the most common.
+; Other packages of the same Open Packaging Conventions (3MF models, some NuGet and XPS files)
+; fall here too until then.
+[Office Open XML document]
+extension = .docx
+0:4 = "PK" 03 04
+30:19 = "[Content_Types].xml"
+#optional
+
+[Office Open XML document]
+extension = .docx
+0:4 = "PK" 03 04
+30:11 = "_rels/.rels"
+#optional
+
+; XPS documents as Ghostscript writes them, with the document sequence first; other writers
+; begin with the content types and wait for a search of the central directory.
+[XPS document]
+extension = .xps
+0:4 = "PK" 03 04
+30:27 = "FixedDocumentSequence.fdseq"
 #optional
 
 [EPUB electronic book]

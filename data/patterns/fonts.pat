@@ -40,3 +40,78 @@ extension = .woff2
 [PostScript Type 1 font]
 extension = .pfa
 0:11 = "%!PS-AdobeF" | "%!FontType1"
+
+; Type 1 fonts in the binary PFB form: a segment header (marker 80, type 1 = ASCII) and the
+; font's first line.
+[PostScript Type 1 font]
+extension = .pfb
+0:2 = 80 01
+6:11 = "%!PS-AdobeF" | "%!FontType1"
+#optional
+
+; A CFF font set wrapped in PostScript, as a resource file.
+[PostScript CFF font set]
+extension = .cff
+0:31 = "%!PS-Adobe-3.0 Resource-FontSet"
+
+; Type 42 wraps a TrueType font into PostScript.
+[PostScript Type 42 font]
+extension = .t42
+0:17 = "%!PS-TrueTypeFont"
+
+[Adobe font metrics]
+extension = .afm
+0:16 = "StartFontMetrics"
+
+[BDF bitmap font]
+extension = .bdf
+0:10 = "STARTFONT "
+
+; X11 PCF: the magic, then the table count as a little-endian 32-bit number (below 256).
+[PCF bitmap font]
+extension = .pcf
+0:4 = 01 "fcp"
+5:3 = 00 00 00
+#optional
+
+; Linux console fonts: PSF 1 with its mode (0 to 5) and PSF 2 with version 0.
+[PC screen font]
+extension = .psf
+0:2 = 36 04
+2:1 = 00 | 01 | 02 | 03 | 04 | 05
+#optional
+
+[PC screen font 2]
+extension = .psf
+0:8 = 72 B5 4A 86 00 00 00 00
+
+[FontForge font source]
+extension = .sfd
+0:13 = "SplineFontDB:"
+
+[GRUB font]
+extension = .pf2
+0:12 = "FILE" 00 00 00 04 "PFF2"
+
+; Embedded OpenType: the magic "LP" at 34 and a known version at 8.
+[Embedded OpenType font]
+extension = .eot
+34:2 = "LP"
+8:4 = 01 00 00 00 | 01 00 02 00 | 02 00 02 00
+#optional
+
+; TeX fonts: packed (PK) and generic (GF) bitmaps open with a preamble command and the
+; format's id. A PK file ends with its postamble (F5) and no-op fill (F6); a GF file, like
+; DVI, with four to seven bytes 223.
+[TeX packed font]
+extension = .pk
+0:2 = F7 59
+-1:1 = F5 | F6
+#optional
+
+[TeX generic font]
+extension = .gf
+0:2 = F7 83
+-4:4 = DF DF DF DF
+#optional
+

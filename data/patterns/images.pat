@@ -9,6 +9,16 @@ extension = .png
 #optional
 -12:12 = 00 00 00 00 "IEND" AE 42 60 82
 
+; JPEG-LS: the start of image followed straight by the JPEG-LS frame header (SOF55).
+[JPEG-LS image]
+extension = .jls
+0:4 = FF D8 FF F7
+
+; Apple's iOS PNG variant puts its CgBI chunk before IHDR.
+[Apple CgBI PNG image]
+extension = .png
+0:16 = 89 "PNG" 0D 0A 1A 0A 00 00 00 04 "CgBI"
+
 ; JPEG: start of image and the first marker. The end-of-image marker is not checked, since many
 ; cameras append data after it.
 [JPEG image]
@@ -33,6 +43,11 @@ extension = .bmp
 extension = .tif
 0:4 = "II" 2A 00 | "MM" 00 2A
 
+; BigTIFF: magic 43 in the file's byte order, then the size of offsets (8) and a zero word.
+[BigTIFF image]
+extension = .tif
+0:8 = "II" 2B 00 08 00 00 00 | "MM" 00 2B 00 08 00 00
+
 ; WebP: a RIFF container of form "WEBP" whose first chunk is lossy, lossless or extended.
 [WebP image]
 extension = .webp
@@ -43,6 +58,26 @@ extension = .webp
 [Photoshop image]
 extension = .psd
 0:6 = "8BPS" 00 01
+
+; JPEG 2000 files open with a signature box and a file type box, whose brand tells the
+; extended (JPX) and compound (JPM) forms and Motion JPEG 2000 from plain JP2.
+[JPEG 2000 extended image]
+extension = .jpx
+0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
+16:8 = "ftypjpx "
+#optional
+
+[JPEG 2000 compound image]
+extension = .jpm
+0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
+16:8 = "ftypjpm "
+#optional
+
+[Motion JPEG 2000 video]
+extension = .mj2
+0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
+16:8 = "ftypmjp2"
+#optional
 
 ; JPEG 2000 (JP2): the signature box.
 [JPEG 2000 image]
@@ -64,6 +99,367 @@ extension = .heif
 extension = .avif
 4:8 = "ftypavif" | "ftypavis"
 
+; A JPEG 2000 codestream starts with the SOC marker and the SIZ marker, which must follow it.
+[JPEG 2000 codestream]
+extension = .j2k
+0:4 = FF 4F FF 51
+
+; JPEG XL: the bare codestream ("FF 0A", too short alone, so the first size byte must hold a
+; small-image flag or a plausible height) is left out; the ISO container has a signature box.
+[JPEG XL image]
+extension = .jxl
+0:12 = 00 00 00 0C "JXL " 0D 0A 87 0A
+
+; JPEG XR (HD Photo): a TIFF-like header with its own magic 0xBC and version 1.
+[JPEG XR image]
+extension = .jxr
+0:4 = "II" BC 01
+
+; Photoshop large document format (version 2 of the PSD header).
+[Photoshop large image]
+extension = .psb
+0:6 = "8BPS" 00 02
+
+[GIMP image]
+extension = .xcf
+0:9 = "gimp xcf "
+
+[Paint Shop Pro image]
+extension = .psp
+0:28 = "Paint Shop Pro Image File" 0A 1A 00
+
+[QOI image]
+extension = .qoi
+0:4 = "qoif"
+
+; Netpbm: "P", the kind digit (plain text forms 1 to 3, raw forms 4 to 6), whitespace, then the
+; width or a comment. A text file rarely starts so; a Phar Lap executable ("P2", "P3" and a
+; binary header) never has whitespace at 2.
+[Netpbm bitmap]
+extension = .pbm
+0:3 = "P1" 0A | "P1 " | "P1" 0D | "P1" 09 | "P4" 0A | "P4 " | "P4" 0D | "P4" 09
+3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
+#optional
+
+[Netpbm greymap]
+extension = .pgm
+0:3 = "P2" 0A | "P2 " | "P2" 0D | "P2" 09 | "P5" 0A | "P5 " | "P5" 0D | "P5" 09
+3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
+#optional
+
+[Netpbm pixmap]
+extension = .ppm
+0:3 = "P3" 0A | "P3 " | "P3" 0D | "P3" 09 | "P6" 0A | "P6 " | "P6" 0D | "P6" 09
+3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
+#optional
+
+; XV's thumbnails are "P7 332" files; real PAM files go on with their header lines.
+[XV thumbnail image]
+extension = .xv
+0:7 = "P7 332" 0A
+
+[Netpbm PAM image]
+extension = .pam
+0:3 = "P7" 0A
+3:1 = "W" | "H" | "D" | "M" | "T" | "E" | "#"
+#optional
+
+; Portable float map: colour ("PF") or grey ("Pf"), then the width.
+[Portable float map image]
+extension = .pfm
+0:3 = "PF" 0A | "Pf" 0A
+3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9"
+#optional
+
+[Sun raster image]
+extension = .ras
+0:4 = 59 A6 6A 95
+
+; SGI image: magic 474, then storage (verbatim or RLE), bytes per channel (1 or 2) and the
+; dimension (1 to 3).
+[SGI image]
+extension = .sgi
+0:2 = 01 DA
+2:2 = 00 01 | 00 02 | 01 01 | 01 02
+4:2 = 00 01 | 00 02 | 00 03
+#optional
+
+; X11 cursor files: the magic and the header size, 16 bytes.
+[X11 cursor]
+extension = !
+0:8 = "Xcur" 10 00 00 00
+
+[X pixmap image]
+extension = .xpm
+0:9 = "/* XPM */"
+
+; X window dump, version 7: the header size comes first, so the version is the anchor; the
+; pixmap format (0 to 2) must follow it.
+[X window dump image]
+extension = .xwd
+0:2 = 00 00
+4:4 = 00 00 00 07
+8:4 = 00 00 00 00 | 00 00 00 01 | 00 00 00 02
+#optional
+
+; PCX: manufacturer 10, a known version, RLE encoding and 1, 2, 4 or 8 bits per plane.
+[PCX image]
+extension = .pcx
+0:1 = 0A
+1:1 = 00 | 02 | 03 | 04 | 05
+2:2 = 01 01 | 01 02 | 01 04 | 01 08
+#optional
+
+[Multi-page PCX image]
+extension = .dcx
+0:4 = B1 68 DE 3A
+
+[farbfeld image]
+extension = .ff
+0:8 = "farbfeld"
+
+[ImageMagick image]
+extension = .miff
+0:14 = "id=ImageMagick"
+
+[MNG animation]
+extension = .mng
+0:8 = 8A "MNG" 0D 0A 1A 0A
+
+[JNG image]
+extension = .jng
+0:8 = 8B "JNG" 0D 0A 1A 0A
+
+[OpenEXR image]
+extension = .exr
+0:4 = 76 2F 31 01
+
+[Radiance HDR image]
+extension = .hdr
+0:10 = "#?RADIANCE"
+
+[Radiance HDR image]
+extension = .hdr
+0:7 = "#?RGBE" 0A
+
+; DPX, in either byte order.
+[DPX image]
+extension = .dpx
+0:4 = "SDPX" | "XPDS"
+
+[Cineon image]
+extension = .cin
+0:4 = 80 2A 5F D7 | D7 5F 2A 80
+
+; Khoros VIFF: magic, file type 1, release 1 and version 3.
+[Khoros VIFF image]
+extension = .viff
+0:4 = AB 01 01 03
+
+; DirectDraw surface: the magic and the header size, 124.
+[DirectDraw surface]
+extension = .dds
+0:8 = "DDS " 7C 00 00 00
+
+; Other GPU texture containers: PowerVR version 3, ASTC and Valve's VTF.
+[PowerVR texture]
+extension = .pvr
+0:4 = "PVR" 03
+
+[ASTC texture]
+extension = .astc
+0:4 = 13 AB A1 5C
+
+[Valve texture]
+extension = .vtf
+0:4 = "VTF" 00
+
+[Khronos texture]
+extension = .ktx
+0:12 = AB "KTX 11" BB 0D 0A 1A 0A
+
+[Khronos texture 2]
+extension = .ktx2
+0:12 = AB "KTX 20" BB 0D 0A 1A 0A
+
+[VICAR image]
+extension = .vic
+0:8 = "LBLSIZE="
+
+; Amiga IFF bitmaps: interleaved and chunky ("PBM ") forms.
+[IFF ILBM image]
+extension = .iff
+0:4 = "FORM"
+8:4 = "ILBM" | "PBM "
+#optional
+
+[Utah RLE image]
+extension = .rle
+0:2 = 52 CC
+10:1 = 00 | 01 | 02 | 03 | 04 | 05 | 06 | 07 | 08 | 09 | 0A | 0B | 0C | 0D | 0E | 0F
+#optional
+
+[CMU window manager bitmap]
+extension = .cmu
+0:4 = F1 00 40 BB
+
+[Sun icon]
+extension = .icon
+0:24 = "/* Format_version=1, Wid"
+
+[Garmin bitmap]
+extension = .srf
+0:16 = "GARMIN BITMAP 01"
+
+[BPG image]
+extension = .bpg
+0:4 = "BPG" FB
+
+[FLIF image]
+extension = .flif
+0:4 = "FLIF"
+
+; Windows animated cursor, a RIFF container of form "ACON".
+[Windows animated cursor]
+extension = .ani
+0:4 = "RIFF"
+8:4 = "ACON"
+#optional
+
+; Layered images of OpenRaster and Krita: ZIP archives whose first member is the stored
+; "mimetype" file.
+[OpenRaster image]
+extension = .ora
+0:4 = "PK" 03 04
+30:24 = "mimetypeimage/openraster"
+#optional
+
+[Krita image]
+extension = .kra
+0:4 = "PK" 03 04
+30:27 = "mimetypeapplication/x-krita"
+#optional
+
+; Macintosh PICT files keep a 512-byte header for applications, then the picture size, the
+; frame and the version opcode: 0011 02FF for version 2, 1101 for version 1.
+[Macintosh PICT image]
+extension = .pct
+522:4 = 00 11 02 FF
+
+[Macintosh PICT image]
+extension = .pct
+522:2 = 11 01
+
+[ImageMagick pixel cache]
+extension = .mpc
+0:19 = "id=MagickPixelCache"
+
+; VIPS images: the magic in the byte order of the machine that wrote them.
+[VIPS image]
+extension = .v
+0:4 = B6 A6 F2 08 | 08 F2 A6 B6
+
+[CALS raster image]
+extension = .cal
+0:9 = "srcdocid:"
+
+; Kodak Photo CD image packs: the image pack information block at 2048.
+[Kodak Photo CD image]
+extension = .pcd
+2048:7 = "PCD_IPI"
+
+; ICC colour profiles: the signature "acsp" sits at 36, after the header's size, type,
+; version and class fields.
+[ICC colour profile]
+extension = .icc
+36:4 = "acsp"
+
+; GIMP brushes and patterns carry their magic after a header of five 32-bit fields.
+[GIMP brush]
+extension = .gbr
+20:4 = "GIMP"
+
+[GIMP pattern]
+extension = .pat
+20:4 = "GPAT"
+
+[GIMP palette]
+extension = .gpl
+0:13 = "GIMP Palette" 0A
+
+[Adobe swatch exchange]
+extension = .ase
+0:8 = "ASEF" 00 01 00 00
+
+; Apple icon images: the magic and the file length in big-endian order (below 16 MiB).
+[Apple icon image]
+extension = .icns
+0:4 = "icns"
+4:1 = 00
+#optional
+
+; GEM raster images: version 1, a header of 8 words (or 9 and more for the XIMG extension),
+; 1 to 8 planes and a pattern length of 1 or 2.
+[GEM bitmap image]
+extension = .img
+0:4 = 00 01 00 08 | 00 01 00 09 | 00 01 00 0B | 00 01 00 19 | 00 01 00 3B
+4:2 = 00 01 | 00 02 | 00 04 | 00 08
+6:2 = 00 01 | 00 02
+#optional
+
+; Images for Palm handhelds in a Palm database: type "vIMG", creator "View".
+[Palm ImageViewer image]
+extension = .pdb
+60:8 = "vIMGView"
+
+[ImageMagick pixel text]
+extension = .txt
+0:32 = "# ImageMagick pixel enumeration:"
+
+; PGX, the raw format of the JPEG 2000 conformance tests: byte order ML or LM.
+[PGX image]
+extension = .pgx
+0:6 = "PG ML " | "PG LM "
+
+; DigiFAX group 3 fax pages: a zero byte and the maker's name.
+[DigiFAX fax image]
+extension = .dfx
+0:17 = 00 "PC Research, Inc"
+
+[Interleaf image]
+extension = .leaf
+0:4 = 89 "OPS"
+
+; Plan 9 and Inferno images in the compressed form announce it on their first line.
+[Plan 9 compressed image]
+extension = .bit
+0:11 = "compressed" 0A
+
+; Sixel graphics for terminals: a device control string (7-bit ESC P or 8-bit DCS) with the
+; usual parameters, then the sixel introducer "q".
+[Sixel image]
+extension = .six
+0:8 = 1B "P0;0;0q" | 1B "P0;1;0q" | 1B "P0;0;8q" | 1B "P0;1;8q" | 1B "P9;0;0q" | 1B "P9;1;0q"
+
+[Sixel image]
+extension = .six
+0:7 = 90 "0;0;0q" | 90 "0;1;0q" | 90 "0;0;8q" | 90 "0;1;8q"
+
+[Andrew toolkit raster]
+extension = .atk
+0:18 = "\begindata{raster,"
+
+[Lisp Machine bitmap]
+extension = .lispm
+0:21 = "This is a BitMap file"
+
+; TGA 2.0 files end with a footer that names the format.
+[TGA image]
+extension = .tga
+0:1 = 00 | 01 | 02 | 03 | 04 | 05 | 06 | 07 | 08 | 09 | 0A | 0B | 0C | 0D | 0E | 0F | 10 | 11 | 12 | 13 | 14 | 15 | 16 | 17 | 18 | 19 | 1A | 1B | 1C | 1D | 1E | 1F | 20
+-18:18 = "TRUEVISION-XFILE." 00
+#optional
+
 ; Icons and cursors start with mostly zero bytes, so they are tried last, and only when the
 ; image count is 1 to 32 and the first directory entry has a zero reserved byte and 0 or 1
 ; colour planes: a file of zero bytes must not pass for an icon.
@@ -81,4 +477,25 @@ extension = .cur
 4:2 = 01 00 | 02 00 | 03 00 | 04 00 | 05 00 | 06 00 | 07 00 | 08 00 | 09 00 | 0A 00 | 0B 00 | 0C 00 | 0D 00 | 0E 00 | 0F 00 | 10 00 | 11 00 | 12 00 | 13 00 | 14 00 | 15 00 | 16 00 | 17 00 | 18 00 | 19 00 | 1A 00 | 1B 00 | 1C 00 | 1D 00 | 1E 00 | 1F 00 | 20 00
 9:1 = 00
 #optional
+
+; TGA 1 has no magic: an image type without a colour map (true colour or grey, raw or RLE)
+; needs a zeroed colour map specification and a usual pixel depth; one with a colour map
+; needs a usual colour map entry size. Weak, so tried last.
+[TGA image]
+extension = .tga
+1:7 = 00 02 00 00 00 00 00 | 00 03 00 00 00 00 00 | 00 0A 00 00 00 00 00 | 00 0B 00 00 00 00 00
+16:1 = 08 | 0F | 10 | 18 | 20
+#optional
+
+[TGA image]
+extension = .tga
+1:2 = 01 01 | 01 09
+7:1 = 0F | 10 | 18 | 20
+16:1 = 08 | 10
+#optional
+
+; A bare JPEG XL codestream has only a 16-bit signature; its container form is declared above.
+[JPEG XL image]
+extension = .jxl
+0:2 = FF 0A
 #last_end

@@ -30,7 +30,9 @@
 
 ; Formats of one list are tried in the order they are declared, so a format whose signature
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
-; also PostScript.
+; also PostScript; audio.pat precedes media.pat because Ogg streams of other codecs must win
+; over the generic Ogg definition; camera-raw.pat precedes images.pat because CR2 and ORF files
+; are also TIFF files.
 #include "archives.pat"
 #include "disk-images.pat"
 #include "bytecode.pat"
@@ -39,6 +41,13 @@
 #include "system.pat"
 #include "fonts.pat"
 #include "documents.pat"
+#include "ebooks.pat"
+#include "audio.pat"
+#include "camera-raw.pat"
+#include "vector.pat"
+#include "scripts.pat"
+#include "subtitles.pat"
+#include "mail.pat"
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"

@@ -46,6 +46,12 @@ extension = .opus
 28:8 = "OpusHead"
 #optional
 
+[Ogg Theora video]
+extension = .ogv
+0:6 = "OggS" 00 02
+28:7 = 80 "theora"
+#optional
+
 [Ogg media]
 extension = .ogg
 0:6 = "OggS" 00 02
@@ -73,11 +79,25 @@ extension = .mkv
 ; specific brands come first; any other brand is still reported as MP4, but as doubtful.
 [MPEG-4 audio]
 extension = .m4a
-4:8 = "ftypM4A " | "ftypM4B "
+4:8 = "ftypM4A " | "ftypM4B " | "ftypM4P "
 
 [QuickTime movie]
 extension = .mov
 4:8 = "ftypqt  "
+
+; QuickTime files from before the file type box begin straight with a movie, data, free
+; space or preview atom.
+[QuickTime movie]
+extension = .mov
+4:4 = "moov" | "mdat" | "wide" | "pnot"
+
+[3GPP2 media]
+extension = .3g2
+4:7 = "ftyp3g2"
+
+[Flash MP4 video]
+extension = .f4v
+4:8 = "ftypf4v "
 
 [3GPP media]
 extension = .3gp
@@ -106,6 +126,115 @@ extension = .mpg
 [Windows Media file]
 extension = .asf
 0:16 = 30 26 B2 75 8E 66 CF 11 A6 D9 00 AA 00 62 CE 6C
+
+; MPEG transport stream: 188-byte packets, each opening with the sync byte 47; three packets
+; in a row must agree. Blu-ray's M2TS puts a 4-byte time code before every packet.
+[MPEG transport stream]
+extension = .ts
+0:1 = 47
+188:1 = 47
+376:1 = 47
+564:1 = 47
+#optional
+
+[MPEG-2 transport stream (BDAV)]
+extension = .m2ts
+4:1 = 47
+196:1 = 47
+388:1 = 47
+580:1 = 47
+#optional
+
+; Elementary video streams: an MPEG-1/2 sequence header; H.264 and H.265 in Annex B form,
+; starting with a 4-byte start code and a sequence or video parameter set; AV1 in the
+; low-overhead form, a temporal delimiter followed by the sequence header.
+[MPEG video stream]
+extension = .m2v
+0:4 = 00 00 01 B3
+
+[H.264 video stream]
+extension = .264
+0:5 = 00 00 00 01 67
+5:1 = 42 | 4D | 58 | 64 | 6E | 7A | F4 | 2C | 56 | 76 | 80 | 8A | 8B | 87
+#optional
+
+[H.265 video stream]
+extension = .265
+0:6 = 00 00 00 01 40 01
+
+[AV1 video stream]
+extension = .obu
+0:3 = 12 00 0A
+
+; MPEG-4 part 2 and Dirac elementary streams: a visual object sequence start code and a
+; Dirac parse info header.
+[MPEG-4 video stream]
+extension = .m4v
+0:4 = 00 00 01 B0
+
+[Dirac video stream]
+extension = .drc
+0:4 = "BBCD"
+
+; RAD Game Tools video: Bink 1 (revisions b to k), Bink 2 and Smacker.
+[Bink video]
+extension = .bik
+0:4 = "BIKb" | "BIKd" | "BIKf" | "BIKg" | "BIKh" | "BIKi" | "BIKk"
+
+[Bink 2 video]
+extension = .bk2
+0:4 = "KB2a" | "KB2d" | "KB2f" | "KB2g" | "KB2h" | "KB2i" | "KB2j"
+
+[Smacker video]
+extension = .smk
+0:4 = "SMK2" | "SMK4"
+
+[SMJPEG video]
+extension = .mjpg
+0:8 = 00 0A "SMJPEG"
+
+; Windows recorded TV: the GUID of its file header.
+[Windows recorded TV]
+extension = .wtv
+0:16 = B7 D8 00 20 37 49 DA 11 A6 4E 00 07 E9 5E AD 8D
+
+; Flash: uncompressed, zlib- or LZMA-compressed, and a version byte.
+[Flash movie]
+extension = .swf
+0:3 = "FWS" | "CWS" | "ZWS"
+3:1 = 01 | 02 | 03 | 04 | 05 | 06 | 07 | 08 | 09 | 0A | 0B | 0C | 0D | 0E | 0F | 10 | 11 | 12 | 13 | 14 | 15 | 16 | 17 | 18 | 19 | 1A | 1B | 1C | 1D | 1E | 1F | 20 | 21 | 22 | 23 | 24 | 25 | 26 | 27 | 28 | 29 | 2A | 2B | 2C | 2D | 2E | 2F | 30
+#optional
+
+[RealMedia file]
+extension = .rm
+0:8 = ".RMF" 00 00 00 12 | ".RMF" 00 00 00 10
+
+[NUT media]
+extension = .nut
+0:25 = "nut/multimedia container" 00
+
+; MXF: the key of a header partition pack.
+[MXF media]
+extension = .mxf
+0:14 = 06 0E 2B 34 02 05 01 01 0D 01 02 01 01 02
+
+[IVF video]
+extension = .ivf
+0:6 = "DKIF" 00 00
+
+[YUV4MPEG video]
+extension = .y4m
+0:10 = "YUV4MPEG2 "
+
+; id Software's RoQ: the signature chunk with its fixed size field.
+[RoQ video]
+extension = .roq
+0:6 = 84 10 FF FF FF FF
+
+; DV: the header section of the first DIF block, 525- or 625-line system.
+[DV video]
+extension = .dv
+0:4 = 1F 07 00 3F | 1F 07 00 BF
 
 [Sun audio]
 extension = .au

@@ -5,9 +5,52 @@
 extension = .xml
 0:6 = "<?xml "
 
+; XML declarations after a byte-order mark: UTF-8, UTF-16LE and UTF-16BE. They win over the
+; plain text-with-BOM formats, which are tried last.
+[XML document]
+extension = .xml
+0:9 = EF BB BF "<?xml "
+
+[XML document]
+extension = .xml
+0:12 = FF FE L"<?xml" | FE FF 00 3C 00 3F 00 78 00 6D 00 6C
+
 [HTML document]
 extension = .html
-0:14 = "<!DOCTYPE html" | "<!doctype html" | "<!DOCTYPE HTML" | "<!doctype HTML"
+0:14 = "<!DOCTYPE html" | "<!doctype html" | "<!DOCTYPE HTML" | "<!doctype HTML" | "<!DOCTYPE Html" | "<!Doctype html"
+
+[HTML document]
+extension = .html
+0:17 = EF BB BF "<!DOCTYPE html" | EF BB BF "<!doctype html" | EF BB BF "<!DOCTYPE HTML"
+
+; Pages without a doctype that begin with their root or head element.
+[HTML document]
+extension = .html
+0:6 = "<html>" | "<html " | "<html" 0A | "<HTML>" | "<HTML " | "<HTML" 0A | "<head>" | "<HEAD>"
+
+; An XHTML or other page whose first line is a comment is left to search windows; so is
+; HTML after leading blank lines.
+
+[YAML document]
+extension = .yaml
+0:7 = "%YAML 1"
+
+; Troff sources, manual pages above all: a comment line or the title macro.
+[troff document]
+extension = .man
+0:4 = 2E 5C 22 20 | 2E 5C 22 0A | ".TH " | 27 5C 22 20
+
+[Texinfo document]
+extension = .texi
+0:14 = "\input texinfo"
+
+[LaTeX document]
+extension = .tex
+0:14 = "\documentclass"
+
+[Git diff]
+extension = .diff
+0:11 = "diff --git "
 
 ; A byte-order mark says only how the text is encoded, so every other format is tried before
 ; these. UTF-32LE comes before UTF-16LE, whose mark is its first two bytes.

@@ -352,12 +352,12 @@ std::vector<ShippedCase> mediaCases() {
        "Media"},
       {"OggVorbis", oggFirstPage(vorbis), "Ogg Vorbis audio", ".ogg", "Media"},
       {"OggOpus", oggFirstPage(opus), "Ogg Opus audio", ".opus", "Media"},
-      {"OggTheora", oggFirstPage(theora), "Ogg media", ".ogg", "Media"},
+      {"OggTheora", oggFirstPage(theora), "Ogg Theora video", ".ogv", "Media"},
       {"WebmShortHeader", ebmlHeader("webm", false), "WebM video", ".webm", "Media"},
       {"WebmLongHeader", ebmlHeader("webm", true), "WebM video", ".webm", "Media"},
       {"Matroska", ebmlHeader("matroska", false), "Matroska media", ".mkv", "Media"},
       {"Mp4", isoMedia("isom"), "MPEG-4 video", ".mp4", "Media"},
-      {"Mp4UnknownBrandIsDoubtful", isoMedia("crx "), "MPEG-4 video", ".mp4", "Media",
+      {"Mp4UnknownBrandIsDoubtful", isoMedia("zzzz"), "MPEG-4 video", ".mp4", "Media",
        IdentifyCode::questionable},
       {"M4a", isoMedia("M4A "), "MPEG-4 audio", ".m4a", "Media"},
       {"QuickTime", isoMedia("qt  "), "QuickTime movie", ".mov", "Media"},
@@ -421,8 +421,8 @@ std::vector<ShippedCase> textCases() {
        "Text"},
       {"Utf8WithBom", of("EF BB BF").text("gr\xC3\xBC\xC3\x9F dich\n"), "UTF-8 text with BOM",
        ".txt", "Text"},
-      {"Utf8XmlWithBom", of("EF BB BF").text("<?xml version=\"1.0\"?>\n"), "UTF-8 text with BOM",
-       ".txt", "Text"},
+      {"Utf8XmlWithBom", of("EF BB BF").text("<?xml version=\"1.0\"?>\n"), "XML document",
+       ".xml", "Text"},
       {"Utf16LittleEndian", of("FF FE").append(utf16Text(false, "hello\r\n")), "UTF-16LE text",
        ".txt", "Text"},
       {"Utf16BigEndian", of("FE FF").append(utf16Text(true, "hello\r\n")), "UTF-16BE text", ".txt",
@@ -443,7 +443,7 @@ std::vector<ShippedCase> nearMissCases() {
        "Binary file", "", ""},
       {"TextStartingWithBzh9", ofText("BZh9 is a block size, not a stream\n"),
        "Text file (UNIX format)", "", ""},
-      {"RiffOfUnknownForm", riff("RMID", ofText("data").u32le(4).hex("00 01 02 03")), "Binary file",
+      {"RiffOfUnknownForm", riff("XYZW", ofText("data").u32le(4).hex("00 01 02 03")), "Binary file",
        "", ""},
       {"ZeroBytes", Bytes{}.padTo(64), "Binary file", "", ""},
       {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
@@ -453,7 +453,7 @@ std::vector<ShippedCase> nearMissCases() {
        "ZIP archive", ".zip", "Archives"},
       {"OdtTemplateIsNotOdt",
        zipArchive({{"mimetype", "application/vnd.oasis.opendocument.text-template"}}),
-       "ZIP archive", ".zip", "Archives"},
+       "OpenDocument text template", ".ott", "Documents"},
       {"PostScriptWithoutEpsfComment", ofText("%!PS-Adobe-3.0 EPSX-3.0\n"), "PostScript document",
        ".ps", "Documents"},
   };
@@ -560,7 +560,9 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
       "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
       "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
       "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry", "ARC archive"};
+      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
+      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
+      "STL model"};
   EXPECT_EQ(last, expected);
 }
 

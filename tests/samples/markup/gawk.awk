@@ -1,0 +1,2 @@
+#!/usr/bin/gawk
+# sample

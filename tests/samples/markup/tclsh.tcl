@@ -1,0 +1,2 @@
+#!/usr/bin/tclsh8
+# sample

@@ -1,0 +1,2 @@
+#!/usr/bin/wish8
+# sample
