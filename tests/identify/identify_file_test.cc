@@ -290,7 +290,8 @@ TEST_F(IdentifyFileTest, MissingBodyInAnOptionalSlotIsAPartialMatch) {
   expectResult(identify("ab"), kDoubtful, &added);
 }
 
-TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
+// A 32-bit big-endian ELF header of the given type, version 1.
+Bytes bigEndianElf(std::uint16_t type) {
   Bytes elf(128);
   elf.text(0,
            "\x7F"
@@ -298,8 +299,13 @@ TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
       .u8(4, 1)
       .u8(5, 2)
       .u8(6, 1)
-      .u16be(0x10, 7)
+      .u16be(0x10, type)
       .u32be(0x14, 1);
+  return elf;
+}
+
+TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
+  Bytes elf = bigEndianElf(7);
   const FormatRecord& format =
       add(AnchorList::start, "ELF type 7",
           {{0x10, {std::string("\x07\x00", 2)}}, {0x14, {std::string("\x01\x00\x00\x00", 4)}}}, 0);
@@ -307,15 +313,7 @@ TEST_F(IdentifyFileTest, BigEndianElfFieldsAreSeenConvertedByPatternFormats) {
 }
 
 TEST_F(IdentifyFileTest, ElfSwapTouchesOnlyTheIdentifiersBuffer) {
-  Bytes elf(128);
-  elf.text(0,
-           "\x7F"
-           "ELF")
-      .u8(4, 1)
-      .u8(5, 2)
-      .u8(6, 1)
-      .u16be(0x10, 2)
-      .u32be(0x14, 1);
+  Bytes elf = bigEndianElf(2);
   std::vector<std::uint8_t> bytes(elf.span().begin(), elf.span().end());
   const std::vector<std::uint8_t> original = bytes;
   ReadBuffers buffers(database);
@@ -369,15 +367,7 @@ TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
 TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   const FormatRecord& zip = add(AnchorList::start, "Zip", {{0, {"PK"}}, {2, {"\x03\x04"}}});
   add(AnchorList::end, "Trailer", {{-4, {"TEND"}}});
-  Bytes elf(128);
-  elf.text(0,
-           "\x7F"
-           "ELF")
-      .u8(4, 1)
-      .u8(5, 2)
-      .u8(6, 1)
-      .u16be(0x10, 3)
-      .u32be(0x14, 1);
+  Bytes elf = bigEndianElf(3);
   std::vector<std::string> contents = {std::string("PK\x03\x04rest"), "plain text\n",
                                        std::string(300, 'x') + "TEND", "PKzz",
                                        std::string(elf.span().begin(), elf.span().end())};
