@@ -1,0 +1,110 @@
+#include "identify/candidate_index.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+
+std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
+  std::uint32_t key = 0;
+  for (std::size_t index = 0; index < bytes.size(); ++index) {
+    key |= std::uint32_t{bytes[index]} << (8 * index);
+  }
+  return key;
+}
+
+}  // namespace
+
+FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
+  // Records that can never match stay on the slow road: rare, and no key describes them.
+  if (format.patternCount == 0 || format.patternCount > format.patterns.size()) {
+    return FirstPatternRoute::alwaysTried;
+  }
+  const PatternBody& body = format.patterns[0].body;
+  if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
+    return FirstPatternRoute::alwaysTried;
+  }
+  return FirstPatternRoute::keyed;
+}
+
+CandidateIndex::CandidateIndex(const FormatList& formats) {
+  GroupPlaces places;
+  for (std::size_t position = 0; position < formats.size(); ++position) {
+    const FormatRecord& format = *formats[position];
+    auto at = static_cast<std::uint32_t>(position);
+    switch (firstPatternRoute(format)) {
+      case FirstPatternRoute::keyed:
+        addKeyed(format, at, places);
+        break;
+      case FirstPatternRoute::alwaysTried:
+        alwaysTried_.push_back(at);
+        break;
+      case FirstPatternRoute::searchFed:
+        searchFed_.push_back(at);
+        break;
+    }
+  }
+  for (KeyGroup& group : groups_) {
+    std::sort(group.entries.begin(), group.entries.end());
+    // Alternatives that share their leading bytes would list the format twice.
+    group.entries.erase(std::unique(group.entries.begin(), group.entries.end()),
+                        group.entries.end());
+    group.entries.shrink_to_fit();
+  }
+}
+
+void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position,
+                              GroupPlaces& places) {
+  const PatternRecord& first = format.patterns[0];
+  std::size_t keyLength = std::min<std::size_t>(first.body.length(), kKeyBytes);
+  auto [place, added] = places.try_emplace({first.offset, keyLength}, groups_.size());
+  if (added) groups_.push_back({first.offset, keyLength, {}});
+  KeyGroup& group = groups_[place->second];
+  for (std::size_t index = 0; index < first.body.alternativeCount(); ++index) {
+    std::uint32_t key = packKey(first.body.alternative(index).first(keyLength));
+    group.entries.push_back({key, position});
+  }
+}
+
+void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
+                                std::vector<std::uint32_t>& out) const {
+  out.clear();
+  for (const KeyGroup& group : groups_) {
+    std::optional<std::span<const std::uint8_t>> at = bytes.bytesAt(group.offset, group.keyLength);
+    if (!at) continue;
+    std::uint32_t key = packKey(*at);
+    auto match = std::lower_bound(group.entries.begin(), group.entries.end(), Entry{key, 0});
+    for (; match != group.entries.end() && match->key == key; ++match) {
+      out.push_back(match->position);
+    }
+  }
+  out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
+  for (std::uint32_t hit : hits) {
+    if (std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) out.push_back(hit);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
+    : catalogue_(catalogue),
+      start_(catalogue.startList),
+      end_(catalogue.endList),
+      last_(catalogue.lastList) {}
+
+const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
+  switch (which) {
+    case AnchorList::start:
+      return start_;
+    case AnchorList::end:
+      return end_;
+    case AnchorList::last:
+      break;
+  }
+  return last_;
+}
+
+}  // namespace zeph
