@@ -47,6 +47,9 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
         break;
     }
   }
+  // In offset order, so that a file's bytes are looked at front to back.
+  std::sort(groups_.begin(), groups_.end(),
+            [](const KeyGroup& left, const KeyGroup& right) { return left.offset < right.offset; });
   for (KeyGroup& group : groups_) {
     std::sort(group.entries.begin(), group.entries.end());
     // Alternatives that share their leading bytes would list the format twice.
@@ -59,28 +62,42 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
 void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position,
                               GroupPlaces& places) {
   const PatternRecord& first = format.patterns[0];
-  std::size_t keyLength = std::min<std::size_t>(first.body.length(), kKeyBytes);
-  auto [place, added] = places.try_emplace({first.offset, keyLength}, groups_.size());
-  if (added) groups_.push_back({first.offset, keyLength, {}});
+  auto keyLength = static_cast<std::uint8_t>(std::min<std::size_t>(first.body.length(), kKeyBytes));
+  auto [place, added] = places.try_emplace(first.offset, groups_.size());
+  if (added) groups_.push_back({first.offset, {}, 0, {}});
   KeyGroup& group = groups_[place->second];
+  group.keyLengths |= static_cast<std::uint8_t>(1u << keyLength);
   for (std::size_t index = 0; index < first.body.alternativeCount(); ++index) {
-    std::uint32_t key = packKey(first.body.alternative(index).first(keyLength));
-    group.entries.push_back({key, position});
+    std::span<const std::uint8_t> lead = first.body.alternative(index).first(keyLength);
+    group.firstBytes[lead[0] / 64] |= std::uint64_t{1} << (lead[0] % 64);
+    group.entries.push_back({keyLength, packKey(lead), position});
+  }
+}
+
+void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
+                                        std::vector<std::uint32_t>& out) const {
+  std::optional<std::span<const std::uint8_t>> lead = bytes.bytesAt(group.offset, 1);
+  if (!lead) return;
+  std::uint8_t firstByte = (*lead)[0];
+  if ((group.firstBytes[firstByte / 64] & (std::uint64_t{1} << (firstByte % 64))) == 0) return;
+  for (std::uint8_t keyLength = 1; keyLength <= kKeyBytes; ++keyLength) {
+    if ((group.keyLengths & (1u << keyLength)) == 0) continue;
+    std::optional<std::span<const std::uint8_t>> at = bytes.bytesAt(group.offset, keyLength);
+    // Longer keys need more bytes than are there.
+    if (!at) return;
+    Entry probe{keyLength, packKey(*at), 0};
+    auto match = std::lower_bound(group.entries.begin(), group.entries.end(), probe);
+    for (; match != group.entries.end() && match->keyLength == keyLength && match->key == probe.key;
+         ++match) {
+      out.push_back(match->position);
+    }
   }
 }
 
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
                                 std::vector<std::uint32_t>& out) const {
   out.clear();
-  for (const KeyGroup& group : groups_) {
-    std::optional<std::span<const std::uint8_t>> at = bytes.bytesAt(group.offset, group.keyLength);
-    if (!at) continue;
-    std::uint32_t key = packKey(*at);
-    auto match = std::lower_bound(group.entries.begin(), group.entries.end(), Entry{key, 0});
-    for (; match != group.entries.end() && match->key == key; ++match) {
-      out.push_back(match->position);
-    }
-  }
+  for (const KeyGroup& group : groups_) addGroupCandidates(group, bytes, out);
   out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
   for (std::uint32_t hit : hits) {
     if (std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) out.push_back(hit);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -61,21 +62,26 @@ class CandidateIndex {
 
  private:
   struct Entry {
+    std::uint8_t keyLength = 0;
     std::uint32_t key = 0;
     std::uint32_t position = 0;
     auto operator<=>(const Entry&) const = default;
   };
-  // Every keyed format whose first pattern sits at one offset with one key length.
+  // Every keyed format whose first pattern sits at one offset. Most files differ from all of its
+  // keys in the first byte, which one bit answers.
   struct KeyGroup {
     std::int32_t offset = 0;
-    std::size_t keyLength = 0;
-    std::vector<Entry> entries;  // sorted by key, then position
+    std::array<std::uint64_t, 4> firstBytes{};  // a bit for each byte some key starts with
+    std::uint8_t keyLengths = 0;                // a bit for each key length present (1 to 4)
+    std::vector<Entry> entries;                 // sorted by key length, key, then position
   };
 
-  // Where the group of each (offset, key length) sits in `groups_`, while the index is built.
-  using GroupPlaces = std::map<std::pair<std::int32_t, std::size_t>, std::size_t>;
+  // Where the group of each offset sits in `groups_`, while the index is built.
+  using GroupPlaces = std::map<std::int32_t, std::size_t>;
 
   void addKeyed(const FormatRecord& format, std::uint32_t position, GroupPlaces& places);
+  void addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
+                          std::vector<std::uint32_t>& out) const;
 
   std::vector<KeyGroup> groups_;
   std::vector<std::uint32_t> alwaysTried_;

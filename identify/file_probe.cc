@@ -103,15 +103,30 @@ std::optional<std::span<const std::uint8_t>> FileProbe::bytesAt(std::int32_t off
   if (start > headLimit_ || length > headLimit_ - start) return std::nullopt;
   if (start + length <= headHeld_) return head().subspan(start, length);
   // A far key is fetched on its own: only a format found through it needs the bytes between.
-  if (length <= lookup_.size()) {
-    std::span<std::uint8_t> key = std::span(lookup_).first(length);
-    std::optional<std::size_t> got = source_.readAt(start, key);
-    if (!got) failed_ = true;
-    if (!got || *got < length) return std::nullopt;
-    return key;
-  }
+  if (length <= lookup_.size()) return farBytes(start, length);
   if (!extendHead(start + length) || start + length > headHeld_) return std::nullopt;
   return head().subspan(start, length);
+}
+
+std::optional<std::span<const std::uint8_t>> FileProbe::farBytes(std::size_t start,
+                                                                 std::size_t length) {
+  bool held =
+      lookupCount_ > 0 && start >= lookupStart_ && start + length <= lookupStart_ + lookupCount_;
+  if (!held) {
+    // Keys of several lengths at one offset are looked up one after the other: one read serves
+    // them all.
+    std::span<std::uint8_t> window =
+        std::span(lookup_).first(std::min(lookup_.size(), headLimit_ - start));
+    std::optional<std::size_t> got = source_.readAt(start, window);
+    if (!got) {
+      failed_ = true;
+      return std::nullopt;
+    }
+    lookupStart_ = start;
+    lookupCount_ = *got;
+    if (start + length > lookupStart_ + lookupCount_) return std::nullopt;
+  }
+  return std::span<const std::uint8_t>(lookup_).subspan(start - lookupStart_, length);
 }
 
 }  // namespace zeph

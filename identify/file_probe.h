@@ -52,6 +52,8 @@ class FileProbe final : public PatternBytes {
                                                        std::size_t length) override;
 
  private:
+  std::optional<std::span<const std::uint8_t>> farBytes(std::size_t start, std::size_t length);
+
   ByteSource& source_;
   ReadBuffers& buffers_;
   std::uint64_t fileSize_;
@@ -60,7 +62,10 @@ class FileProbe final : public PatternBytes {
   std::size_t headHeld_ = 0;
   std::size_t tailHeld_ = 0;
   bool tailRead_ = false;
-  std::array<std::uint8_t, 16> lookup_{};  // a far key fetched without growing the head
+  // Far key bytes fetched without growing the head: lookupCount_ bytes from lookupStart_.
+  std::array<std::uint8_t, 16> lookup_{};
+  std::size_t lookupStart_ = 0;
+  std::size_t lookupCount_ = 0;
   bool failed_ = false;
 };
 

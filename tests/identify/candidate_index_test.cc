@@ -338,17 +338,18 @@ TEST(LazyReads, FarBytesAreFetchedOnlyWhenAFormatNeedsThem) {
   Bytes plain(40000);
   CountingSource plainSource(plain.span());
   identifyBytes(index, buffers, plainSource);
-  // The first page, the leading bytes of the disc-image key alone, the tail: never the 64 KiB
+  // The first page, a few bytes where the disc-image key would be, the tail: never the 64 KiB
   // head buffer.
   EXPECT_EQ(plainSource.reads, 3);
-  EXPECT_EQ(plainSource.bytesAsked, kFirstReadSize + CandidateIndex::kKeyBytes + 32u);
+  EXPECT_EQ(plainSource.bytesAsked, kFirstReadSize + 16u + 32u);
 
   Bytes disc = Bytes(40000).text(32769, "CD001");
   CountingSource discSource(disc.span());
   IdentifyResult result = identifyBytes(index, buffers, discSource);
   ASSERT_NE(result.record, nullptr);
   EXPECT_EQ(result.record->nameText(), "Disc image");
-  EXPECT_EQ(discSource.farthest, 32769u + 5u);
+  // The head grows to the end of the disc-image signature, not to the end of the head buffer.
+  EXPECT_LE(discSource.farthest, 32769u + 16u);
 }
 
 TEST(LazyReads, TextClassificationLooksAtNoMoreThan512Bytes) {
