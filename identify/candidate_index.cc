@@ -8,6 +8,19 @@ namespace zeph {
 
 namespace {
 
+// Groups with more keys than this get the two-byte filter (8 KiB): below it, the one-byte filter
+// already turns most files away.
+constexpr std::size_t kPairFilterMinKeys = 32;
+constexpr std::size_t kPairCount = 65536;
+
+bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
+  return (bits[index / 64] & (std::uint64_t{1} << (index % 64))) != 0;
+}
+
+void setBit(std::span<std::uint64_t> bits, std::size_t index) {
+  bits[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
 std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
   std::uint32_t key = 0;
   for (std::size_t index = 0; index < bytes.size(); ++index) {
@@ -56,6 +69,7 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
     group.entries.erase(std::unique(group.entries.begin(), group.entries.end()),
                         group.entries.end());
     group.entries.shrink_to_fit();
+    if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
   }
 }
 
@@ -64,22 +78,24 @@ void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position
   const PatternRecord& first = format.patterns[0];
   auto keyLength = static_cast<std::uint8_t>(std::min<std::size_t>(first.body.length(), kKeyBytes));
   auto [place, added] = places.try_emplace(first.offset, groups_.size());
-  if (added) groups_.push_back({first.offset, {}, 0, {}});
+  if (added) {
+    groups_.emplace_back();
+    groups_.back().offset = first.offset;
+  }
   KeyGroup& group = groups_[place->second];
   group.keyLengths |= static_cast<std::uint8_t>(1u << keyLength);
   for (std::size_t index = 0; index < first.body.alternativeCount(); ++index) {
     std::span<const std::uint8_t> lead = first.body.alternative(index).first(keyLength);
-    group.firstBytes[lead[0] / 64] |= std::uint64_t{1} << (lead[0] % 64);
+    setBit(group.firstBytes, lead[0]);
     group.entries.push_back({keyLength, packKey(lead), position});
   }
 }
 
 void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
                                         std::vector<std::uint32_t>& out) const {
-  std::optional<std::span<const std::uint8_t>> lead = bytes.bytesAt(group.offset, 1);
-  if (!lead) return;
-  std::uint8_t firstByte = (*lead)[0];
-  if ((group.firstBytes[firstByte / 64] & (std::uint64_t{1} << (firstByte % 64))) == 0) return;
+  std::optional<std::span<const std::uint8_t>> lead = bytes.bytesAt(group.offset, 2);
+  if (!lead) lead = bytes.bytesAt(group.offset, 1);
+  if (!lead || !mayHoldKey(group, *lead)) return;
   for (std::uint8_t keyLength = 1; keyLength <= kKeyBytes; ++keyLength) {
     if ((group.keyLengths & (1u << keyLength)) == 0) continue;
     std::optional<std::span<const std::uint8_t>> at = bytes.bytesAt(group.offset, keyLength);
@@ -92,6 +108,20 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
       out.push_back(match->position);
     }
   }
+}
+
+void CandidateIndex::addPairFilter(KeyGroup& group) {
+  group.firstPairs.assign(kPairCount / 64, 0);
+  for (const Entry& entry : group.entries) {
+    if (entry.keyLength >= 2) setBit(group.firstPairs, entry.key & 0xFFFF);
+  }
+}
+
+bool CandidateIndex::mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead) {
+  if (!testBit(group.firstBytes, lead[0])) return false;
+  // One-byte keys, and files whose second byte is not there, get past the pair filter.
+  if (group.firstPairs.empty() || lead.size() < 2 || (group.keyLengths & 0b10) != 0) return true;
+  return testBit(group.firstPairs, lead[0] | std::size_t{lead[1]} << 8);
 }
 
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,

@@ -68,13 +68,18 @@ class CandidateIndex {
     auto operator<=>(const Entry&) const = default;
   };
   // Every keyed format whose first pattern sits at one offset. Most files differ from all of its
-  // keys in the first byte, which one bit answers.
+  // keys in the first byte or two, which a bit or two answer before any key is searched.
   struct KeyGroup {
     std::int32_t offset = 0;
     std::array<std::uint64_t, 4> firstBytes{};  // a bit for each byte some key starts with
-    std::uint8_t keyLengths = 0;                // a bit for each key length present (1 to 4)
-    std::vector<Entry> entries;                 // sorted by key length, key, then position
+    std::vector<std::uint64_t> firstPairs;  // a bit for each two bytes a key of 2 or more starts
+                                            // with; only in groups with many keys
+    std::uint8_t keyLengths = 0;            // a bit for each key length present (1 to 4)
+    std::vector<Entry> entries;             // sorted by key length, key, then position
   };
+
+  static void addPairFilter(KeyGroup& group);
+  static bool mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead);
 
   // Where the group of each offset sits in `groups_`, while the index is built.
   using GroupPlaces = std::map<std::int32_t, std::size_t>;

@@ -135,6 +135,16 @@ const std::vector<CatalogueCase>& catalogueCases() {
          add(catalogue, AnchorList::end, "End second", {{0, {"ab"}}, {-2, {"cd"}}});
          add(catalogue, AnchorList::end, "End lead again", {{-2, {"cd"}}});
        }},
+      {"a crowded offset, whose keys are filtered by their first two bytes",
+       [](FormatCatalogue& catalogue) {
+         for (int index = 0; index < 40; ++index) {
+           std::string key{'a', static_cast<char>('a' + index % 20), static_cast<char>(index)};
+           add(catalogue, index % 2 == 0 ? AnchorList::start : AnchorList::end,
+               "Crowded " + std::to_string(index), {{0, {key, "zz" + key}}, {-1, {"a"}}});
+         }
+         add(catalogue, AnchorList::start, "One byte among them", {{0, {"b"}}, {1, {"a"}}});
+         add(catalogue, AnchorList::end, "Short file key", {{0, {"ab"}}, {-1, {"b"}}});
+       }},
       {"alternatives with keys short, long, shared and distinct",
        [](FormatCatalogue& catalogue) {
          add(catalogue, AnchorList::start, "One byte", {{0, {"\x01", "\x02", "a"}}});
