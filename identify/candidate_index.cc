@@ -8,10 +8,18 @@ namespace zeph {
 
 namespace {
 
-// Groups with more keys than this get the two-byte filter (8 KiB): below it, the one-byte filter
-// already turns most files away.
+// Groups with more keys than this get the two-byte filter: below it, the one-byte filter already
+// turns most files away.
 constexpr std::size_t kPairFilterMinKeys = 32;
-constexpr std::size_t kPairCount = 65536;
+// The two-byte filter has about this many bits per key (few false hits), and no more than one
+// per pair of bytes. Small filters stay in the cache: a file meets every group's filter.
+constexpr std::size_t kPairBitsPerKey = 16;
+constexpr unsigned kPairBits = 16;
+
+// Spreads the two leading bytes over 16 bits, so that the top bits alone tell pairs apart.
+std::uint32_t hashPair(std::uint32_t pair) {
+  return (pair * 40503u) & 0xFFFFu;
+}
 
 bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
   return (bits[index / 64] & (std::uint64_t{1} << (index % 64))) != 0;
@@ -93,12 +101,12 @@ void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position
 
 void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
                                         std::vector<std::uint32_t>& out) const {
-  std::optional<std::span<const std::uint8_t>> lead = bytes.bytesAt(group.offset, 2);
-  if (!lead) lead = bytes.bytesAt(group.offset, 1);
+  std::optional<std::span<const std::uint8_t>> lead = bytes.quickBytesAt(group.offset, 2);
+  if (!lead) lead = bytes.quickBytesAt(group.offset, 1);
   if (!lead || !mayHoldKey(group, *lead)) return;
   for (std::uint8_t keyLength = 1; keyLength <= kKeyBytes; ++keyLength) {
     if ((group.keyLengths & (1u << keyLength)) == 0) continue;
-    std::optional<std::span<const std::uint8_t>> at = bytes.bytesAt(group.offset, keyLength);
+    std::optional<std::span<const std::uint8_t>> at = bytes.quickBytesAt(group.offset, keyLength);
     // Longer keys need more bytes than are there.
     if (!at) return;
     Entry probe{keyLength, packKey(*at), 0};
@@ -111,9 +119,15 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
 }
 
 void CandidateIndex::addPairFilter(KeyGroup& group) {
-  group.firstPairs.assign(kPairCount / 64, 0);
+  unsigned bits = 6;  // one 64-bit word at least
+  while (bits < kPairBits && (std::size_t{1} << bits) < group.entries.size() * kPairBitsPerKey) {
+    ++bits;
+  }
+  group.pairShift = static_cast<std::uint8_t>(kPairBits - bits);
+  group.firstPairs.assign((std::size_t{1} << bits) / 64, 0);
   for (const Entry& entry : group.entries) {
-    if (entry.keyLength >= 2) setBit(group.firstPairs, entry.key & 0xFFFF);
+    if (entry.keyLength >= 2)
+      setBit(group.firstPairs, hashPair(entry.key & 0xFFFFu) >> group.pairShift);
   }
 }
 
@@ -121,7 +135,8 @@ bool CandidateIndex::mayHoldKey(const KeyGroup& group, std::span<const std::uint
   if (!testBit(group.firstBytes, lead[0])) return false;
   // One-byte keys, and files whose second byte is not there, get past the pair filter.
   if (group.firstPairs.empty() || lead.size() < 2 || (group.keyLengths & 0b10) != 0) return true;
-  return testBit(group.firstPairs, lead[0] | std::size_t{lead[1]} << 8);
+  std::uint32_t pair = lead[0] | std::uint32_t{lead[1]} << 8;
+  return testBit(group.firstPairs, hashPair(pair) >> group.pairShift);
 }
 
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,

@@ -21,8 +21,24 @@ class PatternBytes {
   virtual std::optional<std::span<const std::uint8_t>> bytesAt(std::int32_t offset,
                                                                std::size_t length) = 0;
 
+  // The same, answered at once from the file's first bytes when they hold the bytes asked for:
+  // a file meets every offset of the index, and most keys lie near the start.
+  std::optional<std::span<const std::uint8_t>> quickBytesAt(std::int32_t offset,
+                                                            std::size_t length) {
+    auto start = static_cast<std::size_t>(offset);
+    if (offset >= 0 && start <= held_.size() && length <= held_.size() - start) {
+      return held_.subspan(start, length);
+    }
+    return bytesAt(offset, length);
+  }
+
  protected:
   ~PatternBytes() = default;
+  // The file's first bytes at hand, which bytesAt would give for any offset of 0 or more.
+  void setHeld(std::span<const std::uint8_t> held) { held_ = held; }
+
+ private:
+  std::span<const std::uint8_t> held_;
 };
 
 // How the index reaches a format through its first pattern.
@@ -72,8 +88,9 @@ class CandidateIndex {
   struct KeyGroup {
     std::int32_t offset = 0;
     std::array<std::uint64_t, 4> firstBytes{};  // a bit for each byte some key starts with
-    std::vector<std::uint64_t> firstPairs;  // a bit for each two bytes a key of 2 or more starts
-                                            // with; only in groups with many keys
+    std::vector<std::uint64_t> firstPairs;  // a bit for each hashed two bytes a key of 2 or more
+                                            // starts with; only in groups with many keys
+    std::uint8_t pairShift = 0;             // turns a hashed pair into a bit of firstPairs
     std::uint8_t keyLengths = 0;            // a bit for each key length present (1 to 4)
     std::vector<Entry> entries;             // sorted by key length, key, then position
   };

@@ -16,6 +16,7 @@ bool FileProbe::readFirst() {
   std::optional<std::size_t> got = source_.readAt(0, std::span(buffers_.head).first(count));
   if (!got) return false;
   headHeld_ = *got;
+  setHeld(head());
   // A file cut short meanwhile ends where its bytes ended.
   if (headHeld_ < count) headLimit_ = headHeld_;
   // The header analysis reads fixed offsets without comparing them with the file size: past the
@@ -47,6 +48,7 @@ bool FileProbe::extendHead(std::size_t end) {
     return false;
   }
   headHeld_ += *got;
+  setHeld(head());
   if (*got < more.size()) headLimit_ = headHeld_;
   return true;
 }
