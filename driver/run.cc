@@ -193,10 +193,11 @@ RunEnd Run::scanMasks() {
   if (masks.empty() && !options_.defaultMask.empty()) masks.push_back(options_.defaultMask);
   if (masks.empty()) return printUsage();
 
+  const CatalogueIndex index(catalogue_);
   ReadBuffers buffers(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
   auto identify = [&](const std::string& path) {
-    return identifyFile(catalogue_, buffers, path, identifyOptions);
+    return identifyFile(index, buffers, path, identifyOptions);
   };
   ConsoleReport report(console_, options_, catalogue_);
   Scanner scanner(options_, identify, report);

@@ -1,11 +1,11 @@
 #include "identify/identify_file.h"
 
-#include <algorithm>
-#include <cstddef>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "identify/builtin_catalogue.h"
+#include "identify/file_probe.h"
 #include "identify/header_analysis.h"
 #include "identify/pattern_matcher.h"
 #include "identify/text_classification.h"
@@ -15,47 +15,46 @@ namespace zeph {
 
 namespace {
 
-// What the pattern formats are compared with, and the candidate found so far.
-struct Probe {
-  std::uint64_t fileSize = 0;
-  std::span<const std::uint8_t> head;  // the file's first bytes that were read
-  std::span<const std::uint8_t> tail;  // the file's last bytes; empty until the tail is read
+// Which formats of a list are tried: all of them (no index), or the candidates the list's index
+// finds for the file.
+struct ListWalk {
+  const FormatList& formats;
+  const CandidateIndex* index = nullptr;
+};
+
+// The walk of one file through the lists, and the candidate found so far.
+struct Search {
+  FileProbe& probe;
+  ReadBuffers& buffers;
   const FormatRecord* candidate = nullptr;
 };
 
-// Walks one list in declaration order. Every partial match replaces the candidate; the first
-// full match ends the search and is returned.
-const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
-  for (const auto& format : formats) {
-    if (probe.fileSize < format->headExtent || probe.fileSize < format->tailExtent) continue;
-    MatchResult result = matchFormat(*format, probe.head, probe.tail);
-    if (result == MatchResult::noMatch) continue;
-    probe.candidate = format.get();
-    if (result == MatchResult::fullMatch) return format.get();
+// Matches one format, after the size filter. Every partial match replaces the candidate; a full
+// match is returned.
+const FormatRecord* tryFormat(const FormatRecord& format, Search& search) {
+  FileProbe& probe = search.probe;
+  if (probe.fileSize() < format.headExtent || probe.fileSize() < format.tailExtent) return nullptr;
+  if (!probe.extendHeadFor(format)) return nullptr;
+  MatchResult result = matchFormat(format, probe.head(), probe.tail());
+  if (result == MatchResult::noMatch) return nullptr;
+  search.candidate = &format;
+  return result == MatchResult::fullMatch ? &format : nullptr;
+}
+
+// Walks one list in declaration order; the first full match ends the search and is returned.
+const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
+  if (walk.index == nullptr) {
+    for (const auto& format : walk.formats) {
+      if (const FormatRecord* match = tryFormat(*format, search)) return match;
+    }
+    return nullptr;
+  }
+  std::vector<std::uint32_t>& candidates = search.buffers.candidates;
+  walk.index->candidates(search.probe, {}, candidates);
+  for (std::uint32_t position : candidates) {
+    if (const FormatRecord* match = tryFormat(*walk.formats[position], search)) return match;
   }
   return nullptr;
-}
-
-// Reads from `position` into the buffer and gives the bytes that arrived. The rest of the buffer
-// is zeroed, so nothing of the file identified before can show through.
-std::optional<std::span<const std::uint8_t>> readZeroFilled(ByteSource& source,
-                                                            std::uint64_t position,
-                                                            std::span<std::uint8_t> buffer) {
-  std::optional<std::size_t> got = source.readAt(position, buffer);
-  if (!got) return std::nullopt;
-  std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(*got), buffer.end(), std::uint8_t{0});
-  return buffer.first(*got);
-}
-
-// Reads the last min(buffer size, file size) bytes of the file to the start of the tail buffer.
-// A file cut short meanwhile yields fewer bytes.
-std::optional<std::span<const std::uint8_t>> readTail(ByteSource& source, std::uint64_t fileSize,
-                                                      std::span<std::uint8_t> tailBuffer) {
-  auto count = static_cast<std::size_t>(std::min<std::uint64_t>(tailBuffer.size(), fileSize));
-  auto tail = readZeroFilled(source, fileSize - count, tailBuffer.first(count));
-  std::fill(tailBuffer.begin() + static_cast<std::ptrdiff_t>(count), tailBuffer.end(),
-            std::uint8_t{0});
-  return tail;
 }
 
 IdentifyResult identified(const FormatRecord& record) {
@@ -64,47 +63,71 @@ IdentifyResult identified(const FormatRecord& record) {
 
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
 
-}  // namespace
+// The three lists of one catalogue, each with or without its index.
+struct Lists {
+  ListWalk start;
+  ListWalk end;
+  ListWalk last;
+};
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
-                             ByteSource& source, const IdentifyOptions& options) {
-  const std::uint64_t fileSize = source.size();
-  if (fileSize == 0) return identified(builtinRecord(BuiltinFormat::emptyFile));
-
-  Probe probe;
-  probe.fileSize = fileSize;
-  // Only bytes the file really holds are compared with patterns or classified.
-  auto head = readZeroFilled(source, 0, buffers.head);
-  if (!head) return kCannotOpen;
-  probe.head = *head;
-  BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
+IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource& source,
+                            const IdentifyOptions& options) {
+  FileProbe probe(source, buffers);
+  if (probe.fileSize() == 0) return identified(builtinRecord(BuiltinFormat::emptyFile));
+  if (!probe.readFirst()) return kCannotOpen;
+  Search search{probe, buffers};
+  BuiltinDetection builtin = detectBuiltinFormat(probe.analysisHead(), source);
   if (builtin.plausible) return identified(*builtin.record);
-  probe.candidate = builtin.record;
+  search.candidate = builtin.record;
 
-  if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
-    return identified(*match);
+  const FormatRecord* match = findFullMatch(lists.start, search);
+  if (match == nullptr && probe.readTail()) {
+    match = findFullMatch(lists.end, search);
+    if (match == nullptr) match = findFullMatch(lists.last, search);
   }
-  auto tail = readTail(source, fileSize, buffers.tail);
-  if (!tail) return kCannotOpen;
-  probe.tail = *tail;
-  if (const FormatRecord* match = findFullMatch(catalogue.endList, probe)) {
-    return identified(*match);
-  }
-  if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
-    return identified(*match);
-  }
+  // Bytes that could not be read leave the file undecided, whatever matched before.
+  if (probe.failed()) return kCannotOpen;
+  if (match != nullptr) return identified(*match);
 
-  if (probe.candidate != nullptr) return {IdentifyCode::questionable, probe.candidate};
+  if (search.candidate != nullptr) return {IdentifyCode::questionable, search.candidate};
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return identified(classifyText(probe.head));
+  return identified(classifyText(probe.textSample()));
 }
 
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
-                            const std::string& path, const IdentifyOptions& options) {
+template <typename Catalogue>
+IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
+                                const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
   if (!file) return kCannotOpen;
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
+}
+
+}  // namespace
+
+IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
+                             const IdentifyOptions& options) {
+  const FormatCatalogue& catalogue = index.catalogue();
+  Lists lists{{catalogue.startList, &index.list(AnchorList::start)},
+              {catalogue.endList, &index.list(AnchorList::end)},
+              {catalogue.lastList, &index.list(AnchorList::last)}};
+  return identifyWith(lists, buffers, source, options);
+}
+
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                             ByteSource& source, const IdentifyOptions& options) {
+  Lists lists{{catalogue.startList}, {catalogue.endList}, {catalogue.lastList}};
+  return identifyWith(lists, buffers, source, options);
+}
+
+IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+                            const std::string& path, const IdentifyOptions& options) {
+  return identifyOpenFile(index, buffers, path, options);
+}
+
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                            const std::string& path, const IdentifyOptions& options) {
+  return identifyOpenFile(catalogue, buffers, path, options);
 }
 
 }  // namespace zeph

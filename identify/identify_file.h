@@ -4,20 +4,29 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/candidate_index.h"
 #include "identify/identify_result.h"
 #include "identify/read_buffers.h"
 
 namespace zeph {
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the
-// start, end and last lists of pattern formats, then text/binary classification. Reads into
-// `buffers` only, so calls with buffers of their own may run at once on one catalogue. Bytes that
-// cannot be read make the file one that "can not be opened".
+// start, end and last lists of pattern formats, then text/binary classification. Only the
+// formats the index finds for the file are tried. Reads into `buffers` only, so calls with
+// buffers of their own may run at once on one index. Bytes that cannot be read make the file one
+// that "can not be opened".
+IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
+                             const IdentifyOptions& options = {});
+
+// The same without an index: every format of every list is tried. Gives the same results; kept
+// as the plain reference the index is checked against, and for catalogues too small to index.
 IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                              ByteSource& source, const IdentifyOptions& options = {});
 
 // The same for the regular file at `path` (symbolic links followed); anything else cannot be
 // opened.
+IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+                            const std::string& path, const IdentifyOptions& options = {});
 IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
 

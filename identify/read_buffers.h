@@ -7,8 +7,9 @@
 
 namespace zeph {
 
-// The two buffers one identifier reads a file's first and last bytes into. Each identifier (one
-// per thread) has its own; the header analysis may rewrite bytes in the head buffer.
+// The two buffers one identifier reads a file's first and last bytes into, and its scratch list.
+// Each identifier (one per thread) has its own; the header analysis may rewrite bytes in the head
+// buffer.
 struct ReadBuffers {
   // Sized for `catalogue`: its buffer sizes, but never below the 128 and 32 bytes the header
   // analysis and the text classification rely on.
@@ -16,6 +17,8 @@ struct ReadBuffers {
 
   std::vector<std::uint8_t> head;
   std::vector<std::uint8_t> tail;
+  // The positions of the formats an index found for the file, reused from file to file.
+  std::vector<std::uint32_t> candidates;
 };
 
 // What identification may do besides matching formats.

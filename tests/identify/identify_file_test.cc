@@ -380,11 +380,14 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   ASSERT_EQ(expected[0].record, &zip);
 
   const FormatCatalogue& shared = database;
+  // The product shares one index as well; its results must be the plain walk's above.
+  const CatalogueIndex sharedIndex(shared);
   auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
     ReadBuffers buffers(shared);
     for (int round = 0; round < 200; ++round) {
       for (std::size_t index = first; index < paths.size(); index += 2) {
-        results.push_back(identifyFile(shared, buffers, paths[index]));
+        results.push_back(round % 2 == 0 ? identifyFile(shared, buffers, paths[index])
+                                         : identifyFile(sharedIndex, buffers, paths[index]));
       }
     }
   };

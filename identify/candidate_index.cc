@@ -1,0 +1,172 @@
+#include "identify/candidate_index.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+namespace zeph {
+
+namespace {
+
+// Groups with more keys than this get the two-byte filter: below it, the one-byte filter already
+// turns most files away.
+constexpr std::size_t kPairFilterMinKeys = 32;
+// The two-byte filter has about this many bits per key (few false hits), and no more than one
+// per pair of bytes. Small filters stay in the cache: a file meets every group's filter.
+constexpr std::size_t kPairBitsPerKey = 16;
+constexpr unsigned kPairBits = 16;
+
+// Spreads the two leading bytes over 16 bits, so that the top bits alone tell pairs apart.
+std::uint32_t hashPair(std::uint32_t pair) {
+  return (pair * 40503u) & 0xFFFFu;
+}
+
+bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
+  return (bits[index / 64] & (std::uint64_t{1} << (index % 64))) != 0;
+}
+
+void setBit(std::span<std::uint64_t> bits, std::size_t index) {
+  bits[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
+std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
+  std::uint32_t key = 0;
+  for (std::size_t index = 0; index < bytes.size(); ++index) {
+    key |= std::uint32_t{bytes[index]} << (8 * index);
+  }
+  return key;
+}
+
+}  // namespace
+
+FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
+  // Records that can never match stay on the slow road: rare, and no key describes them.
+  if (format.patternCount == 0 || format.patternCount > format.patterns.size()) {
+    return FirstPatternRoute::alwaysTried;
+  }
+  const PatternBody& body = format.patterns[0].body;
+  if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
+    return FirstPatternRoute::alwaysTried;
+  }
+  return FirstPatternRoute::keyed;
+}
+
+CandidateIndex::CandidateIndex(const FormatList& formats) {
+  GroupPlaces places;
+  for (std::size_t position = 0; position < formats.size(); ++position) {
+    const FormatRecord& format = *formats[position];
+    auto at = static_cast<std::uint32_t>(position);
+    switch (firstPatternRoute(format)) {
+      case FirstPatternRoute::keyed:
+        addKeyed(format, at, places);
+        break;
+      case FirstPatternRoute::alwaysTried:
+        alwaysTried_.push_back(at);
+        break;
+      case FirstPatternRoute::searchFed:
+        searchFed_.push_back(at);
+        break;
+    }
+  }
+  // In offset order, so that a file's bytes are looked at front to back.
+  std::sort(groups_.begin(), groups_.end(),
+            [](const KeyGroup& left, const KeyGroup& right) { return left.offset < right.offset; });
+  for (KeyGroup& group : groups_) {
+    std::sort(group.entries.begin(), group.entries.end());
+    // Alternatives that share their leading bytes would list the format twice.
+    group.entries.erase(std::unique(group.entries.begin(), group.entries.end()),
+                        group.entries.end());
+    group.entries.shrink_to_fit();
+    if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
+  }
+}
+
+void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position,
+                              GroupPlaces& places) {
+  const PatternRecord& first = format.patterns[0];
+  auto keyLength = static_cast<std::uint8_t>(std::min<std::size_t>(first.body.length(), kKeyBytes));
+  auto [place, added] = places.try_emplace(first.offset, groups_.size());
+  if (added) {
+    groups_.emplace_back();
+    groups_.back().offset = first.offset;
+  }
+  KeyGroup& group = groups_[place->second];
+  group.keyLengths |= static_cast<std::uint8_t>(1u << keyLength);
+  for (std::size_t index = 0; index < first.body.alternativeCount(); ++index) {
+    std::span<const std::uint8_t> lead = first.body.alternative(index).first(keyLength);
+    setBit(group.firstBytes, lead[0]);
+    group.entries.push_back({keyLength, packKey(lead), position});
+  }
+}
+
+void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
+                                        std::vector<std::uint32_t>& out) const {
+  std::optional<std::span<const std::uint8_t>> lead = bytes.quickBytesAt(group.offset, 2);
+  if (!lead) lead = bytes.quickBytesAt(group.offset, 1);
+  if (!lead || !mayHoldKey(group, *lead)) return;
+  for (std::uint8_t keyLength = 1; keyLength <= kKeyBytes; ++keyLength) {
+    if ((group.keyLengths & (1u << keyLength)) == 0) continue;
+    std::optional<std::span<const std::uint8_t>> at = bytes.quickBytesAt(group.offset, keyLength);
+    // Longer keys need more bytes than are there.
+    if (!at) return;
+    Entry probe{keyLength, packKey(*at), 0};
+    auto match = std::lower_bound(group.entries.begin(), group.entries.end(), probe);
+    for (; match != group.entries.end() && match->keyLength == keyLength && match->key == probe.key;
+         ++match) {
+      out.push_back(match->position);
+    }
+  }
+}
+
+void CandidateIndex::addPairFilter(KeyGroup& group) {
+  unsigned bits = 6;  // one 64-bit word at least
+  while (bits < kPairBits && (std::size_t{1} << bits) < group.entries.size() * kPairBitsPerKey) {
+    ++bits;
+  }
+  group.pairShift = static_cast<std::uint8_t>(kPairBits - bits);
+  group.firstPairs.assign((std::size_t{1} << bits) / 64, 0);
+  for (const Entry& entry : group.entries) {
+    if (entry.keyLength >= 2)
+      setBit(group.firstPairs, hashPair(entry.key & 0xFFFFu) >> group.pairShift);
+  }
+}
+
+bool CandidateIndex::mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead) {
+  if (!testBit(group.firstBytes, lead[0])) return false;
+  // One-byte keys, and files whose second byte is not there, get past the pair filter.
+  if (group.firstPairs.empty() || lead.size() < 2 || (group.keyLengths & 0b10) != 0) return true;
+  std::uint32_t pair = lead[0] | std::uint32_t{lead[1]} << 8;
+  return testBit(group.firstPairs, hashPair(pair) >> group.pairShift);
+}
+
+void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
+                                std::vector<std::uint32_t>& out) const {
+  out.clear();
+  for (const KeyGroup& group : groups_) addGroupCandidates(group, bytes, out);
+  out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
+  for (std::uint32_t hit : hits) {
+    if (std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) out.push_back(hit);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
+    : catalogue_(catalogue),
+      start_(catalogue.startList),
+      end_(catalogue.endList),
+      last_(catalogue.lastList) {}
+
+const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
+  switch (which) {
+    case AnchorList::start:
+      return start_;
+    case AnchorList::end:
+      return end_;
+    case AnchorList::last:
+      break;
+  }
+  return last_;
+}
+
+}  // namespace zeph

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "formats/format_catalogue.h"
+
+namespace zeph {
+
+// Hands out the bytes a pattern anchored at `offset` would be compared with: `length` bytes from
+// the head (offset 0 or more) or counted back from the end of the tail (negative offset), or
+// nothing when they do not lie wholly inside the bytes a file can offer there.
+class PatternBytes {
+ public:
+  virtual std::optional<std::span<const std::uint8_t>> bytesAt(std::int32_t offset,
+                                                               std::size_t length) = 0;
+
+  // The same, answered at once from the file's first bytes when they hold the bytes asked for:
+  // a file meets every offset of the index, and most keys lie near the start.
+  std::optional<std::span<const std::uint8_t>> quickBytesAt(std::int32_t offset,
+                                                            std::size_t length) {
+    auto start = static_cast<std::size_t>(offset);
+    if (offset >= 0 && start <= held_.size() && length <= held_.size() - start) {
+      return held_.subspan(start, length);
+    }
+    return bytesAt(offset, length);
+  }
+
+ protected:
+  ~PatternBytes() = default;
+  // The file's first bytes at hand, which bytesAt would give for any offset of 0 or more.
+  void setHeld(std::span<const std::uint8_t> held) { held_ = held; }
+
+ private:
+  std::span<const std::uint8_t> held_;
+};
+
+// How the index reaches a format through its first pattern.
+enum class FirstPatternRoute {
+  keyed,        // a plain body at a fixed offset: looked up by its leading bytes
+  alwaysTried,  // nothing to look up (an empty body, a record without patterns): tried for every
+                // file
+  searchFed,    // found by a separate search pass (a search window, a leading wildcard)
+};
+
+// Which route a format's first pattern takes. The one place that learns new kinds of pattern.
+FirstPatternRoute firstPatternRoute(const FormatRecord& format);
+
+// Positions (in the formats of one list) of the formats a search pass found the first pattern of;
+// sorted, each once.
+using SearchHits = std::span<const std::uint32_t>;
+
+// The formats of one list, filed by their first pattern: its offset and the leading bytes (up to
+// kKeyBytes) of each alternative. A format can only match, even in part, when its first pattern
+// does, so the formats whose key is absent from a file need not be tried. Built once, then only
+// read, so threads may share it.
+class CandidateIndex {
+ public:
+  static constexpr std::size_t kKeyBytes = 4;
+
+  explicit CandidateIndex(const FormatList& formats);
+
+  // Replaces `out` with the positions, in declaration order and each once, of every format of
+  // the list whose first pattern may match the bytes `bytes` hands out: the keyed formats whose
+  // key is there, the ones always tried, and those of `hits` (search-fed formats only).
+  void candidates(PatternBytes& bytes, SearchHits hits, std::vector<std::uint32_t>& out) const;
+
+  std::size_t keyGroupCount() const { return groups_.size(); }
+  std::span<const std::uint32_t> alwaysTried() const { return alwaysTried_; }
+  // The formats a search pass must look for; they are never candidates otherwise.
+  std::span<const std::uint32_t> searchFed() const { return searchFed_; }
+
+ private:
+  struct Entry {
+    std::uint8_t keyLength = 0;
+    std::uint32_t key = 0;
+    std::uint32_t position = 0;
+    auto operator<=>(const Entry&) const = default;
+  };
+  // Every keyed format whose first pattern sits at one offset. Most files differ from all of its
+  // keys in the first byte or two, which a bit or two answer before any key is searched.
+  struct KeyGroup {
+    std::int32_t offset = 0;
+    std::array<std::uint64_t, 4> firstBytes{};  // a bit for each byte some key starts with
+    std::vector<std::uint64_t> firstPairs;  // a bit for each hashed two bytes a key of 2 or more
+                                            // starts with; only in groups with many keys
+    std::uint8_t pairShift = 0;             // turns a hashed pair into a bit of firstPairs
+    std::uint8_t keyLengths = 0;            // a bit for each key length present (1 to 4)
+    std::vector<Entry> entries;             // sorted by key length, key, then position
+  };
+
+  static void addPairFilter(KeyGroup& group);
+  static bool mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead);
+
+  // Where the group of each offset sits in `groups_`, while the index is built.
+  using GroupPlaces = std::map<std::int32_t, std::size_t>;
+
+  void addKeyed(const FormatRecord& format, std::uint32_t position, GroupPlaces& places);
+  void addGroupCandidates(const KeyGroup& group, PatternBytes& bytes,
+                          std::vector<std::uint32_t>& out) const;
+
+  std::vector<KeyGroup> groups_;
+  std::vector<std::uint32_t> alwaysTried_;
+  std::vector<std::uint32_t> searchFed_;
+};
+
+// The three lists of a catalogue, each indexed. Holds a reference: the catalogue must outlive it
+// and stay unchanged.
+class CatalogueIndex {
+ public:
+  explicit CatalogueIndex(const FormatCatalogue& catalogue);
+
+  const FormatCatalogue& catalogue() const { return catalogue_; }
+  const CandidateIndex& list(AnchorList which) const;
+
+ private:
+  const FormatCatalogue& catalogue_;
+  CandidateIndex start_;
+  CandidateIndex end_;
+  CandidateIndex last_;
+};
+
+}  // namespace zeph

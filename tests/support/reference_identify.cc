@@ -1,0 +1,72 @@
+#include "support/reference_identify.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "identify/builtin_catalogue.h"
+#include "identify/byte_source.h"
+#include "identify/file_probe.h"
+#include "identify/header_analysis.h"
+#include "identify/pattern_matcher.h"
+#include "identify/text_classification.h"
+
+namespace zeph::testing {
+
+namespace {
+
+struct Probe {
+  std::uint64_t fileSize = 0;
+  std::span<const std::uint8_t> head;
+  std::span<const std::uint8_t> tail;
+  const FormatRecord* candidate = nullptr;
+};
+
+const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
+  for (const auto& format : formats) {
+    if (probe.fileSize < format->headExtent || probe.fileSize < format->tailExtent) continue;
+    MatchResult result = matchFormat(*format, probe.head, probe.tail);
+    if (result == MatchResult::noMatch) continue;
+    probe.candidate = format.get();
+    if (result == MatchResult::fullMatch) return format.get();
+  }
+  return nullptr;
+}
+
+IdentifyResult identified(const FormatRecord& record) {
+  return {IdentifyCode::identified, &record};
+}
+
+}  // namespace
+
+IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
+                                   std::span<const std::uint8_t> bytes,
+                                   const IdentifyOptions& options) {
+  if (bytes.empty()) return identified(builtinRecord(BuiltinFormat::emptyFile));
+  ReadBuffers buffers(catalogue);
+  std::size_t headCount = std::min(bytes.size(), buffers.head.size());
+  std::copy_n(bytes.begin(), headCount, buffers.head.begin());
+  std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
+  std::vector<std::uint8_t> tail(bytes.end() - static_cast<std::ptrdiff_t>(tailCount), bytes.end());
+
+  Probe probe{bytes.size(), std::span(buffers.head).first(headCount), {}, nullptr};
+  MemoryByteSource source(bytes);
+  BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
+  if (builtin.plausible) return identified(*builtin.record);
+  probe.candidate = builtin.record;
+
+  if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
+    return identified(*match);
+  }
+  probe.tail = tail;
+  if (const FormatRecord* match = findFullMatch(catalogue.endList, probe)) {
+    return identified(*match);
+  }
+  if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
+    return identified(*match);
+  }
+  if (probe.candidate != nullptr) return {IdentifyCode::questionable, probe.candidate};
+  if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
+  return identified(classifyText(probe.head.first(std::min(headCount, kMaxTextSample))));
+}
+
+}  // namespace zeph::testing
