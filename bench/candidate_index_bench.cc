@@ -131,7 +131,7 @@ class TreeFiles {
     std::mt19937 random(9);
     for (int index = 0; index < kFiles; ++index) {
       contents_.push_back(fileContent(index, random));
-      paths_.push_back(directory_.write("f" + std::to_string(index), contents_.back()));
+      paths_.push_back(directory_.write(std::to_string(index) + ".f", contents_.back()));
     }
   }
   const std::vector<std::string>& paths() const { return paths_; }

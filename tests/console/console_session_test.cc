@@ -13,13 +13,19 @@ namespace {
 struct ScriptedConsole {
   explicit ScriptedConsole(bool isTerminal, std::string keyScript = "", bool titles = true)
       : keys(std::move(keyScript)),
-        session(options, ConsoleDevice{&out, isTerminal, titles, 30, 100, [this] {
+        session(options, ConsoleDevice{&out,
+                                       isTerminal,
+                                       titles,
+                                       30,
+                                       100,
+                                       [this] {
                                          ++keysRead;
                                          if (keys.empty()) return -1;
                                          int key = static_cast<unsigned char>(keys.front());
                                          keys.erase(0, 1);
                                          return key;
-                                       }}) {}
+                                       },
+                                       {}}) {}
 
   std::string takeOutput() {
     std::string text = out.str();

@@ -56,12 +56,18 @@ class ScannerTest : public ::testing::Test {
   // Scans from the tree's top, as the driver's call does, and returns the output.
   std::string scan(std::vector<std::string> masks, bool terminal = false, std::string keys = "") {
     out_.str("");
-    ConsoleSession session(options_, ConsoleDevice{&out_, terminal, false, 25, 80, [&keys] {
+    ConsoleSession session(options_, ConsoleDevice{&out_,
+                                                   terminal,
+                                                   false,
+                                                   25,
+                                                   80,
+                                                   [&keys] {
                                                      if (keys.empty()) return -1;
                                                      int key = keys.front();
                                                      keys.erase(0, 1);
                                                      return key;
-                                                   }});
+                                                   },
+                                                   {}});
     ConsoleReport report(session, options_, catalogue_);
     Scanner scanner(
         options_, [this](const std::string& path) { return identifier_(path); }, report);
@@ -318,7 +324,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   ASSERT_EQ(::mkfifo(tree_.pathOf("pipe").c_str(), 0600), 0);
   fs::create_symlink("nowhere", tree_.pathOf("broken"));
   tree_.write("empty", "");
-  ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}});
+  ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
   ConsoleReport report(session, options_, catalogue_);
   ReadBuffers buffers(catalogue_);
   Scanner scanner(

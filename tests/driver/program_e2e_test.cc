@@ -98,7 +98,7 @@ class ProgramRunTest : public ::testing::Test {
 // first failed write, names the cause on standard error and ends with exit code 1.
 TEST_F(ProgramRunTest, LostOutputEndsTheRunWithExitCode1) {
   writePatterns("");
-  for (int index = 0; index < 50; ++index) workDir_.write("f" + std::to_string(index), "x\n");
+  for (int index = 0; index < 50; ++index) workDir_.write(std::to_string(index) + ".f", "x\n");
   struct Case {
     testing::StandardOutput where;
     std::string message;

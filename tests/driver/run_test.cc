@@ -31,12 +31,18 @@ class RunTest : public ::testing::Test {
   RunEnd run(std::vector<std::string> arguments, bool terminal = false, std::string keys = "") {
     out_.str("");
     ScanOptions options;
-    ConsoleSession console(options, ConsoleDevice{&out_, terminal, false, 25, 80, [&keys] {
+    ConsoleSession console(options, ConsoleDevice{&out_,
+                                                  terminal,
+                                                  false,
+                                                  25,
+                                                  80,
+                                                  [&keys] {
                                                     if (keys.empty()) return -1;
                                                     int key = keys.front();
                                                     keys.erase(0, 1);
                                                     return key;
-                                                  }});
+                                                  },
+                                                  {}});
     return runProgram({options, console, errors_, program_.path() + "/"}, arguments);
   }
 

@@ -28,7 +28,10 @@ using testing::PatternSpec;
 
 std::string name(const IdentifyResult& result) {
   std::string text = std::to_string(static_cast<int>(result.code));
-  if (result.record != nullptr) text += " " + std::string(result.record->nameText());
+  if (result.record != nullptr) {
+    text += ' ';
+    text += result.record->nameText();
+  }
   return text;
 }
 

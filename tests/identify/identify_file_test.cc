@@ -374,7 +374,7 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   std::vector<std::string> paths;
   std::vector<IdentifyResult> expected;
   for (std::size_t index = 0; index < contents.size(); ++index) {
-    paths.push_back(directory.write("f" + std::to_string(index), contents[index]));
+    paths.push_back(directory.write(std::to_string(index) + ".f", contents[index]));
     expected.push_back(identifyPath(paths.back()));
   }
   ASSERT_EQ(expected[0].record, &zip);
