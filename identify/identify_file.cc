@@ -23,12 +23,35 @@ struct Probe {
   const FormatRecord* candidate = nullptr;
 };
 
+// The bytes a format needs when each search window is taken at its nearest offset: a file that
+// ends inside a window may still hold the pattern.
+bool holdsNearestWindows(const FormatRecord& format, std::uint64_t fileSize) {
+  std::size_t used = std::min<std::size_t>(format.patternCount, kMaxPatterns);
+  for (std::size_t slot = 0; slot < used; ++slot) {
+    const PatternRecord& pattern = format.patterns[slot];
+    std::int64_t needed = pattern.offset >= 0 ? std::int64_t{pattern.offset} + pattern.body.length()
+                                              : -pattern.windowEnd();
+    if (static_cast<std::int64_t>(fileSize) < needed) return false;
+  }
+  return true;
+}
+
+// A file shorter than a format's extents is not compared with it at all, so an optional pattern
+// beyond the file's end does not make a partial match.
+bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
+  if (fileSize >= format.headExtent && fileSize >= format.tailExtent) return true;
+  return holdsNearestWindows(format, fileSize);
+}
+
 // Walks one list in declaration order. Every partial match replaces the candidate; the first
 // full match ends the search and is returned.
-const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
-  for (const auto& format : formats) {
-    if (probe.fileSize < format->headExtent || probe.fileSize < format->tailExtent) continue;
-    MatchResult result = matchFormat(*format, probe.head, probe.tail);
+const FormatRecord* findFullMatch(const FormatList& formats, AnchorList list, Probe& probe,
+                                  const SearchScan& search) {
+  for (std::size_t index = 0; index < formats.size(); ++index) {
+    const auto& format = formats[index];
+    if (!longEnough(*format, probe.fileSize)) continue;
+    SearchOutcomes searched = search.empty() ? SearchOutcomes{} : search.outcomes(list, index);
+    MatchResult result = matchFormat(*format, probe.head, probe.tail, searched);
     if (result == MatchResult::noMatch) continue;
     probe.candidate = format.get();
     if (result == MatchResult::fullMatch) return format.get();
@@ -80,17 +103,23 @@ IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buff
   BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
   if (builtin.plausible) return identified(*builtin.record);
   probe.candidate = builtin.record;
+  SearchScan& search = buffers.search;
+  if (!search.empty()) search.scanHead(probe.head);
 
-  if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
+  if (const FormatRecord* match =
+          findFullMatch(catalogue.startList, AnchorList::start, probe, search)) {
     return identified(*match);
   }
   auto tail = readTail(source, fileSize, buffers.tail);
   if (!tail) return kCannotOpen;
   probe.tail = *tail;
-  if (const FormatRecord* match = findFullMatch(catalogue.endList, probe)) {
+  if (!search.empty()) search.scanTail(probe.tail);
+  if (const FormatRecord* match =
+          findFullMatch(catalogue.endList, AnchorList::end, probe, search)) {
     return identified(*match);
   }
-  if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
+  if (const FormatRecord* match =
+          findFullMatch(catalogue.lastList, AnchorList::last, probe, search)) {
     return identified(*match);
   }
 

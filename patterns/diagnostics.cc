@@ -54,6 +54,7 @@ constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::tooManyPatterns, {kError, "too many patterns"}},
     MessageEntry{CompilerMessage::extensionTruncated, {kWarning, "extension truncated"}},
     MessageEntry{CompilerMessage::duplicateExtension, {kWarning, "duplicate extension"}},
+    MessageEntry{CompilerMessage::onlyWildcards, {kError, "pattern of wildcards only"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -78,6 +79,7 @@ constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
     {PropertyResult::tooManyPatterns, CompilerMessage::tooManyPatterns},
     {PropertyResult::extensionTruncated, CompilerMessage::extensionTruncated},
     {PropertyResult::duplicateExtension, CompilerMessage::duplicateExtension},
+    {PropertyResult::onlyWildcards, CompilerMessage::onlyWildcards},
 };
 
 }  // namespace

@@ -42,6 +42,7 @@ enum class CompilerMessage {
   tooManyPatterns,
   extensionTruncated,
   duplicateExtension,
+  onlyWildcards,
 };
 
 struct CompilerMessageText {
