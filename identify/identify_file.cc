@@ -38,15 +38,15 @@ bool holdsNearestWindows(const FormatRecord& format, std::uint64_t fileSize) {
 
 // A file shorter than a format's extents is not compared with it at all, so an optional pattern
 // beyond the file's end does not make a partial match.
-bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
+inline bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
   if (fileSize >= format.headExtent && fileSize >= format.tailExtent) return true;
   return holdsNearestWindows(format, fileSize);
 }
 
 // Walks one list in declaration order. Every partial match replaces the candidate; the first
 // full match ends the search and is returned.
-const FormatRecord* findFullMatch(const FormatList& formats, AnchorList list, Probe& probe,
-                                  const SearchScan& search) {
+inline const FormatRecord* findFullMatch(const FormatList& formats, AnchorList list, Probe& probe,
+                                         const SearchScan& search) {
   for (std::size_t index = 0; index < formats.size(); ++index) {
     const auto& format = formats[index];
     if (!longEnough(*format, probe.fileSize)) continue;

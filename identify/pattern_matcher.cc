@@ -18,10 +18,52 @@ bool maskedEqual(const std::uint8_t* bytes, std::span<const std::uint8_t> altern
 }
 
 bool matchesAt(const PatternBody& body, const std::uint8_t* bytes) {
+  if (!body.masked()) {
+    for (std::size_t index = 0; index < body.alternativeCount(); ++index) {
+      if (std::memcmp(body.alternative(index).data(), bytes, body.length()) == 0) return true;
+    }
+    return false;
+  }
   for (std::size_t index = 0; index < body.alternativeCount(); ++index) {
-    if (alternativeMatchesAt(body, index, bytes)) return true;
+    if (maskedEqual(bytes, body.alternative(index), body.alternativeMask(index))) return true;
   }
   return false;
+}
+
+// The bytes a fixed pattern is compared with, or nothing when the pattern does not lie wholly
+// inside the bytes held. Kept apart from the window search: most patterns are fixed, and every
+// format of a catalogue passes here for every file.
+std::optional<std::span<const std::uint8_t>> fixedPatternBytes(const PatternRecord& pattern,
+                                                               std::span<const std::uint8_t> head,
+                                                               std::span<const std::uint8_t> tail) {
+  std::size_t length = pattern.body.length();
+  if (pattern.offset >= 0) {
+    auto start = static_cast<std::size_t>(pattern.offset);
+    if (start > head.size() || length > head.size() - start) return std::nullopt;
+    return head.subspan(start, length);
+  }
+  std::size_t distanceFromEnd = static_cast<std::size_t>(-std::int64_t{pattern.offset});
+  if (distanceFromEnd > tail.size() || length > distanceFromEnd) return std::nullopt;
+  return tail.subspan(tail.size() - distanceFromEnd, length);
+}
+
+// Written out here rather than shared with the masked comparison, so that the compiler keeps
+// this loop, the one every format of a catalogue runs for every file, inside matchFormat.
+inline bool fixedPatternMatches(const PatternBody& body, const std::uint8_t* bytes) {
+  if (body.masked()) return matchesAt(body, bytes);
+  std::size_t length = body.length();
+  const std::uint8_t* alternative = body.bytes().data();
+  for (std::size_t index = 0; index < body.alternativeCount(); ++index, alternative += length) {
+    if (std::memcmp(alternative, bytes, length) == 0) return true;
+  }
+  return false;
+}
+
+bool searchedPatternOccurs(const PatternRecord& pattern, std::span<const std::uint8_t> head,
+                           std::span<const std::uint8_t> tail, SearchOutcomes searched,
+                           std::size_t searchIndex) {
+  if (searchIndex < searched.size()) return searched[searchIndex] != 0;
+  return patternOccurs(pattern, head, tail);
 }
 
 }  // namespace
@@ -81,10 +123,12 @@ MatchResult matchFormat(const FormatRecord& format, std::span<const std::uint8_t
   std::size_t searchIndex = 0;
   for (std::size_t slot = 0; slot < patternCount; ++slot) {
     const PatternRecord& pattern = format.patterns[slot];
-    bool occurs = pattern.searched() && searchIndex < searched.size()
-                      ? searched[searchIndex] != 0
-                      : patternOccurs(pattern, head, tail);
-    if (pattern.searched()) ++searchIndex;
+    bool occurs = false;
+    if (pattern.searched()) {
+      occurs = searchedPatternOccurs(pattern, head, tail, searched, searchIndex++);
+    } else if (auto bytes = fixedPatternBytes(pattern, head, tail)) {
+      occurs = fixedPatternMatches(pattern.body, bytes->data());
+    }
     if (!occurs) return slot >= mandatoryCount ? MatchResult::partialMatch : MatchResult::noMatch;
   }
   return MatchResult::fullMatch;
