@@ -2,6 +2,7 @@
 ; They come after every other definition, so a file whose signature sits where the fixed
 ; definitions expect it is still named by those.
 
+#format_group Documents
 ; PDF readers accept bytes before the header (a web server's or a mail program's leftovers, a
 ; byte-order mark); the header must still come within the first KiB.
 [PDF document]
@@ -9,6 +10,7 @@ extension = .pdf
 1..1018:5 = "%PDF-"
 -1024..-5:5 = "%%EOF"
 
+#format_group Text
 ; HTML whose doctype follows a byte-order mark, blank lines or a comment (groff writes two
 ; comment lines before it).
 [HTML document]
