@@ -151,9 +151,11 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
         bool fromEnd = pick(0, 2) == 0;
         int first = pick(0, 30);
         int last = first + pick(0, 30);
-        std::string position =
-            fromEnd ? "-" + std::to_string(last + size) + "..-" + std::to_string(first + size)
-                    : std::to_string(first) + ".." + std::to_string(last);
+        // From the end, the window "-A..-B" keeps every start at least `size` from the end.
+        int from = fromEnd ? -(last + size) : first;
+        int to = fromEnd ? -(first + size) : last;
+        std::string position = std::to_string(from);
+        position.append("..").append(std::to_string(to));
         std::string value = literal(size);
         if (pick(0, 2) == 0) value += " | " + literal(size);
         lines.push_back(position + ":" + std::to_string(size) + " = " + value);
