@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_io.h"
+#include "formats/crc32c.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
 
@@ -16,6 +17,7 @@ namespace zeph {
 namespace {
 
 struct DatafileHeader {
+  std::uint32_t version = 0;
   std::uint32_t fileCount = 0;
   std::uint32_t headBufferSize = 0;
   std::uint32_t tailBufferSize = 0;
@@ -27,18 +29,19 @@ std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Only a file of this format and version counts; anything else is no datafile.
+// Only a file of this format and one of its two versions counts; anything else is no datafile.
 std::optional<DatafileHeader> readHeader(ByteReader& in) {
   std::array<std::uint8_t, kDatafileMagic.size()> magic{};
   in.bytes(magic);
   std::uint32_t version = in.u32();
   DatafileHeader header;
+  header.version = version;
   header.fileCount = in.u32();
   header.headBufferSize = in.u32();
   header.tailBufferSize = in.u32();
   header.blockCount = in.u32();
   header.fileListSize = in.u32();
-  if (!in.ok() || version != kDatafileVersion ||
+  if (!in.ok() || (version != kDatafileVersion && version != kDatafileSearchVersion) ||
       !std::equal(magic.begin(), magic.end(), kDatafileMagic.begin())) {
     return std::nullopt;
   }
@@ -127,25 +130,35 @@ bool readGroups(ByteReader& in, FormatCatalogue& catalogue) {
   return in.ok();
 }
 
-bool readPattern(ByteReader& in, PatternRecord& pattern) {
+bool readPattern(ByteReader& in, PatternRecord& pattern, bool searchLayout) {
   pattern.offset = in.i32();
   std::uint16_t length = in.u16();
   std::uint8_t alternativeCount = in.u8();
-  if (!in.ok() || length == 0 || alternativeCount == 0) return false;
+  std::uint8_t flags = 0;
+  if (searchLayout) {
+    pattern.windowSpan = in.u16();
+    flags = in.u8();
+  }
+  if (!in.ok() || length == 0 || alternativeCount == 0 || (flags & ~kPatternMasked) != 0) {
+    return false;
+  }
+  bool masked = (flags & kPatternMasked) != 0;
   // Checked before allocating, so a claimed size never costs more memory than the file holds.
-  if (std::size_t{length} * alternativeCount > in.remaining()) return false;
-  pattern.body = PatternBody(length, alternativeCount);
+  std::size_t byteCount = std::size_t{length} * alternativeCount;
+  if (byteCount * (masked ? 2 : 1) > in.remaining()) return false;
+  pattern.body = PatternBody(length, alternativeCount, masked);
   in.bytes(pattern.body.bytes());
+  in.bytes(pattern.body.mask());
   return in.ok();
 }
 
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
-                                         const RecordLimits& limits) {
+                                         const RecordLimits& limits, bool searchLayout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
   readRecordHeader(in, *record);
   if (!in.ok() || record->patternCount == 0 || record->patternCount > kMaxPatterns) return nullptr;
   for (int slot = 0; slot < record->patternCount; ++slot) {
-    if (!readPattern(in, record->patterns[slot])) return nullptr;
+    if (!readPattern(in, record->patterns[slot], searchLayout)) return nullptr;
   }
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
@@ -165,7 +178,8 @@ std::optional<AnchorList> listOfTag(std::uint32_t tag) {
   }
 }
 
-bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& limits) {
+bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& limits,
+               bool searchLayout) {
   std::optional<AnchorList> list = listOfTag(in.u32());
   std::uint32_t count = in.u32();
   if (!in.ok() || !list) return false;
@@ -173,7 +187,7 @@ bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& l
   FormatList& records = catalogue.list(*list);
   records.reserve(records.size() + count);
   for (std::uint32_t index = 0; index < count; ++index) {
-    std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits);
+    std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits, searchLayout);
     if (!record) return false;
     records.push_back(std::move(record));
   }
@@ -182,8 +196,9 @@ bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& l
 
 bool readBlocks(ByteReader& in, FormatCatalogue& catalogue, const DatafileHeader& header) {
   RecordLimits limits{header.headBufferSize, header.tailBufferSize, catalogue.groups.size()};
+  bool searchLayout = header.version == kDatafileSearchVersion;
   for (std::uint32_t block = 0; block < header.blockCount; ++block) {
-    if (!readBlock(in, catalogue, limits)) return false;
+    if (!readBlock(in, catalogue, limits, searchLayout)) return false;
   }
   return in.ok() && in.remaining() == 0;
 }
@@ -197,7 +212,7 @@ void writeFileList(ByteWriter& out, const std::vector<std::pair<std::string, Fil
   }
 }
 
-void writeRecord(ByteWriter& out, const FormatRecord& record) {
+void writeRecord(ByteWriter& out, const FormatRecord& record, bool searchLayout) {
   writeRecordHeader(out, record);
   int used = std::min<int>(record.patternCount, kMaxPatterns);
   for (int slot = 0; slot < used; ++slot) {
@@ -205,15 +220,46 @@ void writeRecord(ByteWriter& out, const FormatRecord& record) {
     out.i32(pattern.offset);
     out.u16(pattern.body.length());
     out.u8(pattern.body.alternativeCount());
+    if (searchLayout) {
+      out.u16(pattern.windowSpan);
+      out.u8(pattern.body.masked() ? kPatternMasked : 0);
+    }
     out.bytes(pattern.body.bytes());
+    out.bytes(pattern.body.mask());
   }
 }
 
-void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records) {
+void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, bool searchLayout) {
   if (records.empty()) return;
   out.u32(tag);
   out.u32(static_cast<std::uint32_t>(records.size()));
-  for (const auto& record : records) writeRecord(out, *record);
+  for (const auto& record : records) writeRecord(out, *record, searchLayout);
+}
+
+// Whether any pattern has a search window or a wildcard, which only the newer layout can hold.
+bool needsSearchLayout(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      int used = std::min<int>(record->patternCount, kMaxPatterns);
+      for (int slot = 0; slot < used; ++slot) {
+        const PatternRecord& pattern = record->patterns[slot];
+        if (pattern.searched() || pattern.body.masked()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The bytes of a datafile that its layout vouches for: all of an older one, and for the newer
+// layout everything before the checksum, provided the checksum agrees. Nothing of a damaged file
+// is looked at beyond its magic and version.
+std::optional<std::span<const std::uint8_t>> vouchedBytes(std::span<const std::uint8_t> file,
+                                                          const DatafileHeader& header) {
+  if (header.version != kDatafileSearchVersion) return file;
+  if (file.size() < kDatafileHeaderSize + kChecksumSize) return std::nullopt;
+  std::span<const std::uint8_t> content = file.first(file.size() - kChecksumSize);
+  if (crc32c(content) != loadU32(file.data() + content.size())) return std::nullopt;
+  return content;
 }
 
 DatafileLoad keptSizes(const DatafileHeader& header) {
@@ -227,9 +273,13 @@ DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
   DatafileLoad load;
   std::optional<std::string> bytes = readPlausibleDatafile(directory + name);
   if (!bytes) return load;
-  ByteReader in(asBytes(*bytes));
-  std::optional<DatafileHeader> header = readHeader(in);
+  ByteReader headerReader(asBytes(*bytes));
+  std::optional<DatafileHeader> header = readHeader(headerReader);
   if (!header) return load;
+  std::optional<std::span<const std::uint8_t>> content = vouchedBytes(asBytes(*bytes), *header);
+  if (!content) return load;
+  ByteReader in(*content);
+  in.skip(kDatafileHeaderSize);
   // Sizes beyond any possible extent would only make the buffers huge; the compiler, which
   // starts from the sizes handed on here when the datafile turns out stale, must never see them.
   if (header->headBufferSize > kMaxBufferSize || header->tailBufferSize > kMaxBufferSize) {
@@ -264,9 +314,10 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 
+  bool searchLayout = needsSearchLayout(catalogue);
   ByteWriter out;
   out.text({kDatafileMagic.data(), kDatafileMagic.size()});
-  out.u32(kDatafileVersion);
+  out.u32(searchLayout ? kDatafileSearchVersion : kDatafileVersion);
   out.u32(static_cast<std::uint32_t>(files.size()));
   out.u32(catalogue.headBufferSize);
   out.u32(catalogue.tailBufferSize);
@@ -277,9 +328,10 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
   for (std::size_t index = 2; index < catalogue.groups.size(); ++index) {
     writeGroup(out, catalogue.groups[index]);
   }
-  writeBlock(out, kStartBlockTag, catalogue.startList);
-  writeBlock(out, kEndBlockTag, catalogue.endList);
-  writeBlock(out, kLastBlockTag, catalogue.lastList);
+  writeBlock(out, kStartBlockTag, catalogue.startList, searchLayout);
+  writeBlock(out, kEndBlockTag, catalogue.endList, searchLayout);
+  writeBlock(out, kLastBlockTag, catalogue.lastList, searchLayout);
+  if (searchLayout) out.u32(crc32c(asBytes(out.data())));
   return platform::writeFileAtomically(directory + name, out.data());
 }
 

@@ -16,7 +16,7 @@ namespace zeph {
 //
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
-//     8  4  version         0x00010003
+//     8  4  version         0x00010003, or 0x00020000 for the search layout (below)
 //    12  4  fileCount       entries in the file list
 //    16  4  headBufferSize  at most 65536 and at least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
@@ -51,9 +51,39 @@ namespace zeph {
 //   once and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern
 //   that its record's extents or a buffer size do not cover, a group outside the table, trailing
 //   bytes) is refused.
+//
+// The search layout, version 0x00020000, is written only for a catalogue with a search window or
+// an any-byte wildcard somewhere (any other is written as above, byte for byte). It differs in two
+// places:
+//   - each pattern entry is
+//          4  signed offset: the first offset of the window
+//          2  length of each alternative (at least 1)
+//          1  alternativeCount (at least 1)
+//          2  windowSpan: the window's last offset minus its first (0 for a fixed offset)
+//          1  flags: bit 0 set when a mask follows the alternatives; other bits 0
+//          length x alternativeCount bytes: the alternatives, back to back (0 at a wildcard)
+//          with bit 0, length x alternativeCount mask bytes in the same order: FF where the byte
+//            is compared, 00 at a wildcard; every alternative compares at least one byte
+//   - after the last block, 4 bytes: the CRC-32C of every byte before them. The loader checks it
+//     before it looks at any other field, so a damaged datafile is recompiled, never used.
+//   A window's every byte lies within the record's extents: offset + windowSpan + length <=
+//   headExtent from the start; -offset <= tailExtent and offset + windowSpan + length <= 0 from the
+//   end.
+//
+// In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
+// name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
+// extents, or the group index of a record among the groups that exist. Only the newer layout
+// carries a checksum; catalogues without the new features keep the older layout so that earlier
+// programs can still read their datafile.
 
 inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A', 'T', 'A'};
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
+// Two bytes away from the older version, so no single damaged byte turns one into the other.
+inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
+// The search layout's pattern flags.
+inline constexpr std::uint8_t kPatternMasked = 0x01;
+// The CRC-32C that ends a search-layout datafile.
+inline constexpr std::size_t kChecksumSize = 4;
 inline constexpr std::size_t kDatafileHeaderSize = 32;
 // Length byte + 8-byte FILETIME around each file-list name.
 inline constexpr std::size_t kFileEntryOverhead = 9;

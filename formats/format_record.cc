@@ -4,10 +4,14 @@
 
 namespace zeph {
 
-PatternBody::PatternBody(std::uint16_t length, std::uint8_t alternativeCount)
+PatternBody::PatternBody(std::uint16_t length, std::uint8_t alternativeCount, bool masked)
     : length_(length),
       alternativeCount_(alternativeCount),
-      bytes_(std::make_unique<std::uint8_t[]>(std::size_t{length} * alternativeCount)) {}
+      masked_(masked),
+      bytes_(std::make_unique<std::uint8_t[]>(std::size_t{length} * alternativeCount *
+                                              (masked ? 2 : 1))) {
+  std::fill(mask().begin(), mask().end(), kCompareMask);
+}
 
 FormatRecord::FormatRecord(std::string_view recordName, std::string_view recordExtension,
                            std::uint8_t recordGroup)

@@ -21,15 +21,24 @@ inline constexpr std::size_t kRecordHeaderSize = 47;
 // name 32 + attribute 2
 inline constexpr std::size_t kGroupSize = 34;
 
-// The bytes of one pattern: `alternativeCount` runs of `length` bytes each, back to back, held in
-// a single allocation. An empty body (no bytes) marks an unused slot.
+// Mask bytes of a body with wildcards: a file byte is compared where the mask holds
+// kCompareMask and ignored where it holds kAnyByteMask; a wildcard's pattern byte is always 0, so
+// (file byte & mask) == pattern byte decides both.
+inline constexpr std::uint8_t kCompareMask = 0xFF;
+inline constexpr std::uint8_t kAnyByteMask = 0x00;
+
+// The bytes of one pattern: `alternativeCount` runs of `length` bytes each, back to back, and,
+// when the pattern has any-byte wildcards, a mask of the same shape after them; all of it in a
+// single allocation. An empty body (no bytes) marks an unused slot.
 class PatternBody {
  public:
   PatternBody() = default;
-  // Allocates room for the alternatives (contents zeroed). Both counts must be at least 1.
-  PatternBody(std::uint16_t length, std::uint8_t alternativeCount);
+  // Allocates room for the alternatives (contents zeroed) and, when `masked`, for a mask that
+  // starts out comparing every byte. Both counts must be at least 1.
+  PatternBody(std::uint16_t length, std::uint8_t alternativeCount, bool masked = false);
 
   bool empty() const { return bytes_ == nullptr; }
+  bool masked() const { return masked_; }
   std::uint16_t length() const { return length_; }
   std::uint8_t alternativeCount() const { return alternativeCount_; }
   std::size_t byteCount() const { return std::size_t{length_} * alternativeCount_; }
@@ -38,18 +47,32 @@ class PatternBody {
   std::span<const std::uint8_t> alternative(std::size_t index) const {
     return bytes().subspan(index * length_, length_);
   }
+  // Empty unless the body is masked.
+  std::span<std::uint8_t> mask() { return {bytes_.get() + byteCount(), masked_ ? byteCount() : 0}; }
+  std::span<const std::uint8_t> mask() const {
+    return {bytes_.get() + byteCount(), masked_ ? byteCount() : 0};
+  }
+  std::span<const std::uint8_t> alternativeMask(std::size_t index) const {
+    return masked_ ? mask().subspan(index * length_, length_) : std::span<const std::uint8_t>{};
+  }
 
  private:
   std::uint16_t length_ = 0;
   std::uint8_t alternativeCount_ = 0;
+  bool masked_ = false;
   std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
 // One pattern slot: an owned body and an offset, from the start of the file when 0 or more and
-// from its end when negative (-1 is the last byte).
+// from its end when negative (-1 is the last byte). A search pattern may begin at any offset from
+// `offset` to `offset + windowSpan`; a fixed one has a span of 0.
 struct PatternRecord {
   PatternBody body;
   std::int32_t offset = 0;
+  std::uint16_t windowSpan = 0;
+
+  std::int64_t windowEnd() const { return std::int64_t{offset} + windowSpan; }
+  bool searched() const { return windowSpan != 0; }
 };
 
 // One format. The fields from `name` to `group` form the 47-byte record header that the datafile

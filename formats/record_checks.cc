@@ -11,16 +11,48 @@ bool isTerminated(const std::array<char, N>& field) {
   return std::find(field.begin(), field.end(), '\0') != field.end();
 }
 
+// A mask holds only its two values, a wildcard's pattern byte is 0, no alternative is all
+// wildcards, and a body is masked only when it has a wildcard: one form for each pattern, so the
+// compiler's output and a loaded datafile can be compared byte for byte.
+std::string_view maskViolation(const PatternBody& body) {
+  if (!body.masked()) return {};
+  std::span<const std::uint8_t> mask = body.mask();
+  std::span<const std::uint8_t> bytes = body.bytes();
+  bool anyWildcard = false;
+  for (std::size_t index = 0; index < mask.size(); ++index) {
+    if (mask[index] != kCompareMask && mask[index] != kAnyByteMask) return "mask byte value";
+    if (mask[index] == kAnyByteMask && bytes[index] != 0) return "wildcard with a pattern byte";
+    anyWildcard = anyWildcard || mask[index] == kAnyByteMask;
+  }
+  if (!anyWildcard) return "mask without a wildcard";
+  for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
+    std::span<const std::uint8_t> alternativeMask = body.alternativeMask(alternative);
+    if (std::find(alternativeMask.begin(), alternativeMask.end(), kCompareMask) ==
+        alternativeMask.end()) {
+      return "alternative of wildcards only";
+    }
+  }
+  return {};
+}
+
+// Every byte a pattern can be compared with, from the first offset of its window to the last,
+// lies within the record's extents, and an end-anchored pattern never reaches past the end.
 std::string_view patternViolation(const FormatRecord& record, const PatternRecord& pattern) {
-  if (pattern.body.empty() || pattern.body.length() == 0 || pattern.body.alternativeCount() == 0) {
+  const PatternBody& body = pattern.body;
+  if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
     return "used slot without a body";
   }
   std::int64_t offset = pattern.offset;
-  if (offset >= 0 && offset + pattern.body.length() > record.headExtent) {
+  std::int64_t windowEnd = pattern.windowEnd();
+  if (offset >= 0 && windowEnd + body.length() > record.headExtent) {
     return "pattern beyond headExtent";
   }
   if (offset < 0 && -offset > record.tailExtent) return "pattern beyond tailExtent";
-  return {};
+  // Old datafiles may hold a fixed end pattern that runs past the end; it simply never matches.
+  if (offset < 0 && pattern.searched() && windowEnd + body.length() > 0) {
+    return "window beyond the end";
+  }
+  return maskViolation(body);
 }
 
 std::string_view slotViolation(const FormatRecord& record) {

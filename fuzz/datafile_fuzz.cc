@@ -8,13 +8,18 @@
 //          start-up (bytes past its end are appended), so the empty input is a valid datafile and
 //          small inputs explore damaged but nearly valid ones
 //   bit 2  (XOR mode) cut the result to the length of the data
+//   bit 3  (XOR mode) start from a datafile in the search layout (windows and wildcards)
+//   bit 4  make the trailing checksum right again, so damage reaches the checks behind it
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "formats/byte_io.h"
+#include "formats/crc32c.h"
 #include "formats/datafile.h"
+#include "patterns/property_line.h"
 #include "platform/files.h"
 #include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
@@ -48,11 +53,13 @@ class Workspace {
   Workspace() {
     directory_.write("main.pat", "Foo\n");
     seed_ = buildSeed();
-    if (seed_.empty()) fail("could not build the seed datafile");
+    searchSeed_ = buildSearchSeed();
+    if (seed_.empty() || searchSeed_.empty()) fail("could not build the seed datafiles");
   }
 
   std::string directory() const { return directory_.path() + "/"; }
   const std::string& seed() const { return seed_; }
+  const std::string& searchSeed() const { return searchSeed_; }
   void write(const std::string& name, const std::string& bytes) const {
     directory_.write(name, bytes);
   }
@@ -80,8 +87,30 @@ class Workspace {
     return read(kDatafileName);
   }
 
+  // Windows from either end and wildcards, in every list.
+  std::string buildSearchSeed() const {
+    FormatCatalogue database;
+    database.findOrAddGroup("Documents", 14);
+    auto compiled = [](const char* name, std::initializer_list<const char*> lines) {
+      auto record = std::make_unique<FormatRecord>(name, ".s", 2);
+      for (const char* line : lines) parsePropertyLine(*record, line);
+      return record;
+    };
+    database.appendFormat(AnchorList::start,
+                          compiled("Pdf", {"0..100:5 = \"%PDF-\"", "2:2 = 41 ?? | ?? 42"}));
+    database.appendFormat(AnchorList::end, compiled("Eof", {"-40..-5:5 = \"%%EOF\"", "0:1 = 25"}));
+    auto last = compiled("Late", {"3..9:3 = 3C ?? 3E", "-9..-1:1 = 0A"});
+    last->inLastList = true;
+    database.appendFormat(AnchorList::last, std::move(last));
+    database.headBufferSize = 128;
+    database.tailBufferSize = 64;
+    if (!saveDatafile(database, directory(), kDatafileName)) return {};
+    return read(kDatafileName);
+  }
+
   testing::TempDir directory_;
   std::string seed_;
+  std::string searchSeed_;
 };
 
 Workspace& workspace() {
@@ -93,11 +122,19 @@ std::string datafileBytes(const std::uint8_t* data, std::size_t size) {
   std::uint8_t flags = size > 0 ? data[0] : 0;
   std::string body(reinterpret_cast<const char*>(data) + (size > 0 ? 1 : 0),
                    size > 0 ? size - 1 : 0);
-  if (flags & 2) return body;
-  std::string bytes = workspace().seed();
-  if (body.size() > bytes.size()) bytes.resize(body.size(), '\0');
-  for (std::size_t index = 0; index < body.size(); ++index) bytes[index] ^= body[index];
-  if (flags & 4) bytes.resize(body.size());
+  std::string bytes = body;
+  if ((flags & 2) == 0) {
+    bytes = (flags & 8) ? workspace().searchSeed() : workspace().seed();
+    if (body.size() > bytes.size()) bytes.resize(body.size(), '\0');
+    for (std::size_t index = 0; index < body.size(); ++index) bytes[index] ^= body[index];
+    if (flags & 4) bytes.resize(body.size());
+  }
+  if ((flags & 16) && bytes.size() >= kChecksumSize) {
+    bytes.resize(bytes.size() - kChecksumSize);
+    ByteWriter checksum;
+    checksum.u32(crc32c({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}));
+    bytes += checksum.data();
+  }
   return bytes;
 }
 

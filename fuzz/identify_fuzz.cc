@@ -1,6 +1,8 @@
 // Identifies each input from memory, with a catalogue holding pattern formats of every kind
 // (start- and end-anchored, the last list, alternatives, optional patterns, and a pattern reaching
-// past the end of the file), under two buffer sizings, and with no formats and no text detection.
+// past the end of the file, search windows from either end and wildcards), under two buffer
+// sizings, and with no formats and no text detection. The one-pass search of the catalogue must
+// agree with a direct search of each window.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,9 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
+#include "identify/pattern_matcher.h"
+#include "identify/search_scan.h"
+#include "patterns/property_line.h"
 
 namespace zeph {
 namespace {
@@ -50,8 +55,28 @@ void addFormat(FormatCatalogue& database, AnchorList list, std::string_view name
   database.appendFormat(list, std::move(format));
 }
 
+// A format compiled from property lines, for windows and wildcards.
+void addCompiled(FormatCatalogue& database, AnchorList list, std::string_view name,
+                 std::initializer_list<std::string_view> lines) {
+  auto format = std::make_unique<FormatRecord>(name, ".s", 0);
+  for (std::string_view line : lines) parsePropertyLine(*format, line);
+  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  format->inLastList = list == AnchorList::last;
+  database.headBufferSize = std::max<std::uint32_t>(database.headBufferSize, format->headExtent);
+  database.tailBufferSize = std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent);
+  database.appendFormat(list, std::move(format));
+}
+
+void addSearchFormats(FormatCatalogue& database) {
+  addCompiled(database, AnchorList::start, "Pdf", {"1..300:5 = \"%PDF-\"", "0..40:2 = 0A ??"});
+  addCompiled(database, AnchorList::start, "Wild", {"0..20:4 = ?? 45 ?? 46 | 47 48 ??+"});
+  addCompiled(database, AnchorList::end, "Eof", {"-60..-5:5 = \"%%EOF\"", "-3..-1:1 = 0A"});
+  addCompiled(database, AnchorList::last, "Svg", {"0..200:4 = \"<svg\"", "-20..-6:6 = \"</svg>\""});
+}
+
 void addFormats(FormatCatalogue& database) {
   using namespace std::string_view_literals;
+  addSearchFormats(database);
   addFormat(database, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
   addFormat(database, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
   addFormat(database, AnchorList::start, "Deep", {{300, {"DEEP"sv}}}, 0);
@@ -105,9 +130,35 @@ void checkResult(const IdentifyResult& result) {
 }  // namespace
 }  // namespace zeph
 
+namespace zeph {
+namespace {
+
+// The scan's outcomes against a direct search, over the bytes an identifier would hold.
+void checkSearch(const FormatCatalogue& catalogue, SearchScan& scan,
+                 std::span<const std::uint8_t> bytes) {
+  auto head = bytes.first(std::min<std::size_t>(bytes.size(), catalogue.headBufferSize));
+  auto tail = bytes.last(std::min<std::size_t>(bytes.size(), catalogue.tailBufferSize));
+  scan.scanHead(head);
+  scan.scanTail(tail);
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
+      const FormatRecord& format = *catalogue.list(list)[index];
+      if (matchFormat(format, head, tail, scan.outcomes(list, index)) !=
+          matchFormat(format, head, tail)) {
+        __builtin_trap();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace zeph
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
+  static zeph::SearchScan scan(setup.roomy.catalogue);
   std::span<const std::uint8_t> bytes(data, size);
+  zeph::checkSearch(setup.roomy.catalogue, scan, bytes);
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));

@@ -1,5 +1,6 @@
 // Pattern literals of any bytes and any declared size: no crash, and an accepted literal's body
-// always matches the declared size and stays below 4096 bytes.
+// always matches the declared size and stays below 4096 bytes; wildcards are masked in their one
+// form, and never make up a whole alternative.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,5 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(slot.body.length() == declared, "length is the declared size");
   require(slot.body.alternativeCount() >= 1, "at least one alternative");
   require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
+  const zeph::PatternBody& body = slot.body;
+  bool anyWildcard = false;
+  for (std::size_t index = 0; index < body.mask().size(); ++index) {
+    std::uint8_t mask = body.mask()[index];
+    require(mask == zeph::kCompareMask || mask == zeph::kAnyByteMask, "mask value");
+    require(mask == zeph::kCompareMask || body.bytes()[index] == 0, "wildcard byte is 0");
+    anyWildcard = anyWildcard || mask == zeph::kAnyByteMask;
+  }
+  require(anyWildcard == body.masked(), "masked exactly when a wildcard was written");
+  for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
+    bool compared = !body.masked();
+    for (std::uint8_t mask : body.alternativeMask(alternative)) {
+      compared = compared || mask == zeph::kCompareMask;
+    }
+    require(compared, "no alternative of wildcards only");
+  }
   return 0;
 }

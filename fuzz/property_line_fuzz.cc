@@ -25,6 +25,8 @@ void checkFormat(const zeph::FormatRecord& format) {
     if (slot.body.empty()) continue;
     require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
     require(slot.offset >= -65535 && slot.offset <= 65535, "offset range");
+    require(slot.windowEnd() <= 65535 && (slot.offset < 0) == (slot.windowEnd() < 0),
+            "a window within the range, counted from one end");
   }
   require(format.extensionText().size() < zeph::kExtensionSize, "extension bounded");
 }

@@ -48,6 +48,9 @@ FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
   if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
     return FirstPatternRoute::alwaysTried;
   }
+  // A window has no one offset to file the pattern at, and a wildcard's key bytes say nothing:
+  // such formats are tried for every file until the search pass feeds the index.
+  if (format.patterns[0].searched() || body.masked()) return FirstPatternRoute::alwaysTried;
   return FirstPatternRoute::keyed;
 }
 

@@ -1,5 +1,6 @@
 #include "identify/identify_file.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -19,6 +20,7 @@ namespace {
 // finds for the file.
 struct ListWalk {
   const FormatList& formats;
+  AnchorList list;
   const CandidateIndex* index = nullptr;
 };
 
@@ -29,13 +31,40 @@ struct Search {
   const FormatRecord* candidate = nullptr;
 };
 
-// Matches one format, after the size filter. Every partial match replaces the candidate; a full
-// match is returned.
-const FormatRecord* tryFormat(const FormatRecord& format, Search& search) {
+// The bytes a format with search windows needs when each window is taken at its nearest offset:
+// a file that ends inside a window may still hold the pattern. A format without windows keeps the
+// plain rule, since its stored extents may reach beyond its patterns.
+bool holdsNearestWindows(const FormatRecord& format, std::uint64_t fileSize) {
+  std::size_t used = std::min<std::size_t>(format.patternCount, kMaxPatterns);
+  bool windowed = false;
+  for (std::size_t slot = 0; slot < used; ++slot) windowed |= format.patterns[slot].searched();
+  if (!windowed) return false;
+  for (std::size_t slot = 0; slot < used; ++slot) {
+    const PatternRecord& pattern = format.patterns[slot];
+    std::int64_t needed = pattern.offset >= 0 ? std::int64_t{pattern.offset} + pattern.body.length()
+                                              : -pattern.windowEnd();
+    if (static_cast<std::int64_t>(fileSize) < needed) return false;
+  }
+  return true;
+}
+
+// A file shorter than a format's extents is not compared with it at all, so an optional pattern
+// beyond the file's end does not make a partial match.
+bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
+  if (fileSize >= format.headExtent && fileSize >= format.tailExtent) return true;
+  return holdsNearestWindows(format, fileSize);
+}
+
+// Matches the format at `position` of a list, after the size filter. Every partial match replaces
+// the candidate; a full match is returned.
+const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
+  const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = search.probe;
-  if (probe.fileSize() < format.headExtent || probe.fileSize() < format.tailExtent) return nullptr;
+  if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
-  MatchResult result = matchFormat(format, probe.head(), probe.tail());
+  const SearchScan& scan = search.buffers.search;
+  SearchOutcomes searched = scan.empty() ? SearchOutcomes{} : scan.outcomes(walk.list, position);
+  MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   search.candidate = &format;
   return result == MatchResult::fullMatch ? &format : nullptr;
@@ -44,15 +73,15 @@ const FormatRecord* tryFormat(const FormatRecord& format, Search& search) {
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
   if (walk.index == nullptr) {
-    for (const auto& format : walk.formats) {
-      if (const FormatRecord* match = tryFormat(*format, search)) return match;
+    for (std::size_t position = 0; position < walk.formats.size(); ++position) {
+      if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
     }
     return nullptr;
   }
   std::vector<std::uint32_t>& candidates = search.buffers.candidates;
   walk.index->candidates(search.probe, {}, candidates);
   for (std::uint32_t position : candidates) {
-    if (const FormatRecord* match = tryFormat(*walk.formats[position], search)) return match;
+    if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
   }
   return nullptr;
 }
@@ -79,9 +108,16 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   BuiltinDetection builtin = detectBuiltinFormat(probe.analysisHead(), source);
   if (builtin.plausible) return identified(*builtin.record);
   search.candidate = builtin.record;
+  // The catalogue's search patterns are looked for in one pass over the bytes their windows cover.
+  SearchScan& scan = buffers.search;
+  if (!scan.empty()) {
+    probe.extendHead(scan.headReach());
+    scan.scanHead(probe.head());
+  }
 
   const FormatRecord* match = findFullMatch(lists.start, search);
   if (match == nullptr && probe.readTail()) {
+    if (!scan.empty()) scan.scanTail(probe.tail());
     match = findFullMatch(lists.end, search);
     if (match == nullptr) match = findFullMatch(lists.last, search);
   }
@@ -108,15 +144,17 @@ IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers
 IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
                              const IdentifyOptions& options) {
   const FormatCatalogue& catalogue = index.catalogue();
-  Lists lists{{catalogue.startList, &index.list(AnchorList::start)},
-              {catalogue.endList, &index.list(AnchorList::end)},
-              {catalogue.lastList, &index.list(AnchorList::last)}};
+  Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
+              {catalogue.endList, AnchorList::end, &index.list(AnchorList::end)},
+              {catalogue.lastList, AnchorList::last, &index.list(AnchorList::last)}};
   return identifyWith(lists, buffers, source, options);
 }
 
 IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                              ByteSource& source, const IdentifyOptions& options) {
-  Lists lists{{catalogue.startList}, {catalogue.endList}, {catalogue.lastList}};
+  Lists lists{{catalogue.startList, AnchorList::start},
+              {catalogue.endList, AnchorList::end},
+              {catalogue.lastList, AnchorList::last}};
   return identifyWith(lists, buffers, source, options);
 }
 

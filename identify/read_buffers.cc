@@ -6,6 +6,7 @@ namespace zeph {
 
 ReadBuffers::ReadBuffers(const FormatCatalogue& catalogue)
     : head(std::max(catalogue.headBufferSize, kMinHeadBufferSize)),
-      tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)) {}
+      tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)),
+      search(catalogue) {}
 
 }  // namespace zeph

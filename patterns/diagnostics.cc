@@ -56,6 +56,7 @@ constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::duplicateExtension, {kWarning, "duplicate extension"}},
     MessageEntry{CompilerMessage::includeTooDeep, {kError, "#include nesting too deep"}},
     MessageEntry{CompilerMessage::nulInFileName, {kError, "file name contains a NUL byte"}},
+    MessageEntry{CompilerMessage::onlyWildcards, {kError, "pattern of wildcards only"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -80,6 +81,7 @@ constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
     {PropertyResult::tooManyPatterns, CompilerMessage::tooManyPatterns},
     {PropertyResult::extensionTruncated, CompilerMessage::extensionTruncated},
     {PropertyResult::duplicateExtension, CompilerMessage::duplicateExtension},
+    {PropertyResult::onlyWildcards, CompilerMessage::onlyWildcards},
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ enum class CompilerMessage {
   duplicateExtension,
   includeTooDeep,
   nulInFileName,
+  onlyWildcards,
 };
 
 struct CompilerMessageText {

@@ -15,6 +15,7 @@ enum class LiteralResult : std::uint8_t {
   tooLarge = 5,
   conversionFailed = 6,
   unneededFiller = 7,
+  onlyWildcards = 8,
 };
 
 }  // namespace zeph

@@ -41,7 +41,8 @@ class LiteralEncoder {
   std::optional<LiteralResult> nextAlternative();
   std::optional<LiteralResult> checkAlternative() const;
   std::optional<LiteralResult> append(std::span<const std::uint8_t> bytes);
-  std::optional<LiteralResult> appendRepeated(std::uint8_t byte, std::size_t count);
+  std::optional<LiteralResult> appendRepeated(std::uint8_t byte, std::uint8_t mask,
+                                              std::size_t count);
 
   std::size_t alternativeLength() const { return used_ - alternativeStart_; }
   bool atEnd() const { return position_ >= text_.size(); }
@@ -50,11 +51,14 @@ class LiteralEncoder {
   std::size_t size_;
   std::size_t position_ = 0;
   std::array<std::uint8_t, kWorkingBufferSize> buffer_;
+  // Parallel to buffer_: kCompareMask, or kAnyByteMask for a "??" wildcard.
+  std::array<std::uint8_t, kWorkingBufferSize> mask_;
   std::size_t used_ = 0;
   std::size_t alternativeStart_ = 0;
   std::size_t alternatives_ = 1;
   bool wideMode_ = false;
   bool fillerUnneeded_ = false;
+  bool hasWildcard_ = false;
 };
 
 LiteralResult LiteralEncoder::encode(PatternRecord& slot) {
@@ -63,8 +67,10 @@ LiteralResult LiteralEncoder::encode(PatternRecord& slot) {
     if (auto failure = step()) return *failure;
   }
   if (auto failure = checkAlternative()) return *failure;
-  PatternBody body(static_cast<std::uint16_t>(size_), static_cast<std::uint8_t>(alternatives_));
+  PatternBody body(static_cast<std::uint16_t>(size_), static_cast<std::uint8_t>(alternatives_),
+                   hasWildcard_);
   std::copy_n(buffer_.begin(), used_, body.bytes().begin());
+  if (hasWildcard_) std::copy_n(mask_.begin(), used_, body.mask().begin());
   slot.body = std::move(body);
   return fillerUnneeded_ ? LiteralResult::unneededFiller : LiteralResult::accepted;
 }
@@ -129,6 +135,7 @@ std::optional<LiteralResult> LiteralEncoder::quotedRun() {
     case platform::Utf16Conversion::converted:
       break;
   }
+  std::fill_n(mask_.begin() + used_, written, kCompareMask);
   used_ += written;
   if (used_ > kMaxAlternativeBytes) return LiteralResult::tooLarge;
   return std::nullopt;
@@ -144,12 +151,19 @@ std::optional<LiteralResult> LiteralEncoder::filler(bool zeros) {
     fillerUnneeded_ = true;
     return std::nullopt;
   }
+  // "+" repeats the last byte as written, so a wildcard repeats as a wildcard.
   std::uint8_t byte = zeros ? 0 : buffer_[used_ - 1];
-  return appendRepeated(byte, size_ - alternativeLength());
+  std::uint8_t mask = zeros ? kCompareMask : mask_[used_ - 1];
+  return appendRepeated(byte, mask, size_ - alternativeLength());
 }
 
 std::optional<LiteralResult> LiteralEncoder::hexPair() {
   std::size_t next = position_ + 1;
+  if (text_[position_] == '?' && next < text_.size() && text_[next] == '?') {
+    position_ += 2;
+    hasWildcard_ = true;
+    return appendRepeated(0, kAnyByteMask, 1);
+  }
   if (!isHexDigit(text_[position_]) || next >= text_.size() || !isHexDigit(text_[next])) {
     return LiteralResult::syntaxError;
   }
@@ -171,19 +185,28 @@ std::optional<LiteralResult> LiteralEncoder::checkAlternative() const {
   if (alternativeLength() == 0) return LiteralResult::syntaxError;
   if (alternativeLength() < size_) return LiteralResult::shorterThanDeclared;
   if (alternativeLength() > size_) return LiteralResult::longerThanDeclared;
+  // An alternative of wildcards only would match every file wherever it is looked for.
+  auto alternativeMask = std::span(mask_).subspan(alternativeStart_, alternativeLength());
+  if (std::find(alternativeMask.begin(), alternativeMask.end(), kCompareMask) ==
+      alternativeMask.end()) {
+    return LiteralResult::onlyWildcards;
+  }
   return std::nullopt;
 }
 
 std::optional<LiteralResult> LiteralEncoder::append(std::span<const std::uint8_t> bytes) {
   if (bytes.size() > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
   std::copy(bytes.begin(), bytes.end(), buffer_.begin() + used_);
+  std::fill_n(mask_.begin() + used_, bytes.size(), kCompareMask);
   used_ += bytes.size();
   return std::nullopt;
 }
 
-std::optional<LiteralResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::size_t count) {
+std::optional<LiteralResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::uint8_t mask,
+                                                            std::size_t count) {
   if (count > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
   std::fill_n(buffer_.begin() + used_, count, byte);
+  std::fill_n(mask_.begin() + used_, count, mask);
   used_ += count;
   return std::nullopt;
 }

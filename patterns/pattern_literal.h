@@ -9,8 +9,9 @@
 
 namespace zeph {
 
-// Encodes `literal` (hexadecimal pairs, quoted text, "L" for UTF-16 text, "+"/"-" fillers and
-// "|" alternatives) for a declared size of 1 to 4096. The offset is stored in the slot whatever
+// Encodes `literal` (hexadecimal pairs, "??" for any byte, quoted text, "L" for UTF-16 text,
+// "+"/"-" fillers and "|" alternatives) for a declared size of 1 to 4096. An alternative made of
+// wildcards only is refused. The offset is stored in the slot whatever
 // the outcome; the body only when the literal is accepted, in exactly one allocation.
 LiteralResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
                                   std::int32_t offset);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "patterns/pattern_literal.h"
 #include "patterns/text_rules.h"
@@ -18,27 +19,62 @@ PropertyResult setExtension(FormatRecord& format, std::string_view value) {
                                         : PropertyResult::accepted;
 }
 
-// Records the bytes an accepted pattern needs from the file's start or end.
-PropertyResult raiseExtents(FormatRecord& format, std::int32_t offset, std::int32_t size) {
-  if (offset >= 0) {
-    if (offset + size > kMaxPatternOffset) return PropertyResult::badSize;
-    format.headExtent = std::max(format.headExtent, static_cast<std::uint16_t>(offset + size));
+// Where a pattern may begin: one offset, or a search window "A..B" of offsets of one anchor.
+struct PatternPosition {
+  std::int32_t first = 0;
+  std::int32_t last = 0;
+};
+
+std::optional<std::int32_t> readOffset(std::string_view text) {
+  bool valid = false;
+  std::int32_t offset = platform::readPatternNumber(trimPatternSpaceBack(text), &valid);
+  if (!valid || offset > kMaxPatternOffset || offset < -kMaxPatternOffset) return std::nullopt;
+  return offset;
+}
+
+bool hasDigit(std::string_view text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Both ends of a window count from the same end of the file, the nearer one first; "0..-1" would
+// mean a window over the whole file, which no buffer holds.
+std::optional<PatternPosition> readPosition(std::string_view text) {
+  std::size_t dots = text.find("..");
+  if (dots == std::string_view::npos) {
+    std::optional<std::int32_t> offset = readOffset(text);
+    if (!offset) return std::nullopt;
+    return PatternPosition{*offset, *offset};
+  }
+  std::string_view firstText = text.substr(0, dots);
+  std::string_view lastText = text.substr(dots + 2);
+  // An offset left out means 0 for a fixed pattern, but a window names both of its ends.
+  if (!hasDigit(firstText) || !hasDigit(lastText)) return std::nullopt;
+  std::optional<std::int32_t> first = readOffset(firstText);
+  std::optional<std::int32_t> last = readOffset(lastText);
+  if (!first || !last || (*first < 0) != (*last < 0) || *first > *last) return std::nullopt;
+  return PatternPosition{*first, *last};
+}
+
+// Records the bytes an accepted pattern needs from the file's start or end: a window needs every
+// byte a pattern starting at any of its offsets would.
+PropertyResult raiseExtents(FormatRecord& format, PatternPosition position, std::int32_t size) {
+  if (position.first >= 0) {
+    if (position.last + size > kMaxPatternOffset) return PropertyResult::badSize;
+    format.headExtent =
+        std::max(format.headExtent, static_cast<std::uint16_t>(position.last + size));
   } else {
     // A pattern that reached past the end of the file could never be compared with tail bytes.
-    if (size > -offset) return PropertyResult::badSize;
-    format.tailExtent = std::max(format.tailExtent, static_cast<std::uint16_t>(-offset));
+    if (size > -position.last) return PropertyResult::badSize;
+    format.tailExtent = std::max(format.tailExtent, static_cast<std::uint16_t>(-position.first));
   }
   return PropertyResult::accepted;
 }
 
 PropertyResult addPattern(FormatRecord& format, std::string_view key, std::string_view value) {
   std::size_t colon = key.find(':');
+  std::optional<PatternPosition> position = readPosition(key.substr(0, colon));
+  if (!position) return PropertyResult::badOffset;
   bool valid = false;
-  std::int32_t offset =
-      platform::readPatternNumber(trimPatternSpaceBack(key.substr(0, colon)), &valid);
-  if (!valid || offset > kMaxPatternOffset || offset < -kMaxPatternOffset) {
-    return PropertyResult::badOffset;
-  }
   std::int32_t size =
       platform::readPatternNumber(trimPatternSpaceFront(key.substr(colon + 1)), &valid);
   if (!valid || size <= 0 || size > static_cast<std::int32_t>(kMaxPatternSize)) {
@@ -47,11 +83,13 @@ PropertyResult addPattern(FormatRecord& format, std::string_view key, std::strin
   if (format.patternCount >= kMaxPatterns) return PropertyResult::tooManyPatterns;
   // The slot is taken before the literal is read, so a rejected literal still occupies it.
   PatternRecord& slot = format.patterns[format.patternCount++];
-  LiteralResult literal = parsePatternLiteral(slot, value, static_cast<std::size_t>(size), offset);
+  LiteralResult literal =
+      parsePatternLiteral(slot, value, static_cast<std::size_t>(size), position->first);
+  slot.windowSpan = static_cast<std::uint16_t>(position->last - position->first);
   if (literal != LiteralResult::accepted && literal != LiteralResult::unneededFiller) {
     return toPropertyResult(literal);
   }
-  PropertyResult extents = raiseExtents(format, offset, size);
+  PropertyResult extents = raiseExtents(format, *position, size);
   return extents == PropertyResult::accepted ? toPropertyResult(literal) : extents;
 }
 

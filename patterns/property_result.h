@@ -6,8 +6,8 @@
 
 namespace zeph {
 
-// Outcome of one property line: the literal's own outcomes (0 to 7) pass through unchanged, the
-// line's own checks add 10 to 15. Codes 8 and 9 do not occur.
+// Outcome of one property line: the literal's own outcomes (0 to 8) pass through unchanged, the
+// line's own checks add 10 to 15. Code 9 does not occur.
 enum class PropertyResult : std::uint8_t {
   accepted = 0,
   syntaxError = 1,
@@ -17,6 +17,7 @@ enum class PropertyResult : std::uint8_t {
   tooLarge = 5,
   conversionFailed = 6,
   unneededFiller = 7,
+  onlyWildcards = 8,
   unknownProperty = 10,
   badOffset = 11,
   badSize = 12,
@@ -36,6 +37,7 @@ static_assert(sameCode(PropertyResult::longerThanDeclared, LiteralResult::longer
 static_assert(sameCode(PropertyResult::tooLarge, LiteralResult::tooLarge));
 static_assert(sameCode(PropertyResult::conversionFailed, LiteralResult::conversionFailed));
 static_assert(sameCode(PropertyResult::unneededFiller, LiteralResult::unneededFiller));
+static_assert(sameCode(PropertyResult::onlyWildcards, LiteralResult::onlyWildcards));
 
 inline PropertyResult toPropertyResult(LiteralResult result) {
   return static_cast<PropertyResult>(result);

@@ -10,6 +10,10 @@
 ;   offset:size = bytes    a pattern: hex pairs, "text", L"UTF-16 text", "-" pads with zero
 ;                          bytes, "+" repeats the last byte, "|" separates alternatives.
 ;                          A negative offset counts from the end of the file (-1 = last byte).
+;                          "??" in the hex part matches any byte: 0:4 = 7F ?? ?? 01.
+;   A..B:size = bytes      a search: the pattern may begin at any offset from A to B, both
+;                          from the start (0..1023:5 = "%PDF-") or both from the end
+;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end).
 ;   #optional              the patterns above it must match; a mismatch below it still gives
 ;                          a doubtful result, shown with "(?)". Without it only the first
 ;                          pattern is required, so formats whose every pattern is required end
@@ -52,3 +56,4 @@
 #include "media.pat"
 #include "misc.pat"
 #include "text.pat"
+#include "search.pat"

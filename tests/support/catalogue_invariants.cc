@@ -54,13 +54,15 @@ std::string compiledRecordViolation(const FormatRecord& record) {
     const PatternRecord& pattern = record.patterns[slot];
     if (pattern.body.byteCount() + 4 >= kMaxCompiledBody) return "body too large";
     if (pattern.offset >= 0) {
-      std::uint32_t end = static_cast<std::uint32_t>(pattern.offset) + pattern.body.length();
+      std::uint32_t end = static_cast<std::uint32_t>(pattern.windowEnd()) + pattern.body.length();
       if (end > kMaxCompiledOffset) return "pattern ends beyond 65535";
       headExtent = std::max(headExtent, end);
     } else {
       std::uint32_t back = static_cast<std::uint32_t>(-static_cast<std::int64_t>(pattern.offset));
       if (back > kMaxCompiledOffset) return "offset beyond -65535";
-      if (pattern.body.length() > back) return "pattern reaches past the end of the file";
+      if (pattern.body.length() > -pattern.windowEnd()) {
+        return "pattern reaches past the end of the file";
+      }
       tailExtent = std::max(tailExtent, back);
     }
   }

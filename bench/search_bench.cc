@@ -1,0 +1,83 @@
+// The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
+// against 1,000 formats whose magic sits at one offset, over the same files in memory. Compare
+// the two results of one run (the machine is shared): the goal is at most 2x.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/format_catalogue.h"
+#include "identify/byte_source.h"
+#include "identify/identify_file.h"
+#include "identify/read_buffers.h"
+#include "patterns/property_line.h"
+
+namespace zeph {
+namespace {
+
+constexpr int kFormats = 1000;
+constexpr int kFiles = 300;
+
+std::string hexMagic(std::mt19937& random) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint32_t length = 4 + random() % 5; length > 0; --length) {
+    std::uint32_t byte = random() % 256;
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
+  }
+  return text;
+}
+
+// Formats compiled from pattern lines, so both kinds are what users would write.
+FormatCatalogue catalogueOf(bool searched) {
+  std::mt19937 random(5);
+  FormatCatalogue catalogue;
+  for (int index = 0; index < kFormats; ++index) {
+    auto format = std::make_unique<FormatRecord>("Format " + std::to_string(index), ".x", 0);
+    std::string magic = hexMagic(random);
+    std::string size = std::to_string(magic.size() / 2);
+    std::string position = searched ? "0..1024" : std::to_string(random() % 64);
+    parsePropertyLine(*format, position + ":" + size + " = " + magic);
+    catalogue.appendFormat(AnchorList::start, std::move(format));
+    catalogue.headBufferSize =
+        std::max<std::uint32_t>(catalogue.headBufferSize, catalogue.startList.back()->headExtent);
+  }
+  catalogue.headBufferSize = std::max<std::uint32_t>(2048, catalogue.headBufferSize);
+  catalogue.tailBufferSize = 32;
+  return catalogue;
+}
+
+// Text and binary data of 0.5 to 8 KiB that no format matches.
+std::vector<std::vector<std::uint8_t>> files() {
+  std::mt19937 random(9);
+  std::vector<std::vector<std::uint8_t>> contents;
+  for (int index = 0; index < kFiles; ++index) {
+    std::vector<std::uint8_t> bytes(512 + random() % 7680);
+    for (auto& byte : bytes) {
+      byte = static_cast<std::uint8_t>(index % 2 == 0 ? 'a' + random() % 26 : random());
+    }
+    contents.push_back(std::move(bytes));
+  }
+  return contents;
+}
+
+void BM_ThousandFormats(benchmark::State& state) {
+  FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
+  ReadBuffers buffers(catalogue);
+  auto contents = files();
+  for (auto _ : state) {
+    for (const auto& bytes : contents) {
+      MemoryByteSource source(bytes);
+      benchmark::DoNotOptimize(identifyBytes(catalogue, buffers, source));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kFiles);
+}
+// 0: every magic at one offset; 1: every magic searched for in the first KiB.
+BENCHMARK(BM_ThousandFormats)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace zeph

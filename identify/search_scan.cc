@@ -1,0 +1,158 @@
+#include "identify/search_scan.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace zeph {
+
+namespace {
+
+constexpr std::size_t kPairValues = 65536;
+
+// How often a byte turns up in files at large, roughly: zeros and blanks fill padding and text,
+// lower-case letters and digits most text. An anchor of rare bytes is compared in full seldom.
+int commonness(std::uint8_t byte) {
+  if (byte == 0x00) return 64;
+  if (byte == 0xFF || byte == ' ' || byte == '\n') return 32;
+  if (byte >= 'a' && byte <= 'z') return 16;
+  if (byte >= '0' && byte <= '9') return 8;
+  if (byte >= 0x20 && byte < 0x7F) return 4;
+  return 2;
+}
+
+bool compared(const PatternBody& body, std::size_t alternative, std::size_t at) {
+  return !body.masked() || body.alternativeMask(alternative)[at] != kAnyByteMask;
+}
+
+// The rarest compared pair of one alternative, at its first byte; or, when no two compared bytes
+// stand side by side, its rarest compared byte with `pair` false. Every alternative has at least
+// one compared byte.
+std::pair<std::uint16_t, bool> chooseAnchor(const PatternBody& body, std::size_t alternative) {
+  std::span<const std::uint8_t> bytes = body.alternative(alternative);
+  int bestScore = std::numeric_limits<int>::max();
+  std::size_t best = 0;
+  bool pair = false;
+  for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
+    if (!compared(body, alternative, at) || !compared(body, alternative, at + 1)) continue;
+    int score = commonness(bytes[at]) * commonness(bytes[at + 1]);
+    if (score < bestScore) bestScore = score, best = at, pair = true;
+  }
+  if (pair) return {static_cast<std::uint16_t>(best), true};
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if (!compared(body, alternative, at)) continue;
+    int score = commonness(bytes[at]) * 64;
+    if (score < bestScore) bestScore = score, best = at;
+  }
+  return {static_cast<std::uint16_t>(best), false};
+}
+
+std::uint16_t pairValue(const std::uint8_t* bytes) {
+  return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+}
+
+}  // namespace
+
+SearchScan::SearchScan(const FormatCatalogue& catalogue) {
+  head_.pairBits.assign(kPairValues / 64, 0);
+  tail_.pairBits.assign(kPairValues / 64, 0);
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    std::vector<std::uint32_t>& first = firstPattern_[static_cast<std::size_t>(list)];
+    for (const auto& record : catalogue.list(list)) {
+      first.push_back(static_cast<std::uint32_t>(patterns_.size()));
+      std::size_t used = std::min<std::size_t>(record->patternCount, kMaxPatterns);
+      for (std::size_t slot = 0; slot < used; ++slot) {
+        if (record->patterns[slot].searched()) addPattern(record->patterns[slot]);
+      }
+    }
+    first.push_back(static_cast<std::uint32_t>(patterns_.size()));
+  }
+  for (Side* side : {&head_, &tail_}) {
+    std::sort(side->pairAnchors.begin(), side->pairAnchors.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
+  found_.assign(patterns_.size(), 0);
+}
+
+void SearchScan::addPattern(const PatternRecord& pattern) {
+  auto index = static_cast<std::uint32_t>(patterns_.size());
+  patterns_.push_back(&pattern);
+  if (pattern.offset >= 0) {
+    auto reach = static_cast<std::size_t>(pattern.windowEnd() + pattern.body.length());
+    headReach_ = std::max(headReach_, reach);
+  }
+  const PatternBody& body = pattern.body;
+  // A body the matcher would never accept is never looked for; it stays "not found".
+  if (body.empty() || body.length() == 0) return;
+  Side& side = pattern.offset >= 0 ? head_ : tail_;
+  for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
+    auto [at, pair] = chooseAnchor(body, alternative);
+    Anchor anchor{index, static_cast<std::uint16_t>(alternative), at};
+    std::uint8_t first = body.alternative(alternative)[at];
+    if (pair) {
+      std::uint16_t value = pairValue(body.alternative(alternative).data() + at);
+      side.pairBits[value / 64] |= std::uint64_t{1} << (value % 64);
+      side.pairAnchors.emplace_back(value, anchor);
+    } else {
+      side.byteAnchors[first].push_back(anchor);
+    }
+    addAnchor(side, pattern, anchor);
+  }
+}
+
+void SearchScan::addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor) {
+  std::int64_t lowest = std::int64_t{pattern.offset} + anchor.at;
+  std::int64_t highest = pattern.windowEnd() + anchor.at + 2;
+  side.lowest = side.any ? std::min(side.lowest, lowest) : lowest;
+  side.highest = side.any ? std::max(side.highest, highest) : highest;
+  side.any = true;
+}
+
+void SearchScan::scanHead(std::span<const std::uint8_t> head) {
+  std::fill(found_.begin(), found_.end(), std::uint8_t{0});
+  if (head_.any) scan(head_, head, 0);
+}
+
+void SearchScan::scanTail(std::span<const std::uint8_t> tail) {
+  // End-anchored positions count back from the end, which is where the tail ends.
+  if (tail_.any) scan(tail_, tail, static_cast<std::int64_t>(tail.size()));
+}
+
+void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base) {
+  auto held = static_cast<std::int64_t>(bytes.size());
+  auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(side.lowest + base, 0, held));
+  auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(side.highest + base, 0, held));
+  for (std::size_t position = from; position < to; ++position) {
+    for (const Anchor& anchor : side.byteAnchors[bytes[position]]) {
+      tryAnchor(anchor, bytes, position);
+    }
+    if (position + 1 >= to) break;
+    std::uint16_t value = pairValue(bytes.data() + position);
+    if ((side.pairBits[value / 64] >> (value % 64) & 1) == 0) continue;
+    auto match = std::equal_range(side.pairAnchors.begin(), side.pairAnchors.end(),
+                                  std::pair{value, Anchor{}},
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto entry = match.first; entry != match.second; ++entry) {
+      tryAnchor(entry->second, bytes, position);
+    }
+  }
+}
+
+void SearchScan::tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes,
+                           std::size_t position) {
+  if (found_[anchor.pattern] != 0 || position < anchor.at) return;
+  const PatternRecord& pattern = *patterns_[anchor.pattern];
+  std::size_t start = position - anchor.at;
+  auto range = startRange(pattern, bytes.size());
+  if (!range || start < range->first || start > range->second) return;
+  if (alternativeMatchesAt(pattern.body, anchor.alternative, bytes.data() + start)) {
+    found_[anchor.pattern] = 1;
+  }
+}
+
+SearchOutcomes SearchScan::outcomes(AnchorList list, std::size_t index) const {
+  const std::vector<std::uint32_t>& first = firstPattern_[static_cast<std::size_t>(list)];
+  if (index + 1 >= first.size()) return {};
+  return SearchOutcomes(found_).subspan(first[index], first[index + 1] - first[index]);
+}
+
+}  // namespace zeph

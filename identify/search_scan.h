@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "formats/format_catalogue.h"
+#include "identify/pattern_matcher.h"
+
+namespace zeph {
+
+// Looks for every search pattern of a catalogue in one pass over the head bytes their windows
+// cover, and one over the tail bytes, instead of one pass per format. Each alternative is found
+// through an anchor, its rarest pair of compared bytes (or rarest byte), and only where an anchor
+// occurs is the alternative compared in full. The outcome of each search pattern is then read by
+// the matcher, so a format whose first pattern is a search pattern that did not occur costs no
+// more than one whose fixed first pattern did not match.
+//
+// Built from one catalogue, whose records must outlive it; holds the outcomes of the file being
+// identified, so each identifier has its own.
+class SearchScan {
+ public:
+  explicit SearchScan(const FormatCatalogue& catalogue);
+
+  // True when the catalogue has no search patterns: nothing to scan.
+  bool empty() const { return patterns_.empty(); }
+  // How many head bytes the start-anchored windows can reach: what scanHead needs to be given.
+  std::size_t headReach() const { return headReach_; }
+
+  // Forgets the previous file and looks for the start-anchored search patterns in `head`.
+  void scanHead(std::span<const std::uint8_t> head);
+  // Looks for the end-anchored search patterns in `tail`.
+  void scanTail(std::span<const std::uint8_t> tail);
+
+  // Outcomes of the search patterns of record `index` of `list`, in slot order.
+  SearchOutcomes outcomes(AnchorList list, std::size_t index) const;
+
+ private:
+  struct Anchor {
+    std::uint32_t pattern = 0;      // index into patterns_
+    std::uint16_t alternative = 0;  // which alternative of its body
+    std::uint16_t at = 0;           // where the anchor bytes lie within the alternative
+  };
+  // The anchors of the search patterns of one end of the file.
+  struct Side {
+    std::array<std::vector<Anchor>, 256> byteAnchors;
+    std::vector<std::uint64_t> pairBits;                        // one bit per two-byte anchor value
+    std::vector<std::pair<std::uint16_t, Anchor>> pairAnchors;  // sorted by value
+    // Where anchors can lie, as positions counted like the patterns' offsets.
+    std::int64_t lowest = 0;
+    std::int64_t highest = 0;
+    bool any = false;
+  };
+
+  void addPattern(const PatternRecord& pattern);
+  void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor);
+  void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
+  void tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes, std::size_t position);
+
+  std::vector<const PatternRecord*> patterns_;
+  std::vector<std::uint8_t> found_;
+  // Per list, the index in patterns_ of each record's first search pattern; one entry more than
+  // the list has records, so consecutive entries bound a record's search patterns.
+  std::array<std::vector<std::uint32_t>, 3> firstPattern_;
+  Side head_;
+  Side tail_;
+  std::size_t headReach_ = 0;
+};
+
+}  // namespace zeph

@@ -1,0 +1,193 @@
+// Search windows and wildcards at the edges: where a pattern may start, files that end inside a
+// window, end-anchored windows, alternatives, wildcards at either end; and the one-pass scan of
+// the whole catalogue agreeing with a direct search of each window.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "identify/byte_source.h"
+#include "identify/identify_file.h"
+#include "identify/pattern_matcher.h"
+#include "identify/read_buffers.h"
+#include "identify/search_scan.h"
+#include "patterns/property_line.h"
+
+namespace zeph {
+namespace {
+
+std::span<const std::uint8_t> bytesOf(std::string_view text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A format compiled from property lines, as the pattern compiler would from a format's body;
+// "#optional" after the first line makes the remaining ones optional as the compiler would.
+std::unique_ptr<FormatRecord> compileFormat(const std::vector<std::string>& lines) {
+  auto format = std::make_unique<FormatRecord>("Probe", ".p", 0);
+  for (const std::string& line : lines) {
+    PropertyResult result = parsePropertyLine(*format, line);
+    EXPECT_EQ(result, PropertyResult::accepted) << line;
+  }
+  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  return format;
+}
+
+FormatCatalogue catalogueOf(std::unique_ptr<FormatRecord> format) {
+  FormatCatalogue catalogue;
+  catalogue.headBufferSize = std::max<std::uint32_t>(format->headExtent, kMinHeadBufferSize);
+  catalogue.tailBufferSize = std::max<std::uint32_t>(format->tailExtent, kMinTailBufferSize);
+  AnchorList list = format->tailExtent != 0 ? AnchorList::end : AnchorList::start;
+  catalogue.appendFormat(list, std::move(format));
+  return catalogue;
+}
+
+struct EdgeCase {
+  std::string label;
+  std::vector<std::string> lines;
+  std::string file;
+  MatchResult expected;
+};
+
+TEST(SearchMatch, WindowEdges) {
+  const std::string ab = "2..5:2 = \"AB\"";
+  const std::string endAb = "-10..-4:2 = \"AB\"";
+  const EdgeCase cases[] = {
+      {"before the first start", {ab}, "ABxxxxxxxx", MatchResult::noMatch},
+      {"at the first start", {ab}, "xxABxxxxxx", MatchResult::fullMatch},
+      {"at the last start", {ab}, "xxxxxABxxx", MatchResult::fullMatch},
+      {"after the last start", {ab}, "xxxxxxABxx", MatchResult::noMatch},
+      {"file ending inside the window, pattern held", {ab}, "xxxAB", MatchResult::fullMatch},
+      {"file ending inside the pattern", {ab}, "xxxxA", MatchResult::noMatch},
+      {"file ending before the window", {ab}, "xA", MatchResult::noMatch},
+      {"end window, farthest start", {endAb}, "xxABxxxxxxxx", MatchResult::fullMatch},
+      {"end window, nearest start", {endAb}, "xxxxxxxxABxx", MatchResult::fullMatch},
+      {"end window, too near the end", {endAb}, "xxxxxxxxxABx", MatchResult::noMatch},
+      {"end window, too far from the end", {endAb}, "xABxxxxxxxxx", MatchResult::noMatch},
+      {"end window, file shorter than the window", {endAb}, "ABxxxx", MatchResult::fullMatch},
+      {"end window, file shorter than its nearest start", {endAb}, "ABx", MatchResult::noMatch},
+      {"second alternative", {"0..8:3 = \"abc\"|\"XYZ\""}, "....XYZ..", MatchResult::fullMatch},
+      {"no alternative", {"0..8:3 = \"abc\"|\"XYZ\""}, "....XYz..", MatchResult::noMatch},
+      {"wildcards at both ends", {"0..6:4 = ?? 42 43 ??"}, "xxxABCD", MatchResult::fullMatch},
+      {"first wildcard before the file", {"0..6:4 = ?? 42 43 ??"}, "BCDEFG", MatchResult::noMatch},
+      {"last wildcard after the file", {"0..6:4 = ?? 42 43 ??"}, "xxxxxBC", MatchResult::noMatch},
+      {"fixed wildcard",
+       {"1:3 = 41 ?? 43"},
+       "xA\xFF"
+       "C",
+       MatchResult::fullMatch},
+      {"fixed wildcard, other byte differs",
+       {"1:3 = 41 ?? 43"},
+       "xA\xFF"
+       "D",
+       MatchResult::noMatch},
+      {"window found, optional fixed pattern missing",
+       {"0..4:2 = 4142", "10:1 = 5A"},
+       "xxABxxxxxxQ",
+       MatchResult::partialMatch},
+      {"fixed first pattern, optional window found",
+       {"0:1 = 78", "0..9:2 = 5A5A"},
+       "xxxxxxxxZZ",
+       MatchResult::fullMatch},
+      {"mandatory window missing",
+       {"0..4:2 = 4142", "10:1 = 5A"},
+       "xxxxxxABxxZ",
+       MatchResult::noMatch},
+  };
+  for (const EdgeCase& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatCatalogue catalogue = catalogueOf(compileFormat(test.lines));
+    const FormatRecord& format =
+        catalogue.startList.empty() ? *catalogue.endList[0] : *catalogue.startList[0];
+    EXPECT_EQ(matchFormat(format, bytesOf(test.file), bytesOf(test.file)), test.expected);
+
+    ReadBuffers buffers(catalogue);
+    MemoryByteSource source(bytesOf(test.file));
+    IdentifyResult result = identifyBytes(catalogue, buffers, source, {false});
+    IdentifyCode expectedCode = test.expected == MatchResult::fullMatch ? IdentifyCode::identified
+                                : test.expected == MatchResult::partialMatch
+                                    ? IdentifyCode::questionable
+                                    : IdentifyCode::unknownFormat;
+    EXPECT_EQ(result.code, expectedCode);
+    EXPECT_EQ(result.record, expectedCode == IdentifyCode::unknownFormat ? nullptr : &format);
+  }
+}
+
+TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
+  FormatCatalogue catalogue;
+  catalogue.headBufferSize = 128;
+  catalogue.tailBufferSize = 32;
+  catalogue.appendFormat(AnchorList::start, compileFormat({"0..20:3 = \"XYZ\""}));
+  catalogue.appendFormat(AnchorList::start, compileFormat({"0:1 = 61"}));
+  std::string file = "a.......XYZ";
+  ReadBuffers buffers(catalogue);
+  MemoryByteSource source(bytesOf(file));
+  EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
+}
+
+// Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
+// and in every position: the scan must find exactly what a direct search of each window finds.
+TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
+  std::mt19937 random(13);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  auto literal = [&](int size) {
+    std::string text;
+    bool compared = false;
+    for (int index = 0; index < size; ++index) {
+      bool wildcard = pick(0, 3) == 0 && (compared || index + 1 < size);
+      text += wildcard ? std::string("??") : std::string(pick(0, 1) ? "61" : "62");
+      compared = compared || !wildcard;
+    }
+    if (!compared) text.replace(0, 2, "61");
+    return text;
+  };
+  int seen[3] = {};  // how often each result came up, so the cases are known to mix them
+  for (int round = 0; round < 40; ++round) {
+    FormatCatalogue catalogue;
+    for (int formatIndex = 0; formatIndex < 12; ++formatIndex) {
+      std::vector<std::string> lines;
+      for (int slot = 0, count = pick(1, 3); slot < count; ++slot) {
+        int size = pick(1, 4);
+        bool fromEnd = pick(0, 2) == 0;
+        int first = pick(0, 30);
+        int last = first + pick(0, 30);
+        // From the end, the window "-A..-B" keeps every start at least `size` from the end.
+        int from = fromEnd ? -(last + size) : first;
+        int to = fromEnd ? -(first + size) : last;
+        std::string position = std::to_string(from);
+        position.append("..").append(std::to_string(to));
+        std::string value = literal(size);
+        if (pick(0, 2) == 0) value += " | " + literal(size);
+        lines.push_back(position + ":" + std::to_string(size) + " = " + value);
+      }
+      auto format = compileFormat(lines);
+      AnchorList list = format->tailExtent != 0 ? AnchorList::end : AnchorList::start;
+      catalogue.appendFormat(list, std::move(format));
+    }
+    catalogue.headBufferSize = 128;
+    catalogue.tailBufferSize = 128;
+    SearchScan scan(catalogue);
+    for (int fileIndex = 0; fileIndex < 20; ++fileIndex) {
+      std::string file;
+      for (int length = pick(0, 90); length > 0; --length) file += "abc"[pick(0, 2)];
+      scan.scanHead(bytesOf(file));
+      scan.scanTail(bytesOf(file));
+      for (AnchorList list : {AnchorList::start, AnchorList::end}) {
+        for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
+          const FormatRecord& format = *catalogue.list(list)[index];
+          MatchResult direct = matchFormat(format, bytesOf(file), bytesOf(file));
+          ++seen[static_cast<int>(direct)];
+          ASSERT_EQ(matchFormat(format, bytesOf(file), bytesOf(file), scan.outcomes(list, index)),
+                    direct)
+              << "round " << round << " file \"" << file << "\" format " << index;
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen[static_cast<int>(MatchResult::noMatch)], 100);
+  EXPECT_GT(seen[static_cast<int>(MatchResult::fullMatch)], 100);
+  EXPECT_GT(seen[static_cast<int>(MatchResult::partialMatch)], 100);
+}
+
+}  // namespace
+}  // namespace zeph
