@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -15,6 +16,12 @@ namespace {
 std::optional<ConsoleSession>& processSession() {
   static std::optional<ConsoleSession> session;
   return session;
+}
+
+// On a termination signal: what the output holds is written before the terminal is restored.
+void cleanUpOnSignal() {
+  platform::writePendingOutput();
+  platform::restoreTerminal();
 }
 
 ConsoleDevice standardOutputDevice() {
@@ -58,11 +65,16 @@ PagerResult ConsoleSession::pauseIfPageFull() {
   setLineColor(kNeutralAttribute);
   *out_ << kMorePrompt;
   int key = waitForKey();
-  *out_ << std::endl;
+  lineEnd();
   if (key == 'q' || key == 'Q') return PagerResult::quit;
   lineCounter = 0;
   setTitle(kTitleProcessing);
   return PagerResult::proceed;
+}
+
+void ConsoleSession::lineEnd() {
+  *out_ << '\n';
+  if (!outputRedirected) out_->flush();
 }
 
 int ConsoleSession::waitForKey() {
@@ -83,6 +95,7 @@ std::string ConsoleSession::displayText(std::string_view text) const {
 ConsoleSession& openConsoleSession(const ScanOptions& options) {
   std::optional<ConsoleSession>& session = processSession();
   if (session) return *session;
+  platform::bufferStandardOutput();
   ConsoleDevice device = standardOutputDevice();
   bool isTerminal = device.isTerminal;
   bool titlesSupported = device.titlesSupported;
@@ -96,13 +109,14 @@ ConsoleSession& openConsoleSession(const ScanOptions& options) {
     platform::setTerminalRestoreSequence(restore);
   }
   std::atexit(closeConsoleSession);
-  platform::runBeforeTerminationSignals(platform::restoreTerminal);
+  platform::runBeforeTerminationSignals(cleanUpOnSignal);
   return *session;
 }
 
 void closeConsoleSession() {
   if (processSession()) processSession()->out().flush();
   platform::restoreTerminal();
+  platform::unbufferStandardOutput();
 }
 
 }  // namespace zeph

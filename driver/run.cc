@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -26,6 +28,8 @@ constexpr char kDatafileName[] = "zeph.ptt";
 constexpr char kMainPatternFile[] = "main.pat";
 // After it every argument is a file mask, even one that begins with "/" (an absolute path).
 constexpr std::string_view kEndOfSwitches = "--";
+// More threads than this only cost memory: the disk cannot take that many requests at once.
+constexpr int kMostScanThreads = 256;
 
 constexpr std::string_view kUsageLines[] = {
     "Usage: zeph [switches] <file_masks>",
@@ -35,6 +39,7 @@ constexpr std::string_view kUsageLines[] = {
     "    /c         - not colored output,",
     "    /d[string] - set delimiter string,",
     "    /f         - make pause when finished,",
+    "    /j[N]      - identify N files at a time,",
     "    /r[depth]  - recursive scan,",
     "    /p[N]      - make pauses after every N lines,",
     "    /u         - don't use text/binary detection,",
@@ -167,13 +172,16 @@ RunEnd Run::scanMasks() {
   if (masks.empty() && !options_.defaultMask.empty()) masks.push_back(options_.defaultMask);
   if (masks.empty()) return printUsage();
 
-  ReadBuffers buffers(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
-  auto identify = [&](const std::string& path) {
-    return identifyFile(catalogue_, buffers, path, identifyOptions);
+  auto makeIdentifier = [this, identifyOptions]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    return [this, buffers, identifyOptions](const FoundFile& file) {
+      return identifyFileIn(catalogue_, *buffers, file.directory, file.name, identifyOptions);
+    };
   };
+  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
   ConsoleReport report(console_, options_, catalogue_);
-  Scanner scanner(options_, identify, report);
+  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return RunEnd::quitAtPager;
   report.scanFinished(scanner.filesFound());
   return RunEnd::finished;

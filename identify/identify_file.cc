@@ -107,4 +107,13 @@ IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffe
   return identifyBytes(catalogue, buffers, source, options);
 }
 
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options) {
+  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
+  if (!file) return kCannotOpen;
+  FileByteSource source(*file);
+  return identifyBytes(catalogue, buffers, source, options);
+}
+
 }  // namespace zeph

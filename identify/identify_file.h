@@ -6,6 +6,7 @@
 #include "identify/byte_source.h"
 #include "identify/identify_result.h"
 #include "identify/read_buffers.h"
+#include "platform/directory.h"
 
 namespace zeph {
 
@@ -20,5 +21,11 @@ IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buff
 // opened.
 IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
+
+// The same for the file `name` of an open directory whose listing found it to be a regular file
+// (symbolic links followed): opened relative to the directory, with no second walk of its path.
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options = {});
 
 }  // namespace zeph

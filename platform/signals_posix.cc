@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 
 #include <csignal>
@@ -8,6 +9,8 @@
 namespace zeph::platform {
 
 namespace {
+
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void (*volatile terminationCleanup)() = nullptr;
 
@@ -23,7 +26,7 @@ void onTerminationSignal(int signalNumber) {
 
 void runBeforeTerminationSignals(void (*cleanup)()) {
   terminationCleanup = cleanup;
-  for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signalNumber : kTerminationSignals) {
     struct sigaction previous {};
     if (::sigaction(signalNumber, nullptr, &previous) != 0) continue;
     // A shell starts background jobs and nohup'd commands with these ignored; keep it so.
@@ -32,10 +35,34 @@ void runBeforeTerminationSignals(void (*cleanup)()) {
     action.sa_handler = onTerminationSignal;
     // A second signal must not cut the cleanup short.
     sigemptyset(&action.sa_mask);
-    for (int blocked : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, blocked);
+    for (int blocked : kTerminationSignals) sigaddset(&action.sa_mask, blocked);
     action.sa_flags = SA_RESETHAND;
     ::sigaction(signalNumber, &action, nullptr);
   }
+}
+
+TerminationSignalsDeferred::TerminationSignalsDeferred() {
+  sigset_t before;
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (int signalNumber : kTerminationSignals) sigaddset(&deferred, signalNumber);
+  if (::pthread_sigmask(SIG_BLOCK, &deferred, &before) != 0) return;
+  unsigned bit = 1;
+  for (int signalNumber : kTerminationSignals) {
+    if (sigismember(&before, signalNumber) == 0) blocked_ |= bit;
+    bit <<= 1;
+  }
+}
+
+TerminationSignalsDeferred::~TerminationSignalsDeferred() {
+  sigset_t released;
+  sigemptyset(&released);
+  unsigned bit = 1;
+  for (int signalNumber : kTerminationSignals) {
+    if ((blocked_ & bit) != 0) sigaddset(&released, signalNumber);
+    bit <<= 1;
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 }  // namespace zeph::platform

@@ -37,7 +37,10 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   console.setTitle(kTitleProcessing);
   ConsoleReport report(console, options, catalogue);
   Scanner scanner(
-      options, [&](const std::string& path) { return identifyFile(catalogue, buffers, path); },
+      options,
+      [&](const FoundFile& file) {
+        return identifyFileIn(catalogue, buffers, file.directory, file.name);
+      },
       report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return 1;
   console.out() << "found " << scanner.filesFound() << std::endl;
