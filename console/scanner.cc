@@ -13,8 +13,6 @@ namespace zeph {
 
 namespace {
 
-constexpr std::size_t kFilesAheadPerThread = 16;
-
 struct SearchPath {
   std::string directory;
   std::string_view namePattern;

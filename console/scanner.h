@@ -28,6 +28,9 @@ int defaultScanThreads();
 // file at a time would show it, and nothing past the point where it stops the walk.
 class Scanner {
  public:
+  // Files (and directory announcements) that may wait for the report, per identifying thread.
+  static constexpr std::size_t kFilesAheadPerThread = 16;
+
   // Identifies one file at a time, on the calling thread.
   Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report);
   // Identifies on `threads` threads, each with an identifier of its own; 1 is the same as above.
