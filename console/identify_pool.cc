@@ -6,7 +6,15 @@
 
 namespace zeph {
 
-IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads) {
+namespace {
+
+// Files queued per busy thread before one more thread is woken.
+constexpr std::size_t kQueuedPerBusyThread = 4;
+
+}  // namespace
+
+IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
+    : ownIdentifier_(makeIdentifier()) {
   // The threads never take a termination signal, so its cleanup runs on the thread that writes
   // the output.
   platform::TerminationSignalsDeferred deferred;
@@ -27,11 +35,18 @@ IdentifyPool::~IdentifyPool() {
 
 void IdentifyPool::submit(std::shared_ptr<const platform::DirectoryHandle> directory,
                           std::string name, std::string path) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     jobs_.push_back({std::move(directory), std::move(name), std::move(path)});
+    // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
+    // next file when it is done, so another is woken only when files queue up: the number at
+    // work grows while files are slow to read (cold data) and stays small while they are fast.
+    std::size_t waiting = jobs_.size() - started_;
+    wake = idle_ > 0 &&
+           (busy_ == 0 || waiting > kQueuedPerBusyThread * static_cast<std::size_t>(busy_));
   }
-  jobGiven_.notify_one();
+  if (wake) jobGiven_.notify_one();
 }
 
 bool IdentifyPool::oldestReady() {
@@ -41,7 +56,14 @@ bool IdentifyPool::oldestReady() {
 
 IdentifyResult IdentifyPool::takeOldest() {
   std::unique_lock lock(mutex_);
-  jobDone_.wait(lock, [this] { return jobs_.front().done; });
+  while (!jobs_.front().done) {
+    // Waiting for a thread to wake up costs more than the file itself when its data is cached.
+    if (started_ < jobs_.size()) {
+      identifyNext(lock, ownIdentifier_);
+    } else {
+      jobDone_.wait(lock, [this] { return jobs_.front().done; });
+    }
+  }
   IdentifyResult result = jobs_.front().result;
   jobs_.pop_front();
   --started_;
@@ -51,17 +73,26 @@ IdentifyResult IdentifyPool::takeOldest() {
 void IdentifyPool::work(FileIdentifier identify) {
   std::unique_lock lock(mutex_);
   for (;;) {
+    ++idle_;
     jobGiven_.wait(lock, [this] { return stopping_ || started_ < jobs_.size(); });
+    --idle_;
     if (stopping_) return;
-    // A deque keeps its elements in place while others are added or taken at its ends.
-    Job& job = jobs_[started_++];
-    lock.unlock();
-    IdentifyResult result = identify(FoundFile{*job.directory, job.name, job.path});
-    lock.lock();
-    job.result = result;
-    job.done = true;
+    ++busy_;
+    identifyNext(lock, identify);
+    --busy_;
     jobDone_.notify_one();
   }
+}
+
+void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock,
+                                const FileIdentifier& identify) {
+  // A deque keeps its elements in place while others are added or taken at its ends.
+  Job& job = jobs_[started_++];
+  lock.unlock();
+  IdentifyResult result = identify(FoundFile{*job.directory, job.name, job.path});
+  lock.lock();
+  job.result = result;
+  job.done = true;
 }
 
 }  // namespace zeph

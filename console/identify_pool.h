@@ -45,7 +45,8 @@ class IdentifyPool {
               std::string path);
   // Whether the oldest file given and not yet taken is identified.
   bool oldestReady();
-  // Waits for the oldest file given and not yet taken, and gives its result.
+  // Gives the result of the oldest file given and not yet taken. Rather than wait while files
+  // remain that no thread has started, the calling thread identifies them itself.
   IdentifyResult takeOldest();
 
  private:
@@ -58,13 +59,20 @@ class IdentifyPool {
   };
 
   void work(FileIdentifier identify);
+  // Identifies the oldest file not yet started; `lock` is held before and after.
+  void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify);
 
+  // The calling thread's own identifier, for the files it identifies while it would wait.
+  FileIdentifier ownIdentifier_;
   std::mutex mutex_;
   std::condition_variable jobGiven_;
   std::condition_variable jobDone_;
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
+  // Threads identifying a file now, and threads waiting for one.
+  int busy_ = 0;
+  int idle_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
