@@ -7,20 +7,22 @@
 
 namespace zeph {
 
-void ConsoleReport::directoryStarted(const std::string& prefix) {
-  if (options_.recursionDepth < 0) return;
+// Every write is checked, so that a run whose results are lost stops at once.
+ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
+  if (options_.recursionDepth < 0) return ReportAction::proceed;
   console_.setLineColor(kNeutralAttribute);
   std::string current = platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
   console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix);
   console_.lineEnd();
   ++console_.lineCounter;
+  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
 ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
   if (console_.pauseIfPageFull() == PagerResult::quit) return ReportAction::stop;
   writeResultLine(file.name, file.result);
-  return ReportAction::proceed;
+  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
 void ConsoleReport::scanFinished(std::int32_t filesFound) {

@@ -19,7 +19,7 @@ class ConsoleReport final : public ScanReport {
                 const FormatCatalogue& catalogue)
       : console_(console), options_(options), catalogue_(catalogue) {}
 
-  void directoryStarted(const std::string& prefix) override;
+  ReportAction directoryStarted(const std::string& prefix) override;
   ReportAction fileIdentified(const ScannedFile& file) override;
   void scanFinished(std::int32_t filesFound) override;
 

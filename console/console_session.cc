@@ -1,11 +1,12 @@
 #include "console/console_session.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <utility>
 
-#include "platform/output.h"
+#include "platform/descriptor_output.h"
 #include "platform/signals.h"
 #include "platform/terminal.h"
 
@@ -20,13 +21,20 @@ std::optional<ConsoleSession>& processSession() {
 
 // On a termination signal: what the output holds is written before the terminal is restored.
 void cleanUpOnSignal() {
-  platform::writePendingOutput();
+  platform::writePendingStandardOutput();
   platform::restoreTerminal();
+}
+
+// Standard output through a buffer that remembers why a write failed.
+std::ostream& standardOutputStream() {
+  static std::ostream stream(&platform::standardOutput());
+  return stream;
 }
 
 ConsoleDevice standardOutputDevice() {
   ConsoleDevice device;
-  device.out = &std::cout;
+  device.out = &standardOutputStream();
+  device.outputErrorCode = [] { return platform::standardOutput().errorCode(); };
   device.isTerminal = platform::standardOutputIsTerminal();
   device.titlesSupported = device.isTerminal && !platform::terminalIsDumb();
   platform::WindowSize size = platform::terminalWindowSize();
@@ -45,7 +53,8 @@ ConsoleSession::ConsoleSession(const ScanOptions& options, ConsoleDevice device)
       options_(options),
       out_(device.out),
       titlesEnabled_(device.isTerminal && device.titlesSupported),
-      readKey_(std::move(device.readKey)) {}
+      readKey_(std::move(device.readKey)),
+      deviceErrorCode_(std::move(device.outputErrorCode)) {}
 
 void ConsoleSession::setTitle(std::string_view title) {
   if (!titlesEnabled_) return;
@@ -82,6 +91,14 @@ int ConsoleSession::waitForKey() {
   return readKey_ ? readKey_() : -1;
 }
 
+bool ConsoleSession::outputHealthy() {
+  if (!outputFailed_ && out_->fail()) {
+    outputFailed_ = true;
+    outputErrorCode_ = deviceErrorCode_ ? deviceErrorCode_() : EIO;
+  }
+  return !outputFailed_;
+}
+
 std::string ConsoleSession::displayText(std::string_view text) const {
   std::string shown(text);
   if (outputRedirected) return shown;
@@ -95,14 +112,13 @@ std::string ConsoleSession::displayText(std::string_view text) const {
 ConsoleSession& openConsoleSession(const ScanOptions& options) {
   std::optional<ConsoleSession>& session = processSession();
   if (session) return *session;
-  platform::bufferStandardOutput();
   ConsoleDevice device = standardOutputDevice();
   bool isTerminal = device.isTerminal;
   bool titlesSupported = device.titlesSupported;
   session.emplace(options, std::move(device));
-  if (titlesSupported) std::cout << platform::kPushTitleSequence;
+  if (titlesSupported) session->out() << platform::kPushTitleSequence;
   session->setTitle(kTitleInitializing);
-  std::cout.flush();
+  session->out().flush();
   if (isTerminal) {
     std::string restore(platform::kResetSequence);
     if (titlesSupported) restore += platform::kPopTitleSequence;
@@ -116,7 +132,6 @@ ConsoleSession& openConsoleSession(const ScanOptions& options) {
 void closeConsoleSession() {
   if (processSession()) processSession()->out().flush();
   platform::restoreTerminal();
-  platform::unbufferStandardOutput();
 }
 
 }  // namespace zeph

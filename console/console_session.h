@@ -31,6 +31,8 @@ struct ConsoleDevice {
   int windowWidth = 80;
   // Returns the key pressed, or -1 when none can be read (which continues like any key).
   std::function<int()> readKey;
+  // Why writes to `out` failed (an errno value); without it a failure is reported as EIO.
+  std::function<int()> outputErrorCode;
 };
 
 // The console as the program uses it: line colours, titles and the pager, all written through
@@ -52,6 +54,10 @@ class ConsoleSession {
   void lineEnd();
   // Flushes the output and waits for one key press; returns the key or -1.
   int waitForKey();
+  // False once a write to the output has failed (a full disk, a closed pipe): from then on
+  // nothing written arrives, so the run must end. The first failure's error code is kept.
+  bool outputHealthy();
+  int outputErrorCode() const { return outputErrorCode_; }
   // Text as it may be shown: on a terminal every control byte becomes "?", so that a crafted
   // file name cannot send escape sequences; unchanged when output is redirected.
   std::string displayText(std::string_view text) const;
@@ -69,6 +75,9 @@ class ConsoleSession {
   std::ostream* out_;
   bool titlesEnabled_;
   std::function<int()> readKey_;
+  std::function<int()> deviceErrorCode_;
+  bool outputFailed_ = false;
+  int outputErrorCode_ = 0;
 };
 
 // Opens the process's one session on standard output (once; later calls return it): measures

@@ -27,7 +27,7 @@ class ScanReport {
   virtual ~ScanReport() = default;
 
   // The files of the directory `prefix` (empty, or ending in "/") come next.
-  virtual void directoryStarted(const std::string& prefix) = 0;
+  virtual ReportAction directoryStarted(const std::string& prefix) = 0;
   virtual ReportAction fileIdentified(const ScannedFile& file) = 0;
   // The run's scans are over, none stopped; `filesFound` files were reported in all.
   virtual void scanFinished(std::int32_t filesFound) = 0;

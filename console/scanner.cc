@@ -71,12 +71,12 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
   std::vector<Level> levels;
   std::string path = prefix;
   for (;;) {
-    if (!scanDirectory(path, masks)) return ScanOutcome::quit;
+    if (!scanDirectory(path, masks)) return ScanOutcome::stopped;
     levels.push_back({path.size(), depth, subdirectoriesToScan(path, depth)});
     while (!levels.empty() && levels.back().next == levels.back().subdirectories.size()) {
       levels.pop_back();
     }
-    if (levels.empty()) return reportAll() ? ScanOutcome::completed : ScanOutcome::quit;
+    if (levels.empty()) return reportAll() ? ScanOutcome::completed : ScanOutcome::stopped;
     Level& level = levels.back();
     path.resize(level.prefixLength);
     path += std::exchange(level.subdirectories[level.next++], std::string());
@@ -152,8 +152,7 @@ bool Scanner::reportOldest() {
   Pending oldest = std::move(pending_.front());
   pending_.pop_front();
   if (oldest.isDirectory) {
-    report_.directoryStarted(oldest.text);
-    return true;
+    return report_.directoryStarted(oldest.text) == ReportAction::proceed;
   }
   if (oldest.identifying) oldest.result = pool_->takeOldest();
   ScannedFile file{oldest.text, oldest.path, oldest.result};

@@ -15,8 +15,8 @@
 
 namespace zeph {
 
-// How a scan ended: every mask walked, or the report stopped it ("q" at the pager: exit code 1).
-enum class ScanOutcome { completed, quit };
+// How a scan ended: every mask walked, or the report stopped it ("q" at the pager, lost output).
+enum class ScanOutcome { completed, stopped };
 
 // The number of threads that identify when the run does not choose: several per core, since a
 // thread mostly waits for the disk and cold reads gain from many requests in flight.

@@ -12,19 +12,22 @@ namespace zeph {
 enum class RunEnd {
   finished,       // normal end, with or without files found
   usageShown,     // a help switch, or nothing to scan
+  versionShown,   // "--version" or "-V" as the first argument
   badSwitch,      // the configuration file or the command line held a refused switch
   compileErrors,  // the pattern files had errors
   quitAtPager,    // "q" or "Q" at a "-- More --" prompt
+  outputLost,     // a write to standard output failed: the results did not arrive
 };
 
 int exitCodeFor(RunEnd end);
 
 // What a run gets from the process: the objects it works with, created before it in this order,
-// and the directory of the program (ending in "/"), where its pattern files, datafile and second
-// configuration file are.
+// the stream for errors that must not mix with the output (standard error), and the directory of
+// the program (ending in "/"), where its pattern files, datafile and second configuration file are.
 struct ProgramObjects {
   ScanOptions& options;
   ConsoleSession& console;
+  std::ostream& errors;
   std::string programDirectory;
 };
 

@@ -49,6 +49,11 @@ class InputFile {
   bool readFailed_ = false;
 };
 
+// Opens /dev/null, read-only, on each of the standard descriptors 0, 1 and 2 that is closed, so
+// that no file the program opens later can take its place (results written into a datafile, say);
+// a write to a closed standard output then still fails, as it should.
+void keepStandardDescriptorsTaken();
+
 // The last-write time as a FILETIME (100 ns ticks since 1601), or nothing when it cannot be read.
 std::optional<std::uint64_t> lastWriteTime(const std::string& path);
 

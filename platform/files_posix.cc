@@ -108,6 +108,17 @@ std::optional<std::size_t> InputFile::readAt(std::uint64_t position,
   return total;
 }
 
+void keepStandardDescriptorsTaken() {
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    int opened = ::open("/dev/null", O_RDONLY);
+    if (opened >= 0 && opened != descriptor) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+}
+
 std::optional<std::uint64_t> lastWriteTime(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return std::nullopt;

@@ -44,7 +44,7 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
     });
   };
   Scanner scanner(options, makeIdentifier, threads, report);
-  if (scanner.scanMasks("", masks, 1) == ScanOutcome::quit) return 1;
+  if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return 1;
   console.out() << "found " << scanner.filesFound() << std::endl;
   return 0;
 }

@@ -39,7 +39,10 @@ class RecordingReport final : public ScanReport {
  public:
   explicit RecordingReport(int stopAtFile = -1) : stopAtFile_(stopAtFile) {}
 
-  void directoryStarted(const std::string& prefix) override { events += "dir " + prefix + "\n"; }
+  ReportAction directoryStarted(const std::string& prefix) override {
+    events += "dir " + prefix + "\n";
+    return ReportAction::proceed;
+  }
   ReportAction fileIdentified(const ScannedFile& file) override {
     if (files++ == stopAtFile_) return ReportAction::stop;
     events += std::string(file.path) + " = " + resultText(file.result) + "\n";
@@ -136,11 +139,11 @@ TEST_F(ParallelScanThreadTest, AStopReportsNothingFurtherAndIdentifiesOnlyAWindo
   for (int stopAt : {0, 1, 45, 120}) {
     RecordingReport sequential(stopAt);
     std::string expected = scan(1, sequential);
-    EXPECT_EQ(outcome_, ScanOutcome::quit);
+    EXPECT_EQ(outcome_, ScanOutcome::stopped);
     for (int threads : {2, 16}) {
       RecordingReport parallel(stopAt);
       EXPECT_EQ(scan(threads, parallel), expected) << threads << " threads, stop at " << stopAt;
-      EXPECT_EQ(outcome_, ScanOutcome::quit);
+      EXPECT_EQ(outcome_, ScanOutcome::stopped);
       EXPECT_EQ(filesFound_, stopAt);
       // The file the report stopped at was identified too.
       int window = threads * static_cast<int>(Scanner::kFilesAheadPerThread);
@@ -168,7 +171,7 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
     };
     options_.recursionDepth = 0;
     Scanner scanner(options_, makeIdentifier, threads, report);
-    EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::quit);
+    EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::stopped);
     return out.str();
   };
   std::string expected = consoleScan(1);

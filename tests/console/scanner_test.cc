@@ -308,7 +308,7 @@ TEST_F(ScannerTest, QuitAtThePagerStopsTheWalk) {
   EXPECT_EQ(scan({"*"}, true, " q"), neutral + line("a", "Unknown format") + neutral +
                                          "-- More --\n" + neutral + line("b", "Unknown format") +
                                          neutral + "-- More --\n");
-  EXPECT_EQ(outcome_, ScanOutcome::quit);
+  EXPECT_EQ(outcome_, ScanOutcome::stopped);
   EXPECT_EQ(filesFound_, 2);
 }
 

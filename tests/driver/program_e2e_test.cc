@@ -58,6 +58,13 @@ std::string withBannerLineMasked(std::string output) {
   return output.replace(first + 1, second - first - 1, "<about>");
 }
 
+// The output after the format count's line and the empty line that follows it.
+std::string withoutFormatsPhase(const std::string& output) {
+  constexpr std::string_view kCountLineEnd = " format(s).\n\n";
+  std::size_t count = output.find(kCountLineEnd);
+  return count == std::string::npos ? output : output.substr(count + kCountLineEnd.size());
+}
+
 class ProgramRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,6 +95,31 @@ class ProgramRunTest : public ::testing::Test {
   std::string binary_;
 };
 
+// Results that cannot be written must not pass for a successful run: the program stops at the
+// first failed write, names the cause on standard error and ends with exit code 1.
+TEST_F(ProgramRunTest, LostOutputEndsTheRunWithExitCode1) {
+  writePatterns("");
+  for (int index = 0; index < 50; ++index) workDir_.write("f" + std::to_string(index), "x\n");
+  struct Case {
+    testing::StandardOutput where;
+    std::string message;
+  };
+  const Case cases[] = {
+      {testing::StandardOutput::fullDevice, "zeph: write error: No space left on device\n"},
+      {testing::StandardOutput::closed, "zeph: write error: Bad file descriptor\n"},
+      {testing::StandardOutput::brokenPipe, "zeph: write error: Broken pipe\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/r", "*"}, std::vector<std::string>{}}) {
+      ProgramRun result = testing::runProgram(binary_, arguments, workDir_.path(), {}, c.where);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.output, c.message);
+    }
+  }
+}
+
 TEST_F(ProgramRunTest, NoArgumentsCompilesCountsAndShowsUsage) {
   writePatterns(kSimplePatterns);
   ProgramRun result = run({});
@@ -105,6 +137,69 @@ TEST_F(ProgramRunTest, HelpSwitchesShowUsageBeforeAnythingElse) {
     EXPECT_EQ(result.output, kBanner + kUsage) << help;
   }
   EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, GnuHelpAndVersionWorkOnlyAsTheFirstArgument) {
+  writePatterns(kSimplePatterns);
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string output;
+  };
+  const std::string kVersionOnly = "Zephyra version 1.26\n";
+  const Case cases[] = {
+      {{"--help"}, kBanner + kUsage},        {{"-h"}, kBanner + kUsage},
+      {{"-h", "/x", "*"}, kBanner + kUsage},  // nothing after it is looked at
+      {{"--version"}, kVersionOnly},         {{"-V"}, kVersionOnly},
+      {{"-V", "--help"}, kVersionOnly},      {{"--help", "-V"}, kBanner + kUsage},
+  };
+  for (const Case& c : cases) {
+    ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 0) << c.arguments[0];
+    EXPECT_EQ(result.output, c.output) << c.arguments[0];
+  }
+  EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+}
+
+TEST_F(ProgramRunTest, FilesNamedLikeGnuSwitchesAreMasksAnywhereElse) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("-h", "SMPL");
+  workDir_.write("-V", "text\n");
+  const std::string lines =
+      "-V                    : Text file (UNIX format)\n"
+      "-h                    : Sample format (.smp)\n";
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--", "-V", "-h"}, {"/c", "-V", "-h"}}) {
+    ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exitCode, 0) << arguments[0];
+    EXPECT_EQ(withoutFormatsPhase(result.output), lines) << arguments[0];
+  }
+  // Near misses are masks too, and match nothing here.
+  for (const char* nearMiss : {"--HELP", "-H", "--versio", "-v", "-hV"}) {
+    ProgramRun result = run({nearMiss});
+    EXPECT_EQ(result.exitCode, 0) << nearMiss;
+    EXPECT_EQ(withoutFormatsPhase(result.output), "No files found!\n\n") << nearMiss;
+  }
+}
+
+// An installed copy: the program in P/bin, its pattern files in P/share/zeph.
+TEST_F(ProgramRunTest, PatternFilesAreFoundInShareZephBesideTheProgramsFolder) {
+  TempDir prefix;
+  std::string installed = prefix.pathOf("bin/zeph");
+  prefix.makeDirectory("bin");
+  std::filesystem::copy_file(binary_, installed);
+  binary_ = installed;
+  prefix.write("share/zeph/main.pat", kSimplePatterns);
+  workDir_.write("a.smp", "SMPL");
+  ProgramRun result = run({"a.smp"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output, kBanner + kCompiledClean + "36 format(s).\n\n" +
+                               "a.smp                 : Sample format (.smp)\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(prefix.pathOf("share/zeph/zeph.ptt")));
+
+  // A main.pat beside the program comes first, as in a build tree or a portable copy.
+  prefix.write("bin/main.pat", "[Other]\nextension = .oth\n0:4 = \"SMPL\"\n");
+  ProgramRun beside = run({"a.smp"});
+  EXPECT_EQ(withoutFormatsPhase(beside.output), "a.smp                 : Other (.oth)\n");
 }
 
 TEST_F(ProgramRunTest, RefusedSwitchesEndTheRunWithExitCode1) {

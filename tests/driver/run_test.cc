@@ -37,7 +37,7 @@ class RunTest : public ::testing::Test {
                                                     keys.erase(0, 1);
                                                     return key;
                                                   }});
-    return runProgram({options, console, program_.path() + "/"}, arguments);
+    return runProgram({options, console, errors_, program_.path() + "/"}, arguments);
   }
 
   std::string output() const { return out_.str(); }
@@ -48,6 +48,7 @@ class RunTest : public ::testing::Test {
  private:
   testing::CurrentDirectoryGuard guard_;
   std::ostringstream out_;
+  std::ostringstream errors_;
 };
 
 bool contains(const std::string& text, const std::string& part) {

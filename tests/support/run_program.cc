@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 namespace zeph::testing {
@@ -28,20 +29,41 @@ namespace {
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingDirectory,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, StandardOutput standardOutput) {
   ProgramRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
+  int unread[2] = {-1, -1};
+  if (standardOutput == StandardOutput::brokenPipe) {
+    if (::pipe(unread) != 0) return run;
+    ::close(unread[0]);
+  }
   pid_t child = ::fork();
   if (child == 0) {
     int nullInput = ::open("/dev/null", O_RDONLY);
     ::dup2(nullInput, STDIN_FILENO);
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
     ::dup2(pipeEnds[1], STDERR_FILENO);
+    switch (standardOutput) {
+      case StandardOutput::captured:
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        break;
+      case StandardOutput::fullDevice:
+        ::dup2(::open("/dev/full", O_WRONLY), STDOUT_FILENO);
+        break;
+      case StandardOutput::closed:
+        ::close(STDOUT_FILENO);
+        break;
+      case StandardOutput::brokenPipe:
+        ::signal(SIGPIPE, SIG_IGN);
+        ::dup2(unread[1], STDOUT_FILENO);
+        ::close(unread[1]);
+        break;
+    }
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     execChild(program, arguments, workingDirectory, environment);
   }
+  if (unread[1] >= 0) ::close(unread[1]);
   ::close(pipeEnds[1]);
   char chunk[4096];
   for (;;) {

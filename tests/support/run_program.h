@@ -5,6 +5,10 @@
 
 namespace zeph::testing {
 
+// Where the program's standard output goes: captured with standard error, or somewhere a write
+// fails (a full device, a closed descriptor, a pipe nobody reads, with SIGPIPE ignored).
+enum class StandardOutput { captured, fullDevice, closed, brokenPipe };
+
 struct ProgramRun {
   int exitCode = -1;     // the exit status, or -1 when the program did not exit normally
   int signalNumber = 0;  // the signal that ended it, if any
@@ -12,10 +16,12 @@ struct ProgramRun {
 };
 
 // Runs `program` with `arguments` in `workingDirectory`, standard input empty and standard
-// output and error captured through a pipe (so the program sees redirected output).
-// `environment` entries ("NAME=value") are added to the inherited environment.
+// output and error captured through a pipe (so the program sees redirected output); with another
+// `standardOutput` only standard error is captured. `environment` entries ("NAME=value") are
+// added to the inherited environment.
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingDirectory,
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      StandardOutput standardOutput = StandardOutput::captured);
 
 }  // namespace zeph::testing

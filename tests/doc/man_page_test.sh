@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The man page: groff finds no problem in it, man renders it, every switch the program's own
+# usage text lists has an entry of its own, and its pattern-file example works as it says.
+#   man_page_test.sh MAN_PAGE ZEPH_BINARY
+set -euo pipefail
+page=$1
+zeph=$2
+for tool in groff man; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps"; exit 1; }
+done
+
+warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "groff failed: $warnings"; exit 1; }
+[ -z "$warnings" ] || { echo "groff reports:"; echo "$warnings"; exit 1; }
+
+# man writes its rendering warnings (for instance a line it cannot fit) to standard error.
+errors=$(mktemp)
+trap 'rm -f "$errors"' EXIT
+# The C locale is always there, so man has no locale to complain about.
+rendered=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>"$errors") ||
+  { cat "$errors"; echo "man -l failed"; exit 1; }
+problems=$(cat "$errors")
+[ -z "$problems" ] || { echo "man -l reports:"; echo "$problems"; exit 1; }
+for section in NAME SYNOPSIS DESCRIPTION SWITCHES "OUTPUT FORMATS" FILES "PATTERN FILES" \
+  "EXIT STATUS" ENVIRONMENT EXAMPLES; do
+  grep -qx "$section" <<<"$rendered" || { echo "section $section is missing"; exit 1; }
+done
+
+# An entry begins a line of the SWITCHES section: "       /c     Toggle ..." or "       /dstring".
+switches=$(sed -n '/^SWITCHES$/,/^OUTPUT FORMATS$/p' <<<"$rendered")
+usage=$(cd / && "$zeph" /h)
+listed=$(grep -oE '^    /[^ []+' <<<"$usage" | tr -d ' ')
+[ -n "$listed" ] || { echo "no switch found in the usage text:"; echo "$usage"; exit 1; }
+for switch in $listed /o /@ --help --version; do
+  grep -qE "^       $(sed 's/[?]/[?]/g' <<<"$switch")" <<<"$switches" ||
+    { echo "switch $switch has no entry in the man page"; exit 1; }
+done
+# The pattern-file example compiles cleanly and does what the text after it says.
+example=$(sed -n '/^PATTERN FILES$/,/^EXIT STATUS$/p' <<<"$rendered" |
+  awk '/^       Example:$/ { inside = 1; next }
+       inside && /^       [^ ]/ { exit }
+       inside && /^              / { print substr($0, 15) }')
+[ -n "$example" ] || { echo "no pattern-file example found"; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -f "$errors"; rm -rf "$scratch"' EXIT
+cp "$zeph" "$scratch/zeph"
+printf '%s\n' "$example" >"$scratch/main.pat"
+mkdir "$scratch/work"
+printf 'SAR\032 no end' >"$scratch/work/cut.sar"
+printf 'stx\000' >"$scratch/work/lower.stx"
+printf 'S\000W\000T\000\000\000' >"$scratch/work/wide.swt"
+output=$(cd "$scratch/work" && "$scratch/zeph" /nc /w12 '*' 2>&1) ||
+  { echo "the man page's example fails:"; echo "$output"; exit 1; }
+for line in "0 error(s), 0 warning(s)." "cut.sar     : Sample archive (.sar) (?)" \
+  "lower.stx   : Sample text (.stx)" "wide.swt    : Sample wide text (.swt)"; do
+  grep -qxF "$line" <<<"$output" || { echo "the man page's example: no \"$line\" in:"; \
+    echo "$output"; exit 1; }
+done
+echo "man page checked: ${#rendered} characters rendered"

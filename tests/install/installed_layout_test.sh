@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix and runs the installed zeph as a normal user (with a
+# temporary HOME) on a small folder: it must find its pattern files in PREFIX/share/zeph.
+#   installed_layout_test.sh BUILD_DIR SOURCE_DIR
+set -euo pipefail
+build=$1
+source=$2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+prefix=$scratch/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+fail() { echo "$*"; exit 1; }
+for file in bin/zeph share/man/man1/zeph.1.gz share/doc/zeph/copyright; do
+  [ -f "$prefix/$file" ] || fail "$file is not installed"
+done
+for pattern in "$source"/data/patterns/*.pat; do
+  cmp -s "$pattern" "$prefix/share/zeph/$(basename "$pattern")" ||
+    fail "$(basename "$pattern") is not installed in share/zeph"
+done
+[ -z "$(find "$prefix/bin" -name '*.pat')" ] || fail "pattern files are installed beside the program"
+gzip -t "$prefix/share/man/man1/zeph.1.gz" || fail "the installed man page is not valid gzip"
+
+# The folder to identify and the user's home. As root, the run drops to "nobody", for whom the
+# installed folders are read-only, as they are for any user of a real installation.
+work=$scratch/work
+home=$scratch/home
+mkdir -p "$work/sub" "$home"
+printf 'GIF89a\001\000\001\000\000\000\000;' >"$work/picture.gif"
+printf '\037\213\010\000\000\000\000\000\000\003' >"$work/sub/archive.gz"
+printf 'plain text\n' >"$work/notes.txt"
+run_as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown -R 65534:65534 "$home"
+  run_as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+else
+  chmod -R a-w "$prefix"
+fi
+
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+  "$prefix/bin/zeph" /r '*' 2>&1) || fail "the installed zeph failed: $output"
+expect() {
+  grep -qF -- "$1" <<<"$output" || fail "expected \"$1\" in:"$'\n'"$output"
+}
+expect "Parsing patterns..."
+expect "0 error(s), 0 warning(s)."
+expect "picture.gif           : GIF image (.gif)"
+expect "archive.gz            : gzip compressed data (.gz)"
+expect "notes.txt             : Text file (UNIX format)"
+# The user could not write into the installation.
+[ ! -e "$prefix/share/zeph/zeph.ptt" ] || fail "a normal user wrote a datafile into share/zeph"
+
+version=$("${run_as_user[@]}" "$prefix/bin/zeph" --version)
+[ "$version" = "Zephyra version 1.26" ] || fail "--version printed: $version"
+echo "installed layout checked in $prefix"
