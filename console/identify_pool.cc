@@ -42,11 +42,15 @@ void IdentifyPool::submit(std::shared_ptr<const platform::DirectoryHandle> direc
     // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
     // next file when it is done, so another is woken only when files queue up: the number at
     // work grows while files are slow to read (cold data) and stays small while they are fast.
-    std::size_t waiting = jobs_.size() - started_;
-    wake = idle_ > 0 &&
-           (busy_ == 0 || waiting > kQueuedPerBusyThread * static_cast<std::size_t>(busy_));
+    wake = moreHandsNeeded();
   }
   if (wake) jobGiven_.notify_one();
+}
+
+bool IdentifyPool::moreHandsNeeded() const {
+  std::size_t waiting = jobs_.size() - started_;
+  return idle_ > 0 && waiting > 0 &&
+         (busy_ == 0 || waiting > kQueuedPerBusyThread * static_cast<std::size_t>(busy_));
 }
 
 bool IdentifyPool::oldestReady() {
@@ -57,6 +61,8 @@ bool IdentifyPool::oldestReady() {
 IdentifyResult IdentifyPool::takeOldest() {
   std::unique_lock lock(mutex_);
   while (!jobs_.front().done) {
+    // Files queue up while this thread waits: the threads may be slow because reads are.
+    if (moreHandsNeeded()) jobGiven_.notify_one();
     // Waiting for a thread to wake up costs more than the file itself when its data is cached.
     if (started_ < jobs_.size()) {
       identifyNext(lock, ownIdentifier_);

@@ -59,6 +59,8 @@ class IdentifyPool {
   };
 
   void work(FileIdentifier identify);
+  // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
+  bool moreHandsNeeded() const;
   // Identifies the oldest file not yet started; `lock` is held before and after.
   void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify);
 

@@ -34,9 +34,9 @@ SearchPath splitSearchPath(const std::string& prefix, std::string_view mask) {
 }  // namespace
 
 int defaultScanThreads() {
-  constexpr int kThreadsPerCore = 8;
-  constexpr int kFewest = 8;
-  constexpr int kMost = 64;
+  constexpr int kThreadsPerCore = 16;
+  constexpr int kFewest = 16;
+  constexpr int kMost = 128;
   int cores = static_cast<int>(std::thread::hardware_concurrency());
   return std::clamp(cores * kThreadsPerCore, kFewest, kMost);
 }
