@@ -97,7 +97,7 @@ void BM_ScanTree(benchmark::State& state) {
   options.recursionDepth = 0;
   NullBuffer nothing;
   std::ostream out(&nothing);
-  zeph::ConsoleSession session(options, zeph::ConsoleDevice{&out, false, false, 25, 80, {}});
+  zeph::ConsoleSession session(options, zeph::ConsoleDevice{&out, false, false, 25, 80, {}, {}});
   const std::vector<std::string> masks{"*"};
   std::size_t peak = 0;
   for (auto _ : state) {
