@@ -104,7 +104,9 @@ void BM_ScanTree(benchmark::State& state) {
     zeph::ConsoleReport report(session, options, database);
     zeph::Scanner scanner(
         options,
-        [&](const std::string& path) { return zeph::identifyFile(database, buffers, path); },
+        [&](const zeph::FoundFile& file) {
+          return zeph::identifyFileIn(database, buffers, file.directory, file.name);
+        },
         report);
     liveBytes = 0;
     peakBytes = 0;

@@ -14,8 +14,8 @@ ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   console_.setLineColor(kNeutralAttribute);
   std::string current = platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
-  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix)
-                 << std::endl;
+  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix);
+  console_.lineEnd();
   ++console_.lineCounter;
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
@@ -43,7 +43,8 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
   }
   out << options_.delimiter;
   ++console_.lineCounter;
-  out << resultText(result) << std::endl;
+  out << resultText(result);
+  console_.lineEnd();
 }
 
 // A full page written since the last pause is held at the end too, though the pager itself

@@ -20,6 +20,12 @@ std::optional<ConsoleSession>& processSession() {
   return session;
 }
 
+// On a termination signal: what the output holds is written before the terminal is restored.
+void cleanUpOnSignal() {
+  platform::writePendingStandardOutput();
+  platform::restoreTerminal();
+}
+
 // Standard output through a buffer that remembers why a write failed.
 std::ostream& standardOutputStream() {
   static std::ostream stream(&platform::standardOutput());
@@ -69,11 +75,16 @@ PagerResult ConsoleSession::pauseIfPageFull() {
   setLineColor(kNeutralAttribute);
   *out_ << kMorePrompt;
   int key = waitForKey();
-  *out_ << std::endl;
+  lineEnd();
   if (key == 'q' || key == 'Q') return PagerResult::quit;
   lineCounter = 0;
   setTitle(kTitleProcessing);
   return PagerResult::proceed;
+}
+
+void ConsoleSession::lineEnd() {
+  *out_ << '\n';
+  if (!outputRedirected) out_->flush();
 }
 
 int ConsoleSession::waitForKey() {
@@ -110,7 +121,7 @@ ConsoleSession& openConsoleSession(const ScanOptions& options) {
     platform::setTerminalRestoreSequence(restore);
   }
   std::atexit(closeConsoleSession);
-  platform::runBeforeTerminationSignals(platform::restoreTerminal);
+  platform::runBeforeTerminationSignals(cleanUpOnSignal);
   return *session;
 }
 

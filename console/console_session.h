@@ -50,6 +50,8 @@ class ConsoleSession {
   // The pager check made before every result line: once `pauseEvery` lines have been counted,
   // shows "-- More --" and waits for a key. Never pauses when output is redirected.
   PagerResult pauseIfPageFull();
+  // Ends a line: at once on a terminal; when output is redirected, lines go out in blocks.
+  void lineEnd();
   // Flushes the output and waits for one key press; returns the key or -1.
   int waitForKey();
   // False once a write to the output has failed (a full disk, a closed pipe): from then on

@@ -32,6 +32,8 @@ struct ScanOptions {
   bool pauseWhenFinished = false;
   // Tells text from binary files when no format matched ("/u" turns it off).
   bool textDetection = true;
+  // Threads that identify files; 1: one file at a time; 0 or less: as many as suit the machine.
+  std::int32_t scanThreads = 0;
 };
 
 }  // namespace zeph

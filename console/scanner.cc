@@ -1,6 +1,8 @@
 #include "console/scanner.h"
 
+#include <algorithm>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,8 +33,30 @@ SearchPath splitSearchPath(const std::string& prefix, std::string_view mask) {
 
 }  // namespace
 
+int defaultScanThreads() {
+  constexpr int kThreadsPerCore = 16;
+  constexpr int kFewest = 16;
+  constexpr int kMost = 128;
+  int cores = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(cores * kThreadsPerCore, kFewest, kMost);
+}
+
 Scanner::Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report)
-    : options_(options), identify_(std::move(identify)), report_(report) {}
+    : options_(options), report_(report), identify_(std::move(identify)) {}
+
+Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
+                 ScanReport& report)
+    : options_(options), report_(report) {
+  if (threads <= 1) {
+    identify_ = makeIdentifier();
+    return;
+  }
+  pool_ = std::make_unique<IdentifyPool>(makeIdentifier, threads);
+  // Enough files ahead that the threads stay busy while the walk lists the next directories.
+  window_ = static_cast<std::size_t>(threads) * kFilesAheadPerThread;
+}
+
+Scanner::~Scanner() = default;
 
 ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::string> masks,
                                int depth) {
@@ -52,7 +76,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     while (!levels.empty() && levels.back().next == levels.back().subdirectories.size()) {
       levels.pop_back();
     }
-    if (levels.empty()) return ScanOutcome::completed;
+    if (levels.empty()) return reportAll() ? ScanOutcome::completed : ScanOutcome::stopped;
     Level& level = levels.back();
     path.resize(level.prefixLength);
     path += std::exchange(level.subdirectories[level.next++], std::string());
@@ -62,7 +86,8 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
 }
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks) {
-  if (report_.directoryStarted(prefix) == ReportAction::stop) return false;
+  pending_.push_back({true, prefix, {}});
+  if (!reportWithinWindow()) return false;
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask)) return false;
   }
@@ -71,18 +96,68 @@ bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::stri
 
 bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
   SearchPath search = splitSearchPath(prefix, mask);
-  std::optional<std::vector<platform::DirectoryEntry>> entries =
-      platform::listDirectory(search.directory, search.namePattern);
-  if (!entries) return true;
-  std::string filePath;
-  for (const platform::DirectoryEntry& entry : *entries) {
+  std::optional<platform::DirectoryHandle> opened =
+      platform::DirectoryHandle::open(search.directory);
+  if (!opened) return true;
+  // Shared with the files waiting for the pool, which are opened relative to it.
+  auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
+  std::vector<platform::DirectoryEntry> entries = directory->list(search.namePattern);
+  for (const platform::DirectoryEntry& entry : entries) {
     if (entry.isDirectory) continue;
-    filePath = search.directory + entry.name;
+    std::string filePath = search.directory + entry.name;
     if (!platform::pathFitsSystem(filePath)) continue;
-    ScannedFile file{entry.name, filePath, identify_(filePath)};
-    if (report_.fileIdentified(file) == ReportAction::stop) return false;
-    ++filesFound_;
+    if (!fileFound(directory, entry, std::move(filePath))) return false;
   }
+  return true;
+}
+
+bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
+                        const platform::DirectoryEntry& entry, std::string path) {
+  Pending file{false, entry.name, std::move(path)};
+  // What the listing already knows is no regular file is never opened: no FIFO can block the
+  // scan, and no device is touched.
+  if (!entry.isRegularFile) {
+    file.result = {IdentifyCode::cannotOpen, nullptr};
+  } else if (pool_) {
+    file.identifying = true;
+    pool_->submit(directory, file.text, file.path);
+  } else {
+    file.result = identify_(FoundFile{*directory, file.text, file.path});
+  }
+  pending_.push_back(std::move(file));
+  return reportWithinWindow();
+}
+
+// Keeps at most the window waiting (none without a pool), and tells the report everything at
+// the front whose result is known, so that lines appear as soon as the files before them are
+// done.
+bool Scanner::reportWithinWindow() {
+  while (pending_.size() > window_) {
+    if (!reportOldest()) return false;
+  }
+  while (!pending_.empty() && (!pending_.front().identifying || pool_->oldestReady())) {
+    if (!reportOldest()) return false;
+  }
+  return true;
+}
+
+bool Scanner::reportAll() {
+  while (!pending_.empty()) {
+    if (!reportOldest()) return false;
+  }
+  return true;
+}
+
+bool Scanner::reportOldest() {
+  Pending oldest = std::move(pending_.front());
+  pending_.pop_front();
+  if (oldest.isDirectory) {
+    return report_.directoryStarted(oldest.text) == ReportAction::proceed;
+  }
+  if (oldest.identifying) oldest.result = pool_->takeOldest();
+  ScannedFile file{oldest.text, oldest.path, oldest.result};
+  if (report_.fileIdentified(file) == ReportAction::stop) return false;
+  ++filesFound_;
   return true;
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <deque>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/identify_pool.h"
 #include "console/scan_options.h"
 #include "console/scan_report.h"
 #include "identify/identify_result.h"
@@ -16,13 +18,25 @@ namespace zeph {
 // How a scan ended: every mask walked, or the report stopped it ("q" at the pager, lost output).
 enum class ScanOutcome { completed, stopped };
 
-// Identifies one file by its path.
-using FileIdentifier = std::function<IdentifyResult(const std::string& path)>;
+// The number of threads that identify when the run does not choose: several per core, since a
+// thread mostly waits for the disk and cold reads gain from many requests in flight.
+int defaultScanThreads();
 
-// Walks file masks directory by directory, identifies every file found and tells the report.
+// Walks file masks directory by directory, identifies every file found and tells the report, in
+// the order of the walk. With more than one thread, files are identified ahead of the report on
+// a pool, at most a bounded window of them; the report sees exactly what a walk identifying one
+// file at a time would show it, and nothing past the point where it stops the walk.
 class Scanner {
  public:
+  // Files (and directory announcements) that may wait for the report, per identifying thread.
+  static constexpr std::size_t kFilesAheadPerThread = 16;
+
+  // Identifies one file at a time, on the calling thread.
   Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report);
+  // Identifies on `threads` threads, each with an identifier of its own; 1 is the same as above.
+  Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
+          ScanReport& report);
+  ~Scanner();
 
   // Reports every file that one of `masks` matches in the directory `prefix` (empty, or ending
   // in "/"), then, as deep as `recursionDepth` allows, in each sub-directory, depth first; all
@@ -34,13 +48,33 @@ class Scanner {
   std::int32_t filesFound() const { return filesFound_; }
 
  private:
+  // What the walk has found and the report has not yet been told, in walk order.
+  struct Pending {
+    bool isDirectory = false;
+    // A directory's prefix, or a file's name.
+    std::string text;
+    std::string path;
+    // Given to the pool; otherwise the result is already known.
+    bool identifying = false;
+    IdentifyResult result{};
+  };
+
   bool scanDirectory(const std::string& prefix, std::span<const std::string> masks);
   bool scanMask(const std::string& prefix, std::string_view mask);
+  bool fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
+                 const platform::DirectoryEntry& entry, std::string path);
+  bool reportWithinWindow();
+  bool reportOldest();
+  bool reportAll();
   std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth) const;
 
   const ScanOptions& options_;
-  FileIdentifier identify_;
   ScanReport& report_;
+  // Identifies on the calling thread when there is no pool.
+  FileIdentifier identify_;
+  std::unique_ptr<IdentifyPool> pool_;
+  std::size_t window_ = 0;
+  std::deque<Pending> pending_;
   std::int32_t filesFound_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string_view>
@@ -27,6 +29,8 @@ constexpr std::string_view kAboutLine = "Tells what kind of file each file is, b
 constexpr char kConfigFileName[] = "zeph.cfg";
 // After it every argument is a file mask, even one that begins with "/" (an absolute path).
 constexpr std::string_view kEndOfSwitches = "--";
+// More threads than this only cost memory: the disk cannot take that many requests at once.
+constexpr int kMostScanThreads = 256;
 // The GNU spellings, recognised only as the first argument.
 constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
@@ -39,6 +43,7 @@ constexpr std::string_view kUsageLines[] = {
     "    /c         - not colored output,",
     "    /d[string] - set delimiter string,",
     "    /f         - make pause when finished,",
+    "    /j[N]      - identify N files at a time,",
     "    /r[depth]  - recursive scan,",
     "    /p[N]      - make pauses after every N lines,",
     "    /u         - don't use text/binary detection,",
@@ -154,7 +159,8 @@ bool Run::applyCommandLineSwitches() {
 
 bool Run::loadOrCompileFormats() {
   out_ << "Reading datafile... ";
-  DatafileLoad load = loadDatafile(patternDirectory_, kDatafileFileName, options_.checkPatternFiles);
+  DatafileLoad load =
+      loadDatafile(patternDirectory_, kDatafileFileName, options_.checkPatternFiles);
   if (load.catalogue) {
     catalogue_ = std::move(*load.catalogue);
     printFormatCount("");
@@ -194,13 +200,17 @@ RunEnd Run::scanMasks() {
   if (masks.empty()) return printUsage();
 
   const CatalogueIndex index(catalogue_);
-  ReadBuffers buffers(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
-  auto identify = [&](const std::string& path) {
-    return identifyFile(index, buffers, path, identifyOptions);
+  // One identifier per scanning thread, each with its own buffers; the index is shared.
+  auto makeIdentifier = [this, &index, identifyOptions]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    return [&index, buffers, identifyOptions](const FoundFile& file) {
+      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
+    };
   };
+  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
   ConsoleReport report(console_, options_, catalogue_);
-  Scanner scanner(options_, identify, report);
+  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return RunEnd::quitAtPager;
   report.scanFinished(scanner.filesFound());
   return RunEnd::finished;

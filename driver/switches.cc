@@ -44,7 +44,7 @@ std::string bounded(std::string_view text, std::size_t bound) {
   return std::string(text.substr(0, std::min(text.size(), bound)));
 }
 
-constexpr std::array<SwitchRule, 10> kSwitchRules = {{
+constexpr std::array<SwitchRule, 11> kSwitchRules = {{
     {"c", SwitchForm::exact, SwitchSource::both,
      [](SwitchContext& c, std::string_view) { c.options.colorOutput = !c.options.colorOutput; }},
     {"d", SwitchForm::text, SwitchSource::both,
@@ -54,6 +54,10 @@ constexpr std::array<SwitchRule, 10> kSwitchRules = {{
     {"f", SwitchForm::exact, SwitchSource::both,
      [](SwitchContext& c, std::string_view) {
        c.options.pauseWhenFinished = !c.options.pauseWhenFinished;
+     }},
+    {"j", SwitchForm::number, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) {
+       c.options.scanThreads = platform::readSwitchNumber(a);
      }},
     {"m", SwitchForm::text, SwitchSource::configFileOnly,
      [](SwitchContext& c, std::string_view a) {

@@ -139,6 +139,16 @@ IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers
   return identifyBytes(catalogue, buffers, source, options);
 }
 
+template <typename Catalogue>
+IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffers,
+                                  const platform::DirectoryHandle& directory,
+                                  const std::string& name, const IdentifyOptions& options) {
+  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
+  if (!file) return kCannotOpen;
+  FileByteSource source(*file);
+  return identifyBytes(catalogue, buffers, source, options);
+}
+
 }  // namespace
 
 IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
@@ -166,6 +176,18 @@ IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
 IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(catalogue, buffers, path, options);
+}
+
+IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options) {
+  return identifyOpenFileIn(index, buffers, directory, name, options);
+}
+
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options) {
+  return identifyOpenFileIn(catalogue, buffers, directory, name, options);
 }
 
 }  // namespace zeph

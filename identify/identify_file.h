@@ -7,6 +7,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_result.h"
 #include "identify/read_buffers.h"
+#include "platform/directory.h"
 
 namespace zeph {
 
@@ -29,5 +30,14 @@ IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
 IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
+
+// The same for the file `name` of an open directory whose listing found it to be a regular file
+// (symbolic links followed): opened relative to the directory, with no second walk of its path.
+IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options = {});
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+                              const platform::DirectoryHandle& directory, const std::string& name,
+                              const IdentifyOptions& options = {});
 
 }  // namespace zeph

@@ -1,14 +1,16 @@
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <streambuf>
-#include <string>
 
 namespace zeph::platform {
 
 // A stream buffer writing to a file descriptor (standard output) that remembers why a write
 // failed: a write error is reported with its cause, which a C library stream forgets as soon as
 // any later call sets errno. Text is held until a flush or until the buffer is full; after the
-// first failure nothing more is written.
+// first failure nothing more is written. What is held can still be written from a signal handler
+// (writeFromSignalHandler), so a run ended by a termination signal loses none of its lines.
 class DescriptorOutput final : public std::streambuf {
  public:
   explicit DescriptorOutput(int descriptor);
@@ -16,7 +18,12 @@ class DescriptorOutput final : public std::streambuf {
   DescriptorOutput& operator=(const DescriptorOutput&) = delete;
 
   // The errno of the first failed write; 0 while every write succeeded.
-  int errorCode() const { return errorCode_; }
+  int errorCode() const { return errorCode_.load(); }
+
+  // Writes what is held, unless the signal came in the middle of a write (the bytes being
+  // written could then not be told from those already written). Safe in a signal handler on the
+  // thread that writes to this buffer.
+  void writeFromSignalHandler();
 
  protected:
   int_type overflow(int_type c) override;
@@ -24,14 +31,25 @@ class DescriptorOutput final : public std::streambuf {
   int sync() override;
 
  private:
+  static constexpr std::size_t kCapacity = 16384;
+
   bool writePending();
+  bool writeAll(const char* bytes, std::size_t length);
 
   int descriptor_;
-  std::string pending_;
-  int errorCode_ = 0;
+  // Bytes are stored first and counted after, so a signal handler reading the count never sees
+  // a byte that is not yet there.
+  char pending_[kCapacity];
+  std::atomic<std::size_t> length_{0};
+  std::atomic<bool> writing_{false};
+  std::atomic<int> errorCode_{0};
 };
 
 // The process's standard output as a DescriptorOutput, created on first use.
 DescriptorOutput& standardOutput();
+
+// standardOutput().writeFromSignalHandler() once standard output has been used; safe in a
+// signal handler.
+void writePendingStandardOutput();
 
 }  // namespace zeph::platform

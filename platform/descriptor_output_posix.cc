@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform/descriptor_output.h"
 
@@ -8,14 +10,16 @@ namespace zeph::platform {
 
 namespace {
 
-// Larger writes go out in one system call each; smaller ones are gathered up to this size.
-constexpr std::size_t kBufferSize = 16384;
+static_assert(std::atomic<std::size_t>::is_always_lock_free &&
+                  std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "a signal handler may only touch lock-free atomics");
+
+// Set once standard output exists, so that a signal handler never creates it.
+std::atomic<DescriptorOutput*> standardOutputMade{nullptr};
 
 }  // namespace
 
-DescriptorOutput::DescriptorOutput(int descriptor) : descriptor_(descriptor) {
-  pending_.reserve(kBufferSize);
-}
+DescriptorOutput::DescriptorOutput(int descriptor) : descriptor_(descriptor) {}
 
 DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
   if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
@@ -24,10 +28,20 @@ DescriptorOutput::int_type DescriptorOutput::overflow(int_type c) {
 }
 
 std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count) {
-  if (errorCode_ != 0) return 0;
-  pending_.append(text, static_cast<std::size_t>(count));
-  if (pending_.size() >= kBufferSize && !writePending()) return 0;
-  return count;
+  std::streamsize stored = 0;
+  while (stored < count) {
+    if (errorCode_.load() != 0) return stored;
+    std::size_t length = length_.load();
+    if (length == kCapacity) {
+      if (!writePending()) return stored;
+      length = 0;
+    }
+    std::size_t part = std::min(kCapacity - length, static_cast<std::size_t>(count - stored));
+    std::memcpy(pending_ + length, text + stored, part);
+    length_.store(length + part);
+    stored += static_cast<std::streamsize>(part);
+  }
+  return stored;
 }
 
 int DescriptorOutput::sync() {
@@ -35,23 +49,42 @@ int DescriptorOutput::sync() {
 }
 
 bool DescriptorOutput::writePending() {
-  std::size_t done = 0;
-  while (errorCode_ == 0 && done < pending_.size()) {
-    ssize_t written = ::write(descriptor_, pending_.data() + done, pending_.size() - done);
+  writing_.store(true);
+  if (errorCode_.load() == 0) writeAll(pending_, length_.load());
+  length_.store(0);
+  writing_.store(false);
+  return errorCode_.load() == 0;
+}
+
+void DescriptorOutput::writeFromSignalHandler() {
+  if (writing_.load() || errorCode_.load() != 0) return;
+  writeAll(pending_, length_.load());
+  length_.store(0);
+}
+
+bool DescriptorOutput::writeAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    ssize_t written = ::write(descriptor_, bytes, length);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) {
-      errorCode_ = written < 0 ? errno : EIO;
-      break;
+      errorCode_.store(written < 0 ? errno : EIO);
+      return false;
     }
-    done += static_cast<std::size_t>(written);
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
   }
-  pending_.clear();
-  return errorCode_ == 0;
+  return true;
 }
 
 DescriptorOutput& standardOutput() {
   static DescriptorOutput output(STDOUT_FILENO);
+  standardOutputMade.store(&output);
   return output;
+}
+
+void writePendingStandardOutput() {
+  DescriptorOutput* output = standardOutputMade.load();
+  if (output != nullptr) output->writeFromSignalHandler();
 }
 
 }  // namespace zeph::platform

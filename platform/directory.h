@@ -14,6 +14,34 @@ struct DirectoryEntry {
   bool isDirectory = false;
   // The entry itself is a symbolic link (whatever it points to).
   bool isSymlink = false;
+  // Symbolic links followed: a regular file, the only kind of entry that can be identified.
+  bool isRegularFile = false;
+};
+
+// An open directory: listed once, and its files opened by name without walking its path again
+// (see InputFile::openAt). Several threads may open files of one handle at once.
+class DirectoryHandle {
+ public:
+  // Nothing when the directory (empty means the current directory) cannot be opened.
+  static std::optional<DirectoryHandle> open(const std::string& directory);
+
+  DirectoryHandle(DirectoryHandle&& other) noexcept;
+  DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
+  DirectoryHandle(const DirectoryHandle&) = delete;
+  DirectoryHandle& operator=(const DirectoryHandle&) = delete;
+  ~DirectoryHandle();
+
+  // The entries whose names match `mask`, "." and ".." included when they match, sorted by name
+  // bytes; an empty list when nothing matches. Not to be called from two threads at once.
+  std::vector<DirectoryEntry> list(std::string_view mask);
+
+  // The system's handle, for the platform's own calls relative to this directory.
+  int descriptor() const;
+
+ private:
+  explicit DirectoryHandle(void* stream) : stream_(stream) {}
+
+  void* stream_ = nullptr;
 };
 
 // Wild-card match of a whole name: "*" matches any run of characters (also empty, also dots), "?"
@@ -22,9 +50,7 @@ struct DirectoryEntry {
 // those two characters, so "*.*" matches every name.
 bool matchesMask(std::string_view name, std::string_view mask);
 
-// The entries of `directory` (empty means the current directory) whose names match `mask`, "."
-// and ".." included when they match, sorted by name bytes. Nothing when the directory cannot be
-// listed; an empty list when nothing matches.
+// DirectoryHandle::open and list in one: nothing when the directory cannot be listed.
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
                                                          std::string_view mask);
 

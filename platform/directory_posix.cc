@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/directory.h"
 
@@ -16,24 +17,12 @@ namespace zeph::platform {
 
 namespace {
 
-// Closes the directory stream on every way out of a listing.
-class DirectoryStream {
- public:
-  explicit DirectoryStream(const std::string& path) : stream_(::opendir(path.c_str())) {}
-  DirectoryStream(const DirectoryStream&) = delete;
-  DirectoryStream& operator=(const DirectoryStream&) = delete;
-  ~DirectoryStream() {
-    if (stream_ != nullptr) ::closedir(stream_);
-  }
-  DIR* get() const { return stream_; }
-
- private:
-  DIR* stream_;
-};
-
-bool isDirectoryAt(int directoryDescriptor, const char* name, int flags) {
+// What a link points to, or an entry of unknown type is: the type comes from one stat then.
+void classifyByStat(int directoryDescriptor, const char* name, int flags, DirectoryEntry& entry) {
   struct stat info {};
-  return ::fstatat(directoryDescriptor, name, &info, flags) == 0 && S_ISDIR(info.st_mode);
+  if (::fstatat(directoryDescriptor, name, &info, flags) != 0) return;
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  entry.isRegularFile = S_ISREG(info.st_mode);
 }
 
 void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entry) {
@@ -41,9 +30,12 @@ void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entr
     case DT_DIR:
       entry.isDirectory = true;
       return;
+    case DT_REG:
+      entry.isRegularFile = true;
+      return;
     case DT_LNK:
       entry.isSymlink = true;
-      entry.isDirectory = isDirectoryAt(directoryDescriptor, found.d_name, 0);
+      classifyByStat(directoryDescriptor, found.d_name, 0, entry);
       return;
     case DT_UNKNOWN:
       break;
@@ -54,8 +46,16 @@ void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entr
   struct stat info {};
   if (::fstatat(directoryDescriptor, found.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
   entry.isSymlink = S_ISLNK(info.st_mode);
-  entry.isDirectory =
-      entry.isSymlink ? isDirectoryAt(directoryDescriptor, found.d_name, 0) : S_ISDIR(info.st_mode);
+  if (entry.isSymlink) {
+    classifyByStat(directoryDescriptor, found.d_name, 0, entry);
+    return;
+  }
+  entry.isDirectory = S_ISDIR(info.st_mode);
+  entry.isRegularFile = S_ISREG(info.st_mode);
+}
+
+DIR* streamOf(void* stream) {
+  return static_cast<DIR*>(stream);
 }
 
 // Only "/" separates here: a backslash is an ordinary character of a file name.
@@ -83,25 +83,56 @@ std::optional<std::string> resolvedDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
-                                                         std::string_view mask) {
-  DirectoryStream stream(directory.empty() ? std::string(".") : directory);
-  if (stream.get() == nullptr) return std::nullopt;
-  int descriptor = ::dirfd(stream.get());
+std::optional<DirectoryHandle> DirectoryHandle::open(const std::string& directory) {
+  DIR* stream = ::opendir(directory.empty() ? "." : directory.c_str());
+  if (stream == nullptr) return std::nullopt;
+  return DirectoryHandle(stream);
+}
+
+DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
+    : stream_(std::exchange(other.stream_, nullptr)) {}
+
+DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
+  if (this != &other) {
+    if (stream_ != nullptr) ::closedir(streamOf(stream_));
+    stream_ = std::exchange(other.stream_, nullptr);
+  }
+  return *this;
+}
+
+DirectoryHandle::~DirectoryHandle() {
+  if (stream_ != nullptr) ::closedir(streamOf(stream_));
+}
+
+int DirectoryHandle::descriptor() const {
+  return ::dirfd(streamOf(stream_));
+}
+
+std::vector<DirectoryEntry> DirectoryHandle::list(std::string_view mask) {
+  DIR* stream = streamOf(stream_);
+  ::rewinddir(stream);
+  int directoryDescriptor = ::dirfd(stream);
   std::vector<DirectoryEntry> entries;
   for (;;) {
     errno = 0;
-    const dirent* found = ::readdir(stream.get());
+    const dirent* found = ::readdir(stream);
     if (found == nullptr) break;
     if (!matchesMask(found->d_name, mask)) continue;
     DirectoryEntry entry;
     entry.name = found->d_name;
-    classify(descriptor, *found, entry);
+    classify(directoryDescriptor, *found, entry);
     entries.push_back(std::move(entry));
   }
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return entries;
+}
+
+std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
+                                                         std::string_view mask) {
+  std::optional<DirectoryHandle> handle = DirectoryHandle::open(directory);
+  if (!handle) return std::nullopt;
+  return handle->list(mask);
 }
 
 bool pathFitsSystem(std::string_view path) {

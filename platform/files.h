@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/directory.h"
+
 namespace zeph::platform {
 
 // A regular file open for reading. Only regular files (symbolic links followed) are ever opened,
@@ -14,6 +16,9 @@ namespace zeph::platform {
 class InputFile {
  public:
   static std::optional<InputFile> open(const std::string& path);
+  // The file `name` of an open directory, without walking the directory's path again. Only for
+  // entries its listing found to be regular files: the kind is checked after the open only.
+  static std::optional<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -35,6 +40,8 @@ class InputFile {
 
  private:
   InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
+  // Takes an open descriptor (or -1) and keeps it only when it is a regular file.
+  static std::optional<InputFile> openedRegularFile(int descriptor);
   void close();
 
   int descriptor_ = -1;

@@ -18,6 +18,8 @@ namespace {
 // Seconds from 1601-01-01 (the FILETIME epoch) to 1970-01-01.
 constexpr std::uint64_t kFileTimeEpochOffset = 11644473600ULL;
 constexpr std::uint64_t kTicksPerSecond = 10'000'000ULL;
+// Non-blocking, so that a file replaced by a FIFO after its check can never hang the scan.
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
 // The temporary file being written, published for the signal path. Lock-free, so a handler may
 // read it at any moment.
@@ -56,9 +58,18 @@ std::optional<InputFile> InputFile::open(const std::string& path) {
   struct stat info {};
   // Checking before the open keeps device nodes from ever being opened.
   if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  return openedRegularFile(::open(path.c_str(), kOpenFlags));
+}
+
+std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
+                                           const std::string& name) {
+  return openedRegularFile(::openat(directory.descriptor(), name.c_str(), kOpenFlags));
+}
+
+std::optional<InputFile> InputFile::openedRegularFile(int descriptor) {
   if (descriptor < 0) return std::nullopt;
-  // The entry may have been replaced between the two calls; trust only what was opened.
+  // The entry may have been replaced since it was listed or checked; trust only what was opened.
+  struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(descriptor);
     return std::nullopt;

@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 
 #include <csignal>
@@ -41,6 +42,30 @@ void runBeforeTerminationSignals(void (*cleanup)()) {
     action.sa_flags = SA_RESETHAND;
     ::sigaction(signalNumber, &action, nullptr);
   }
+}
+
+TerminationSignalsDeferred::TerminationSignalsDeferred() {
+  sigset_t before;
+  sigset_t deferred;
+  sigemptyset(&deferred);
+  for (int signalNumber : kTerminationSignals) sigaddset(&deferred, signalNumber);
+  if (::pthread_sigmask(SIG_BLOCK, &deferred, &before) != 0) return;
+  unsigned bit = 1;
+  for (int signalNumber : kTerminationSignals) {
+    if (sigismember(&before, signalNumber) == 0) blocked_ |= bit;
+    bit <<= 1;
+  }
+}
+
+TerminationSignalsDeferred::~TerminationSignalsDeferred() {
+  sigset_t released;
+  sigemptyset(&released);
+  unsigned bit = 1;
+  for (int signalNumber : kTerminationSignals) {
+    if ((blocked_ & bit) != 0) sigaddset(&released, signalNumber);
+    bit <<= 1;
+  }
+  ::pthread_sigmask(SIG_UNBLOCK, &released, nullptr);
 }
 
 }  // namespace zeph::platform

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "console/console_session.h"
 #include "console/scanner.h"
 #include "identify/identify_file.h"
+#include "platform/terminal.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
@@ -28,19 +30,22 @@ const std::string kRestore = "\x1b[0m\x1b[23;2t";
 // What the program does around a scan, in the driver's order; runs in the child process. The
 // objects are static because the exit handlers run after this returns.
 int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
-                       const std::vector<std::string>& masks) {
+                       const std::vector<std::string>& masks, int threads = 1) {
   static FormatCatalogue catalogue;
   static ScanOptions options;
   options = preset;
   ConsoleSession& console = openConsoleSession(options);
   if (console.outputRedirected) options.colorOutput = false;
   fs::current_path(directory);
-  ReadBuffers buffers(catalogue);
   console.setTitle(kTitleProcessing);
   ConsoleReport report(console, options, catalogue);
-  Scanner scanner(
-      options, [&](const std::string& path) { return identifyFile(catalogue, buffers, path); },
-      report);
+  IdentifierMaker makeIdentifier = [] {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue);
+    return FileIdentifier([buffers](const FoundFile& file) {
+      return identifyFileIn(catalogue, *buffers, file.directory, file.name);
+    });
+  };
+  Scanner scanner(options, makeIdentifier, threads, report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return 1;
   console.out() << "found " << scanner.filesFound() << std::endl;
   return 0;
@@ -53,11 +58,12 @@ class PagerTerminalTest : public ::testing::Test {
     options_.pauseEvery = 1;
   }
 
-  std::unique_ptr<testing::PtyChild> startScan(const testing::EnvironmentChanges& env = {}) {
+  std::unique_ptr<testing::PtyChild> startScan(const testing::EnvironmentChanges& env = {},
+                                               int threads = 1) {
     fs::path directory = tree_.path();
     ScanOptions options = options_;
-    return testing::PtyChild::start([=] { return scanLikeTheProgram(directory, options, {"*"}); },
-                                    env);
+    return testing::PtyChild::start(
+        [=] { return scanLikeTheProgram(directory, options, {"*"}, threads); }, env);
   }
 
   // How often `part` occurs in `text`.
@@ -226,6 +232,86 @@ TEST(ConsoleWindowSize, FromTheTerminalThenTheEnvironmentThenDefaults) {
   auto defaults =
       testing::runWithOutputToPipe(printWindowSize, {{"LINES", nullptr}, {"COLUMNS", "junk"}});
   EXPECT_EQ(defaults.first, "size 25x80\n");
+}
+
+// Writes lines as the scan does and then is ended by a termination signal, or blocks in a key
+// wait that does not flush; what each way of output must show by then is checked by the parent.
+int writeLinesThen(bool signal) {
+  static ScanOptions options;
+  ConsoleSession& console = openConsoleSession(options);
+  for (std::string line : {"first", "second", "third"}) {
+    console.out() << line;
+    console.lineEnd();
+  }
+  if (signal) ::raise(SIGTERM);
+  platform::waitForKey();
+  return 0;
+}
+
+TEST(OutputBuffering, RedirectedLinesAreAllWrittenBeforeATerminationSignalEndsTheRun) {
+  auto [output, ending] = testing::runWithOutputToPipe([] { return writeLinesThen(true); });
+  EXPECT_FALSE(ending.exited);
+  EXPECT_EQ(ending.signal, SIGTERM);
+  EXPECT_EQ(output, "first\nsecond\nthird\n");
+}
+
+TEST(OutputBuffering, OnATerminalEachLineAppearsAtOnce) {
+  auto child = testing::PtyChild::start([] { return writeLinesThen(false); });
+  ASSERT_NE(child, nullptr);
+  // The child now waits for a key without having flushed anything itself.
+  ASSERT_TRUE(child->waitForKeyMode());
+  EXPECT_TRUE(child->waitFor("first\r\nsecond\r\nthird\r\n")) << child->output();
+  child->send(" ");
+  EXPECT_TRUE(child->finish().exited);
+}
+
+// Pages through a recursive scan of a tree of small directories with `threads` threads: a space
+// at each of the first three prompts, then "q". Returns the terminal's transcript.
+std::string pageThroughThenQuit(const fs::path& directory, int threads,
+                                testing::ChildEnding& ending, bool& restored) {
+  ScanOptions options;
+  options.pauseEvery = 7;
+  options.recursionDepth = 0;
+  auto child = testing::PtyChild::start(
+      [=] { return scanLikeTheProgram(directory, options, {"*"}, threads); });
+  if (child == nullptr) return {};
+  std::size_t from = 0;
+  for (std::string_view key : {" ", " ", " ", "q"}) {
+    if (!child->waitFor("-- More --", from) || !child->waitForKeyMode()) return {};
+    from = child->output().rfind("-- More --") + 1;
+    child->send(key);
+  }
+  ending = child->finish();
+  restored = child->terminalInUsualMode();
+  return child->output();
+}
+
+TEST(PagerTerminalThreadTest, SixteenThreadsPauseAndQuitExactlyLikeOne) {
+  testing::TempDir tree;
+  for (int directory = 0; directory < 12; ++directory) {
+    for (int file = 0; file < 5; ++file) {
+      tree.write("d" + std::to_string(directory) + "/f" + std::to_string(file),
+                 file % 2 == 0 ? std::string("text\n")
+                               : std::string("\x7f"
+                                             "ELF\x02\x01\x01"));
+    }
+  }
+  testing::ChildEnding oneEnding;
+  bool oneRestored = false;
+  std::string one = pageThroughThenQuit(tree.path(), 1, oneEnding, oneRestored);
+  ASSERT_FALSE(one.empty());
+  EXPECT_TRUE(oneEnding.exited);
+  EXPECT_EQ(oneEnding.exitCode, 1);
+  EXPECT_TRUE(oneRestored);
+  testing::ChildEnding manyEnding;
+  bool manyRestored = false;
+  std::string many = pageThroughThenQuit(tree.path(), 16, manyEnding, manyRestored);
+  EXPECT_EQ(many, one);
+  EXPECT_TRUE(manyEnding.exited);
+  EXPECT_EQ(manyEnding.exitCode, 1);
+  EXPECT_TRUE(manyRestored);
+  // Quit before the end of the tree: the last directories were never shown.
+  EXPECT_EQ(one.find("d9/"), std::string::npos);
 }
 
 }  // namespace

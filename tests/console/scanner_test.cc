@@ -32,9 +32,12 @@ class FakeIdentifier {
                   static_cast<std::uint8_t>(catalogue.findOrAddGroup("Odd", 0x1E))),
         stray_("Stray", ".str", 200) {}
 
-  IdentifyResult operator()(const std::string& path) {
+  IdentifyResult operator()(const FoundFile& file) {
+    const std::string& path = file.path;
     paths.push_back(path);
-    if (!platform::InputFile::open(path)) return {IdentifyCode::cannotOpen, nullptr};
+    if (!platform::InputFile::openAt(file.directory, file.name)) {
+      return {IdentifyCode::cannotOpen, nullptr};
+    }
     if (path.ends_with(".exe")) return {IdentifyCode::identified, &executable_};
     if (path.ends_with(".doubt")) return {IdentifyCode::questionable, &doubtful_};
     if (path.ends_with(".stray")) return {IdentifyCode::identified, &stray_};
@@ -70,7 +73,7 @@ class ScannerTest : public ::testing::Test {
                                                    {}});
     ConsoleReport report(session, options_, catalogue_);
     Scanner scanner(
-        options_, [this](const std::string& path) { return identifier_(path); }, report);
+        options_, [this](const FoundFile& file) { return identifier_(file); }, report);
     outcome_ = scanner.scanMasks("", masks, 1);
     filesFound_ = scanner.filesFound();
     lineCounter_ = session.lineCounter;
@@ -328,7 +331,10 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   ConsoleReport report(session, options_, catalogue_);
   ReadBuffers buffers(catalogue_);
   Scanner scanner(
-      options_, [&](const std::string& path) { return identifyFile(catalogue_, buffers, path); },
+      options_,
+      [&](const FoundFile& file) {
+        return identifyFileIn(catalogue_, buffers, file.directory, file.name);
+      },
       report);
   EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::completed);
   std::string output = out_.str();

@@ -35,6 +35,7 @@ const std::string kUsage =
     "    /c         - not colored output,\n"
     "    /d[string] - set delimiter string,\n"
     "    /f         - make pause when finished,\n"
+    "    /j[N]      - identify N files at a time,\n"
     "    /r[depth]  - recursive scan,\n"
     "    /p[N]      - make pauses after every N lines,\n"
     "    /u         - don't use text/binary detection,\n"

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "support/current_directory_guard.h"
 #include "support/temp_dir.h"
 
@@ -147,18 +148,42 @@ TEST(Directory, EntryKindsFollowLinksButMarkThem) {
     std::string name;
     bool isDirectory;
     bool isSymlink;
+    bool isRegularFile;
   };
   const Expected expected[] = {
-      {".", true, false},          {"..", true, false},           {"broken", false, true},
-      {"dir", true, false},        {"fifo", false, false},        {"file", false, false},
-      {"link-to-dir", true, true}, {"link-to-file", false, true},
+      {".", true, false, false},          {"..", true, false, false},
+      {"broken", false, true, false},     {"dir", true, false, false},
+      {"fifo", false, false, false},      {"file", false, false, true},
+      {"link-to-dir", true, true, false}, {"link-to-file", false, true, true},
   };
   ASSERT_EQ(entries->size(), std::size(expected));
   for (std::size_t i = 0; i < entries->size(); ++i) {
     EXPECT_EQ((*entries)[i].name, expected[i].name);
     EXPECT_EQ((*entries)[i].isDirectory, expected[i].isDirectory) << expected[i].name;
     EXPECT_EQ((*entries)[i].isSymlink, expected[i].isSymlink) << expected[i].name;
+    EXPECT_EQ((*entries)[i].isRegularFile, expected[i].isRegularFile) << expected[i].name;
   }
+}
+
+TEST(Directory, AHandleListsAgainAndOpensItsFilesByName) {
+  testing::TempDir temp;
+  temp.write("a.txt", "abc");
+  temp.makeDirectory("sub");
+  ASSERT_EQ(::mkfifo(temp.pathOf("fifo").c_str(), 0600), 0);
+  std::optional<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(handle.has_value());
+  EXPECT_EQ(handle->list("*.txt").size(), 1u);
+  // A second listing sees the directory as it is now.
+  temp.write("b.txt", "");
+  EXPECT_EQ(handle->list("*.txt").size(), 2u);
+  std::optional<InputFile> file = InputFile::openAt(*handle, "a.txt");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size(), 3u);
+  // Whatever the name turns out to be, only a regular file is kept open; a FIFO never blocks.
+  for (std::string name : {"fifo", "sub", "missing", "."}) {
+    EXPECT_FALSE(InputFile::openAt(*handle, name).has_value()) << name;
+  }
+  EXPECT_FALSE(DirectoryHandle::open(temp.pathOf("missing")).has_value());
 }
 
 TEST(Directory, UnlistableDirectoriesFail) {

@@ -1,0 +1,104 @@
+#include "console/identify_pool.h"
+
+#include <utility>
+
+#include "platform/signals.h"
+
+namespace zeph {
+
+namespace {
+
+// Files queued per busy thread before one more thread is woken.
+constexpr std::size_t kQueuedPerBusyThread = 4;
+
+}  // namespace
+
+IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
+    : ownIdentifier_(makeIdentifier()) {
+  // The threads never take a termination signal, so its cleanup runs on the thread that writes
+  // the output.
+  platform::TerminationSignalsDeferred deferred;
+  threads_.reserve(static_cast<std::size_t>(threads));
+  for (int i = 0; i < threads; ++i) {
+    threads_.emplace_back([this, identify = makeIdentifier()] { work(identify); });
+  }
+}
+
+IdentifyPool::~IdentifyPool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  jobGiven_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void IdentifyPool::submit(std::shared_ptr<const platform::DirectoryHandle> directory,
+                          std::string name, std::string path) {
+  bool wake = false;
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back({std::move(directory), std::move(name), std::move(path)});
+    // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
+    // next file when it is done, so another is woken only when files queue up: the number at
+    // work grows while files are slow to read (cold data) and stays small while they are fast.
+    wake = moreHandsNeeded();
+  }
+  if (wake) jobGiven_.notify_one();
+}
+
+bool IdentifyPool::moreHandsNeeded() const {
+  std::size_t waiting = jobs_.size() - started_;
+  return idle_ > 0 && waiting > 0 &&
+         (busy_ == 0 || waiting > kQueuedPerBusyThread * static_cast<std::size_t>(busy_));
+}
+
+bool IdentifyPool::oldestReady() {
+  std::lock_guard lock(mutex_);
+  return !jobs_.empty() && jobs_.front().done;
+}
+
+IdentifyResult IdentifyPool::takeOldest() {
+  std::unique_lock lock(mutex_);
+  while (!jobs_.front().done) {
+    // Files queue up while this thread waits: the threads may be slow because reads are.
+    if (moreHandsNeeded()) jobGiven_.notify_one();
+    // Waiting for a thread to wake up costs more than the file itself when its data is cached.
+    if (started_ < jobs_.size()) {
+      identifyNext(lock, ownIdentifier_);
+    } else {
+      jobDone_.wait(lock, [this] { return jobs_.front().done; });
+    }
+  }
+  IdentifyResult result = jobs_.front().result;
+  jobs_.pop_front();
+  --started_;
+  return result;
+}
+
+void IdentifyPool::work(FileIdentifier identify) {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    ++idle_;
+    jobGiven_.wait(lock, [this] { return stopping_ || started_ < jobs_.size(); });
+    --idle_;
+    if (stopping_) return;
+    ++busy_;
+    identifyNext(lock, identify);
+    --busy_;
+    jobDone_.notify_one();
+  }
+}
+
+void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock,
+                                const FileIdentifier& identify) {
+  // A deque keeps its elements in place while others are added or taken at its ends.
+  Job& job = jobs_[started_++];
+  lock.unlock();
+  IdentifyResult result = identify(FoundFile{*job.directory, job.name, job.path});
+  lock.lock();
+  job.result = result;
+  job.done = true;
+}
+
+}  // namespace zeph

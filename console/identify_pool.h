@@ -1,0 +1,82 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "identify/identify_result.h"
+#include "platform/directory.h"
+
+namespace zeph {
+
+// A file the walk found, as an identifier gets it.
+struct FoundFile {
+  // The directory it was listed in, open.
+  const platform::DirectoryHandle& directory;
+  // Its name there.
+  const std::string& name;
+  // The directory part of the search joined with the name.
+  const std::string& path;
+};
+
+// Identifies one file.
+using FileIdentifier = std::function<IdentifyResult(const FoundFile& file)>;
+
+// Makes an identifier for one thread; each identifier has buffers of its own.
+using IdentifierMaker = std::function<FileIdentifier()>;
+
+// Identifies files on threads of its own and hands the results back in the order the files were
+// given. Whoever gives the files bounds how many wait. Destroying the pool drops the files not
+// yet started and waits for those being identified.
+class IdentifyPool {
+ public:
+  IdentifyPool(const IdentifierMaker& makeIdentifier, int threads);
+  IdentifyPool(const IdentifyPool&) = delete;
+  IdentifyPool& operator=(const IdentifyPool&) = delete;
+  ~IdentifyPool();
+
+  void submit(std::shared_ptr<const platform::DirectoryHandle> directory, std::string name,
+              std::string path);
+  // Whether the oldest file given and not yet taken is identified.
+  bool oldestReady();
+  // Gives the result of the oldest file given and not yet taken. Rather than wait while files
+  // remain that no thread has started, the calling thread identifies them itself.
+  IdentifyResult takeOldest();
+
+ private:
+  struct Job {
+    std::shared_ptr<const platform::DirectoryHandle> directory;
+    std::string name;
+    std::string path;
+    IdentifyResult result{};
+    bool done = false;
+  };
+
+  void work(FileIdentifier identify);
+  // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
+  bool moreHandsNeeded() const;
+  // Identifies the oldest file not yet started; `lock` is held before and after.
+  void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify);
+
+  // The calling thread's own identifier, for the files it identifies while it would wait.
+  FileIdentifier ownIdentifier_;
+  std::mutex mutex_;
+  std::condition_variable jobGiven_;
+  std::condition_variable jobDone_;
+  // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
+  std::deque<Job> jobs_;
+  std::size_t started_ = 0;
+  // Threads identifying a file now, and threads waiting for one.
+  int busy_ = 0;
+  int idle_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace zeph
