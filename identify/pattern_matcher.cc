@@ -37,6 +37,12 @@ bool matchPattern(const PatternRecord& pattern, std::span<const std::uint8_t> by
   return false;
 }
 
+bool patternMatchesAt(const PatternRecord& pattern, std::span<const std::uint8_t> head,
+                      std::span<const std::uint8_t> tail) {
+  auto bytes = patternBytes(pattern, head, tail);
+  return bytes && matchPattern(pattern, *bytes);
+}
+
 MatchResult matchFormat(const FormatRecord& format, std::span<const std::uint8_t> head,
                         std::span<const std::uint8_t> tail) {
   std::size_t patternCount = format.patternCount;

@@ -12,6 +12,11 @@ namespace zeph {
 // without a body, or one longer than the bytes at hand, never matches.
 bool matchPattern(const PatternRecord& pattern, std::span<const std::uint8_t> bytes);
 
+// Whether the pattern matches where its offset puts it in the head or the tail bytes (see
+// matchFormat); a pattern reaching outside them does not.
+bool patternMatchesAt(const PatternRecord& pattern, std::span<const std::uint8_t> head,
+                      std::span<const std::uint8_t> tail);
+
 // Compares the format's patterns, in slot order, with the valid head bytes of a file (its first
 // bytes) and the valid tail bytes (its last bytes; empty while the tail is not read yet). A
 // pattern that would reach outside those bytes does not match, so a record read from anywhere
