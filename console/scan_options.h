@@ -3,11 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zeph {
 
 inline constexpr std::size_t kMaxDelimiterLength = 7;
 inline constexpr std::size_t kMaxDefaultMaskLength = 31;
+
+// How the results are written: lines for a person, or records for a program ("/o").
+enum class OutputFormat { text, json, csv };
 
 // The run's settings: built-in defaults here, then the configuration file, then the command
 // line. Text values are kept within their bounds by whoever sets them.
@@ -28,6 +32,14 @@ struct ScanOptions {
   bool pauseWhenFinished = false;
   // Tells text from binary files when no format matched ("/u" turns it off).
   bool textDetection = true;
+  OutputFormat outputFormat = OutputFormat::text;
+  // Files naming further paths to identify ("/@"), in command-line order; "-" is standard input.
+  std::vector<std::string> fileLists;
 };
+
+// Whether the output is records for a program, which leave standard output to the records alone.
+inline bool writesRecords(const ScanOptions& options) {
+  return options.outputFormat != OutputFormat::text;
+}
 
 }  // namespace zeph

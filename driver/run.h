@@ -17,6 +17,7 @@ enum class RunEnd {
   compileErrors,  // the pattern files had errors
   quitAtPager,    // "q" or "Q" at a "-- More --" prompt
   outputLost,     // a write to standard output failed: the results did not arrive
+  listUnreadable,  // a file list ("/@") could not be opened or read
 };
 
 int exitCodeFor(RunEnd end);
