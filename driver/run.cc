@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -98,8 +99,11 @@ class Run {
   std::ostream& messages() { return *messages_; }
   void quietenForRecords();
   bool applyCommandLineSwitches();
+  DatafileSituation datafileSituation() const;
+  std::string datafileName(const std::string& path) const;
   bool loadOrCompileFormats();
   bool compileFormats();
+  void saveCompiledFormats();
   void printFormatCount(std::string_view lead);
   RunEnd scanMasks();
   std::unique_ptr<ScanReport> makeReport();
@@ -122,6 +126,7 @@ class Run {
   std::string programDirectory_;
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
+  DatafileSituation situation_;
   FormatCatalogue catalogue_;
 };
 
@@ -204,36 +209,68 @@ bool Run::applyCommandLineSwitches() {
   return true;
 }
 
+DatafileSituation Run::datafileSituation() const {
+  UserEnvironment environment{platform::environmentVariable("HOME"),
+                              platform::environmentVariable("XDG_CACHE_HOME"),
+                              platform::environmentVariable("XDG_CONFIG_HOME")};
+  std::string userFile = userPatternFile(environment);
+  if (!userFile.empty() && !platform::pathExists(userFile)) userFile.clear();
+  bool writable =
+      platform::directoryWritable(patternDirectory_.empty() ? std::string(".") : patternDirectory_);
+  return {patternDirectory_, writable, userFile, environment};
+}
+
+// The datafile functions take names relative to the pattern directory, or absolute ones.
+std::string Run::datafileName(const std::string& path) const {
+  if (!patternDirectory_.empty() && path.starts_with(patternDirectory_)) {
+    return path.substr(patternDirectory_.size());
+  }
+  return path;
+}
+
+// The first valid datafile of the load order serves; when none does, the compile starts from the
+// largest buffer sizes any of them handed on.
 bool Run::loadOrCompileFormats() {
   messages() << "Reading datafile... ";
-  DatafileLoad load =
-      loadDatafile(patternDirectory_, kDatafileFileName, options_.checkPatternFiles);
-  if (load.catalogue) {
-    catalogue_ = std::move(*load.catalogue);
-    printFormatCount("");
-    return true;
+  situation_ = datafileSituation();
+  for (const std::string& path : datafileLoadOrder(situation_)) {
+    DatafileLoad load =
+        loadDatafile(patternDirectory_, datafileName(path), options_.checkPatternFiles);
+    if (load.catalogue) {
+      catalogue_ = std::move(*load.catalogue);
+      printFormatCount("");
+      return true;
+    }
+    catalogue_.headBufferSize = std::max(catalogue_.headBufferSize, load.headBufferSize);
+    catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, load.tailBufferSize);
   }
   messages() << std::endl;
-  catalogue_.headBufferSize = load.headBufferSize;
-  catalogue_.tailBufferSize = load.tailBufferSize;
   if (!compileFormats()) return false;
   printFormatCount("Done. ");
   return true;
 }
 
+// The user's own pattern file comes first, so its formats are tried before the shipped ones.
 bool Run::compileFormats() {
   messages() << "Parsing patterns..." << std::endl;
   PatternCompiler compiler(catalogue_, patternDirectory_, &messages());
+  if (!situation_.userPatternFile.empty()) compiler.compileFile(situation_.userPatternFile);
   compiler.compileFile(kMainPatternFileName);
   if (compiler.errorCount() != 0 || compiler.warningCount() != 0) messages() << std::endl;
   messages() << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
              << std::endl;
   if (compiler.errorCount() != 0) return false;
-  if (!saveDatafile(catalogue_, patternDirectory_, kDatafileFileName)) {
-    messages() << "Can not create datafile (\"" << kDatafileFileName << "\")." << std::endl
-               << std::endl;
-  }
+  saveCompiledFormats();
   return true;
+}
+
+void Run::saveCompiledFormats() {
+  std::string path = datafileSavePath(situation_);
+  if (path.starts_with('/')) platform::createDirectories(path.substr(0, path.rfind('/')));
+  if (path.empty() || !saveDatafile(catalogue_, patternDirectory_, datafileName(path))) {
+    std::string shown = path.empty() ? std::string(kDatafileFileName) : datafileName(path);
+    messages() << "Can not create datafile (\"" << shown << "\")." << std::endl << std::endl;
+  }
 }
 
 void Run::printFormatCount(std::string_view lead) {

@@ -10,6 +10,7 @@
 #include "formats/byte_io.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace zeph {
 
@@ -67,7 +68,7 @@ bool sourceFilesUnchanged(std::span<const std::uint8_t> fileList, std::uint32_t 
     storedTime |= FileTime{in.u32()} << 32;
     // A NUL would cut the path short and check some other file.
     if (!in.ok() || name.find('\0') != std::string::npos) return false;
-    if (!sourceFileUnchanged(directory + name, storedTime)) return false;
+    if (!sourceFileUnchanged(platform::inDirectory(directory, name), storedTime)) return false;
   }
   return in.remaining() == 0;
 }
@@ -194,7 +195,7 @@ DatafileLoad keptSizes(const DatafileHeader& header) {
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
                           bool checkSources) {
   DatafileLoad load;
-  std::optional<std::string> bytes = platform::readWholeFile(directory + name);
+  std::optional<std::string> bytes = platform::readWholeFile(platform::inDirectory(directory, name));
   if (!bytes) return load;
   ByteReader in(asBytes(*bytes));
   std::optional<DatafileHeader> header = readHeader(in);
@@ -249,7 +250,7 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
   writeBlock(out, kStartBlockTag, catalogue.startList);
   writeBlock(out, kEndBlockTag, catalogue.endList);
   writeBlock(out, kLastBlockTag, catalogue.lastList);
-  return platform::writeFileAtomically(directory + name, out.data());
+  return platform::writeFileAtomically(platform::inDirectory(directory, name), out.data());
 }
 
 }  // namespace zeph
