@@ -73,9 +73,13 @@ def peak_memory_of_run(zeph, work, entries):
     with open(name, "wb") as out:
         for _ in range(entries // 1000):
             out.write(b"missing\n" * 1000)
+    # AddressSanitizer keeps freed memory aside up to a bound, which a long run reaches: only the
+    # program's own memory is compared here.
+    environment = dict(os.environ)
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"
     done = subprocess.run(["/usr/bin/time", "-f", "%M", zeph, "/nc", "/ojson", "/@" + name],
-                          cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True,
-                          timeout=300)
+                          cwd=work, env=environment, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=True, timeout=300)
     return int(done.stderr.splitlines()[-1])
 
 
