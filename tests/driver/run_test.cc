@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/current_directory_guard.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -23,6 +25,9 @@ constexpr char kPatterns[] =
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : guard_(current_.path()) {
+    // The tester's own pattern file and cache stay out of these runs.
+    ::setenv("XDG_CONFIG_HOME", testing::kAbsentUserFolder, 1);
+    ::setenv("XDG_CACHE_HOME", testing::kAbsentUserFolder, 1);
     program_.write("main.pat", kPatterns);
     current_.write("doc.sdoc", "SDOC and more");
     current_.write("notes.txt", "plain\n");
