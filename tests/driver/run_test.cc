@@ -37,12 +37,13 @@ class RunTest : public ::testing::Test {
     out_.str("");
     errors_.str("");
     ScanOptions options;
-    ConsoleSession console(options, ConsoleDevice{&out_, terminal, false, 25, 80, [&keys] {
-                                                    if (keys.empty()) return -1;
-                                                    int key = keys.front();
-                                                    keys.erase(0, 1);
-                                                    return key;
-                                                  }});
+    auto readKey = [&keys] {
+      if (keys.empty()) return -1;
+      int key = keys.front();
+      keys.erase(0, 1);
+      return key;
+    };
+    ConsoleSession console(options, ConsoleDevice{&out_, terminal, false, 25, 80, readKey, {}});
     return runProgram({options, console, errors_, program_.path() + "/"}, arguments);
   }
 
