@@ -32,7 +32,7 @@ struct ConsoleDevice {
   // Returns the key pressed, or -1 when none can be read (which continues like any key).
   std::function<int()> readKey;
   // Why writes to `out` failed (an errno value); without it a failure is reported as EIO.
-  std::function<int()> outputErrorCode;
+  std::function<int()> outputErrorCode = {};
 };
 
 // The console as the program uses it: line colours, titles and the pager, all written through

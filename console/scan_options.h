@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zeph {
 
@@ -11,6 +12,9 @@ inline constexpr std::size_t kMaxDefaultMaskLength = 31;
 // Wider than any terminal line; the padding of a result line never costs more. Names are never
 // cut, so a wider field could only waste memory and output.
 inline constexpr std::int32_t kMaxNameWidth = 1024;
+
+// How the results are written: lines for a person, or records for a program ("/o").
+enum class OutputFormat { text, json, csv };
 
 // The run's settings: built-in defaults here, then the configuration file, then the command
 // line. Text values are kept within their bounds by whoever sets them.
@@ -34,6 +38,14 @@ struct ScanOptions {
   bool textDetection = true;
   // Threads that identify files; 1: one file at a time; 0 or less: as many as suit the machine.
   std::int32_t scanThreads = 0;
+  OutputFormat outputFormat = OutputFormat::text;
+  // Files naming further paths to identify ("/@"), in command-line order; "-" is standard input.
+  std::vector<std::string> fileLists;
 };
+
+// Whether the output is records for a program, which leave standard output to the records alone.
+inline bool writesRecords(const ScanOptions& options) {
+  return options.outputFormat != OutputFormat::text;
+}
 
 }  // namespace zeph

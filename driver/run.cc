@@ -1,14 +1,20 @@
 #include "driver/run.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "console/console_report.h"
+#include "console/csv_report.h"
+#include "console/json_report.h"
+#include "console/listed_files.h"
 #include "console/scanner.h"
 #include "driver/config_file.h"
 #include "driver/install_layout.h"
@@ -18,6 +24,7 @@
 #include "identify/identify_file.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
+#include "platform/path_list.h"
 #include "platform/text.h"
 
 namespace zeph {
@@ -37,6 +44,7 @@ constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 
 constexpr std::string_view kUsageLines[] = {
     "Usage: zeph [switches] <file_masks>",
+    "       zeph --help | -h | --version | -V",
     "",
     "where switches are:",
     "",
@@ -50,6 +58,8 @@ constexpr std::string_view kUsageLines[] = {
     "    /w[width]  - set output width of file name,",
     "    /nc        - don't use config file,",
     "    /nu        - don't check patterns files for changes,",
+    "    /o<format> - output format: text, json (JSON Lines) or csv,",
+    "    /@<file>   - identify the paths listed in file (\"-\": standard input),",
     "    /? or /h   - show this help.",
     "",
 };
@@ -87,23 +97,39 @@ class Run {
  private:
   void printBanner();
   PreScan preScanForHelp() const;
+  void applyLeadingOutputFormat();
+  void releaseMessages();
+  std::ostream& messages() { return *messages_; }
+  void quietenForRecords();
   bool applyCommandLineSwitches();
+  DatafileSituation datafileSituation() const;
+  std::string datafileName(const std::string& path) const;
   bool loadOrCompileFormats();
   bool compileFormats();
+  void saveCompiledFormats();
   void printFormatCount(std::string_view lead);
   RunEnd scanMasks();
+  std::unique_ptr<ScanReport> makeReport();
+  RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
+                       std::int32_t& filesFound);
   RunEnd printUsage();
 
   ScanOptions& options_;
   ConsoleSession& console_;
   std::ostream& out_;
   std::ostream& errors_;
+  // Where the banner, the formats phase and the messages go: standard output in the text mode,
+  // standard error when standard output carries records. Until the switches have said which,
+  // they wait in `pending_`.
+  std::ostringstream pending_;
+  std::ostream* messages_ = &pending_;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
   std::string programDirectory_;
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
+  DatafileSituation situation_;
   FormatCatalogue catalogue_;
 };
 
@@ -115,22 +141,51 @@ RunEnd Run::execute() {
   }
   printBanner();
   PreScan preScan = preScanForHelp();
-  if (preScan == PreScan::showUsage) return printUsage();
-  if (preScan == PreScan::readConfigFile &&
-      !readConfigFile(kConfigFileName, switches_, out_, programDirectory_)) {
-    return RunEnd::badSwitch;
+  if (preScan == PreScan::showUsage) {
+    applyLeadingOutputFormat();
+    releaseMessages();
+    return printUsage();
   }
-  if (!applyCommandLineSwitches()) return RunEnd::badSwitch;
+  bool switchesGood = preScan == PreScan::skipConfigFile ||
+                      readConfigFile(kConfigFileName, switches_, pending_, programDirectory_);
+  switchesGood = switchesGood && applyCommandLineSwitches();
+  releaseMessages();
+  if (!switchesGood) return RunEnd::badSwitch;
   if (console_.outputRedirected) options_.colorOutput = false;
   options_.delimiter = console_.displayText(options_.delimiter);
+  if (writesRecords(options_)) quietenForRecords();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
-  console_.setTitle(kTitleProcessing);
+  if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
   return scanMasks();
 }
 
+// Usage asked for on the command line goes where that command line's output format sends
+// messages; the configuration file is not read for it.
+void Run::applyLeadingOutputFormat() {
+  for (const std::string& argument : arguments_) {
+    if (!isSwitch(argument)) break;
+    if (argument.size() > 1 && platform::toLowerAscii(argument[1]) == 'o') {
+      applySwitch(switches_, argument, false);
+    }
+  }
+}
+
+void Run::releaseMessages() {
+  messages_ = writesRecords(options_) ? &errors_ : &out_;
+  *messages_ << pending_.str() << std::flush;
+  pending_.str({});
+}
+
+// Standard output then carries records only, which nobody reads page by page.
+void Run::quietenForRecords() {
+  options_.colorOutput = false;
+  options_.pauseEvery = 0;
+  options_.pauseWhenFinished = false;
+}
+
 void Run::printBanner() {
-  out_ << kVersionLine << std::endl << kAboutLine << std::endl << std::endl;
+  messages() << kVersionLine << std::endl << kAboutLine << std::endl << std::endl;
 }
 
 // Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
@@ -149,7 +204,8 @@ bool Run::applyCommandLineSwitches() {
   for (; firstMask_ < arguments_.size() && isSwitch(arguments_[firstMask_]); ++firstMask_) {
     const std::string& argument = arguments_[firstMask_];
     if (!applySwitch(switches_, argument, false)) {
-      out_ << "command-line: error: bad switch \"" << argument << "\"" << std::endl << std::endl;
+      messages() << "command-line: error: bad switch \"" << argument << "\"" << std::endl
+                 << std::endl;
       return false;
     }
   }
@@ -157,47 +213,84 @@ bool Run::applyCommandLineSwitches() {
   return true;
 }
 
-bool Run::loadOrCompileFormats() {
-  out_ << "Reading datafile... ";
-  DatafileLoad load =
-      loadDatafile(patternDirectory_, kDatafileFileName, options_.checkPatternFiles);
-  if (load.catalogue) {
-    catalogue_ = std::move(*load.catalogue);
-    printFormatCount("");
-    return true;
+DatafileSituation Run::datafileSituation() const {
+  UserEnvironment environment{platform::environmentVariable("HOME"),
+                              platform::environmentVariable("XDG_CACHE_HOME"),
+                              platform::environmentVariable("XDG_CONFIG_HOME")};
+  std::string userFile = userPatternFile(environment);
+  if (!userFile.empty() && !platform::pathExists(userFile)) userFile.clear();
+  bool writable =
+      platform::directoryWritable(patternDirectory_.empty() ? std::string(".") : patternDirectory_);
+  return {patternDirectory_, writable, userFile, environment};
+}
+
+// The datafile functions take names relative to the pattern directory, or absolute ones.
+std::string Run::datafileName(const std::string& path) const {
+  if (!patternDirectory_.empty() && path.starts_with(patternDirectory_)) {
+    return path.substr(patternDirectory_.size());
   }
-  out_ << std::endl;
-  catalogue_.headBufferSize = load.headBufferSize;
-  catalogue_.tailBufferSize = load.tailBufferSize;
+  return path;
+}
+
+// The first valid datafile of the load order serves; when none does, the compile starts from the
+// largest buffer sizes any of them handed on.
+bool Run::loadOrCompileFormats() {
+  messages() << "Reading datafile... ";
+  situation_ = datafileSituation();
+  for (const std::string& path : datafileLoadOrder(situation_)) {
+    DatafileLoad load =
+        loadDatafile(patternDirectory_, datafileName(path), options_.checkPatternFiles);
+    if (load.catalogue) {
+      catalogue_ = std::move(*load.catalogue);
+      printFormatCount("");
+      return true;
+    }
+    catalogue_.headBufferSize = std::max(catalogue_.headBufferSize, load.headBufferSize);
+    catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, load.tailBufferSize);
+  }
+  messages() << std::endl;
   if (!compileFormats()) return false;
   printFormatCount("Done. ");
   return true;
 }
 
+// The user's own pattern file comes first, so its formats are tried before the shipped ones.
 bool Run::compileFormats() {
-  out_ << "Parsing patterns..." << std::endl;
-  PatternCompiler compiler(catalogue_, patternDirectory_, &out_);
+  messages() << "Parsing patterns..." << std::endl;
+  PatternCompiler compiler(catalogue_, patternDirectory_, &messages());
+  if (!situation_.userPatternFile.empty()) compiler.compileFile(situation_.userPatternFile);
   compiler.compileFile(kMainPatternFileName);
-  if (compiler.errorCount() != 0 || compiler.warningCount() != 0) out_ << std::endl;
-  out_ << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
-       << std::endl;
+  if (compiler.errorCount() != 0 || compiler.warningCount() != 0) messages() << std::endl;
+  messages() << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
+             << std::endl;
   if (compiler.errorCount() != 0) return false;
-  if (!saveDatafile(catalogue_, patternDirectory_, kDatafileFileName)) {
-    out_ << "Can not create datafile (\"" << kDatafileFileName << "\")." << std::endl << std::endl;
-  }
+  saveCompiledFormats();
   return true;
 }
 
+void Run::saveCompiledFormats() {
+  std::string path = datafileSavePath(situation_);
+  if (path.starts_with('/')) platform::createDirectories(path.substr(0, path.rfind('/')));
+  if (path.empty() || !saveDatafile(catalogue_, patternDirectory_, datafileName(path))) {
+    std::string shown = path.empty() ? std::string(kDatafileFileName) : datafileName(path);
+    messages() << "Can not create datafile (\"" << shown << "\")." << std::endl << std::endl;
+  }
+}
+
 void Run::printFormatCount(std::string_view lead) {
-  out_ << lead << catalogue_.formatCount() + kBuiltinExecutableCount << " format(s)." << std::endl
-       << std::endl;
+  messages() << lead << catalogue_.formatCount() + kBuiltinExecutableCount << " format(s)."
+             << std::endl
+             << std::endl;
 }
 
 RunEnd Run::scanMasks() {
   std::vector<std::string> masks(arguments_.begin() + static_cast<std::ptrdiff_t>(firstMask_),
                                  arguments_.end());
-  if (masks.empty() && !options_.defaultMask.empty()) masks.push_back(options_.defaultMask);
-  if (masks.empty()) return printUsage();
+  bool listsGiven = !options_.fileLists.empty();
+  if (masks.empty() && !listsGiven && !options_.defaultMask.empty()) {
+    masks.push_back(options_.defaultMask);
+  }
+  if (masks.empty() && !listsGiven) return printUsage();
 
   const CatalogueIndex index(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
@@ -209,10 +302,55 @@ RunEnd Run::scanMasks() {
     };
   };
   int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
-  ConsoleReport report(console_, options_, catalogue_);
-  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), report);
-  if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return RunEnd::quitAtPager;
-  report.scanFinished(scanner.filesFound());
+  std::unique_ptr<ScanReport> report = makeReport();
+  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), *report);
+  if (!masks.empty() && scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) {
+    return RunEnd::quitAtPager;
+  }
+  std::int32_t filesFound = scanner.filesFound();
+  ReadBuffers buffers(catalogue_);
+  PathIdentifier identify = [&](const std::string& path) {
+    return identifyFile(index, buffers, path, identifyOptions);
+  };
+  if (RunEnd end = scanFileLists(identify, *report, filesFound); end != RunEnd::finished) {
+    return end;
+  }
+  report->scanFinished(filesFound);
+  return RunEnd::finished;
+}
+
+std::unique_ptr<ScanReport> Run::makeReport() {
+  switch (options_.outputFormat) {
+    case OutputFormat::json:
+      return std::make_unique<JsonReport>(console_, catalogue_, messages());
+    case OutputFormat::csv:
+      return std::make_unique<CsvReport>(console_, catalogue_, messages());
+    case OutputFormat::text:
+      break;
+  }
+  return std::make_unique<ConsoleReport>(console_, options_, catalogue_);
+}
+
+// The listed paths follow the masks' results, list after list.
+RunEnd Run::scanFileLists(const PathIdentifier& identify, ScanReport& report,
+                          std::int32_t& filesFound) {
+  for (const std::string& name : options_.fileLists) {
+    std::optional<platform::PathListReader> list = platform::PathListReader::open(name);
+    if (!list) {
+      errors_ << "zeph: can not read file list \"" << name << "\": " << std::strerror(errno)
+              << std::endl;
+      return RunEnd::listUnreadable;
+    }
+    PathSource nextPath = [&list] { return list->next(); };
+    if (reportListedFiles(nextPath, identify, report, filesFound) == ScanOutcome::stopped) {
+      return RunEnd::quitAtPager;
+    }
+    if (list->readError() != 0) {
+      errors_ << "zeph: can not read file list \"" << name
+              << "\": " << std::strerror(list->readError()) << std::endl;
+      return RunEnd::listUnreadable;
+    }
+  }
   return RunEnd::finished;
 }
 
@@ -227,7 +365,7 @@ RunEnd Run::checkOutput(RunEnd end) {
 }
 
 RunEnd Run::printUsage() {
-  for (std::string_view line : kUsageLines) out_ << line << std::endl;
+  for (std::string_view line : kUsageLines) messages() << line << std::endl;
   return RunEnd::usageShown;
 }
 
@@ -244,6 +382,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::quitAtPager:
     case RunEnd::outputLost:
     case RunEnd::noProgramDirectory:
+    case RunEnd::listUnreadable:
       break;
   }
   return 1;

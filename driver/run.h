@@ -18,6 +18,7 @@ enum class RunEnd {
   quitAtPager,    // "q" or "Q" at a "-- More --" prompt
   outputLost,     // a write to standard output failed: the results did not arrive
   noProgramDirectory,  // the program's own directory could not be found
+  listUnreadable,  // a file list ("/@") could not be opened or read
 };
 
 int exitCodeFor(RunEnd end);

@@ -29,6 +29,8 @@ struct SwitchRule {
   SwitchSource source;
   // Receives what follows the letter (nothing for exact words).
   void (*apply)(SwitchContext& context, std::string_view argument);
+  // When set, an argument it refuses makes the token a bad switch.
+  bool (*accepts)(std::string_view argument) = nullptr;
 };
 
 // A value that starts with a double quote loses that quote and the token's last character,
@@ -40,11 +42,25 @@ std::string_view textValue(std::string_view argument) {
   return argument;
 }
 
+struct OutputFormatWord {
+  std::string_view word;
+  OutputFormat format;
+};
+constexpr OutputFormatWord kOutputFormatWords[] = {
+    {"text", OutputFormat::text}, {"json", OutputFormat::json}, {"csv", OutputFormat::csv}};
+
+std::optional<OutputFormat> outputFormatNamed(std::string_view word) {
+  for (const OutputFormatWord& entry : kOutputFormatWords) {
+    if (platform::equalsIgnoringAsciiCase(word, entry.word)) return entry.format;
+  }
+  return std::nullopt;
+}
+
 std::string bounded(std::string_view text, std::size_t bound) {
   return std::string(text.substr(0, std::min(text.size(), bound)));
 }
 
-constexpr std::array<SwitchRule, 11> kSwitchRules = {{
+constexpr std::array<SwitchRule, 13> kSwitchRules = {{
     {"c", SwitchForm::exact, SwitchSource::both,
      [](SwitchContext& c, std::string_view) { c.options.colorOutput = !c.options.colorOutput; }},
     {"d", SwitchForm::text, SwitchSource::both,
@@ -70,6 +86,13 @@ constexpr std::array<SwitchRule, 11> kSwitchRules = {{
     // Acted on by the driver before any switch is applied.
     {"nc", SwitchForm::exact, SwitchSource::commandLineOnly,
      [](SwitchContext&, std::string_view) {}},
+    {"o", SwitchForm::text, SwitchSource::both,
+     [](SwitchContext& c, std::string_view a) { c.options.outputFormat = *outputFormatNamed(a); },
+     [](std::string_view a) { return outputFormatNamed(a).has_value(); }},
+    // A list is read as given, never quoted or cut: its name may hold any byte.
+    {"@", SwitchForm::text, SwitchSource::commandLineOnly,
+     [](SwitchContext& c, std::string_view a) { c.options.fileLists.emplace_back(a); },
+     [](std::string_view a) { return !a.empty(); }},
     {"p", SwitchForm::number, SwitchSource::both,
      [](SwitchContext& c, std::string_view a) {
        std::int32_t lines = platform::readSwitchNumber(a);
@@ -114,6 +137,7 @@ bool applySwitch(SwitchContext& context, std::string_view token, bool fromConfig
   for (const SwitchRule& rule : kSwitchRules) {
     if (!ruleMatches(rule, body)) continue;
     if (!sourceAllows(rule.source, fromConfigFile)) return false;
+    if (rule.accepts != nullptr && !rule.accepts(body.substr(1))) return false;
     rule.apply(context, rule.form == SwitchForm::exact ? std::string_view() : body.substr(1));
     return true;
   }

@@ -11,6 +11,7 @@
 #include "formats/crc32c.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace zeph {
 
@@ -101,7 +102,7 @@ bool sourceFilesUnchanged(std::span<const std::uint8_t> fileList, std::uint32_t 
     storedTime |= FileTime{in.u32()} << 32;
     // A NUL would cut the path short and check some other file.
     if (!in.ok() || name.find('\0') != std::string::npos) return false;
-    if (!sourceFileUnchanged(directory + name, storedTime)) return false;
+    if (!sourceFileUnchanged(platform::inDirectory(directory, name), storedTime)) return false;
   }
   return in.remaining() == 0;
 }
@@ -271,7 +272,7 @@ DatafileLoad keptSizes(const DatafileHeader& header) {
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
                           bool checkSources) {
   DatafileLoad load;
-  std::optional<std::string> bytes = readPlausibleDatafile(directory + name);
+  std::optional<std::string> bytes = readPlausibleDatafile(platform::inDirectory(directory, name));
   if (!bytes) return load;
   ByteReader headerReader(asBytes(*bytes));
   std::optional<DatafileHeader> header = readHeader(headerReader);
@@ -332,7 +333,7 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
   writeBlock(out, kEndBlockTag, catalogue.endList, searchLayout);
   writeBlock(out, kLastBlockTag, catalogue.lastList, searchLayout);
   if (searchLayout) out.u32(crc32c(asBytes(out.data())));
-  return platform::writeFileAtomically(directory + name, out.data());
+  return platform::writeFileAtomically(platform::inDirectory(directory, name), out.data());
 }
 
 }  // namespace zeph

@@ -114,13 +114,15 @@ struct DatafileLoad {
 };
 
 // Reads the datafile `directory + name`, whose file list names pattern files relative to
-// `directory`. With `checkSources` a listed pattern file that exists with another last-write time
-// makes the datafile stale (a failure). A file whose size its header cannot explain is refused
-// after reading the header alone. A loaded catalogue's `sourceFiles` is empty.
+// `directory`. Here and in the file list an absolute name stands for itself: a datafile kept in a
+// cache folder, and a user's pattern file outside the directory. With `checkSources` a listed
+// pattern file that exists with another last-write time makes the datafile stale (a failure). A
+// file whose size its header cannot explain is refused after reading the header alone. A loaded
+// catalogue's `sourceFiles` is empty.
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name, bool checkSources);
 
-// Writes the whole catalogue to `directory + name` through a temporary file that replaces the
-// datafile only when every byte was written; false when it cannot be written (or a pattern-file
+// Writes the whole catalogue to `directory + name` (or to `name` when it is absolute) through a
+// temporary file that replaces the datafile only when every byte was written; false when it cannot be written (or a pattern-file
 // name or the group table cannot be represented), leaving any previous datafile in place.
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
                   const std::string& name);

@@ -11,6 +11,7 @@
 #include "patterns/text_rules.h"
 #include "platform/decimal.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace zeph {
@@ -75,14 +76,18 @@ PatternCompiler::PatternCompiler(FormatCatalogue& catalogue, std::string directo
 
 bool PatternCompiler::compileFile(const std::string& name) {
   if (catalogue_.findSourceFile(name)) return true;
-  std::string path = directory_ + name;
+  std::string path = platform::inDirectory(directory_, name);
   // Taken before the open, so a name that fails to open is also recorded and never retried.
   catalogue_.addSourceFile(name, platform::lastWriteTime(path).value_or(0));
+  std::string includeBase;
   if (includeStack_.empty()) {
     inLastSection_ = false;
     currentGroup_ = 0;
+    if (name.starts_with('/')) includeBase = name.substr(0, name.rfind('/') + 1);
+  } else {
+    includeBase = includeStack_.back().includeBase;
   }
-  includeStack_.push_back(IncludeFrame{name, 0, nullptr});
+  includeStack_.push_back(IncludeFrame{name, std::move(includeBase), 0, nullptr});
   std::optional<std::string> content = platform::readWholeFile(path);
   if (!content) {
     report(CompilerMessage::canNotOpenFile);
@@ -212,7 +217,9 @@ PatternCompiler::LineOutcome PatternCompiler::includeDirective(OpenFormat&,
     report(CompilerMessage::includeTooDeep);
     return LineOutcome::next;
   }
-  return compileFile(name) ? LineOutcome::next : LineOutcome::stopFile;
+  return compileFile(platform::inDirectory(includeStack_.back().includeBase, name))
+             ? LineOutcome::next
+             : LineOutcome::stopFile;
 }
 
 PatternCompiler::LineOutcome PatternCompiler::optionalDirective(OpenFormat& open,

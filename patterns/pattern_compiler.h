@@ -35,7 +35,8 @@ class PatternCompiler {
   PatternCompiler(FormatCatalogue& catalogue, std::string directory,
                   std::ostream* diagnostics = nullptr);
 
-  // Compiles the file `name` and everything it includes. A name already compiled is skipped.
+  // Compiles the file `name` (relative to the directory, or absolute) and everything it includes.
+  // A name already compiled is skipped. Diagnostics and the catalogue name files as given.
   // False only when the file cannot be opened; the compile's success is judged by the counts.
   bool compileFile(const std::string& name);
 
@@ -46,6 +47,10 @@ class PatternCompiler {
   // One open pattern file of the "#include" nesting.
   struct IncludeFrame {
     std::string name;
+    // What the names of its "#include" lines are joined to: empty under a top file named
+    // relative to the compiler's directory, and that top file's own directory under an absolute
+    // one (a user's pattern file), so that its set keeps to its own folder.
+    std::string includeBase;
     int lineNumber = 0;
     std::unique_ptr<std::istream> stream;
   };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zeph::platform {
@@ -9,6 +10,10 @@ namespace zeph::platform {
 // separator; and 0 as well when the only separator is the first character, so that such a path
 // counts as having no directory part (callers that search the root handle that case themselves).
 std::size_t fileNamePart(std::string_view path);
+
+// `name` itself when it is an absolute path, else `directory` (empty, or ending in "/") joined
+// with it: names stored relative to a folder may also name a file anywhere.
+std::string inDirectory(std::string_view directory, std::string_view name);
 
 // Whether both "/" and "\" count as separators here.
 bool isPathSeparator(char c);

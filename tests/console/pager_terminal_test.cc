@@ -290,10 +290,12 @@ TEST(PagerTerminalThreadTest, SixteenThreadsPauseAndQuitExactlyLikeOne) {
   testing::TempDir tree;
   for (int directory = 0; directory < 12; ++directory) {
     for (int file = 0; file < 5; ++file) {
-      tree.write("d" + std::to_string(directory) + "/f" + std::to_string(file),
-                 file % 2 == 0 ? std::string("text\n")
-                               : std::string("\x7f"
-                                             "ELF\x02\x01\x01"));
+      std::string name = std::to_string(directory);
+      name += ".d/";
+      name += std::to_string(file);
+      tree.write(name, file % 2 == 0 ? std::string("text\n")
+                                     : std::string("\x7f"
+                                                   "ELF\x02\x01\x01"));
     }
   }
   testing::ChildEnding oneEnding;

@@ -28,7 +28,7 @@ done
 # An entry begins a line of the SWITCHES section: "       /c     Toggle ..." or "       /dstring".
 switches=$(sed -n '/^SWITCHES$/,/^OUTPUT FORMATS$/p' <<<"$rendered")
 usage=$(cd / && "$zeph" /h)
-listed=$(grep -oE '^    /[^ []+' <<<"$usage" | tr -d ' ')
+listed=$(grep -oE '^    /[^ [<]+' <<<"$usage" | tr -d ' ')
 [ -n "$listed" ] || { echo "no switch found in the usage text:"; echo "$usage"; exit 1; }
 for switch in $listed /o /@ --help --version; do
   grep -qE "^       $(sed 's/[?]/[?]/g' <<<"$switch")" <<<"$switches" ||

@@ -29,6 +29,7 @@ constexpr char kSimplePatterns[] =
 
 const std::string kUsage =
     "Usage: zeph [switches] <file_masks>\n"
+    "       zeph --help | -h | --version | -V\n"
     "\n"
     "where switches are:\n"
     "\n"
@@ -42,6 +43,8 @@ const std::string kUsage =
     "    /w[width]  - set output width of file name,\n"
     "    /nc        - don't use config file,\n"
     "    /nu        - don't check patterns files for changes,\n"
+    "    /o<format> - output format: text, json (JSON Lines) or csv,\n"
+    "    /@<file>   - identify the paths listed in file (\"-\": standard input),\n"
     "    /? or /h   - show this help.\n"
     "\n";
 

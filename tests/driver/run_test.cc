@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/current_directory_guard.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -23,6 +25,9 @@ constexpr char kPatterns[] =
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : guard_(current_.path()) {
+    // The tester's own pattern file and cache stay out of these runs.
+    ::setenv("XDG_CONFIG_HOME", testing::kAbsentUserFolder, 1);
+    ::setenv("XDG_CACHE_HOME", testing::kAbsentUserFolder, 1);
     program_.write("main.pat", kPatterns);
     current_.write("doc.sdoc", "SDOC and more");
     current_.write("notes.txt", "plain\n");
@@ -30,23 +35,20 @@ class RunTest : public ::testing::Test {
 
   RunEnd run(std::vector<std::string> arguments, bool terminal = false, std::string keys = "") {
     out_.str("");
+    errors_.str("");
     ScanOptions options;
-    ConsoleSession console(options, ConsoleDevice{&out_,
-                                                  terminal,
-                                                  false,
-                                                  25,
-                                                  80,
-                                                  [&keys] {
-                                                    if (keys.empty()) return -1;
-                                                    int key = keys.front();
-                                                    keys.erase(0, 1);
-                                                    return key;
-                                                  },
-                                                  {}});
+    auto readKey = [&keys] {
+      if (keys.empty()) return -1;
+      int key = keys.front();
+      keys.erase(0, 1);
+      return key;
+    };
+    ConsoleSession console(options, ConsoleDevice{&out_, terminal, false, 25, 80, readKey, {}});
     return runProgram({options, console, errors_, program_.path() + "/"}, arguments);
   }
 
   std::string output() const { return out_.str(); }
+  std::string errorOutput() const { return errors_.str(); }
 
   testing::TempDir program_;
   testing::TempDir current_;
@@ -116,6 +118,91 @@ TEST_F(RunTest, QuitAtThePagerEndsTheRun) {
   EXPECT_EQ(run({"/p1", "/c", "*"}, true, "q"), RunEnd::quitAtPager);
   EXPECT_TRUE(contains(output(), "-- More --")) << output();
   EXPECT_FALSE(contains(output(), "notes.txt")) << output();
+}
+
+// With records on standard output, everything meant for a person goes to standard error, wherever
+// the output format was chosen and however the run ends.
+TEST_F(RunTest, RecordModesKeepStandardOutputForRecords) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string configFile;
+    RunEnd end;
+    bool records;        // standard output carries records only
+    std::string output;  // all of it when `records`, else a part of it
+    std::string shownOnErrors;
+  };
+  const std::string sdocJson =
+      "{\"path\":\"doc.sdoc\",\"result\":\"identified\",\"format\":\"Sample document\","
+      "\"extension\":\".sdoc\",\"group\":\"Docs\",\"text\":\"Sample document (.sdoc)\"}\n";
+  const std::string csvHeader = "path,result,format,extension,group,text\r\n";
+  const Case cases[] = {
+      {"json",
+       {"/ojson", "*.sdoc"},
+       "",
+       RunEnd::finished,
+       true,
+       sdocJson,
+       "Zephyra version 1.26\n"},
+      {"any case, from the configuration file",
+       {"*.sdoc"},
+       "/OJSON\n",
+       RunEnd::finished,
+       true,
+       sdocJson,
+       "format(s).\n"},
+      {"back to text on the command line",
+       {"/otext", "/w0", "*.sdoc"},
+       "/ocsv\n",
+       RunEnd::finished,
+       false,
+       "Zephyra version 1.26\n",
+       ""},
+      {"csv, nothing found",
+       {"/ocsv", "*.none"},
+       "",
+       RunEnd::finished,
+       true,
+       csvHeader,
+       "No files found!\n"},
+      {"usage", {"/ocsv"}, "", RunEnd::usageShown, true, "", "Usage: zeph"},
+      {"help", {"/ojson", "/?"}, "", RunEnd::usageShown, true, "", "Usage: zeph"},
+      {"bad switch after the format", {"/ojson", "/x"}, "", RunEnd::badSwitch, true, "", "\"/x\""},
+      {"bad format word", {"/oxml", "*"}, "", RunEnd::badSwitch, false, "\"/oxml\"", ""},
+      {"formats phase",
+       {"/ojson", "*.sdoc"},
+       "",
+       RunEnd::finished,
+       true,
+       sdocJson,
+       "Parsing patterns"},
+      {"pauses have no effect",
+       {"/p1", "/f", "/ojson", "*.sdoc"},
+       "",
+       RunEnd::finished,
+       true,
+       sdocJson,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    program_.write("zeph.ptt", "");  // not a datafile: every run compiles
+    current_.write("zeph.cfg", c.configFile);
+    EXPECT_EQ(run(c.arguments, true, "q"), c.end);
+    if (c.records) {
+      EXPECT_EQ(output(), c.output);
+    } else {
+      EXPECT_TRUE(contains(output(), c.output)) << output();
+    }
+    EXPECT_TRUE(contains(errorOutput(), c.shownOnErrors)) << errorOutput();
+  }
+}
+
+TEST_F(RunTest, AnUnreadableFileListEndsTheRunWithTheCause) {
+  EXPECT_EQ(run({"/@no-such-list"}), RunEnd::listUnreadable);
+  EXPECT_EQ(exitCodeFor(RunEnd::listUnreadable), 1);
+  EXPECT_TRUE(contains(errorOutput(), "can not read file list \"no-such-list\"")) << errorOutput();
+  EXPECT_EQ(run({"/@."}), RunEnd::listUnreadable);
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ void expectSameOptions(const ScanOptions& actual, const ScanOptions& expected,
   EXPECT_EQ(actual.defaultMask, expected.defaultMask) << label;
   EXPECT_EQ(actual.pauseEvery, expected.pauseEvery) << label;
   EXPECT_EQ(actual.pauseWhenFinished, expected.pauseWhenFinished) << label;
+  EXPECT_EQ(actual.outputFormat, expected.outputFormat) << label;
+  EXPECT_EQ(actual.fileLists, expected.fileLists) << label;
 }
 
 TEST(Switches, EveryRuleOfTheTable) {
@@ -75,6 +77,23 @@ TEST(Switches, EveryRuleOfTheTable) {
          o.defaultMask = std::string(31, 'm');
        })},
       {{"/m*.txt"}, false, false, defaults},
+      // Output formats: three words in any case, from both sources; the last one given wins.
+      {{"/ojson"}, false, true, with([](ScanOptions& o) { o.outputFormat = OutputFormat::json; })},
+      {{"/OCSV"}, true, true, with([](ScanOptions& o) { o.outputFormat = OutputFormat::csv; })},
+      {{"/ocsv", "/oText"}, false, true, defaults},
+      {{"/o"}, false, false, defaults},
+      {{"/oxml"}, true, false, defaults},
+      {{"/ojsonl"}, false, false, defaults},
+      {{"/ojson", "/o json"}, false, false, with([](ScanOptions& o) {
+         o.outputFormat = OutputFormat::json;
+       })},
+      // File lists: the command line only, any name taken as it is, each kept in order.
+      {{"/@list", "/@-"}, false, true, with([](ScanOptions& o) {
+         o.fileLists = {"list", "-"};
+       })},
+      {{"/@\"a b\""}, false, true, with([](ScanOptions& o) { o.fileLists = {"\"a b\""}; })},
+      {{"/@"}, false, false, defaults},
+      {{"/@list"}, true, false, defaults},
       // Numbers read the way atoi reads them; "/p" with 0 takes the window height.
       {{"/p"}, false, true, with([](ScanOptions& o) { o.pauseEvery = kWindowHeight - 1; })},
       {{"/p0"}, true, true, with([](ScanOptions& o) { o.pauseEvery = kWindowHeight - 1; })},

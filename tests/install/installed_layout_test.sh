@@ -52,6 +52,67 @@ expect "notes.txt             : Text file (UNIX format)"
 # The user could not write into the installation.
 [ ! -e "$prefix/share/zeph/zeph.ptt" ] || fail "a normal user wrote a datafile into share/zeph"
 
+# The datafile went to the user's cache, and the next run reuses it instead of recompiling.
+expect_not() {
+  ! grep -qF -- "$1" <<<"$output" || fail "did not expect \"$1\" in:"$'\n'"$output"
+}
+expect_not "Can not create datafile"
+cache=$home/.cache/zeph
+[ "$(find "$cache" -name 'zeph-*.ptt' | wc -l)" -eq 1 ] || fail "no datafile in $cache"
+run_zeph() {
+  output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+    "$prefix/bin/zeph" "$@" 2>&1) || fail "the installed zeph failed: $output"
+}
+run_zeph /r '*'
+expect_not "Parsing patterns"
+expect "picture.gif           : GIF image (.gif)"
+
+# The user's own formats: compiled before the shipped set (so they win), their #include taken from
+# their own folder, the datafile kept apart from the shipped-only one, a change picked up.
+config=$home/.config/zeph
+mkdir -p "$config"
+cat >"$config/main.pat" <<'PATTERNS'
+[My GIF]
+extension = .mygif
+0:6 = "GIF89a"
+#include "more.pat"
+PATTERNS
+printf '[My sample]\nextension = .mys\n0:4 = "MYS1"\n' >"$config/more.pat"
+printf 'MYS1 and more' >"$work/mine.mys"
+touch -d '2020-01-01 00:00:00' "$config/main.pat" "$config/more.pat"
+if [ "$(id -u)" -eq 0 ]; then chown -R 65534:65534 "$home" "$work"; fi
+run_zeph '*'
+expect "Parsing patterns..."
+expect "0 error(s), 0 warning(s)."
+expect "picture.gif           : My GIF (.mygif)"
+expect "mine.mys              : My sample (.mys)"
+expect_not "Can not create datafile"
+[ "$(find "$cache" -name 'zeph-*.ptt' | wc -l)" -eq 2 ] || fail "the user's datafile is not in $cache"
+run_zeph '*'
+expect_not "Parsing patterns"
+expect "mine.mys              : My sample (.mys)"
+printf '[My sample, changed]\nextension = .mys\n0:4 = "MYS1"\n' >"$config/more.pat"
+touch -d '2021-01-01 00:00:00' "$config/more.pat"
+run_zeph '*'
+expect "Parsing patterns..."
+expect "mine.mys              : My sample, changed (.mys)"
+# Diagnostics name the user's file by its path.
+printf '[Broken]\n0:2 = 41\n' >"$config/more.pat"
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+  "$prefix/bin/zeph" '*' 2>&1) && fail "a broken pattern file of the user's did not fail"
+expect "$config/more.pat(2): error:"
+# XDG_CONFIG_HOME and XDG_CACHE_HOME move both places.
+rm "$config/more.pat"
+mkdir -p "$scratch/xdg-config/zeph" "$scratch/xdg-cache"
+printf '[Elsewhere]\nextension = .mys\n0:4 = "MYS1"\n' >"$scratch/xdg-config/zeph/main.pat"
+if [ "$(id -u)" -eq 0 ]; then chown -R 65534:65534 "$scratch/xdg-config" "$scratch/xdg-cache"; fi
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$scratch/xdg-config" \
+  XDG_CACHE_HOME="$scratch/xdg-cache" "${run_as_user[@]}" "$prefix/bin/zeph" 'mine.mys' 2>&1) ||
+  fail "zeph with XDG folders failed: $output"
+expect "mine.mys              : Elsewhere (.mys)"
+[ "$(find "$scratch/xdg-cache/zeph" -name 'zeph-*.ptt' | wc -l)" -eq 1 ] ||
+  fail "no datafile in XDG_CACHE_HOME"
+
 version=$("${run_as_user[@]}" "$prefix/bin/zeph" --version)
 [ "$version" = "Zephyra version 1.26" ] || fail "--version printed: $version"
 echo "installed layout checked in $prefix"

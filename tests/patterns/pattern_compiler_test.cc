@@ -229,6 +229,26 @@ TEST_F(PatternCompilerTest, EachFormOfANameIsCompiledOnce) {
   EXPECT_NE(database.findSourceFile("b.pat"), FileTime{0});
 }
 
+// A user's own set lives outside the compiler's directory: named by its absolute path, with its
+// includes (nested ones too) taken from its own folder, never from the shipped one.
+TEST_F(PatternCompilerTest, AnAbsoluteTopFileKeepsItsIncludesInItsOwnFolder) {
+  testing::TempDir user;
+  user.write("main.pat", "[U]\nextension = .u\n0:1 = 55\n#include \"sub/more.pat\"\n");
+  user.write("sub/more.pat", "#include \"last.pat\"\n");
+  user.write("last.pat", "[L]\nextension = .l\n0:1 = 4C\nbogus\n");
+  write("last.pat", "[Shipped]\nextension = .s\n0:1 = 53\n");
+  std::string userMain = user.pathOf("main.pat");
+  ASSERT_TRUE(compiler().compileFile(userMain));
+  ASSERT_TRUE(compile("#include \"last.pat\"\n"));
+  EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"L", "U", "Shipped"}));
+  EXPECT_EQ(database.findSourceFile(userMain), platform::lastWriteTime(userMain));
+  EXPECT_EQ(database.findSourceFile(user.pathOf("sub/more.pat")),
+            platform::lastWriteTime(user.pathOf("sub/more.pat")));
+  EXPECT_TRUE(database.findSourceFile("last.pat"));
+  // Its diagnostics name it by that path.
+  EXPECT_TRUE(output.str().starts_with(user.pathOf("last.pat") + "(4): ")) << output.str();
+}
+
 TEST_F(PatternCompilerTest, PropertyLineBeforeADeclarationEndsOnlyThatFile) {
   write("b.pat", "0:1 = 41\n[Never]\nextension = .n\n0:1 = 4E\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n[After]\nextension = .a\n0:1 = 41\n"));

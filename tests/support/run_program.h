@@ -9,6 +9,10 @@ namespace zeph::testing {
 // fails (a full device, a closed descriptor, a pipe nobody reads, with SIGPIPE ignored).
 enum class StandardOutput { captured, fullDevice, closed, brokenPipe };
 
+// XDG_CONFIG_HOME and XDG_CACHE_HOME of every run, unless its `environment` says otherwise: a
+// folder that does not exist, so no test reads or writes the tester's own zeph files.
+inline constexpr char kAbsentUserFolder[] = "/nonexistent/zeph-tests";
+
 struct ProgramRun {
   int exitCode = -1;     // the exit status, or -1 when the program did not exit normally
   int signalNumber = 0;  // the signal that ended it, if any

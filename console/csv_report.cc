@@ -1,0 +1,54 @@
+#include "console/csv_report.h"
+
+#include "console/result_record.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::string_view kRowEnd = "\r\n";
+
+std::string csvRow(const ResultRecord& record) {
+  std::string row = csvField(record.path);
+  for (std::string_view field :
+       {record.result, record.format.value_or(""), record.extension.value_or(""), record.group,
+        std::string_view(record.text)}) {
+    row += ',';
+    row += csvField(field);
+  }
+  return row;
+}
+
+}  // namespace
+
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// Written with the first row, or at the end when there is none, so a run with no files still
+// gives a valid table.
+void CsvReport::writeHeaderOnce() {
+  if (headerWritten_) return;
+  headerWritten_ = true;
+  console_.out() << kCsvHeader << kRowEnd;
+}
+
+ReportAction CsvReport::fileIdentified(const ScannedFile& file) {
+  writeHeaderOnce();
+  // On a terminal nobody parses the table, and a name must not send escape sequences to it.
+  console_.out() << console_.displayText(csvRow(makeResultRecord(file, catalogue_))) << kRowEnd;
+  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
+}
+
+void CsvReport::scanFinished(std::int32_t filesFound) {
+  writeHeaderOnce();
+  if (filesFound == 0) messages_ << "No files found!" << std::endl;
+}
+
+}  // namespace zeph

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "console/console_session.h"
+#include "console/scan_report.h"
+#include "formats/format_catalogue.h"
+
+namespace zeph {
+
+// The results as JSON Lines, one object per file on standard output:
+//   {"path":…,"result":…,"format":…,"extension":…,"group":…,"text":…}
+// and, for a doubtful match of a pattern format, "missing": [{"offset":N,"size":N},…], the
+// optional patterns the file does not hold. Nothing else reaches standard output: "No files
+// found!" goes to `messages` (standard error).
+class JsonReport final : public ScanReport {
+ public:
+  JsonReport(ConsoleSession& console, const FormatCatalogue& catalogue, std::ostream& messages)
+      : console_(console), catalogue_(catalogue), messages_(messages) {}
+
+  ReportAction directoryStarted(const std::string&) override { return ReportAction::proceed; }
+  ReportAction fileIdentified(const ScannedFile& file) override;
+  void scanFinished(std::int32_t filesFound) override;
+
+ private:
+  ConsoleSession& console_;
+  const FormatCatalogue& catalogue_;
+  std::ostream& messages_;
+};
+
+// The JSON object of one file, without a line end.
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue);
+
+}  // namespace zeph

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/scan_report.h"
+#include "console/scanner.h"
+
+namespace zeph {
+
+// Hands out the paths of a list one at a time; nothing at its end.
+using PathSource = std::function<std::optional<std::string>()>;
+
+// Identifies one file by its path.
+using PathIdentifier = std::function<IdentifyResult(const std::string& path)>;
+
+// Identifies every path `nextPath` hands out, each as it stands (no wild cards, no recursion),
+// and tells the report with the path as both name and path, so a text line shows it as listed.
+// Empty entries and directories are passed over; `filesFound` counts the files reported.
+ScanOutcome reportListedFiles(const PathSource& nextPath, const PathIdentifier& identify,
+                              ScanReport& report, std::int32_t& filesFound);
+
+}  // namespace zeph

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/scan_report.h"
+#include "formats/format_catalogue.h"
+
+namespace zeph {
+
+// One file's result as the record outputs carry it. The views point into the scanned file and
+// the catalogue, which must outlive the record.
+struct ResultRecord {
+  std::string_view path;
+  // "identified", "doubtful", "unknown" or "cannot open".
+  std::string_view result;
+  // Absent when no format was found; the extension also when the format has none.
+  std::optional<std::string_view> format;
+  std::optional<std::string_view> extension;
+  // Empty for group 0 and when no format was found.
+  std::string_view group;
+  // Exactly what the text mode writes after the delimiter.
+  std::string text;
+};
+
+ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue);
+
+}  // namespace zeph

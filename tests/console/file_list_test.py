@@ -1,0 +1,104 @@
+#!/usr/bin/env python3
+"""File lists (/@FILE, /@-): LF, CR LF and NUL-separated, from a file and from standard input,
+with directories, empty entries, missing files and (NUL-separated) names holding line breaks; and
+a list of a million paths, which must take no more memory than a short one."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+
+def fail(message):
+    print(message)
+    sys.exit(1)
+
+
+def run(zeph, work, arguments, stdin=b""):
+    done = subprocess.run([zeph, "/nc", *arguments], cwd=work, input=stdin, capture_output=True,
+                          timeout=120)
+    if done.returncode != 0:
+        fail(f"zeph {arguments} ended with {done.returncode}: {done.stderr!r}")
+    return done.stdout
+
+
+def json_results(output):
+    return [(r["path"].encode("utf-8", "surrogateescape"), r["result"])
+            for r in map(json.loads, output.decode("utf-8").splitlines())]
+
+
+def check_lists(zeph, work):
+    entries = [b"a.txt", b"", b"sub", b"sub/b.txt", b"missing.txt", b"./a.txt", b"sub/../a.txt"]
+    # Directories and empty entries are passed over; everything else keeps its place and spelling.
+    expected = [(b"a.txt", "identified"), (b"sub/b.txt", "identified"),
+                (b"missing.txt", "cannot open"), (b"./a.txt", "identified"),
+                (b"sub/../a.txt", "identified")]
+    line_break = b"line\nbreak.txt"
+    forms = {
+        "LF": b"\n".join(entries) + b"\n",
+        "CR LF": b"\r\n".join(entries) + b"\r\n",
+        "LF, no final separator": b"\n".join(entries),
+        "NUL": b"\0".join(entries + [line_break]) + b"\0",
+    }
+    for form, content in forms.items():
+        want = expected + ([(line_break, "identified")] if form == "NUL" else [])
+        with open(os.path.join(work, "list"), "wb") as out:
+            out.write(content)
+        for source, arguments, stdin in (("file", ["/@list"], b""), ("stdin", ["/@-"], content)):
+            got = json_results(run(zeph, work, ["/ojson", *arguments], stdin))
+            if got != want:
+                fail(f"{form} list from {source}: {got}, expected {want}")
+
+    # A line break in a line list splits the name: the halves are two paths that do not exist.
+    got = json_results(run(zeph, work, ["/ojson", "/@-"], line_break + b"\n"))
+    if got != [(b"line", "cannot open"), (b"break.txt", "cannot open")]:
+        fail(f"a line list split at its line break: {got}")
+
+    # Text mode shows the path as listed, after the masks' results; no mask is needed.
+    text = run(zeph, work, ["/w0", "/d|", "/@-", "a.*"], b"sub/b.txt\nnowhere\n")
+    tail = b"a.txt|Text file (UNIX format)\nsub/b.txt|Text file (UNIX format)\n" \
+           b"nowhere|! can not open file !\n"
+    if not text.endswith(tail) or b"-- scanning" in text:
+        fail(f"text mode with a list:\n{text.decode(errors='replace')}")
+    csv = run(zeph, work, ["/ocsv", "/@-"], b"sub/b.txt\n")
+    if csv != b"path,result,format,extension,group,text\r\n" \
+              b"sub/b.txt,identified,Text file (UNIX format),,,Text file (UNIX format)\r\n":
+        fail(f"csv with a list: {csv!r}")
+
+
+def peak_memory_of_run(zeph, work, entries):
+    """Peak resident size in KiB of one run over a list of `entries` paths. GNU time measures it:
+    a child forked from Python would count the interpreter's own pages as well."""
+    name = os.path.join(work, f"list-{entries}")
+    with open(name, "wb") as out:
+        for _ in range(entries // 1000):
+            out.write(b"missing\n" * 1000)
+    # AddressSanitizer keeps freed memory aside up to a bound, which a long run reaches: only the
+    # program's own memory is compared here.
+    environment = dict(os.environ)
+    environment["ASAN_OPTIONS"] = environment.get("ASAN_OPTIONS", "") + ":quarantine_size_mb=0"
+    done = subprocess.run(["/usr/bin/time", "-f", "%M", zeph, "/nc", "/ojson", "/@" + name],
+                          cwd=work, env=environment, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.PIPE, check=True, timeout=300)
+    return int(done.stderr.splitlines()[-1])
+
+
+def main():
+    zeph = sys.argv[1]
+    if not os.access("/usr/bin/time", os.X_OK):
+        fail("/usr/bin/time is missing: run scripts/install-deps")
+    with tempfile.TemporaryDirectory() as work:
+        os.mkdir(os.path.join(work, "sub"))
+        for name in (b"a.txt", b"sub/b.txt", b"line\nbreak.txt"):
+            with open(os.path.join(os.fsencode(work), name), "wb") as out:
+                out.write(b"plain text\n")
+        check_lists(zeph, work)
+        small = peak_memory_of_run(zeph, work, 1000)
+        large = peak_memory_of_run(zeph, work, 1_000_000)
+        # A list held whole would take 8 MB as bytes and several times that as strings.
+        if large > small * 1.25:
+            fail(f"a million-path list took {large} KiB at peak, a thousand-path one {small} KiB")
+    print(f"file lists checked; peak memory {small} KiB for 1000 paths, {large} KiB for 1000000")
+
+
+main()
