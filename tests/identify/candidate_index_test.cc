@@ -143,7 +143,7 @@ const std::vector<CatalogueCase>& catalogueCases() {
          for (int index = 0; index < 40; ++index) {
            std::string key{'a', static_cast<char>('a' + index % 20), static_cast<char>(index)};
            add(catalogue, index % 2 == 0 ? AnchorList::start : AnchorList::end,
-               "Crowded " + std::to_string(index), {{0, {key, "zz" + key}}, {-1, {"a"}}});
+               "Crowded " + std::to_string(index), {{0, {key, "zz" + key.substr(2)}}, {-1, {"a"}}});
          }
          add(catalogue, AnchorList::start, "One byte among them", {{0, {"b"}}, {1, {"a"}}});
          add(catalogue, AnchorList::end, "Short file key", {{0, {"ab"}}, {-1, {"b"}}});
