@@ -479,7 +479,7 @@ extension = .cur
 #optional
 
 ; TGA 1 has no magic: an image type without a colour map (true colour or grey, raw or RLE)
-; needs a zeroed colour map specification and a usual pixel depth; one with a colour map
+; needs zeroed colour map fields and a usual pixel depth; one with a colour map
 ; needs a usual colour map entry size. Weak, so tried last.
 [TGA image]
 extension = .tga
