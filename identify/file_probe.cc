@@ -29,6 +29,7 @@ bool FileProbe::readFirst() {
     tailHeld_ = static_cast<std::size_t>(std::min<std::uint64_t>(buffers_.tail.size(), fileSize_));
     std::copy_n(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_ - tailHeld_),
                 tailHeld_, buffers_.tail.begin());
+    tailCopied_ = true;
   }
   return true;
 }
@@ -67,7 +68,8 @@ bool FileProbe::extendHeadFor(const FormatRecord& format) {
 bool FileProbe::readTail() {
   if (tailRead_) return true;
   tailRead_ = true;
-  if (headHeld_ == fileSize_) return true;
+  // A head read on to the end later still needs the tail read: it was never copied.
+  if (tailCopied_) return true;
   auto count = static_cast<std::size_t>(std::min<std::uint64_t>(buffers_.tail.size(), fileSize_));
   std::optional<std::size_t> got =
       source_.readAt(fileSize_ - count, std::span(buffers_.tail).first(count));

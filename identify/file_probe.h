@@ -62,6 +62,8 @@ class FileProbe final : public PatternBytes {
   std::size_t headHeld_ = 0;
   std::size_t tailHeld_ = 0;
   bool tailRead_ = false;
+  // The first read held the whole file and its tail was copied from there.
+  bool tailCopied_ = false;
   // Far key bytes fetched without growing the head: lookupCount_ bytes from lookupStart_.
   std::array<std::uint8_t, 16> lookup_{};
   std::size_t lookupStart_ = 0;
