@@ -1,6 +1,7 @@
 // The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
-// against 1,000 formats whose magic sits at one offset, over the same files in memory. Compare
-// the two results of one run (the machine is shared): the goal is at most 2x.
+// against 1,000 formats whose magic sits at one offset, over the same files in memory, each
+// through the plain walk and through the candidate index the program uses. Compare the results
+// of one run (the machine is shared): the goal is at most 2x, index against index.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/read_buffers.h"
 #include "patterns/property_line.h"
@@ -64,20 +66,27 @@ std::vector<std::vector<std::uint8_t>> files() {
   return contents;
 }
 
+// Arguments: 1 when every magic is searched for in the first KiB (0: each at one offset), then
+// 1 to identify through the candidate index (0: the plain walk).
 void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
+  CatalogueIndex index(catalogue);
+  bool indexed = state.range(1) != 0;
   ReadBuffers buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
       MemoryByteSource source(bytes);
-      benchmark::DoNotOptimize(identifyBytes(catalogue, buffers, source));
+      benchmark::DoNotOptimize(indexed ? identifyBytes(index, buffers, source)
+                                       : identifyBytes(catalogue, buffers, source));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-// 0: every magic at one offset; 1: every magic searched for in the first KiB.
-BENCHMARK(BM_ThousandFormats)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandFormats)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"searched", "indexed"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zeph

@@ -1,8 +1,8 @@
 // Builds a small random catalogue from the first bytes of the input (offsets near the start, near
-// the end and far out, alternatives, optional patterns, all three lists, records no key
-// describes, buffers sized right or too small) and identifies the rest of the input, padded out
-// on request, through the index, through the plain walk, and through the whole-head reference:
-// the three must agree.
+// the end and far out, search windows, wildcards, alternatives, optional patterns, all three
+// lists, records no key describes, buffers sized right or too small) and identifies the rest of the
+// input, padded out on request, through the index, through the plain walk, and through the
+// whole-head reference: the three must agree.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -40,18 +40,47 @@ std::int32_t pickOffset(InputReader& in) {
   return static_cast<std::int32_t>(choice) - 0xE0;  // -32 to 31
 }
 
+// Wildcards where the input asks for them, but never a whole alternative of them: no record the
+// loader accepts has one.
+void addWildcards(PatternBody& body, InputReader& in) {
+  for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
+    std::size_t start = alternative * body.length();
+    std::size_t kept = in.byte() % body.length();  // always compared
+    for (std::size_t index = 0; index < body.length(); ++index) {
+      if (index == kept || in.byte() % 3 != 0) continue;
+      body.mask()[start + index] = kAnyByteMask;
+      body.bytes()[start + index] = 0;
+    }
+  }
+}
+
+// A window as wide as the input asks, as long as an end-anchored one still ends before the end.
+std::uint16_t pickWindowSpan(std::int32_t offset, std::size_t length, InputReader& in) {
+  std::int64_t span = in.byte() % 48;
+  if (offset < 0) span = std::min<std::int64_t>(span, -std::int64_t{offset} - length);
+  return static_cast<std::uint16_t>(std::max<std::int64_t>(span, 0));
+}
+
 void addPattern(FormatRecord& format, std::size_t slot, InputReader& in) {
   PatternRecord& pattern = format.patterns[slot];
   pattern.offset = pickOffset(in);
   auto length = static_cast<std::uint16_t>(in.byte() % 6);
   auto alternatives = static_cast<std::uint8_t>(1 + in.byte() % 3);
+  std::uint8_t kind = in.byte();
   if (length == 0) return;  // an empty body: a slot nothing can match
-  PatternBody body(length, alternatives);
+  bool masked = (kind & 1) != 0;
+  PatternBody body(length, alternatives, masked);
   // Few distinct byte values, so that patterns meet the file's bytes and each other's.
   for (auto& byte : body.bytes()) byte = static_cast<std::uint8_t>(in.byte() % 4);
+  if (masked) {
+    std::fill(body.mask().begin(), body.mask().end(), kCompareMask);
+    addWildcards(body, in);
+  }
+  if ((kind & 2) != 0) pattern.windowSpan = pickWindowSpan(pattern.offset, length, in);
   if (pattern.offset >= 0) {
     format.headExtent = std::max<std::uint16_t>(
-        format.headExtent, static_cast<std::uint16_t>(std::min(pattern.offset + length, 65535)));
+        format.headExtent,
+        static_cast<std::uint16_t>(std::min<std::int64_t>(pattern.windowEnd() + length, 65535)));
   } else {
     format.tailExtent =
         std::max<std::uint16_t>(format.tailExtent, static_cast<std::uint16_t>(-pattern.offset));

@@ -29,6 +29,19 @@ void setBit(std::span<std::uint64_t> bits, std::size_t index) {
   bits[index / 64] |= std::uint64_t{1} << (index % 64);
 }
 
+// How many leading bytes every alternative of the body compares: a key may hold no wildcard.
+std::size_t leadingComparedBytes(const PatternBody& body) {
+  std::size_t length = std::min<std::size_t>(body.length(), CandidateIndex::kKeyBytes);
+  if (!body.masked()) return length;
+  for (std::size_t index = 0; index < body.alternativeCount(); ++index) {
+    std::span<const std::uint8_t> mask = body.alternativeMask(index);
+    std::size_t compared = 0;
+    while (compared < length && mask[compared] == kCompareMask) ++compared;
+    length = compared;
+  }
+  return length;
+}
+
 std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
   std::uint32_t key = 0;
   for (std::size_t index = 0; index < bytes.size(); ++index) {
@@ -48,9 +61,10 @@ FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
   if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
     return FirstPatternRoute::alwaysTried;
   }
-  // A window has no one offset to file the pattern at, and a wildcard's key bytes say nothing:
-  // such formats are tried for every file until the search pass feeds the index.
-  if (format.patterns[0].searched() || body.masked()) return FirstPatternRoute::alwaysTried;
+  // A window has no one offset to file the pattern at: the search pass finds it instead.
+  if (format.patterns[0].searched()) return FirstPatternRoute::searchFed;
+  // A wildcard says nothing of the byte it stands for, so only the bytes before it make a key.
+  if (leadingComparedBytes(body) == 0) return FirstPatternRoute::alwaysTried;
   return FirstPatternRoute::keyed;
 }
 
@@ -87,7 +101,7 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
 void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position,
                               GroupPlaces& places) {
   const PatternRecord& first = format.patterns[0];
-  auto keyLength = static_cast<std::uint8_t>(std::min<std::size_t>(first.body.length(), kKeyBytes));
+  auto keyLength = static_cast<std::uint8_t>(leadingComparedBytes(first.body));
   auto [place, added] = places.try_emplace(first.offset, groups_.size());
   if (added) {
     groups_.emplace_back();

@@ -44,9 +44,9 @@ class PatternBytes {
 // How the index reaches a format through its first pattern.
 enum class FirstPatternRoute {
   keyed,        // a plain body at a fixed offset: looked up by its leading bytes
-  alwaysTried,  // nothing to look up (an empty body, a record without patterns): tried for every
-                // file
-  searchFed,    // found by a separate search pass (a search window, a leading wildcard)
+  alwaysTried,  // nothing to look up (an empty body, a record without patterns, a leading
+                // wildcard): tried for every file
+  searchFed,    // a search window: tried when the catalogue's search pass found the pattern
 };
 
 // Which route a format's first pattern takes. The one place that learns new kinds of pattern.

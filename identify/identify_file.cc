@@ -79,7 +79,9 @@ const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
     return nullptr;
   }
   std::vector<std::uint32_t>& candidates = search.buffers.candidates;
-  walk.index->candidates(search.probe, {}, candidates);
+  SearchScan& scan = search.buffers.search;
+  SearchHits hits = scan.empty() ? SearchHits{} : scan.firstPatternHits(walk.list);
+  walk.index->candidates(search.probe, hits, candidates);
   for (std::uint32_t position : candidates) {
     if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
   }

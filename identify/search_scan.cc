@@ -1,6 +1,7 @@
 #include "identify/search_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zeph {
@@ -8,6 +9,9 @@ namespace zeph {
 namespace {
 
 constexpr std::size_t kPairValues = 65536;
+// With this few distinct bytes that anchors begin with, the C library's vectorised byte search,
+// once per byte, passes over the window far faster than a look at every byte does.
+constexpr std::size_t kMostLeadsSearchedApart = 8;
 
 // How often a byte turns up in files at large, roughly: zeros and blanks fill padding and text,
 // lower-case letters and digits most text. An anchor of rare bytes is compared in full seldom.
@@ -50,6 +54,10 @@ std::uint16_t pairValue(const std::uint8_t* bytes) {
   return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
 }
 
+bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
+  return (bits[index / 64] >> (index % 64) & 1) != 0;
+}
+
 }  // namespace
 
 SearchScan::SearchScan(const FormatCatalogue& catalogue) {
@@ -57,11 +65,15 @@ SearchScan::SearchScan(const FormatCatalogue& catalogue) {
   tail_.pairBits.assign(kPairValues / 64, 0);
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     std::vector<std::uint32_t>& first = firstPattern_[static_cast<std::size_t>(list)];
-    for (const auto& record : catalogue.list(list)) {
+    const FormatList& records = catalogue.list(list);
+    for (std::size_t position = 0; position < records.size(); ++position) {
+      const FormatRecord& record = *records[position];
       first.push_back(static_cast<std::uint32_t>(patterns_.size()));
-      std::size_t used = std::min<std::size_t>(record->patternCount, kMaxPatterns);
+      std::size_t used = std::min<std::size_t>(record.patternCount, kMaxPatterns);
       for (std::size_t slot = 0; slot < used; ++slot) {
-        if (record->patterns[slot].searched()) addPattern(record->patterns[slot]);
+        if (!record.patterns[slot].searched()) continue;
+        addPattern(record.patterns[slot]);
+        if (slot == 0) leaders_.back() = {true, list, static_cast<std::uint32_t>(position)};
       }
     }
     first.push_back(static_cast<std::uint32_t>(patterns_.size()));
@@ -76,6 +88,7 @@ SearchScan::SearchScan(const FormatCatalogue& catalogue) {
 void SearchScan::addPattern(const PatternRecord& pattern) {
   auto index = static_cast<std::uint32_t>(patterns_.size());
   patterns_.push_back(&pattern);
+  leaders_.emplace_back();
   if (pattern.offset >= 0) {
     auto reach = static_cast<std::size_t>(pattern.windowEnd() + pattern.body.length());
     headReach_ = std::max(headReach_, reach);
@@ -96,6 +109,10 @@ void SearchScan::addPattern(const PatternRecord& pattern) {
       side.byteAnchors[first].push_back(anchor);
     }
     addAnchor(side, pattern, anchor);
+    if (!testBit(side.leadBits, first)) {
+      side.leadBits[first / 64] |= std::uint64_t{1} << (first % 64);
+      side.leads.push_back(first);
+    }
   }
 }
 
@@ -108,7 +125,8 @@ void SearchScan::addAnchor(Side& side, const PatternRecord& pattern, Anchor anch
 }
 
 void SearchScan::scanHead(std::span<const std::uint8_t> head) {
-  std::fill(found_.begin(), found_.end(), std::uint8_t{0});
+  for (std::uint32_t pattern : foundList_) found_[pattern] = 0;
+  foundList_.clear();
   if (head_.any) scan(head_, head, 0);
 }
 
@@ -121,19 +139,40 @@ void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std
   auto held = static_cast<std::int64_t>(bytes.size());
   auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(side.lowest + base, 0, held));
   auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(side.highest + base, 0, held));
-  for (std::size_t position = from; position < to; ++position) {
-    for (const Anchor& anchor : side.byteAnchors[bytes[position]]) {
-      tryAnchor(anchor, bytes, position);
+  if (from >= to) return;
+  if (side.leads.size() > kMostLeadsSearchedApart) {
+    for (std::size_t position = from; position < to; ++position) {
+      if (testBit(side.leadBits, bytes[position])) tryAnchorsAt(side, bytes, position, to);
     }
-    if (position + 1 >= to) break;
-    std::uint16_t value = pairValue(bytes.data() + position);
-    if ((side.pairBits[value / 64] >> (value % 64) & 1) == 0) continue;
-    auto match = std::equal_range(side.pairAnchors.begin(), side.pairAnchors.end(),
-                                  std::pair{value, Anchor{}},
-                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto entry = match.first; entry != match.second; ++entry) {
-      tryAnchor(entry->second, bytes, position);
+    return;
+  }
+  // Each byte is found apart; the order anchors are tried in does not change what is found.
+  const std::uint8_t* end = bytes.data() + to;
+  for (std::uint8_t lead : side.leads) {
+    const std::uint8_t* at = bytes.data() + from;
+    while (at < end) {
+      at = static_cast<const std::uint8_t*>(
+          std::memchr(at, lead, static_cast<std::size_t>(end - at)));
+      if (at == nullptr) break;
+      tryAnchorsAt(side, bytes, static_cast<std::size_t>(at - bytes.data()), to);
+      ++at;
     }
+  }
+}
+
+void SearchScan::tryAnchorsAt(const Side& side, std::span<const std::uint8_t> bytes,
+                              std::size_t position, std::size_t end) {
+  for (const Anchor& anchor : side.byteAnchors[bytes[position]]) {
+    tryAnchor(anchor, bytes, position);
+  }
+  if (position + 1 >= end) return;
+  std::uint16_t value = pairValue(bytes.data() + position);
+  if (!testBit(side.pairBits, value)) return;
+  auto match =
+      std::equal_range(side.pairAnchors.begin(), side.pairAnchors.end(), std::pair{value, Anchor{}},
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto entry = match.first; entry != match.second; ++entry) {
+    tryAnchor(entry->second, bytes, position);
   }
 }
 
@@ -146,6 +185,7 @@ void SearchScan::tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> b
   if (!range || start < range->first || start > range->second) return;
   if (alternativeMatchesAt(pattern.body, anchor.alternative, bytes.data() + start)) {
     found_[anchor.pattern] = 1;
+    foundList_.push_back(anchor.pattern);
   }
 }
 
@@ -153,6 +193,16 @@ SearchOutcomes SearchScan::outcomes(AnchorList list, std::size_t index) const {
   const std::vector<std::uint32_t>& first = firstPattern_[static_cast<std::size_t>(list)];
   if (index + 1 >= first.size()) return {};
   return SearchOutcomes(found_).subspan(first[index], first[index + 1] - first[index]);
+}
+
+std::span<const std::uint32_t> SearchScan::firstPatternHits(AnchorList list) {
+  hits_.clear();
+  for (std::uint32_t pattern : foundList_) {
+    const Leader& leader = leaders_[pattern];
+    if (leader.leads && leader.list == list) hits_.push_back(leader.position);
+  }
+  std::sort(hits_.begin(), hits_.end());
+  return hits_;
 }
 
 }  // namespace zeph

@@ -38,6 +38,11 @@ class SearchScan {
   // Outcomes of the search patterns of record `index` of `list`, in slot order.
   SearchOutcomes outcomes(AnchorList list, std::size_t index) const;
 
+  // Positions, sorted, of the records of `list` whose first pattern is a search pattern found so
+  // far in this file: what the candidate index tries besides its keyed formats. Valid until the
+  // next call.
+  std::span<const std::uint32_t> firstPatternHits(AnchorList list);
+
  private:
   struct Anchor {
     std::uint32_t pattern = 0;      // index into patterns_
@@ -49,6 +54,8 @@ class SearchScan {
     std::array<std::vector<Anchor>, 256> byteAnchors;
     std::vector<std::uint64_t> pairBits;                        // one bit per two-byte anchor value
     std::vector<std::pair<std::uint16_t, Anchor>> pairAnchors;  // sorted by value
+    std::array<std::uint64_t, 4> leadBits{};  // a bit for each byte some anchor begins with
+    std::vector<std::uint8_t> leads;          // the same bytes, listed
     // Where anchors can lie, as positions counted like the patterns' offsets.
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
@@ -58,10 +65,23 @@ class SearchScan {
   void addPattern(const PatternRecord& pattern);
   void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor);
   void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
+  // Tries every anchor that begins with the byte at `position`; pairs end before `end`.
+  void tryAnchorsAt(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position,
+                    std::size_t end);
   void tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes, std::size_t position);
 
+  // Which record a search pattern is the first pattern of, if any.
+  struct Leader {
+    bool leads = false;
+    AnchorList list = AnchorList::start;
+    std::uint32_t position = 0;
+  };
+
   std::vector<const PatternRecord*> patterns_;
+  std::vector<Leader> leaders_;  // parallel to patterns_
   std::vector<std::uint8_t> found_;
+  std::vector<std::uint32_t> foundList_;  // the patterns found in this file, so far
+  std::vector<std::uint32_t> hits_;
   // Per list, the index in patterns_ of each record's first search pattern; one entry more than
   // the list has records, so consecutive entries bound a record's search patterns.
   std::array<std::vector<std::uint32_t>, 3> firstPattern_;

@@ -16,6 +16,7 @@
 #include "identify/file_probe.h"
 #include "identify/identify_file.h"
 #include "identify_fixtures.h"
+#include "patterns/property_line.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
@@ -118,6 +119,21 @@ void add(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
   addFormat(catalogue, list, makeFormat(name, patterns, optionalCount));
 }
 
+// A format written as pattern lines (windows and wildcards among them), the first mandatory and
+// the rest optional, filed in the list its patterns take it to unless it is a last-list format.
+void addLines(FormatCatalogue& catalogue, std::string_view name,
+              const std::vector<std::string>& lines, bool last = false) {
+  auto format = std::make_unique<FormatRecord>(name, ".p", 0);
+  for (const std::string& line : lines) {
+    ASSERT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
+  }
+  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  AnchorList list = last                      ? AnchorList::last
+                    : format->tailExtent != 0 ? AnchorList::end
+                                              : AnchorList::start;
+  addFormat(catalogue, list, std::move(format));
+}
+
 const std::vector<CatalogueCase>& catalogueCases() {
   static const std::vector<CatalogueCase> cases = {
       {"one first pattern shared by many formats, partial and full matches interleaved",
@@ -211,6 +227,19 @@ const std::vector<CatalogueCase>& catalogueCases() {
          add(catalogue, AnchorList::start, "Negative in start list", {{-1, {"a"}}});
          add(catalogue, AnchorList::start, "After", {{0, {"a"}}, {1, {"a"}}});
        }},
+      {"search windows and wildcards in first patterns, among keyed formats of the same bytes",
+       [](FormatCatalogue& catalogue) {
+         addLines(catalogue, "Window", {"1..40:2 = \"ab\"", "0:1 = 61"});
+         addLines(catalogue, "Fixed same bytes", {"3:2 = \"ab\"", "9:1 = 61"});
+         addLines(catalogue, "Window alternatives", {"0..9:3 = \"aab\" | \"Zab\""});
+         addLines(catalogue, "Leading wildcard", {"0:3 = ?? 61 62", "5:1 = 61"});
+         addLines(catalogue, "Inner wildcard", {"2:4 = 61 ?? 62 61", "0:1 = 61"});
+         addLines(catalogue, "Wildcard window", {"0..20:3 = 61 ?? 62"});
+         addLines(catalogue, "End window", {"-30..-3:3 = \"aab\"", "0:1 = 61"});
+         addLines(catalogue, "Start window, end pattern", {"0..12:2 = \"ba\"", "-2:2 = \"ab\""});
+         addLines(catalogue, "Last window", {"-20..-2:2 = \"ab\""}, true);
+         addLines(catalogue, "Last fixed", {"0:1 = 61", "1..5:1 = 7A"}, true);
+       }},
       {"header fields turned around by the analysis, seen by head and tail patterns",
        [](FormatCatalogue& catalogue) {
          add(catalogue, AnchorList::start, "Swapped type",
@@ -293,11 +322,36 @@ TEST(CandidateIndex, RoutesEachFormatByItsFirstPattern) {
   none->patternCount = 0;
   addFormat(catalogue, AnchorList::start, std::move(none));
 
+  addLines(catalogue, "Window", {"0..9:2 = \"ab\""});
+  addLines(catalogue, "Leading wildcard", {"0:2 = ?? 61"});
+  addLines(catalogue, "Wildcard after a key byte", {"7:3 = 61 ?? 62"});
+
   CandidateIndex index(catalogue.startList);
   EXPECT_EQ(index.keyGroupCount(), 2u);
   EXPECT_EQ(std::vector<std::uint32_t>(index.alwaysTried().begin(), index.alwaysTried().end()),
-            (std::vector<std::uint32_t>{2, 3}));
-  EXPECT_TRUE(index.searchFed().empty());
+            (std::vector<std::uint32_t>{2, 3, 5}));
+  EXPECT_EQ(std::vector<std::uint32_t>(index.searchFed().begin(), index.searchFed().end()),
+            (std::vector<std::uint32_t>{4}));
+}
+
+// Search-fed formats are candidates only when the search pass found their first pattern, and a
+// wildcard never becomes part of a key.
+TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
+  FormatCatalogue catalogue;
+  addLines(catalogue, "Found", {"0..9:2 = \"zz\""});
+  addLines(catalogue, "Not found", {"0..9:2 = \"qq\""});
+  addLines(catalogue, "Keyed before a wildcard", {"0:3 = 61 ?? 62"});
+  CatalogueIndex index(catalogue);
+  ReadBuffers buffers(catalogue);
+  Bytes bytes = Bytes().text(0, "aXb..zz");
+  MemoryByteSource source(bytes.span());
+  FileProbe probe(source, buffers);
+  ASSERT_TRUE(probe.readFirst());
+  buffers.search.scanHead(probe.head());
+  std::vector<std::uint32_t> out;
+  index.list(AnchorList::start)
+      .candidates(probe, buffers.search.firstPatternHits(AnchorList::start), out);
+  EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));
 }
 
 TEST(CandidateIndex, ListsCandidatesInDeclarationOrderOnce) {
@@ -363,6 +417,22 @@ TEST(LazyReads, FarBytesAreFetchedOnlyWhenAFormatNeedsThem) {
   EXPECT_EQ(result.record->nameText(), "Disc image");
   // The head grows to the end of the disc-image signature, not to the end of the head buffer.
   EXPECT_LE(discSource.farthest, 32769u + 16u);
+}
+
+// A head read on to the end of the file (here by a far search window) still leaves the tail
+// patterns their bytes: the tail is read, not taken to be in the head already.
+TEST(LazyReads, AHeadReadToTheEndStillGivesTheTail) {
+  FormatCatalogue catalogue = farCatalogue();
+  addLines(catalogue, "Far window", {"30000..30020:3 = \"FAR\""});
+  CatalogueIndex index(catalogue);
+  ReadBuffers buffers(catalogue);
+  for (std::size_t size : {kFirstReadSize + 1, std::size_t{20000}}) {
+    Bytes zip = Bytes(size).text(size - 22, "PK\5\6");
+    MemoryByteSource source(zip.span());
+    IdentifyResult result = identifyBytes(index, buffers, source);
+    ASSERT_NE(result.record, nullptr) << size;
+    EXPECT_EQ(result.record->nameText(), "Zip end") << size;
+  }
 }
 
 TEST(LazyReads, TextClassificationLooksAtNoMoreThan512Bytes) {

@@ -3,6 +3,7 @@
 // the whole catalogue agreeing with a direct search of each window.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -127,15 +128,21 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
 
 // Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
 // and in every position: the scan must find exactly what a direct search of each window finds.
+// Odd rounds draw on more letters, so that anchors begin with more distinct bytes than the scan
+// looks for one at a time.
 TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   std::mt19937 random(13);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  int letters = 2;
+  auto letter = [&] { return static_cast<char>('a' + pick(0, letters - 1)); };
   auto literal = [&](int size) {
     std::string text;
     bool compared = false;
     for (int index = 0; index < size; ++index) {
       bool wildcard = pick(0, 3) == 0 && (compared || index + 1 < size);
-      text += wildcard ? std::string("??") : std::string(pick(0, 1) ? "61" : "62");
+      char hex[3];
+      std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(letter()));
+      text += wildcard ? std::string("??") : std::string(hex);
       compared = compared || !wildcard;
     }
     if (!compared) text.replace(0, 2, "61");
@@ -143,11 +150,12 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   };
   int seen[3] = {};  // how often each result came up, so the cases are known to mix them
   for (int round = 0; round < 40; ++round) {
+    letters = round % 2 == 0 ? 2 : 14;
     FormatCatalogue catalogue;
     for (int formatIndex = 0; formatIndex < 12; ++formatIndex) {
       std::vector<std::string> lines;
       for (int slot = 0, count = pick(1, 3); slot < count; ++slot) {
-        int size = pick(1, 4);
+        int size = pick(1, letters == 2 ? 4 : 2);
         bool fromEnd = pick(0, 2) == 0;
         int first = pick(0, 30);
         int last = first + pick(0, 30);
@@ -169,7 +177,7 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
     SearchScan scan(catalogue);
     for (int fileIndex = 0; fileIndex < 20; ++fileIndex) {
       std::string file;
-      for (int length = pick(0, 90); length > 0; --length) file += "abc"[pick(0, 2)];
+      for (int length = pick(0, 90); length > 0; --length) file += pick(0, 2) ? letter() : 'c';
       scan.scanHead(bytesOf(file));
       scan.scanTail(bytesOf(file));
       for (AnchorList list : {AnchorList::start, AnchorList::end}) {

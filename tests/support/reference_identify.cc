@@ -21,9 +21,28 @@ struct Probe {
   const FormatRecord* candidate = nullptr;
 };
 
+// A format with a search window is compared with a file that holds each of its patterns at the
+// nearest place its window allows, even when the file ends inside a window; any other format
+// only with a file that covers its extents.
+bool comparedWith(const FormatRecord& format, std::uint64_t fileSize) {
+  bool windowed = false;
+  bool nearestHeld = true;
+  for (std::size_t slot = 0; slot < std::min<std::size_t>(format.patternCount, kMaxPatterns);
+       ++slot) {
+    const PatternRecord& pattern = format.patterns[slot];
+    windowed = windowed || pattern.searched();
+    std::int64_t nearestEnd = pattern.offset >= 0
+                                  ? std::int64_t{pattern.offset} + pattern.body.length()
+                                  : -pattern.windowEnd();
+    nearestHeld = nearestHeld && nearestEnd <= static_cast<std::int64_t>(fileSize);
+  }
+  if (windowed && nearestHeld) return true;
+  return fileSize >= format.headExtent && fileSize >= format.tailExtent;
+}
+
 const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
   for (const auto& format : formats) {
-    if (probe.fileSize < format->headExtent || probe.fileSize < format->tailExtent) continue;
+    if (!comparedWith(*format, probe.fileSize)) continue;
     MatchResult result = matchFormat(*format, probe.head, probe.tail);
     if (result == MatchResult::noMatch) continue;
     probe.candidate = format.get();
