@@ -108,6 +108,14 @@ Bytes zipArchive(std::initializer_list<Member> members, std::string_view comment
   return out;
 }
 
+// An Office package whose document part's local header begins `partAt` bytes in, after the
+// package relations padded to put it there.
+Bytes officePackageWithPartAt(std::size_t partAt) {
+  constexpr std::string_view kRelations = "_rels/.rels";
+  const std::string padding(partAt - 30 - kRelations.size(), ' ');
+  return zipArchive({{kRelations, padding}, {"word/document.xml", "<w:document/>"}});
+}
+
 Bytes pngChunk(std::string_view type, const Bytes& content) {
   std::string crcInput(type);
   crcInput.append(content.data.begin(), content.data.end());
@@ -294,6 +302,11 @@ std::vector<ShippedCase> documentCases() {
       {"Epub",
        zipArchive({{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<c/>"}}),
        "EPUB electronic book", ".epub", "Documents"},
+      // The kind of an Office package is searched for in the first 4 KiB only.
+      {"WordPartAtTheEndOfItsWindow", officePackageWithPartAt(4061), "Word document", ".docx",
+       "Documents"},
+      {"WordPartPastItsWindowLeavesAnOfficePackage", officePackageWithPartAt(4062),
+       "Office Open XML document", ".docx", "Documents"},
   };
 }
 
@@ -460,6 +473,8 @@ std::vector<ShippedCase> nearMissCases() {
       {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
       {"GzipMagicOnly", of("1F 8B"), "Binary file", "", ""},
       {"CafebabeOfNeitherKind", of("CA FE BA BE 00 00 00 2C").padTo(32), "Binary file", "", ""},
+      {"WordFolderBelowTheTopIsNoOfficePackage", zipArchive({{"notes/word/draft.txt", "hi"}}),
+       "ZIP archive", ".zip", "Archives"},
       {"OdtMimetypeNotFirst", zipArchive({{"content.xml", "<x/>"}, {"mimetype", kOdtType}}),
        "ZIP archive", ".zip", "Archives"},
       {"OdtTemplateIsNotOdt",
