@@ -116,6 +116,15 @@ Bytes officePackageWithPartAt(std::size_t partAt) {
   return zipArchive({{kRelations, padding}, {"word/document.xml", "<w:document/>"}});
 }
 
+// An XML file whose "<svg" root element begins `rootAt` bytes in, after a declaration and a
+// comment padded to put it there.
+Bytes xmlWithSvgRootAt(std::size_t rootAt) {
+  std::string prolog = "<?xml version=\"1.0\"?>\n<!--";
+  constexpr std::string_view kCommentEnd = "-->\n";
+  prolog.append(rootAt - prolog.size() - kCommentEnd.size(), 'x').append(kCommentEnd);
+  return Bytes{}.text(prolog).text("<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n");
+}
+
 Bytes pngChunk(std::string_view type, const Bytes& content) {
   std::string crcInput(type);
   crcInput.append(content.data.begin(), content.data.end());
@@ -443,6 +452,8 @@ std::vector<ShippedCase> textCases() {
        "Text"},
       {"HtmlAfterAComment", ofText("<!-- made by hand -->\n<!DOCTYPE html>\n<html></html>\n"),
        "HTML document", ".html", "Text"},
+      {"SvgRootAtTheEndOfItsWindow", xmlWithSvgRootAt(4091), "SVG image", ".svg", "Images"},
+      {"SvgRootPastItsWindowLeavesXml", xmlWithSvgRootAt(4092), "XML document", ".xml", "Text"},
       {"MailHeadersInAnyOrder",
        ofText("Subject: hi\nTo: b@example.org\nFrom: a@example.org\nDate: Thu, 1 Jan 1970 "
               "00:00:00 +0000\nMessage-Id: <1@example.org>\n\nbody\n"),
