@@ -6,7 +6,7 @@
 ; the archive has no comment; a ZIP whose end is elsewhere (a comment, appended data, a cut
 ; download) is still reported, as doubtful. The end-anchored pattern also puts ZIP among the
 ; formats tried after all start-anchored ones, so the ZIP-based documents of documents.pat
-; (OpenDocument, EPUB) win over it wherever they are declared.
+; (OpenDocument, EPUB, Office Open XML) win over it wherever they are declared.
 [ZIP archive]
 extension = .zip
 0:4 = "PK" 03 04 | "PK" 05 06 | "PK" 07 08

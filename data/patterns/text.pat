@@ -15,6 +15,12 @@ extension = .xml
 extension = .xml
 0:12 = FF FE L"<?xml" | FE FF 00 3C 00 3F 00 78 00 6D 00 6C
 
+; UTF-16 without a byte-order mark, as xmllint writes it for UTF-16LE and UTF-16BE: the
+; declaration's own first bytes tell the byte order.
+[XML document]
+extension = .xml
+0:10 = L"<?xml" | 00 3C 00 3F 00 78 00 6D 00 6C
+
 [HTML document]
 extension = .html
 0:14 = "<!DOCTYPE html" | "<!doctype html" | "<!DOCTYPE HTML" | "<!doctype HTML" | "<!DOCTYPE Html" | "<!Doctype html"

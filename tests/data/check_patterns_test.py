@@ -61,13 +61,53 @@ class CheckPatterns(unittest.TestCase):
         self.assertEqual(problems_of("#last_start\n" + text + "#last_end\n")[1], [])
         self.assertEqual(problems_of(text + "2:1 = 90\n#optional\n")[1], [])
 
+    def test_windows_and_wildcards(self):
+        cases = [
+            # (what, earlier definition, later definition, later is shadowed)
+            ("a window inside a wider one", '0..100:4 = "ABCD"', '10..20:4 = "ABCD"', True),
+            ("a wider window after a narrower one", '10..20:4 = "ABCD"', '0..100:4 = "ABCD"',
+             False),
+            ("a fixed place inside a window", '0..64:4 = "ABCD"', '8:6 = "xABCDx"', True),
+            ("a window reaching past the fixed one", '0..8:4 = "ABCD"', '0..9:4 = "ABCD"', False),
+            ("a window after a fixed pattern", '8:4 = "ABCD"', '0..64:4 = "ABCD"', False),
+            ("an end window inside a wider one", '-64..-4:4 = "ABCD"', '-8..-4:4 = "ABCD"',
+             True),
+            ("a wildcard before the bytes it stands for", '0:4 = "AB" ?? "D"', '0:4 = "ABCD"',
+             True),
+            ("the bytes before a wildcard in their place", '0:4 = "ABCD"', '0:4 = "AB" ?? "D"',
+             False),
+            ("a wildcard before the same and one it covers", '0:3 = "A" ?? "C"',
+             '0:3 = "A" ?? "C" | "ABC"', True),
+            ("a wildcard before one alternative it does not cover", '0:3 = "A" ?? "C"',
+             '0:3 = "A" ?? "C" | "ABD"', False),
+            ("a searched name with wildcards", '0:2 = "PK"\n0..64:6 = "PK" ?? "doc"\n#optional',
+             '0:2 = "PK"\n0..64:6 = "PK" ?? "xls"\n#optional', False),
+        ]
+        for what, earlier, later, shadowed in cases:
+            with self.subTest(what):
+                _, problems = problems_of(f"[Earlier]\nextension = .e\n{earlier}\n"
+                                          f"[Later]\nextension = .l\n{later}\n")
+                self.assertEqual(any("[Later] is shadowed by [Earlier]" in p for p in problems),
+                                 shadowed, problems)
+
+    def test_same_window_is_the_same_signature(self):
+        _, problems = problems_of('[One]\nextension = .o\n0..9:2 = "AB"\n'
+                                  '[Two]\nextension = .t\n0..9:2 = "AB"\n'
+                                  '[Three]\nextension = .t\n0..8:2 = "AB"\n')
+        self.assertIn("main.pat(4): [Two] has the signature of [One] (main.pat(1))", problems)
+        self.assertFalse(any("[Three] has the signature" in p for p in problems), problems)
+
     def test_literals_and_includes_are_read(self):
         formats, _ = problems_of('#include "more.pat"\n',
                                  **{"more.pat": '[Q]\nextension = !\n0:6 = "A""B" 00 -\n'
-                                                '[W]\nextension = !\n0:6 = L"AB" 43+\n'})
-        self.assertEqual([f.name for f in formats], ["Q", "W"])
-        self.assertEqual(formats[0].patterns[0].alternatives, {b'A"B\0\0\0'})
-        self.assertEqual(formats[1].patterns[0].alternatives, {b"A\0B\0CC"})
+                                                '[W]\nextension = !\n0:6 = L"AB" 43+\n'
+                                                '[S]\nextension = !\n2..40:4 = 41 ?? "??"\n'})
+        self.assertEqual([f.name for f in formats], ["Q", "W", "S"])
+        self.assertEqual(formats[0].patterns[0].alternatives, {tuple(b'A"B\0\0\0')})
+        self.assertEqual(formats[1].patterns[0].alternatives, {tuple(b"A\0B\0CC")})
+        searched = formats[2].patterns[0]
+        self.assertEqual((searched.offset, searched.last, searched.size), (2, 40, 4))
+        self.assertEqual(searched.alternatives, {(0x41, check.WILDCARD, 0x3F, 0x3F)})
 
     def test_the_shipped_set_is_clean(self):
         formats = []

@@ -108,6 +108,23 @@ Bytes zipArchive(std::initializer_list<Member> members, std::string_view comment
   return out;
 }
 
+// An Office package whose document part's local header begins `partAt` bytes in, after the
+// package relations padded to put it there.
+Bytes officePackageWithPartAt(std::size_t partAt) {
+  constexpr std::string_view kRelations = "_rels/.rels";
+  const std::string padding(partAt - 30 - kRelations.size(), ' ');
+  return zipArchive({{kRelations, padding}, {"word/document.xml", "<w:document/>"}});
+}
+
+// An XML file whose "<svg" root element begins `rootAt` bytes in, after a declaration and a
+// comment padded to put it there.
+Bytes xmlWithSvgRootAt(std::size_t rootAt) {
+  std::string prolog = "<?xml version=\"1.0\"?>\n<!--";
+  constexpr std::string_view kCommentEnd = "-->\n";
+  prolog.append(rootAt - prolog.size() - kCommentEnd.size(), 'x').append(kCommentEnd);
+  return Bytes{}.text(prolog).text("<svg xmlns=\"http://www.w3.org/2000/svg\"/>\n");
+}
+
 Bytes pngChunk(std::string_view type, const Bytes& content) {
   std::string crcInput(type);
   crcInput.append(content.data.begin(), content.data.end());
@@ -294,6 +311,11 @@ std::vector<ShippedCase> documentCases() {
       {"Epub",
        zipArchive({{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<c/>"}}),
        "EPUB electronic book", ".epub", "Documents"},
+      // The kind of an Office package is searched for in the first 4 KiB only.
+      {"WordPartAtTheEndOfItsWindow", officePackageWithPartAt(4061), "Word document", ".docx",
+       "Documents"},
+      {"WordPartPastItsWindowLeavesAnOfficePackage", officePackageWithPartAt(4062),
+       "Office Open XML document", ".docx", "Documents"},
   };
 }
 
@@ -430,6 +452,8 @@ std::vector<ShippedCase> textCases() {
        "Text"},
       {"HtmlAfterAComment", ofText("<!-- made by hand -->\n<!DOCTYPE html>\n<html></html>\n"),
        "HTML document", ".html", "Text"},
+      {"SvgRootAtTheEndOfItsWindow", xmlWithSvgRootAt(4091), "SVG image", ".svg", "Images"},
+      {"SvgRootPastItsWindowLeavesXml", xmlWithSvgRootAt(4092), "XML document", ".xml", "Text"},
       {"MailHeadersInAnyOrder",
        ofText("Subject: hi\nTo: b@example.org\nFrom: a@example.org\nDate: Thu, 1 Jan 1970 "
               "00:00:00 +0000\nMessage-Id: <1@example.org>\n\nbody\n"),
@@ -460,6 +484,8 @@ std::vector<ShippedCase> nearMissCases() {
       {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
       {"GzipMagicOnly", of("1F 8B"), "Binary file", "", ""},
       {"CafebabeOfNeitherKind", of("CA FE BA BE 00 00 00 2C").padTo(32), "Binary file", "", ""},
+      {"WordFolderBelowTheTopIsNoOfficePackage", zipArchive({{"notes/word/draft.txt", "hi"}}),
+       "ZIP archive", ".zip", "Archives"},
       {"OdtMimetypeNotFirst", zipArchive({{"content.xml", "<x/>"}, {"mimetype", kOdtType}}),
        "ZIP archive", ".zip", "Archives"},
       {"OdtTemplateIsNotOdt",
