@@ -60,7 +60,7 @@ bool FileProbe::extendHeadFor(const FormatRecord& format) {
   for (std::size_t slot = 0; slot < slots; ++slot) {
     const PatternRecord& pattern = format.patterns[slot];
     if (pattern.offset < 0 || pattern.body.empty()) continue;
-    end = std::max(end, static_cast<std::size_t>(pattern.offset) + pattern.body.length());
+    end = std::max(end, static_cast<std::size_t>(pattern.windowEnd()) + pattern.body.length());
   }
   return extendHead(end);
 }

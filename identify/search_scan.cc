@@ -50,8 +50,12 @@ std::pair<std::uint16_t, bool> chooseAnchor(const PatternBody& body, std::size_t
   return {static_cast<std::uint16_t>(best), false};
 }
 
+// Two bytes as one value, as the machine loads them: the same order when the anchors are filed
+// and when the file is scanned.
 std::uint16_t pairValue(const std::uint8_t* bytes) {
-  return static_cast<std::uint16_t>((bytes[0] << 8) | bytes[1]);
+  std::uint16_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
 }
 
 bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
@@ -69,12 +73,11 @@ SearchScan::SearchScan(const FormatCatalogue& catalogue) {
     for (std::size_t position = 0; position < records.size(); ++position) {
       const FormatRecord& record = *records[position];
       first.push_back(static_cast<std::uint32_t>(patterns_.size()));
-      std::size_t used = std::min<std::size_t>(record.patternCount, kMaxPatterns);
-      for (std::size_t slot = 0; slot < used; ++slot) {
-        if (!record.patterns[slot].searched()) continue;
-        addPattern(record.patterns[slot]);
-        if (slot == 0) leaders_.back() = {true, list, static_cast<std::uint32_t>(position)};
-      }
+      // Later search patterns matter only to a format whose first pattern matched: the matcher
+      // looks for them itself, for the few formats that get that far.
+      if (record.patternCount == 0 || !record.patterns[0].searched()) continue;
+      addPattern(record.patterns[0]);
+      leaders_.back() = {true, list, static_cast<std::uint32_t>(position)};
     }
     first.push_back(static_cast<std::uint32_t>(patterns_.size()));
   }
@@ -107,6 +110,7 @@ void SearchScan::addPattern(const PatternRecord& pattern) {
       side.pairAnchors.emplace_back(value, anchor);
     } else {
       side.byteAnchors[first].push_back(anchor);
+      side.anyByteAnchor = true;
     }
     addAnchor(side, pattern, anchor);
     if (!testBit(side.leadBits, first)) {
@@ -140,13 +144,16 @@ void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std
   auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(side.lowest + base, 0, held));
   auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(side.highest + base, 0, held));
   if (from >= to) return;
-  if (side.leads.size() > kMostLeadsSearchedApart) {
-    for (std::size_t position = from; position < to; ++position) {
-      if (testBit(side.leadBits, bytes[position])) tryAnchorsAt(side, bytes, position, to);
-    }
-    return;
+  if (side.leads.size() <= kMostLeadsSearchedApart) {
+    scanLeadsApart(side, bytes, from, to);
+  } else {
+    scanEveryPair(side, bytes, from, to);
   }
-  // Each byte is found apart; the order anchors are tried in does not change what is found.
+}
+
+// Each byte is found apart; the order anchors are tried in does not change what is found.
+void SearchScan::scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes,
+                                std::size_t from, std::size_t to) {
   const std::uint8_t* end = bytes.data() + to;
   for (std::uint8_t lead : side.leads) {
     const std::uint8_t* at = bytes.data() + from;
@@ -154,18 +161,37 @@ void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std
       at = static_cast<const std::uint8_t*>(
           std::memchr(at, lead, static_cast<std::size_t>(end - at)));
       if (at == nullptr) break;
-      tryAnchorsAt(side, bytes, static_cast<std::size_t>(at - bytes.data()), to);
+      auto position = static_cast<std::size_t>(at - bytes.data());
+      tryByteAnchors(side, bytes, position);
+      if (position + 1 < to) tryPairAnchors(side, bytes, position);
       ++at;
     }
   }
 }
 
-void SearchScan::tryAnchorsAt(const Side& side, std::span<const std::uint8_t> bytes,
-                              std::size_t position, std::size_t end) {
+// With anchors beginning with most byte values, a look at the pair at every position is the
+// cheapest filter; anchors of a single byte are rare and looked for in a loop of their own.
+void SearchScan::scanEveryPair(const Side& side, std::span<const std::uint8_t> bytes,
+                               std::size_t from, std::size_t to) {
+  const std::uint8_t* data = bytes.data();
+  for (std::size_t position = from; position + 1 < to; ++position) {
+    if (testBit(side.pairBits, pairValue(data + position))) tryPairAnchors(side, bytes, position);
+  }
+  if (!side.anyByteAnchor) return;
+  for (std::size_t position = from; position < to; ++position) {
+    tryByteAnchors(side, bytes, position);
+  }
+}
+
+void SearchScan::tryByteAnchors(const Side& side, std::span<const std::uint8_t> bytes,
+                                std::size_t position) {
   for (const Anchor& anchor : side.byteAnchors[bytes[position]]) {
     tryAnchor(anchor, bytes, position);
   }
-  if (position + 1 >= end) return;
+}
+
+void SearchScan::tryPairAnchors(const Side& side, std::span<const std::uint8_t> bytes,
+                                std::size_t position) {
   std::uint16_t value = pairValue(bytes.data() + position);
   if (!testBit(side.pairBits, value)) return;
   auto match =

@@ -12,12 +12,13 @@
 
 namespace zeph {
 
-// Looks for every search pattern of a catalogue in one pass over the head bytes their windows
-// cover, and one over the tail bytes, instead of one pass per format. Each alternative is found
-// through an anchor, its rarest pair of compared bytes (or rarest byte), and only where an anchor
-// occurs is the alternative compared in full. The outcome of each search pattern is then read by
-// the matcher, so a format whose first pattern is a search pattern that did not occur costs no
-// more than one whose fixed first pattern did not match.
+// Looks for the first pattern of every format that begins with a search pattern, all in one pass
+// over the head bytes their windows cover and one over the tail bytes, instead of one pass per
+// format. Each alternative is found through an anchor, its rarest pair of compared bytes (or
+// rarest byte), and only where an anchor occurs is the alternative compared in full. What it
+// finds feeds the candidate index, so a format whose first pattern is a search pattern that did
+// not occur costs no more than one whose fixed first pattern did not match; the later search
+// patterns of the few formats tried are looked for by the matcher.
 //
 // Built from one catalogue, whose records must outlive it; holds the outcomes of the file being
 // identified, so each identifier has its own.
@@ -25,17 +26,18 @@ class SearchScan {
  public:
   explicit SearchScan(const FormatCatalogue& catalogue);
 
-  // True when the catalogue has no search patterns: nothing to scan.
+  // True when no format begins with a search pattern: nothing to scan.
   bool empty() const { return patterns_.empty(); }
   // How many head bytes the start-anchored windows can reach: what scanHead needs to be given.
   std::size_t headReach() const { return headReach_; }
 
-  // Forgets the previous file and looks for the start-anchored search patterns in `head`.
+  // Forgets the previous file and looks for the start-anchored first patterns in `head`.
   void scanHead(std::span<const std::uint8_t> head);
-  // Looks for the end-anchored search patterns in `tail`.
+  // Looks for the end-anchored first patterns in `tail`.
   void scanTail(std::span<const std::uint8_t> tail);
 
-  // Outcomes of the search patterns of record `index` of `list`, in slot order.
+  // The outcome of the first pattern of record `index` of `list` when it is a search pattern (one
+  // flag), else nothing: the matcher looks for the record's other search patterns itself.
   SearchOutcomes outcomes(AnchorList list, std::size_t index) const;
 
   // Positions, sorted, of the records of `list` whose first pattern is a search pattern found so
@@ -56,6 +58,7 @@ class SearchScan {
     std::vector<std::pair<std::uint16_t, Anchor>> pairAnchors;  // sorted by value
     std::array<std::uint64_t, 4> leadBits{};  // a bit for each byte some anchor begins with
     std::vector<std::uint8_t> leads;          // the same bytes, listed
+    bool anyByteAnchor = false;
     // Where anchors can lie, as positions counted like the patterns' offsets.
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
@@ -65,9 +68,12 @@ class SearchScan {
   void addPattern(const PatternRecord& pattern);
   void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor);
   void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
-  // Tries every anchor that begins with the byte at `position`; pairs end before `end`.
-  void tryAnchorsAt(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position,
-                    std::size_t end);
+  void scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
+                      std::size_t to);
+  void scanEveryPair(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
+                     std::size_t to);
+  void tryByteAnchors(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position);
+  void tryPairAnchors(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position);
   void tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes, std::size_t position);
 
   // Which record a search pattern is the first pattern of, if any.
@@ -82,8 +88,8 @@ class SearchScan {
   std::vector<std::uint8_t> found_;
   std::vector<std::uint32_t> foundList_;  // the patterns found in this file, so far
   std::vector<std::uint32_t> hits_;
-  // Per list, the index in patterns_ of each record's first search pattern; one entry more than
-  // the list has records, so consecutive entries bound a record's search patterns.
+  // Per list, the index in patterns_ of each record's scanned first pattern; one entry more
+  // than the list has records, so consecutive entries bound what each record has (none or one).
   std::array<std::vector<std::uint32_t>, 3> firstPattern_;
   Side head_;
   Side tail_;

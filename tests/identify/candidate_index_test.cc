@@ -72,9 +72,11 @@ std::vector<Bytes> filesFor(const FormatCatalogue& catalogue, std::mt19937& rand
   auto write = [](Bytes& bytes, const PatternRecord& pattern, std::size_t alternative) {
     if (pattern.body.empty()) return;
     auto chosen = pattern.body.alternative(alternative % pattern.body.alternativeCount());
-    std::int64_t at = pattern.offset >= 0
-                          ? pattern.offset
-                          : static_cast<std::int64_t>(bytes.size()) + pattern.offset;
+    // A search pattern goes somewhere inside its window, not always at its first offset.
+    std::int64_t shift = static_cast<std::int64_t>(alternative % (pattern.windowSpan + 1u));
+    std::int64_t at =
+        shift + (pattern.offset >= 0 ? pattern.offset
+                                     : static_cast<std::int64_t>(bytes.size()) + pattern.offset);
     for (std::size_t index = 0; index < chosen.size(); ++index) {
       std::int64_t position = at + static_cast<std::int64_t>(index);
       if (position >= 0 && static_cast<std::size_t>(position) < bytes.size()) {
@@ -239,6 +241,7 @@ const std::vector<CatalogueCase>& catalogueCases() {
          addLines(catalogue, "Start window, end pattern", {"0..12:2 = \"ba\"", "-2:2 = \"ab\""});
          addLines(catalogue, "Last window", {"-20..-2:2 = \"ab\""}, true);
          addLines(catalogue, "Last fixed", {"0:1 = 61", "1..5:1 = 7A"}, true);
+         addLines(catalogue, "Near key, far window", {"0:2 = \"ab\"", "5000..5100:2 = \"zz\""});
        }},
       {"header fields turned around by the analysis, seen by head and tail patterns",
        [](FormatCatalogue& catalogue) {
