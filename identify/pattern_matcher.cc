@@ -100,6 +100,30 @@ bool matchPattern(const PatternRecord& pattern, std::span<const std::uint8_t> by
   return matchesAt(body, bytes.data());
 }
 
+// Whether alternative `index` begins at any start from `first` to `last` of `bytes`. Only where
+// its first compared byte turns up is the rest compared: the C library finds that byte many
+// times faster than a comparison at every start would.
+bool alternativeOccurs(const PatternBody& body, std::size_t index, const std::uint8_t* bytes,
+                       std::size_t first, std::size_t last) {
+  std::size_t lead = 0;
+  if (body.masked()) {
+    std::span<const std::uint8_t> mask = body.alternativeMask(index);
+    while (lead < mask.size() && mask[lead] != kCompareMask) ++lead;
+    if (lead == mask.size()) return true;  // nothing compared: no record the loader takes
+  }
+  std::uint8_t leadByte = body.alternative(index)[lead];
+  const std::uint8_t* at = bytes + first + lead;
+  const std::uint8_t* end = bytes + last + lead + 1;
+  while (at < end) {
+    at = static_cast<const std::uint8_t*>(
+        std::memchr(at, leadByte, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return false;
+    if (alternativeMatchesAt(body, index, at - lead)) return true;
+    ++at;
+  }
+  return false;
+}
+
 bool patternOccurs(const PatternRecord& pattern, std::span<const std::uint8_t> head,
                    std::span<const std::uint8_t> tail) {
   const PatternBody& body = pattern.body;
@@ -107,8 +131,8 @@ bool patternOccurs(const PatternRecord& pattern, std::span<const std::uint8_t> h
   std::span<const std::uint8_t> bytes = pattern.offset >= 0 ? head : tail;
   auto range = startRange(pattern, bytes.size());
   if (!range) return false;
-  for (std::size_t start = range->first; start <= range->second; ++start) {
-    if (matchesAt(body, bytes.data() + start)) return true;
+  for (std::size_t index = 0; index < body.alternativeCount(); ++index) {
+    if (alternativeOccurs(body, index, bytes.data(), range->first, range->second)) return true;
   }
   return false;
 }
