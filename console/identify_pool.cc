@@ -10,6 +10,10 @@ namespace {
 
 // Files queued per busy thread before one more thread is woken.
 constexpr std::size_t kQueuedPerBusyThread = 4;
+// A cached file takes a few microseconds. While the busy threads finish files more often than
+// this, they are not waiting for the disk, and one more thread would only take turns with them
+// on the cores.
+constexpr std::chrono::microseconds kThreadsKeepingUp{50};
 
 }  // namespace
 
@@ -49,8 +53,10 @@ void IdentifyPool::submit(std::shared_ptr<const platform::DirectoryHandle> direc
 
 bool IdentifyPool::moreHandsNeeded() const {
   std::size_t waiting = jobs_.size() - started_;
-  return idle_ > 0 && waiting > 0 &&
-         (busy_ == 0 || waiting > kQueuedPerBusyThread * static_cast<std::size_t>(busy_));
+  if (idle_ == 0 || waiting == 0) return false;
+  if (busy_ == 0) return true;
+  if (waiting <= kQueuedPerBusyThread * static_cast<std::size_t>(busy_)) return false;
+  return std::chrono::steady_clock::now() - lastFinish_ > kThreadsKeepingUp;
 }
 
 bool IdentifyPool::oldestReady() {
@@ -97,6 +103,7 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock,
   lock.unlock();
   IdentifyResult result = identify(FoundFile{*job.directory, job.name, job.path});
   lock.lock();
+  lastFinish_ = std::chrono::steady_clock::now();
   job.result = result;
   job.done = true;
 }

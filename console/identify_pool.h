@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -72,6 +73,8 @@ class IdentifyPool {
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
+  // When a thread last finished a file.
+  std::chrono::steady_clock::time_point lastFinish_ = std::chrono::steady_clock::now();
   // Threads identifying a file now, and threads waiting for one.
   int busy_ = 0;
   int idle_ = 0;

@@ -73,7 +73,7 @@ Utf16Conversion utf8ToUtf16Le(std::string_view text, std::span<std::uint8_t> out
   return noRoom ? Utf16Conversion::noRoom : Utf16Conversion::converted;
 }
 
-TextCharacter characterAt(std::string_view text, std::size_t position) {
+TextCharacter wideCharacterAt(std::string_view text, std::size_t position) {
   std::size_t next = position;
   std::optional<std::uint32_t> codePoint = decodeUtf8(text, next);
   if (!codePoint) return TextCharacter{1, std::nullopt};

@@ -29,8 +29,16 @@ struct TextCharacter {
   std::optional<char32_t> codePoint;
 };
 
-// The character that starts at `position` (which must be inside `text`).
-TextCharacter characterAt(std::string_view text, std::size_t position);
+// A character that is not ASCII, starting at `position`.
+TextCharacter wideCharacterAt(std::string_view text, std::size_t position);
+
+// The character that starts at `position` (which must be inside `text`). Inline for ASCII: every
+// name is walked character by character several times, and most names are ASCII.
+inline TextCharacter characterAt(std::string_view text, std::size_t position) {
+  auto byte = static_cast<unsigned char>(text[position]);
+  if (byte < 0x80) return TextCharacter{1, char32_t{byte}};
+  return wideCharacterAt(text, position);
+}
 
 // A C0 control, DEL or a C1 control (never an invalid byte).
 bool isControlCharacter(const TextCharacter& character);
