@@ -88,25 +88,44 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks) {
   pending_.push_back({true, prefix, {}});
   if (!reportWithinWindow()) return false;
+  listing_ = Listing{};
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask)) return false;
   }
   return true;
 }
 
+const Scanner::Listing& Scanner::listingOf(const std::string& prefix) {
+  if (listing_.listed && listing_.prefix == prefix) return listing_;
+  listing_ = Listing{true, prefix, nullptr, {}};
+  std::optional<platform::DirectoryHandle> opened = platform::DirectoryHandle::open(prefix);
+  if (!opened) return listing_;
+  auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
+  listing_.entries = directory->list("*");
+  listing_.directory = std::move(directory);
+  return listing_;
+}
+
 bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
   SearchPath search = splitSearchPath(prefix, mask);
-  std::optional<platform::DirectoryHandle> opened =
-      platform::DirectoryHandle::open(search.directory);
-  if (!opened) return true;
-  // Shared with the files waiting for the pool, which are opened relative to it.
-  auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
-  std::vector<platform::DirectoryEntry> entries = directory->list(search.namePattern);
-  for (const platform::DirectoryEntry& entry : entries) {
-    if (entry.isDirectory) continue;
+  // A mask without a directory part takes its files from the walk's own listing, which also
+  // gives the sub-directories: each directory is read once.
+  Listing other;
+  if (search.directory != prefix) {
+    std::optional<platform::DirectoryHandle> opened =
+        platform::DirectoryHandle::open(search.directory);
+    if (!opened) return true;
+    auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
+    other.entries = directory->list(search.namePattern);
+    other.directory = std::move(directory);
+  }
+  const Listing& listing = search.directory != prefix ? other : listingOf(prefix);
+  if (!listing.directory) return true;
+  for (const platform::DirectoryEntry& entry : listing.entries) {
+    if (entry.isDirectory || !platform::matchesMask(entry.name, search.namePattern)) continue;
     std::string filePath = search.directory + entry.name;
     if (!platform::pathFitsSystem(filePath)) continue;
-    if (!fileFound(directory, entry, std::move(filePath))) return false;
+    if (!fileFound(listing.directory, entry, std::move(filePath))) return false;
   }
   return true;
 }
@@ -161,18 +180,15 @@ bool Scanner::reportOldest() {
   return true;
 }
 
-std::vector<std::string> Scanner::subdirectoriesToScan(const std::string& prefix, int depth) const {
+std::vector<std::string> Scanner::subdirectoriesToScan(const std::string& prefix, int depth) {
   std::vector<std::string> names;
   if (options_.recursionDepth != 0 && depth >= options_.recursionDepth) return names;
-  std::optional<std::vector<platform::DirectoryEntry>> entries =
-      platform::listDirectory(prefix, "*");
-  if (!entries) return names;
-  for (platform::DirectoryEntry& entry : *entries) {
+  for (const platform::DirectoryEntry& entry : listingOf(prefix).entries) {
     // A link to a directory is never followed down, so link cycles cannot trap the walk.
     if (!entry.isDirectory || entry.isSymlink || entry.name == "." || entry.name == "..") continue;
     // A directory whose path the system cannot take is passed over, announcement included.
     if (!platform::pathFitsSystem(prefix + entry.name + "/")) continue;
-    names.push_back(std::move(entry.name));
+    names.push_back(entry.name);
   }
   return names;
 }

@@ -59,6 +59,17 @@ class Scanner {
     IdentifyResult result{};
   };
 
+  // A directory of the walk, open and listed once for all its masks and its sub-directories.
+  struct Listing {
+    bool listed = false;
+    std::string prefix;
+    // Shared with the files waiting for the pool, which are opened relative to it; null when the
+    // directory cannot be opened.
+    std::shared_ptr<const platform::DirectoryHandle> directory;
+    std::vector<platform::DirectoryEntry> entries;  // every entry, sorted by name
+  };
+
+  const Listing& listingOf(const std::string& prefix);
   bool scanDirectory(const std::string& prefix, std::span<const std::string> masks);
   bool scanMask(const std::string& prefix, std::string_view mask);
   bool fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
@@ -66,7 +77,7 @@ class Scanner {
   bool reportWithinWindow();
   bool reportOldest();
   bool reportAll();
-  std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth) const;
+  std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth);
 
   const ScanOptions& options_;
   ScanReport& report_;
@@ -75,6 +86,7 @@ class Scanner {
   std::unique_ptr<IdentifyPool> pool_;
   std::size_t window_ = 0;
   std::deque<Pending> pending_;
+  Listing listing_;
   std::int32_t filesFound_ = 0;
 };
 
