@@ -12,6 +12,9 @@ constexpr std::size_t kPairValues = 65536;
 // With this few distinct bytes that anchors begin with, the C library's vectorised byte search,
 // once per byte, passes over the window far faster than a look at every byte does.
 constexpr std::size_t kMostLeadsSearchedApart = 8;
+// Otherwise, anchors of up to this many bytes plus one let the scan look at every this-many-th
+// pair only.
+constexpr std::size_t kLongestStep = 3;
 
 // How often a byte turns up in files at large, roughly: zeros and blanks fill padding and text,
 // lower-case letters and digits most text. An anchor of rare bytes is compared in full seldom.
@@ -50,12 +53,43 @@ std::pair<std::uint16_t, bool> chooseAnchor(const PatternBody& body, std::size_t
   return {static_cast<std::uint16_t>(best), false};
 }
 
+// The longest run of compared bytes in one alternative.
+std::size_t longestComparedRun(const PatternBody& body, std::size_t alternative) {
+  std::size_t longest = 0;
+  std::size_t run = 0;
+  for (std::size_t at = 0; at < body.length(); ++at) {
+    run = compared(body, alternative, at) ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// Where the rarest run of `length` compared bytes of one alternative starts; one must exist.
+std::uint16_t chooseRun(const PatternBody& body, std::size_t alternative, std::size_t length) {
+  std::span<const std::uint8_t> bytes = body.alternative(alternative);
+  int bestScore = std::numeric_limits<int>::max();
+  std::size_t best = 0;
+  for (std::size_t at = 0; at + length <= bytes.size(); ++at) {
+    int score = 0;
+    for (std::size_t index = at; index < at + length && score != -1; ++index) {
+      score = compared(body, alternative, index) ? score + commonness(bytes[index]) : -1;
+    }
+    if (score >= 0 && score < bestScore) bestScore = score, best = at;
+  }
+  return static_cast<std::uint16_t>(best);
+}
+
 // Two bytes as one value, as the machine loads them: the same order when the anchors are filed
 // and when the file is scanned.
 std::uint16_t pairValue(const std::uint8_t* bytes) {
   std::uint16_t value;
   std::memcpy(&value, bytes, sizeof value);
   return value;
+}
+
+// Spreads pair values over the buckets: the top bits of a multiplicative hash.
+std::uint32_t pairBucket(std::uint16_t value, unsigned shift) {
+  return ((value * 40503u) & 0xFFFFu) >> shift;
 }
 
 bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
@@ -81,10 +115,8 @@ SearchScan::SearchScan(const FormatCatalogue& catalogue) {
     }
     first.push_back(static_cast<std::uint32_t>(patterns_.size()));
   }
-  for (Side* side : {&head_, &tail_}) {
-    std::sort(side->pairAnchors.begin(), side->pairAnchors.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-  }
+  fileAnchors(head_);
+  fileAnchors(tail_);
   found_.assign(patterns_.size(), 0);
 }
 
@@ -101,28 +133,98 @@ void SearchScan::addPattern(const PatternRecord& pattern) {
   if (body.empty() || body.length() == 0) return;
   Side& side = pattern.offset >= 0 ? head_ : tail_;
   for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
-    auto [at, pair] = chooseAnchor(body, alternative);
-    Anchor anchor{index, static_cast<std::uint16_t>(alternative), at};
-    std::uint8_t first = body.alternative(alternative)[at];
-    if (pair) {
-      std::uint16_t value = pairValue(body.alternative(alternative).data() + at);
-      side.pairBits[value / 64] |= std::uint64_t{1} << (value % 64);
-      side.pairAnchors.emplace_back(value, anchor);
-    } else {
-      side.byteAnchors[first].push_back(anchor);
-      side.anyByteAnchor = true;
-    }
-    addAnchor(side, pattern, anchor);
-    if (!testBit(side.leadBits, first)) {
-      side.leadBits[first / 64] |= std::uint64_t{1} << (first % 64);
-      side.leads.push_back(first);
-    }
+    side.unfiled.emplace_back(index, static_cast<std::uint16_t>(alternative));
   }
 }
 
-void SearchScan::addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor) {
+// First each alternative's rarest pair: when few distinct bytes begin them, each byte is found
+// apart. Otherwise every alternative is filed again by a longer run, as long as the shortest
+// alternative allows, so that the scan may step over positions.
+void SearchScan::fileAnchors(Side& side) {
+  for (auto [pattern, alternative] : side.unfiled) fileRarestPair(side, pattern, alternative);
+  if (side.leads.size() > kMostLeadsSearchedApart) {
+    side.stepped = true;
+    side.step = kLongestStep;
+    for (auto [pattern, alternative] : side.unfiled) {
+      std::size_t run = longestComparedRun(patterns_[pattern]->body, alternative);
+      if (run >= 2) side.step = std::min(side.step, run - 1);
+    }
+    if (side.step > 1) {
+      Side refiled;
+      refiled.pairBits.assign(kPairValues / 64, 0);
+      refiled.stepped = true;
+      refiled.step = side.step;
+      for (auto [pattern, alternative] : side.unfiled) fileRun(refiled, pattern, alternative);
+      side = std::move(refiled);
+    }
+  }
+  bucketPairs(side);
+  side.unfiled = {};
+}
+
+// About one anchor per bucket, and no fewer than 64 buckets.
+void SearchScan::bucketPairs(Side& side) {
+  unsigned bits = 6;
+  while (bits < 16 && (std::size_t{1} << bits) < side.pairAnchors.size()) ++bits;
+  side.bucketShift = 16 - bits;
+  auto bucket = [&side](const auto& entry) { return pairBucket(entry.first, side.bucketShift); };
+  std::stable_sort(side.pairAnchors.begin(), side.pairAnchors.end(),
+                   [&](const auto& a, const auto& b) { return bucket(a) < bucket(b); });
+  side.bucketStarts.assign((std::size_t{1} << bits) + 1, 0);
+  for (const auto& entry : side.pairAnchors) ++side.bucketStarts[bucket(entry) + 1];
+  for (std::size_t index = 1; index < side.bucketStarts.size(); ++index) {
+    side.bucketStarts[index] += side.bucketStarts[index - 1];
+  }
+}
+
+void SearchScan::fileRarestPair(Side& side, std::uint32_t pattern, std::uint16_t alternative) {
+  const PatternBody& body = patterns_[pattern]->body;
+  auto [at, pair] = chooseAnchor(body, alternative);
+  Anchor anchor{pattern, alternative, at};
+  const std::uint8_t* bytes = body.alternative(alternative).data() + at;
+  if (pair) {
+    filePair(side, pairValue(bytes), anchor);
+  } else {
+    fileByte(side, bytes[0], anchor);
+  }
+  addAnchor(side, *patterns_[pattern], anchor, 2);
+  if (!testBit(side.leadBits, bytes[0])) {
+    side.leadBits[bytes[0] / 64] |= std::uint64_t{1} << (bytes[0] % 64);
+    side.leads.push_back(bytes[0]);
+  }
+}
+
+// Files each of the first `step` pairs of the rarest run of step + 1 compared bytes: wherever the
+// run lies, one of its pairs starts at a position the scan looks at.
+void SearchScan::fileRun(Side& side, std::uint32_t pattern, std::uint16_t alternative) {
+  const PatternBody& body = patterns_[pattern]->body;
+  if (longestComparedRun(body, alternative) < 2) {
+    fileRarestPair(side, pattern, alternative);
+    return;
+  }
+  std::uint16_t at = chooseRun(body, alternative, side.step + 1);
+  const std::uint8_t* bytes = body.alternative(alternative).data() + at;
+  for (std::size_t shift = 0; shift < side.step; ++shift) {
+    filePair(side, pairValue(bytes + shift),
+             Anchor{pattern, alternative, at, static_cast<std::uint16_t>(shift)});
+  }
+  addAnchor(side, *patterns_[pattern], Anchor{pattern, alternative, at}, side.step + 1);
+}
+
+void SearchScan::filePair(Side& side, std::uint16_t value, Anchor anchor) {
+  side.pairBits[value / 64] |= std::uint64_t{1} << (value % 64);
+  side.pairAnchors.emplace_back(value, anchor);
+}
+
+void SearchScan::fileByte(Side& side, std::uint8_t byte, Anchor anchor) {
+  side.byteAnchors[byte].push_back(anchor);
+  side.anyByteAnchor = true;
+}
+
+void SearchScan::addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor,
+                           std::size_t length) {
   std::int64_t lowest = std::int64_t{pattern.offset} + anchor.at;
-  std::int64_t highest = pattern.windowEnd() + anchor.at + 2;
+  std::int64_t highest = pattern.windowEnd() + anchor.at + static_cast<std::int64_t>(length);
   side.lowest = side.any ? std::min(side.lowest, lowest) : lowest;
   side.highest = side.any ? std::max(side.highest, highest) : highest;
   side.any = true;
@@ -144,10 +246,10 @@ void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std
   auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(side.lowest + base, 0, held));
   auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(side.highest + base, 0, held));
   if (from >= to) return;
-  if (side.leads.size() <= kMostLeadsSearchedApart) {
-    scanLeadsApart(side, bytes, from, to);
-  } else {
+  if (side.stepped) {
     scanEveryPair(side, bytes, from, to);
+  } else {
+    scanLeadsApart(side, bytes, from, to);
   }
 }
 
@@ -169,12 +271,12 @@ void SearchScan::scanLeadsApart(const Side& side, std::span<const std::uint8_t> 
   }
 }
 
-// With anchors beginning with most byte values, a look at the pair at every position is the
-// cheapest filter; anchors of a single byte are rare and looked for in a loop of their own.
+// With anchors beginning with most byte values, a look at the pair at every step-th position is
+// the cheapest filter; anchors of a single byte are rare and looked for in a loop of their own.
 void SearchScan::scanEveryPair(const Side& side, std::span<const std::uint8_t> bytes,
                                std::size_t from, std::size_t to) {
   const std::uint8_t* data = bytes.data();
-  for (std::size_t position = from; position + 1 < to; ++position) {
+  for (std::size_t position = from; position + 1 < to; position += side.step) {
     if (testBit(side.pairBits, pairValue(data + position))) tryPairAnchors(side, bytes, position);
   }
   if (!side.anyByteAnchor) return;
@@ -194,11 +296,13 @@ void SearchScan::tryPairAnchors(const Side& side, std::span<const std::uint8_t> 
                                 std::size_t position) {
   std::uint16_t value = pairValue(bytes.data() + position);
   if (!testBit(side.pairBits, value)) return;
-  auto match =
-      std::equal_range(side.pairAnchors.begin(), side.pairAnchors.end(), std::pair{value, Anchor{}},
-                       [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto entry = match.first; entry != match.second; ++entry) {
-    tryAnchor(entry->second, bytes, position);
+  std::uint32_t bucket = pairBucket(value, side.bucketShift);
+  for (std::uint32_t entry = side.bucketStarts[bucket]; entry < side.bucketStarts[bucket + 1];
+       ++entry) {
+    const auto& [filed, anchor] = side.pairAnchors[entry];
+    if (filed == value && position >= anchor.shift) {
+      tryAnchor(anchor, bytes, position - anchor.shift);
+    }
   }
 }
 

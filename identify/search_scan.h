@@ -50,15 +50,26 @@ class SearchScan {
     std::uint32_t pattern = 0;      // index into patterns_
     std::uint16_t alternative = 0;  // which alternative of its body
     std::uint16_t at = 0;           // where the anchor bytes lie within the alternative
+    std::uint16_t shift = 0;        // which pair of the anchor bytes this entry files: 0, the first
   };
   // The anchors of the search patterns of one end of the file.
   struct Side {
     std::array<std::vector<Anchor>, 256> byteAnchors;
     std::vector<std::uint64_t> pairBits;                        // one bit per two-byte anchor value
-    std::vector<std::pair<std::uint16_t, Anchor>> pairAnchors;  // sorted by value
+    std::vector<std::pair<std::uint16_t, Anchor>> pairAnchors;  // grouped by bucket
+    // Where the pair anchors of each bucket of hashed values begin in pairAnchors, and where the
+    // last ends: a found pair is looked up in one short bucket.
+    std::vector<std::uint32_t> bucketStarts;
+    unsigned bucketShift = 16;
     std::array<std::uint64_t, 4> leadBits{};  // a bit for each byte some anchor begins with
     std::vector<std::uint8_t> leads;          // the same bytes, listed
     bool anyByteAnchor = false;
+    // Whether every `step`-th pair is looked up (anchors of step + 1 bytes file each of their
+    // pairs) rather than each leading byte found apart.
+    bool stepped = false;
+    std::size_t step = 1;
+    // The alternatives (pattern, alternative) to file anchors for, until the side is built.
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> unfiled;
     // Where anchors can lie, as positions counted like the patterns' offsets.
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
@@ -66,7 +77,13 @@ class SearchScan {
   };
 
   void addPattern(const PatternRecord& pattern);
-  void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor);
+  void fileAnchors(Side& side);
+  void fileRarestPair(Side& side, std::uint32_t pattern, std::uint16_t alternative);
+  void fileRun(Side& side, std::uint32_t pattern, std::uint16_t alternative);
+  void filePair(Side& side, std::uint16_t value, Anchor anchor);
+  void fileByte(Side& side, std::uint8_t byte, Anchor anchor);
+  static void bucketPairs(Side& side);
+  void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor, std::size_t length);
   void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
   void scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
                       std::size_t to);

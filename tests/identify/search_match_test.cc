@@ -128,18 +128,21 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
 
 // Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
 // and in every position: the scan must find exactly what a direct search of each window finds.
-// Odd rounds draw on more letters, so that anchors begin with more distinct bytes than the scan
-// looks for one at a time.
+// Odd rounds draw on more letters and longer literals, so that anchors begin with more distinct
+// bytes than the scan looks for one at a time and, without wildcards, it steps over positions;
+// their files get copies of the formats' alternatives planted at random places, so that matches
+// still occur.
 TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   std::mt19937 random(13);
   auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
   int letters = 2;
+  bool wildcards = true;
   auto letter = [&] { return static_cast<char>('a' + pick(0, letters - 1)); };
   auto literal = [&](int size) {
     std::string text;
     bool compared = false;
     for (int index = 0; index < size; ++index) {
-      bool wildcard = pick(0, 3) == 0 && (compared || index + 1 < size);
+      bool wildcard = wildcards && pick(0, 3) == 0 && (compared || index + 1 < size);
       char hex[3];
       std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(letter()));
       text += wildcard ? std::string("??") : std::string(hex);
@@ -151,11 +154,14 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   int seen[3] = {};  // how often each result came up, so the cases are known to mix them
   for (int round = 0; round < 40; ++round) {
     letters = round % 2 == 0 ? 2 : 14;
+    // Every fourth round has no wildcards and long literals: anchors as long as the scan's step
+    // allows.
+    wildcards = round % 4 != 1;
     FormatCatalogue catalogue;
     for (int formatIndex = 0; formatIndex < 12; ++formatIndex) {
       std::vector<std::string> lines;
       for (int slot = 0, count = pick(1, 3); slot < count; ++slot) {
-        int size = pick(1, letters == 2 ? 4 : 2);
+        int size = letters == 2 ? pick(1, 4) : pick(wildcards ? 1 : 4, 6);
         bool fromEnd = pick(0, 2) == 0;
         int first = pick(0, 30);
         int last = first + pick(0, 30);
@@ -178,6 +184,19 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
     for (int fileIndex = 0; fileIndex < 20; ++fileIndex) {
       std::string file;
       for (int length = pick(0, 90); length > 0; --length) file += pick(0, 2) ? letter() : 'c';
+      for (int planted = letters == 2 ? 0 : pick(0, 3); planted > 0 && !file.empty(); --planted) {
+        AnchorList list = pick(0, 1) ? AnchorList::start : AnchorList::end;
+        if (catalogue.list(list).empty()) continue;
+        const auto& records = catalogue.list(list);
+        const PatternBody& body =
+            records[pick(0, static_cast<int>(records.size()) - 1)]->patterns[0].body;
+        auto alternative = static_cast<std::size_t>(pick(0, body.alternativeCount() - 1));
+        std::size_t at = static_cast<std::size_t>(pick(0, static_cast<int>(file.size()) - 1));
+        for (std::size_t index = 0; index < body.length() && at + index < file.size(); ++index) {
+          std::uint8_t byte = body.alternative(alternative)[index];
+          file[at + index] = byte != 0 ? static_cast<char>(byte) : letter();
+        }
+      }
       scan.scanHead(bytesOf(file));
       scan.scanTail(bytesOf(file));
       for (AnchorList list : {AnchorList::start, AnchorList::end}) {
