@@ -96,9 +96,20 @@ bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
   return (bits[index / 64] >> (index % 64) & 1) != 0;
 }
 
+bool anyFirstPatternSearched(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (record->patternCount != 0 && record->patterns[0].searched()) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 SearchScan::SearchScan(const FormatCatalogue& catalogue) {
+  // Every identifier builds one: a catalogue without windows pays for nothing more.
+  if (!anyFirstPatternSearched(catalogue)) return;
   head_.pairBits.assign(kPairValues / 64, 0);
   tail_.pairBits.assign(kPairValues / 64, 0);
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
