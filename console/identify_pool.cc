@@ -1,5 +1,7 @@
 #include "console/identify_pool.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "platform/signals.h"
@@ -8,6 +10,9 @@ namespace zeph {
 
 namespace {
 
+// A thread takes up to this many waiting files at a time: each lock taken is shared with the
+// walk, and cached files take less time than passing the lock back and forth.
+constexpr std::size_t kMostTakenAtOnce = 8;
 // Files queued per busy thread before one more thread is woken.
 constexpr std::size_t kQueuedPerBusyThread = 4;
 // A cached file takes a few microseconds. While the busy threads finish files more often than
@@ -59,9 +64,13 @@ bool IdentifyPool::moreHandsNeeded() const {
   return std::chrono::steady_clock::now() - lastFinish_ > kThreadsKeepingUp;
 }
 
-bool IdentifyPool::oldestReady() {
+std::optional<IdentifyResult> IdentifyPool::takeOldestIfDone() {
   std::lock_guard lock(mutex_);
-  return !jobs_.empty() && jobs_.front().done;
+  if (jobs_.empty() || !jobs_.front().done) return std::nullopt;
+  IdentifyResult result = jobs_.front().result;
+  jobs_.pop_front();
+  --started_;
+  return result;
 }
 
 IdentifyResult IdentifyPool::takeOldest() {
@@ -71,7 +80,7 @@ IdentifyResult IdentifyPool::takeOldest() {
     if (moreHandsNeeded()) jobGiven_.notify_one();
     // Waiting for a thread to wake up costs more than the file itself when its data is cached.
     if (started_ < jobs_.size()) {
-      identifyNext(lock, ownIdentifier_);
+      identifyNext(lock, ownIdentifier_, 1);
     } else {
       jobDone_.wait(lock, [this] { return jobs_.front().done; });
     }
@@ -90,22 +99,28 @@ void IdentifyPool::work(FileIdentifier identify) {
     --idle_;
     if (stopping_) return;
     ++busy_;
-    identifyNext(lock, identify);
+    identifyNext(lock, identify, kMostTakenAtOnce);
     --busy_;
     jobDone_.notify_one();
   }
 }
 
-void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock,
-                                const FileIdentifier& identify) {
-  // A deque keeps its elements in place while others are added or taken at its ends.
-  Job& job = jobs_[started_++];
+void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
+                                std::size_t most) {
+  // Half of what waits, so that other threads find files too; a deque keeps its elements in
+  // place while others are added or taken at its ends.
+  std::size_t count = std::clamp<std::size_t>((jobs_.size() - started_) / 2, 1, most);
+  std::array<Job*, kMostTakenAtOnce> taken{};
+  for (std::size_t index = 0; index < count; ++index) taken[index] = &jobs_[started_++];
   lock.unlock();
-  IdentifyResult result = identify(FoundFile{*job.directory, job.name, job.path});
+  // The results are read only once `done` is set, under the lock.
+  for (std::size_t index = 0; index < count; ++index) {
+    Job& job = *taken[index];
+    job.result = identify(FoundFile{*job.directory, job.name, job.path});
+  }
   lock.lock();
   lastFinish_ = std::chrono::steady_clock::now();
-  job.result = result;
-  job.done = true;
+  for (std::size_t index = 0; index < count; ++index) taken[index]->done = true;
 }
 
 }  // namespace zeph

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,8 +45,8 @@ class IdentifyPool {
 
   void submit(std::shared_ptr<const platform::DirectoryHandle> directory, std::string name,
               std::string path);
-  // Whether the oldest file given and not yet taken is identified.
-  bool oldestReady();
+  // The result of the oldest file given and not yet taken, if it is identified: then it is taken.
+  std::optional<IdentifyResult> takeOldestIfDone();
   // Gives the result of the oldest file given and not yet taken. Rather than wait while files
   // remain that no thread has started, the calling thread identifies them itself.
   IdentifyResult takeOldest();
@@ -62,8 +63,10 @@ class IdentifyPool {
   void work(FileIdentifier identify);
   // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
   bool moreHandsNeeded() const;
-  // Identifies the oldest file not yet started; `lock` is held before and after.
-  void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify);
+  // Identifies the oldest files not yet started, at most `most` of them; `lock` is held before
+  // and after.
+  void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
+                    std::size_t most);
 
   // The calling thread's own identifier, for the files it identifies while it would wait.
   FileIdentifier ownIdentifier_;

@@ -154,7 +154,14 @@ bool Scanner::reportWithinWindow() {
   while (pending_.size() > window_) {
     if (!reportOldest()) return false;
   }
-  while (!pending_.empty() && (!pending_.front().identifying || pool_->oldestReady())) {
+  while (!pending_.empty()) {
+    Pending& oldest = pending_.front();
+    if (oldest.identifying) {
+      std::optional<IdentifyResult> result = pool_->takeOldestIfDone();
+      if (!result) break;
+      oldest.result = *result;
+      oldest.identifying = false;
+    }
     if (!reportOldest()) return false;
   }
   return true;
