@@ -42,17 +42,17 @@ IdentifyPool::~IdentifyPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void IdentifyPool::submit(std::shared_ptr<const platform::DirectoryHandle> directory,
-                          std::string name, std::string path) {
+void IdentifyPool::submit(std::vector<FileToIdentify>& files) {
   bool wake = false;
   {
     std::lock_guard lock(mutex_);
-    jobs_.push_back({std::move(directory), std::move(name), std::move(path)});
+    for (FileToIdentify& file : files) jobs_.push_back({std::move(file)});
     // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
     // next file when it is done, so another is woken only when files queue up: the number at
     // work grows while files are slow to read (cold data) and stays small while they are fast.
     wake = moreHandsNeeded();
   }
+  files.clear();
   if (wake) jobGiven_.notify_one();
 }
 
@@ -116,7 +116,7 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   // The results are read only once `done` is set, under the lock.
   for (std::size_t index = 0; index < count; ++index) {
     Job& job = *taken[index];
-    job.result = identify(FoundFile{*job.directory, job.name, job.path});
+    job.result = identify(FoundFile{*job.file.directory, job.file.name, job.file.path});
   }
   lock.lock();
   lastFinish_ = std::chrono::steady_clock::now();

@@ -27,6 +27,13 @@ struct FoundFile {
   const std::string& path;
 };
 
+// A file handed to the pool: what FoundFile refers to, owned.
+struct FileToIdentify {
+  std::shared_ptr<const platform::DirectoryHandle> directory;
+  std::string name;
+  std::string path;
+};
+
 // Identifies one file.
 using FileIdentifier = std::function<IdentifyResult(const FoundFile& file)>;
 
@@ -43,8 +50,8 @@ class IdentifyPool {
   IdentifyPool& operator=(const IdentifyPool&) = delete;
   ~IdentifyPool();
 
-  void submit(std::shared_ptr<const platform::DirectoryHandle> directory, std::string name,
-              std::string path);
+  // Takes every file of `files`, in order, and leaves it empty.
+  void submit(std::vector<FileToIdentify>& files);
   // The result of the oldest file given and not yet taken, if it is identified: then it is taken.
   std::optional<IdentifyResult> takeOldestIfDone();
   // Gives the result of the oldest file given and not yet taken. Rather than wait while files
@@ -53,9 +60,7 @@ class IdentifyPool {
 
  private:
   struct Job {
-    std::shared_ptr<const platform::DirectoryHandle> directory;
-    std::string name;
-    std::string path;
+    FileToIdentify file;
     IdentifyResult result{};
     bool done = false;
   };

@@ -33,6 +33,13 @@ SearchPath splitSearchPath(const std::string& prefix, std::string_view mask) {
 
 }  // namespace
 
+namespace {
+
+// Files handed to the pool at once, at most.
+constexpr std::size_t kFilesHandedOverTogether = 16;
+
+}  // namespace
+
 int defaultScanThreads() {
   constexpr int kThreadsPerCore = 16;
   constexpr int kFewest = 16;
@@ -54,6 +61,7 @@ Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifi
   pool_ = std::make_unique<IdentifyPool>(makeIdentifier, threads);
   // Enough files ahead that the threads stay busy while the walk lists the next directories.
   window_ = static_cast<std::size_t>(threads) * kFilesAheadPerThread;
+  submitEvery_ = std::clamp<std::size_t>(window_ / 4, 1, kFilesHandedOverTogether);
 }
 
 Scanner::~Scanner() = default;
@@ -127,7 +135,9 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
     if (!platform::pathFitsSystem(filePath)) continue;
     if (!fileFound(listing.directory, entry, std::move(filePath))) return false;
   }
-  return true;
+  if (!pool_) return true;
+  submitWaiting();
+  return reportWithinWindow();
 }
 
 bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
@@ -139,12 +149,21 @@ bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& 
     file.result = {IdentifyCode::cannotOpen, nullptr};
   } else if (pool_) {
     file.identifying = true;
-    pool_->submit(directory, file.text, file.path);
+    unsubmitted_.push_back({directory, file.text, file.path});
   } else {
     file.result = identify_(FoundFile{*directory, file.text, file.path});
   }
   pending_.push_back(std::move(file));
+  if (unsubmitted_.size() >= submitEvery_) {
+    submitWaiting();
+  } else if (pool_ && pending_.size() <= window_) {
+    return true;  // results are collected when the next files are handed over
+  }
   return reportWithinWindow();
+}
+
+void Scanner::submitWaiting() {
+  if (!unsubmitted_.empty()) pool_->submit(unsubmitted_);
 }
 
 // Keeps at most the window waiting (none without a pool), and tells the report everything at
@@ -180,7 +199,10 @@ bool Scanner::reportOldest() {
   if (oldest.isDirectory) {
     return report_.directoryStarted(oldest.text) == ReportAction::proceed;
   }
-  if (oldest.identifying) oldest.result = pool_->takeOldest();
+  if (oldest.identifying) {
+    submitWaiting();
+    oldest.result = pool_->takeOldest();
+  }
   ScannedFile file{oldest.text, oldest.path, oldest.result};
   if (report_.fileIdentified(file) == ReportAction::stop) return false;
   ++filesFound_;

@@ -75,6 +75,7 @@ class Scanner {
   bool fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
                  const platform::DirectoryEntry& entry, std::string path);
   bool reportWithinWindow();
+  void submitWaiting();
   bool reportOldest();
   bool reportAll();
   std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth);
@@ -86,6 +87,10 @@ class Scanner {
   std::unique_ptr<IdentifyPool> pool_;
   std::size_t window_ = 0;
   std::deque<Pending> pending_;
+  // Files found and not yet handed to the pool: they go a few at a time, each hand-over taking a
+  // lock its threads share.
+  std::vector<FileToIdentify> unsubmitted_;
+  std::size_t submitEvery_ = 1;
   Listing listing_;
   std::int32_t filesFound_ = 0;
 };
