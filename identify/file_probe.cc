@@ -1,5 +1,7 @@
 #include "identify/file_probe.h"
 
+#include "formats/limits.h"
+
 #include <algorithm>
 
 namespace zeph {
@@ -21,8 +23,13 @@ bool FileProbe::readFirst() {
   if (headHeld_ < count) headLimit_ = headHeld_;
   // The header analysis reads fixed offsets without comparing them with the file size: past the
   // end it must find zeros, not bytes of the file identified before.
-  std::fill(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_),
-            buffers_.head.begin() + static_cast<std::ptrdiff_t>(firstWindow_), std::uint8_t{0});
+  std::size_t dirty = std::min(buffers_.headDirty, firstWindow_);
+  if (headHeld_ < dirty) {
+    std::fill(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_),
+              buffers_.head.begin() + static_cast<std::ptrdiff_t>(dirty), std::uint8_t{0});
+  }
+  // The analysis may turn fields around within the least head buffer, past a very short file.
+  buffers_.headDirty = std::max<std::size_t>(headHeld_, kMinHeadBufferSize);
   if (headHeld_ == fileSize_) {
     // The whole file is here: its tail needs no read of its own. Copied now, before the header
     // analysis may turn fields of the head around, because the tail holds the file's own bytes.
@@ -49,6 +56,7 @@ bool FileProbe::extendHead(std::size_t end) {
     return false;
   }
   headHeld_ += *got;
+  buffers_.headDirty = std::max(buffers_.headDirty, headHeld_);
   setHeld(head());
   if (*got < more.size()) headLimit_ = headHeld_;
   return true;

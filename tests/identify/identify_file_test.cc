@@ -417,15 +417,57 @@ TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
   longFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 3).u16(0x08, 4).u16(0x0C, 0xFFFF);
   Bytes shortFile(8);
   shortFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 1);
-  std::string longPath = directory.write("long", longFile.span());
-  std::string shortPath = directory.write("short", shortFile.span());
 
-  FormatCatalogue alone;
-  IdentifyResult expected = identifyPathIn(alone, shortPath);
-  expectResult(expected, kDoubtful, builtin(BuiltinFormat::dosExecutable));
+  ReadBuffers buffers(database);
+  auto identifyWithTheSameBuffers = [&](const Bytes& bytes) {
+    MemoryByteSource source(bytes.span());
+    return identifyBytes(database, buffers, source);
+  };
+  expectResult(identifyWithTheSameBuffers(longFile), kSure, builtin(BuiltinFormat::dosExecutable));
+  expectResult(identifyWithTheSameBuffers(shortFile), kDoubtful,
+               builtin(BuiltinFormat::dosExecutable));
+}
 
-  expectResult(identifyPath(longPath), kSure, builtin(BuiltinFormat::dosExecutable));
-  expectResult(identifyPath(shortPath), expected.code, expected.record);
+// Every file of a set identified right after every other with one set of buffers: big-endian ELF
+// headers cut short inside the fields the analysis turns around, executables whose headers reach
+// further than the short files, text and binary. Each result must be the file's own.
+TEST_F(IdentifyFileTest, NoResultDependsOnTheFileIdentifiedBefore) {
+  std::vector<Bytes> files;
+  for (std::uint16_t type : {0x0002, 0x0302}) {
+    for (std::size_t size : {4u, 16u, 17u, 18u, 19u, 21u, 22u, 24u, 41u, 42u, 64u, 200u}) {
+      Bytes elf = bigEndianElf(type);
+      elf.resize(size);
+      files.push_back(elf);
+    }
+  }
+  Bytes pe(512);
+  pe.text(0, "MZ").u16(0x02, 0x90).u16(0x04, 3).u16(0x08, 4).u32(0x3C, 0x80).text(0x80, "PE");
+  files.push_back(pe);
+  for (std::size_t size : {2u, 8u, 60u, 62u, 64u, 0x81u, 0x82u}) {
+    Bytes cut = pe;
+    cut.resize(size);
+    files.push_back(cut);
+  }
+  files.push_back(Bytes().text(0, "plain text\n"));
+  files.push_back(Bytes(300).u8(0, 0x80).u16(1, 0x100));
+
+  std::vector<IdentifyResult> alone;
+  for (const Bytes& file : files) {
+    ReadBuffers fresh(database);
+    MemoryByteSource source(file.span());
+    alone.push_back(identifyBytes(database, fresh, source));
+  }
+  ReadBuffers shared(database);
+  for (std::size_t before = 0; before < files.size(); ++before) {
+    for (std::size_t after = 0; after < files.size(); ++after) {
+      MemoryByteSource first(files[before].span());
+      identifyBytes(database, shared, first);
+      MemoryByteSource second(files[after].span());
+      IdentifyResult result = identifyBytes(database, shared, second);
+      EXPECT_EQ(result.code, alone[after].code) << before << " then " << after;
+      EXPECT_EQ(result.record, alone[after].record) << before << " then " << after;
+    }
+  }
 }
 
 TEST_F(IdentifyFileTest, EndPatternsSeeOnlyTheShortFilesOwnBytes) {
