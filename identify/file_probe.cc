@@ -1,8 +1,8 @@
 #include "identify/file_probe.h"
 
-#include "formats/limits.h"
-
 #include <algorithm>
+
+#include "formats/limits.h"
 
 namespace zeph {
 
