@@ -94,6 +94,10 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
     group.entries.erase(std::unique(group.entries.begin(), group.entries.end()),
                         group.entries.end());
     group.entries.shrink_to_fit();
+    for (const Entry& entry : group.entries) ++group.lengthStarts[entry.keyLength + 1u];
+    for (std::size_t length = 1; length < group.lengthStarts.size(); ++length) {
+      group.lengthStarts[length] += group.lengthStarts[length - 1];
+    }
     if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
   }
 }
@@ -126,12 +130,13 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
     std::optional<std::span<const std::uint8_t>> at = bytes.quickBytesAt(group.offset, keyLength);
     // Longer keys need more bytes than are there.
     if (!at) return;
-    Entry probe{keyLength, packKey(*at), 0};
-    auto match = std::lower_bound(group.entries.begin(), group.entries.end(), probe);
-    for (; match != group.entries.end() && match->keyLength == keyLength && match->key == probe.key;
-         ++match) {
-      out.push_back(match->position);
-    }
+    std::uint32_t key = packKey(*at);
+    auto first = group.entries.begin() + group.lengthStarts[keyLength];
+    auto last = group.entries.begin() + group.lengthStarts[keyLength + 1u];
+    auto match = std::lower_bound(first, last, key, [](const Entry& entry, std::uint32_t wanted) {
+      return entry.key < wanted;
+    });
+    for (; match != last && match->key == key; ++match) out.push_back(match->position);
   }
 }
 
