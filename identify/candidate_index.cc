@@ -116,6 +116,7 @@ void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position
   for (std::size_t index = 0; index < first.body.alternativeCount(); ++index) {
     std::span<const std::uint8_t> lead = first.body.alternative(index).first(keyLength);
     setBit(group.firstBytes, lead[0]);
+    if (keyLength == 1) setBit(group.oneByteKeys, lead[0]);
     group.entries.push_back({keyLength, packKey(lead), position});
   }
 }
@@ -124,20 +125,26 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
                                         std::vector<std::uint32_t>& out) const {
   std::optional<std::span<const std::uint8_t>> lead = bytes.quickBytesAt(group.offset, 2);
   if (!lead) lead = bytes.quickBytesAt(group.offset, 1);
-  if (!lead || !mayHoldKey(group, *lead)) return;
-  for (std::uint8_t keyLength = 1; keyLength <= kKeyBytes; ++keyLength) {
+  if (!lead || !testBit(group.firstBytes, (*lead)[0])) return;
+  if (testBit(group.oneByteKeys, (*lead)[0])) addKeyCandidates(group, 1, (*lead)[0], out);
+  if (!mayHoldLongerKey(group, *lead)) return;
+  for (std::uint8_t keyLength = 2; keyLength <= kKeyBytes; ++keyLength) {
     if ((group.keyLengths & (1u << keyLength)) == 0) continue;
     std::optional<std::span<const std::uint8_t>> at = bytes.quickBytesAt(group.offset, keyLength);
     // Longer keys need more bytes than are there.
     if (!at) return;
-    std::uint32_t key = packKey(*at);
-    auto first = group.entries.begin() + group.lengthStarts[keyLength];
-    auto last = group.entries.begin() + group.lengthStarts[keyLength + 1u];
-    auto match = std::lower_bound(first, last, key, [](const Entry& entry, std::uint32_t wanted) {
-      return entry.key < wanted;
-    });
-    for (; match != last && match->key == key; ++match) out.push_back(match->position);
+    addKeyCandidates(group, keyLength, packKey(*at), out);
   }
+}
+
+void CandidateIndex::addKeyCandidates(const KeyGroup& group, std::uint8_t keyLength,
+                                      std::uint32_t key, std::vector<std::uint32_t>& out) {
+  auto first = group.entries.begin() + group.lengthStarts[keyLength];
+  auto last = group.entries.begin() + group.lengthStarts[keyLength + 1u];
+  auto match = std::lower_bound(first, last, key, [](const Entry& entry, std::uint32_t wanted) {
+    return entry.key < wanted;
+  });
+  for (; match != last && match->key == key; ++match) out.push_back(match->position);
 }
 
 void CandidateIndex::addPairFilter(KeyGroup& group) {
@@ -153,10 +160,11 @@ void CandidateIndex::addPairFilter(KeyGroup& group) {
   }
 }
 
-bool CandidateIndex::mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead) {
-  if (!testBit(group.firstBytes, lead[0])) return false;
-  // One-byte keys, and files whose second byte is not there, get past the pair filter.
-  if (group.firstPairs.empty() || lead.size() < 2 || (group.keyLengths & 0b10) != 0) return true;
+// Keys of two bytes or more need the file's second byte; in a crowded group, most pairs of bytes
+// start none of them.
+bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std::uint8_t> lead) {
+  if (lead.size() < 2 || (group.keyLengths & ~0b11u) == 0) return false;
+  if (group.firstPairs.empty()) return true;
   std::uint32_t pair = lead[0] | std::uint32_t{lead[1]} << 8;
   return testBit(group.firstPairs, hashPair(pair) >> group.pairShift);
 }
@@ -164,7 +172,11 @@ bool CandidateIndex::mayHoldKey(const KeyGroup& group, std::span<const std::uint
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
                                 std::vector<std::uint32_t>& out) const {
   out.clear();
-  for (const KeyGroup& group : groups_) addGroupCandidates(group, bytes, out);
+  for (const KeyGroup& group : groups_) {
+    // In offset order: past the file's end, no later group has a key there either.
+    if (group.offset >= 0 && !bytes.reaches(group.offset)) break;
+    addGroupCandidates(group, bytes, out);
+  }
   out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
   for (std::uint32_t hit : hits) {
     if (std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) out.push_back(hit);

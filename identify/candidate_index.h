@@ -32,13 +32,20 @@ class PatternBytes {
     return bytesAt(offset, length);
   }
 
+  // Whether bytesAt could give anything at `offset` (0 or more): the file, as far as the head
+  // buffer reaches, goes past it.
+  bool reaches(std::int32_t offset) const { return static_cast<std::size_t>(offset) < reach_; }
+
  protected:
   ~PatternBytes() = default;
   // The file's first bytes at hand, which bytesAt would give for any offset of 0 or more.
   void setHeld(std::span<const std::uint8_t> held) { held_ = held; }
+  // How far from the start bytesAt can give bytes.
+  void setReach(std::size_t reach) { reach_ = reach; }
 
  private:
   std::span<const std::uint8_t> held_;
+  std::size_t reach_ = SIZE_MAX;
 };
 
 // How the index reaches a format through its first pattern.
@@ -87,7 +94,8 @@ class CandidateIndex {
   // keys in the first byte or two, which a bit or two answer before any key is searched.
   struct KeyGroup {
     std::int32_t offset = 0;
-    std::array<std::uint64_t, 4> firstBytes{};  // a bit for each byte some key starts with
+    std::array<std::uint64_t, 4> firstBytes{};   // a bit for each byte some key starts with
+    std::array<std::uint64_t, 4> oneByteKeys{};  // a bit for each key of one byte
     std::vector<std::uint64_t> firstPairs;  // a bit for each hashed two bytes a key of 2 or more
                                             // starts with; only in groups with many keys
     std::uint8_t pairShift = 0;             // turns a hashed pair into a bit of firstPairs
@@ -98,7 +106,9 @@ class CandidateIndex {
   };
 
   static void addPairFilter(KeyGroup& group);
-  static bool mayHoldKey(const KeyGroup& group, std::span<const std::uint8_t> lead);
+  static bool mayHoldLongerKey(const KeyGroup& group, std::span<const std::uint8_t> lead);
+  static void addKeyCandidates(const KeyGroup& group, std::uint8_t keyLength, std::uint32_t key,
+                               std::vector<std::uint32_t>& out);
 
   // Where the group of each offset sits in `groups_`, while the index is built.
   using GroupPlaces = std::map<std::int32_t, std::size_t>;

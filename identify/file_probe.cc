@@ -21,6 +21,7 @@ bool FileProbe::readFirst() {
   setHeld(head());
   // A file cut short meanwhile ends where its bytes ended.
   if (headHeld_ < count) headLimit_ = headHeld_;
+  setReach(headLimit_);
   // The header analysis reads fixed offsets without comparing them with the file size: past the
   // end it must find zeros, not bytes of the file identified before.
   std::size_t dirty = std::min(buffers_.headDirty, firstWindow_);
@@ -59,6 +60,7 @@ bool FileProbe::extendHead(std::size_t end) {
   buffers_.headDirty = std::max(buffers_.headDirty, headHeld_);
   setHeld(head());
   if (*got < more.size()) headLimit_ = headHeld_;
+  setReach(headLimit_);
   return true;
 }
 
