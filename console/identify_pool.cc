@@ -27,9 +27,13 @@ IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
   // The threads never take a termination signal, so its cleanup runs on the thread that writes
   // the output.
   platform::TerminationSignalsDeferred deferred;
-  threads_.reserve(static_cast<std::size_t>(threads));
-  for (int i = 0; i < threads; ++i) {
-    threads_.emplace_back([this, identify = makeIdentifier()] { work(identify); });
+  auto count = static_cast<std::size_t>(std::max(threads, 0));
+  for (std::size_t index = 0; index < count; ++index) {
+    sleepers_.push_back(std::make_unique<Sleeper>());
+  }
+  threads_.reserve(count);
+  for (std::size_t index = 0; index < count; ++index) {
+    threads_.emplace_back([this, index, identify = makeIdentifier()] { work(index, identify); });
   }
 }
 
@@ -37,31 +41,36 @@ IdentifyPool::~IdentifyPool() {
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
+    for (const auto& sleeper : sleepers_) sleeper->wake.notify_one();
   }
-  jobGiven_.notify_all();
   for (std::thread& thread : threads_) thread.join();
 }
 
 void IdentifyPool::submit(std::vector<FileToIdentify>& files) {
-  bool wake = false;
-  {
-    std::lock_guard lock(mutex_);
-    for (FileToIdentify& file : files) jobs_.push_back({std::move(file)});
-    // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
-    // next file when it is done, so another is woken only when files queue up: the number at
-    // work grows while files are slow to read (cold data) and stays small while they are fast.
-    wake = moreHandsNeeded();
-  }
+  std::lock_guard lock(mutex_);
+  for (FileToIdentify& file : files) jobs_.push_back({std::move(file)});
   files.clear();
-  if (wake) jobGiven_.notify_one();
+  // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
+  // next file when it is done, so another is woken only when files queue up: the number at work
+  // grows while files are slow to read (cold data) and stays small while they are fast.
+  if (moreHandsNeeded()) wakeOne();
+}
+
+void IdentifyPool::wakeOne() {
+  Sleeper& sleeper = *sleepers_[idleThreads_.back()];
+  idleThreads_.pop_back();
+  sleeper.woken = true;
+  sleeper.wake.notify_one();
 }
 
 bool IdentifyPool::moreHandsNeeded() const {
   std::size_t waiting = jobs_.size() - started_;
-  if (idle_ == 0 || waiting == 0) return false;
+  if (idleThreads_.empty() || waiting == 0) return false;
   if (busy_ == 0) return true;
   if (waiting <= kQueuedPerBusyThread * static_cast<std::size_t>(busy_)) return false;
-  return std::chrono::steady_clock::now() - lastFinish_ > kThreadsKeepingUp;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last{Clock::duration{lastFinish_.load(std::memory_order_relaxed)}};
+  return Clock::now() - last > kThreadsKeepingUp;
 }
 
 std::optional<IdentifyResult> IdentifyPool::takeOldestIfDone() {
@@ -77,7 +86,7 @@ IdentifyResult IdentifyPool::takeOldest() {
   std::unique_lock lock(mutex_);
   while (!jobs_.front().done) {
     // Files queue up while this thread waits: the threads may be slow because reads are.
-    if (moreHandsNeeded()) jobGiven_.notify_one();
+    if (moreHandsNeeded()) wakeOne();
     // Waiting for a thread to wake up costs more than the file itself when its data is cached.
     if (started_ < jobs_.size()) {
       identifyNext(lock, ownIdentifier_, 1);
@@ -91,17 +100,20 @@ IdentifyResult IdentifyPool::takeOldest() {
   return result;
 }
 
-void IdentifyPool::work(FileIdentifier identify) {
+void IdentifyPool::work(std::size_t index, FileIdentifier identify) {
+  Sleeper& sleeper = *sleepers_[index];
   std::unique_lock lock(mutex_);
-  for (;;) {
-    ++idle_;
-    jobGiven_.wait(lock, [this] { return stopping_ || started_ < jobs_.size(); });
-    --idle_;
-    if (stopping_) return;
-    ++busy_;
-    identifyNext(lock, identify, kMostTakenAtOnce);
-    --busy_;
-    jobDone_.notify_one();
+  while (!stopping_) {
+    if (started_ < jobs_.size()) {
+      ++busy_;
+      identifyNext(lock, identify, kMostTakenAtOnce);
+      --busy_;
+      jobDone_.notify_one();
+      continue;
+    }
+    sleeper.woken = false;
+    idleThreads_.push_back(index);
+    sleeper.wake.wait(lock, [this, &sleeper] { return stopping_ || sleeper.woken; });
   }
 }
 
@@ -117,9 +129,10 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   for (std::size_t index = 0; index < count; ++index) {
     Job& job = *taken[index];
     job.result = identify(FoundFile{*job.file.directory, job.file.name, job.file.path});
+    lastFinish_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                      std::memory_order_relaxed);
   }
   lock.lock();
-  lastFinish_ = std::chrono::steady_clock::now();
   for (std::size_t index = 0; index < count; ++index) taken[index]->done = true;
 }
 

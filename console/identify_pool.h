@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -65,7 +66,16 @@ class IdentifyPool {
     bool done = false;
   };
 
-  void work(FileIdentifier identify);
+  // A pool thread's own signal: it is woken alone, the one idle the shortest time first.
+  struct Sleeper {
+    std::condition_variable wake;
+    bool woken = false;
+  };
+
+  void work(std::size_t index, FileIdentifier identify);
+  // Wakes the thread that went idle last, whose buffers are likeliest still in the cache;
+  // `mutex_` held.
+  void wakeOne();
   // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
   bool moreHandsNeeded() const;
   // Identifies the oldest files not yet started, at most `most` of them; `lock` is held before
@@ -76,16 +86,18 @@ class IdentifyPool {
   // The calling thread's own identifier, for the files it identifies while it would wait.
   FileIdentifier ownIdentifier_;
   std::mutex mutex_;
-  std::condition_variable jobGiven_;
+  std::vector<std::unique_ptr<Sleeper>> sleepers_;  // one for each thread
+  std::vector<std::size_t> idleThreads_;            // waiting for files, the latest last
   std::condition_variable jobDone_;
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
   // When a thread last finished a file.
-  std::chrono::steady_clock::time_point lastFinish_ = std::chrono::steady_clock::now();
-  // Threads identifying a file now, and threads waiting for one.
+  // Kept file by file, also while a thread works through several without the lock.
+  std::atomic<std::chrono::steady_clock::rep> lastFinish_{
+      std::chrono::steady_clock::now().time_since_epoch().count()};
+  // Threads identifying files now.
   int busy_ = 0;
-  int idle_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
