@@ -15,10 +15,11 @@ namespace zeph {
 // Looks for the first pattern of every format that begins with a search pattern, all in one pass
 // over the head bytes their windows cover and one over the tail bytes, instead of one pass per
 // format. Each alternative is found through an anchor, its rarest pair of compared bytes (or
-// rarest byte), and only where an anchor occurs is the alternative compared in full. What it
-// finds feeds the candidate index, so a format whose first pattern is a search pattern that did
-// not occur costs no more than one whose fixed first pattern did not match; the later search
-// patterns of the few formats tried are looked for by the matcher.
+// rarest byte; or, when anchors begin with many byte values, a run of up to four compared bytes
+// so that the scan may step over positions), and only where an anchor occurs is the alternative
+// compared in full. What it finds feeds the candidate index, so a format whose first pattern is
+// a search pattern that did not occur costs no more than one whose fixed first pattern did not
+// match; the later search patterns of the few formats tried are looked for by the matcher.
 //
 // Built from one catalogue, whose records must outlive it; holds the outcomes of the file being
 // identified, so each identifier has its own.
