@@ -1,6 +1,8 @@
 #include <locale.h>
 #include <wchar.h>
 
+#include <algorithm>
+
 #include "platform/text.h"
 
 namespace zeph::platform {
@@ -37,6 +39,10 @@ std::size_t columnsOf(const TextCharacter& character) {
 }  // namespace
 
 std::size_t displayWidth(std::string_view text) {
+  // Most names are printable ASCII, one column a byte.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+    return text.size();
+  }
   std::size_t width = 0;
   for (std::size_t position = 0; position < text.size();) {
     TextCharacter character = characterAt(text, position);
