@@ -33,17 +33,17 @@ void ConsoleReport::scanFinished(std::int32_t filesFound) {
 
 void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult& result) {
   console_.setLineColor(catalogue_.groupAttribute(namesRecord(result) ? result.record->group : 0));
-  std::string shown = console_.displayText(name);
-  std::ostream& out = console_.out();
-  out << shown;
+  line_.clear();
+  console_.appendDisplayText(line_, name);
   // Padded by the columns the name takes on a terminal, so that names in any script line up.
-  std::size_t width = platform::displayWidth(shown);
+  std::size_t width = platform::displayWidth(line_);
   if (options_.nameWidth > 0 && width < static_cast<std::size_t>(options_.nameWidth)) {
-    out << std::string(static_cast<std::size_t>(options_.nameWidth) - width, ' ');
+    line_.append(static_cast<std::size_t>(options_.nameWidth) - width, ' ');
   }
-  out << options_.delimiter;
+  line_ += options_.delimiter;
+  appendResultText(line_, result);
+  console_.out().write(line_.data(), static_cast<std::streamsize>(line_.size()));
   ++console_.lineCounter;
-  out << resultText(result);
   console_.lineEnd();
 }
 

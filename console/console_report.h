@@ -30,6 +30,8 @@ class ConsoleReport final : public ScanReport {
   ConsoleSession& console_;
   const ScanOptions& options_;
   const FormatCatalogue& catalogue_;
+  // The line being written, kept from line to line: one write a line, no allocation.
+  std::string line_;
 };
 
 }  // namespace zeph

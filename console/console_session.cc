@@ -101,8 +101,17 @@ bool ConsoleSession::outputHealthy() {
 }
 
 std::string ConsoleSession::displayText(std::string_view text) const {
-  if (outputRedirected) return std::string(text);
-  return platform::terminalSafeText(text);
+  std::string shown;
+  appendDisplayText(shown, text);
+  return shown;
+}
+
+void ConsoleSession::appendDisplayText(std::string& out, std::string_view text) const {
+  if (outputRedirected) {
+    out += text;
+  } else {
+    out += platform::terminalSafeText(text);
+  }
 }
 
 ConsoleSession& openConsoleSession(const ScanOptions& options) {

@@ -61,6 +61,8 @@ class ConsoleSession {
   // Text as it may be shown: on a terminal every control character (C0, DEL and UTF-8 C1) becomes
   // "?", so that a crafted file name cannot send escape sequences; unchanged when redirected.
   std::string displayText(std::string_view text) const;
+  // The same, added to the end of `out`.
+  void appendDisplayText(std::string& out, std::string_view text) const;
 
   // Rows and columns of the window when the session was opened.
   int windowHeight;

@@ -8,13 +8,24 @@ bool namesRecord(const IdentifyResult& result) {
 }
 
 std::string resultText(const IdentifyResult& result) {
-  if (result.code == IdentifyCode::cannotOpen) return "! can not open file !";
-  if (!namesRecord(result)) return "Unknown format";
-  std::string text(result.record->nameText());
+  std::string text;
+  appendResultText(text, result);
+  return text;
+}
+
+void appendResultText(std::string& text, const IdentifyResult& result) {
+  if (result.code == IdentifyCode::cannotOpen) {
+    text += "! can not open file !";
+    return;
+  }
+  if (!namesRecord(result)) {
+    text += "Unknown format";
+    return;
+  }
+  text += result.record->nameText();
   std::string_view extension = result.record->extensionText();
   if (!extension.empty()) text.append(" (").append(extension).append(")");
   if (result.code == IdentifyCode::questionable) text += " (?)";
-  return text;
 }
 
 }  // namespace zeph

@@ -36,6 +36,8 @@ class ScanReport {
 // The result text of a line: the reason there is no format, or the format's name, its
 // extension in parentheses and " (?)" for a doubtful match.
 std::string resultText(const IdentifyResult& result);
+// The same, added to the end of `text`.
+void appendResultText(std::string& text, const IdentifyResult& result);
 
 // Whether the result names a record: an identified or doubtful format.
 bool namesRecord(const IdentifyResult& result);

@@ -45,6 +45,8 @@ bool matchesWildcards(std::string_view name, std::string_view mask) {
 }  // namespace
 
 bool matchesMask(std::string_view name, std::string_view mask) {
+  // The mask of every recursive scan and of every sub-directory listing.
+  if (mask == "*") return true;
   if (matchesWildcards(name, mask)) return true;
   return mask.ends_with(".*") && matchesWildcards(name, mask.substr(0, mask.size() - 2));
 }
