@@ -199,9 +199,19 @@ void SearchScan::fileRarestPair(Side& side, std::uint32_t pattern, std::uint16_t
     fileByte(side, bytes[0], anchor);
   }
   addAnchor(side, *patterns_[pattern], anchor, 2);
+  // Each byte is looked for only where its own anchors can lie, not in the whole side's range.
+  const PatternRecord& record = *patterns_[pattern];
+  std::int64_t lowest = std::int64_t{record.offset} + at;
+  std::int64_t highest = record.windowEnd() + at + 2;
   if (!testBit(side.leadBits, bytes[0])) {
     side.leadBits[bytes[0] / 64] |= std::uint64_t{1} << (bytes[0] % 64);
-    side.leads.push_back(bytes[0]);
+    side.leads.push_back({bytes[0], lowest, highest});
+    return;
+  }
+  for (Side::Lead& lead : side.leads) {
+    if (lead.byte != bytes[0]) continue;
+    lead.lowest = std::min(lead.lowest, lowest);
+    lead.highest = std::max(lead.highest, highest);
   }
 }
 
@@ -260,19 +270,22 @@ void SearchScan::scan(const Side& side, std::span<const std::uint8_t> bytes, std
   if (side.stepped) {
     scanEveryPair(side, bytes, from, to);
   } else {
-    scanLeadsApart(side, bytes, from, to);
+    scanLeadsApart(side, bytes, base);
   }
 }
 
 // Each byte is found apart; the order anchors are tried in does not change what is found.
 void SearchScan::scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes,
-                                std::size_t from, std::size_t to) {
-  const std::uint8_t* end = bytes.data() + to;
-  for (std::uint8_t lead : side.leads) {
+                                std::int64_t base) {
+  auto held = static_cast<std::int64_t>(bytes.size());
+  for (const Side::Lead& lead : side.leads) {
+    auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(lead.lowest + base, 0, held));
+    auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(lead.highest + base, 0, held));
     const std::uint8_t* at = bytes.data() + from;
+    const std::uint8_t* end = bytes.data() + to;
     while (at < end) {
       at = static_cast<const std::uint8_t*>(
-          std::memchr(at, lead, static_cast<std::size_t>(end - at)));
+          std::memchr(at, lead.byte, static_cast<std::size_t>(end - at)));
       if (at == nullptr) break;
       auto position = static_cast<std::size_t>(at - bytes.data());
       tryByteAnchors(side, bytes, position);

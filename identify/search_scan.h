@@ -63,7 +63,13 @@ class SearchScan {
     std::vector<std::uint32_t> bucketStarts;
     unsigned bucketShift = 16;
     std::array<std::uint64_t, 4> leadBits{};  // a bit for each byte some anchor begins with
-    std::vector<std::uint8_t> leads;          // the same bytes, listed
+    // The same bytes, listed, each with where its anchors can lie (counted like `lowest`).
+    struct Lead {
+      std::uint8_t byte = 0;
+      std::int64_t lowest = 0;
+      std::int64_t highest = 0;
+    };
+    std::vector<Lead> leads;
     bool anyByteAnchor = false;
     // Whether every `step`-th pair is looked up (anchors of step + 1 bytes file each of their
     // pairs) rather than each leading byte found apart.
@@ -86,8 +92,7 @@ class SearchScan {
   static void bucketPairs(Side& side);
   void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor, std::size_t length);
   void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
-  void scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
-                      std::size_t to);
+  void scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
   void scanEveryPair(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
                      std::size_t to);
   void tryByteAnchors(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position);
