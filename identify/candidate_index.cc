@@ -172,9 +172,15 @@ bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
                                 std::vector<std::uint32_t>& out) const {
   out.clear();
+  std::span<const std::uint8_t> held = bytes.held();
   for (const KeyGroup& group : groups_) {
-    // In offset order: past the file's end, no later group has a key there either.
-    if (group.offset >= 0 && !bytes.reaches(group.offset)) break;
+    if (group.offset >= 0) {
+      // In offset order: past the file's end, no later group has a key there either.
+      if (!bytes.reaches(group.offset)) break;
+      // Most groups are turned away by the byte at their offset, which is usually at hand.
+      auto at = static_cast<std::size_t>(group.offset);
+      if (at < held.size() && !testBit(group.firstBytes, held[at])) continue;
+    }
     addGroupCandidates(group, bytes, out);
   }
   out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());

@@ -35,6 +35,8 @@ class PatternBytes {
   // Whether bytesAt could give anything at `offset` (0 or more): the file, as far as the head
   // buffer reaches, goes past it.
   bool reaches(std::int32_t offset) const { return static_cast<std::size_t>(offset) < reach_; }
+  // The file's first bytes at hand.
+  std::span<const std::uint8_t> held() const { return held_; }
 
  protected:
   ~PatternBytes() = default;
