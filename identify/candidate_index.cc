@@ -1,6 +1,7 @@
 #include "identify/candidate_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <map>
 #include <utility>
 
@@ -15,6 +16,8 @@ constexpr std::size_t kPairFilterMinKeys = 32;
 // per pair of bytes. Small filters stay in the cache: a file meets every group's filter.
 constexpr std::size_t kPairBitsPerKey = 16;
 constexpr unsigned kPairBits = 16;
+// A group whose keys begin with at most this many byte values turns most files away at once.
+constexpr std::size_t kFewFirstBytes = 32;
 
 // Spreads the two leading bytes over 16 bits, so that the top bits alone tell pairs apart.
 std::uint32_t hashPair(std::uint32_t pair) {
@@ -99,6 +102,9 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
       group.lengthStarts[length] += group.lengthStarts[length - 1];
     }
     if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
+    std::size_t firstBytes = 0;
+    for (std::uint64_t word : group.firstBytes) firstBytes += std::popcount(word);
+    group.fewFirstBytes = firstBytes <= kFewFirstBytes;
   }
 }
 
@@ -177,9 +183,11 @@ void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
     if (group.offset >= 0) {
       // In offset order: past the file's end, no later group has a key there either.
       if (!bytes.reaches(group.offset)) break;
-      // Most groups are turned away by the byte at their offset, which is usually at hand.
+      // Most small groups are turned away by the byte at their offset, usually at hand.
       auto at = static_cast<std::size_t>(group.offset);
-      if (at < held.size() && !testBit(group.firstBytes, held[at])) continue;
+      if (group.fewFirstBytes && at < held.size() && !testBit(group.firstBytes, held[at])) {
+        continue;
+      }
     }
     addGroupCandidates(group, bytes, out);
   }

@@ -98,6 +98,7 @@ class CandidateIndex {
     std::int32_t offset = 0;
     std::array<std::uint64_t, 4> firstBytes{};   // a bit for each byte some key starts with
     std::array<std::uint64_t, 4> oneByteKeys{};  // a bit for each key of one byte
+    bool fewFirstBytes = false;  // so few that most files are turned away by the first byte
     std::vector<std::uint64_t> firstPairs;  // a bit for each hashed two bytes a key of 2 or more
                                             // starts with; only in groups with many keys
     std::uint8_t pairShift = 0;             // turns a hashed pair into a bit of firstPairs
