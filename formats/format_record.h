@@ -55,6 +55,10 @@ class PatternBody {
   std::span<const std::uint8_t> alternativeMask(std::size_t index) const {
     return masked_ ? mask().subspan(index * length_, length_) : std::span<const std::uint8_t>{};
   }
+  // Whether byte `at` of alternative `index` is compared with the file (not a wildcard).
+  bool compares(std::size_t index, std::size_t at) const {
+    return !masked_ || mask()[index * length_ + at] == kCompareMask;
+  }
 
  private:
   std::uint16_t length_ = 0;

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "identify/bit_table.h"
+
 namespace zeph {
 
 namespace {
@@ -19,27 +21,12 @@ constexpr unsigned kPairBits = 16;
 // A group whose keys begin with at most this many byte values turns most files away at once.
 constexpr std::size_t kFewFirstBytes = 32;
 
-// Spreads the two leading bytes over 16 bits, so that the top bits alone tell pairs apart.
-std::uint32_t hashPair(std::uint32_t pair) {
-  return (pair * 40503u) & 0xFFFFu;
-}
-
-bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
-  return (bits[index / 64] & (std::uint64_t{1} << (index % 64))) != 0;
-}
-
-void setBit(std::span<std::uint64_t> bits, std::size_t index) {
-  bits[index / 64] |= std::uint64_t{1} << (index % 64);
-}
-
 // How many leading bytes every alternative of the body compares: a key may hold no wildcard.
 std::size_t leadingComparedBytes(const PatternBody& body) {
   std::size_t length = std::min<std::size_t>(body.length(), CandidateIndex::kKeyBytes);
-  if (!body.masked()) return length;
   for (std::size_t index = 0; index < body.alternativeCount(); ++index) {
-    std::span<const std::uint8_t> mask = body.alternativeMask(index);
     std::size_t compared = 0;
-    while (compared < length && mask[compared] == kCompareMask) ++compared;
+    while (compared < length && body.compares(index, compared)) ++compared;
     length = compared;
   }
   return length;
@@ -162,7 +149,7 @@ void CandidateIndex::addPairFilter(KeyGroup& group) {
   group.firstPairs.assign((std::size_t{1} << bits) / 64, 0);
   for (const Entry& entry : group.entries) {
     if (entry.keyLength >= 2)
-      setBit(group.firstPairs, hashPair(entry.key & 0xFFFFu) >> group.pairShift);
+      setBit(group.firstPairs, spreadPair(entry.key & 0xFFFFu) >> group.pairShift);
   }
 }
 
@@ -172,7 +159,7 @@ bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std
   if (lead.size() < 2 || (group.keyLengths & ~0b11u) == 0) return false;
   if (group.firstPairs.empty()) return true;
   std::uint32_t pair = lead[0] | std::uint32_t{lead[1]} << 8;
-  return testBit(group.firstPairs, hashPair(pair) >> group.pairShift);
+  return testBit(group.firstPairs, spreadPair(pair) >> group.pairShift);
 }
 
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,

@@ -66,6 +66,27 @@ bool searchedPatternOccurs(const PatternRecord& pattern, std::span<const std::ui
   return patternOccurs(pattern, head, tail);
 }
 
+// Whether alternative `index` begins at any start from `first` to `last` of `bytes`. Only where
+// its first compared byte turns up is the rest compared: the C library finds that byte many
+// times faster than a comparison at every start would.
+bool alternativeOccurs(const PatternBody& body, std::size_t index, const std::uint8_t* bytes,
+                       std::size_t first, std::size_t last) {
+  std::size_t lead = 0;
+  while (lead < body.length() && !body.compares(index, lead)) ++lead;
+  if (lead == body.length()) return true;  // nothing compared: no record the loader takes
+  std::uint8_t leadByte = body.alternative(index)[lead];
+  const std::uint8_t* at = bytes + first + lead;
+  const std::uint8_t* end = bytes + last + lead + 1;
+  while (at < end) {
+    at = static_cast<const std::uint8_t*>(
+        std::memchr(at, leadByte, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return false;
+    if (alternativeMatchesAt(body, index, at - lead)) return true;
+    ++at;
+  }
+  return false;
+}
+
 }  // namespace
 
 // A start-anchored pattern must end within the head, an end-anchored one must start within the
@@ -98,30 +119,6 @@ bool matchPattern(const PatternRecord& pattern, std::span<const std::uint8_t> by
   const PatternBody& body = pattern.body;
   if (body.empty() || body.length() == 0 || bytes.size() < body.length()) return false;
   return matchesAt(body, bytes.data());
-}
-
-// Whether alternative `index` begins at any start from `first` to `last` of `bytes`. Only where
-// its first compared byte turns up is the rest compared: the C library finds that byte many
-// times faster than a comparison at every start would.
-bool alternativeOccurs(const PatternBody& body, std::size_t index, const std::uint8_t* bytes,
-                       std::size_t first, std::size_t last) {
-  std::size_t lead = 0;
-  if (body.masked()) {
-    std::span<const std::uint8_t> mask = body.alternativeMask(index);
-    while (lead < mask.size() && mask[lead] != kCompareMask) ++lead;
-    if (lead == mask.size()) return true;  // nothing compared: no record the loader takes
-  }
-  std::uint8_t leadByte = body.alternative(index)[lead];
-  const std::uint8_t* at = bytes + first + lead;
-  const std::uint8_t* end = bytes + last + lead + 1;
-  while (at < end) {
-    at = static_cast<const std::uint8_t*>(
-        std::memchr(at, leadByte, static_cast<std::size_t>(end - at)));
-    if (at == nullptr) return false;
-    if (alternativeMatchesAt(body, index, at - lead)) return true;
-    ++at;
-  }
-  return false;
 }
 
 bool patternOccurs(const PatternRecord& pattern, std::span<const std::uint8_t> head,

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "identify/bit_table.h"
+
 namespace zeph {
 
 namespace {
@@ -27,10 +29,6 @@ int commonness(std::uint8_t byte) {
   return 2;
 }
 
-bool compared(const PatternBody& body, std::size_t alternative, std::size_t at) {
-  return !body.masked() || body.alternativeMask(alternative)[at] != kAnyByteMask;
-}
-
 // The rarest compared pair of one alternative, at its first byte; or, when no two compared bytes
 // stand side by side, its rarest compared byte with `pair` false. Every alternative has at least
 // one compared byte.
@@ -40,13 +38,13 @@ std::pair<std::uint16_t, bool> chooseAnchor(const PatternBody& body, std::size_t
   std::size_t best = 0;
   bool pair = false;
   for (std::size_t at = 0; at + 1 < bytes.size(); ++at) {
-    if (!compared(body, alternative, at) || !compared(body, alternative, at + 1)) continue;
+    if (!body.compares(alternative, at) || !body.compares(alternative, at + 1)) continue;
     int score = commonness(bytes[at]) * commonness(bytes[at + 1]);
     if (score < bestScore) bestScore = score, best = at, pair = true;
   }
   if (pair) return {static_cast<std::uint16_t>(best), true};
   for (std::size_t at = 0; at < bytes.size(); ++at) {
-    if (!compared(body, alternative, at)) continue;
+    if (!body.compares(alternative, at)) continue;
     int score = commonness(bytes[at]) * 64;
     if (score < bestScore) bestScore = score, best = at;
   }
@@ -58,7 +56,7 @@ std::size_t longestComparedRun(const PatternBody& body, std::size_t alternative)
   std::size_t longest = 0;
   std::size_t run = 0;
   for (std::size_t at = 0; at < body.length(); ++at) {
-    run = compared(body, alternative, at) ? run + 1 : 0;
+    run = body.compares(alternative, at) ? run + 1 : 0;
     longest = std::max(longest, run);
   }
   return longest;
@@ -72,7 +70,7 @@ std::uint16_t chooseRun(const PatternBody& body, std::size_t alternative, std::s
   for (std::size_t at = 0; at + length <= bytes.size(); ++at) {
     int score = 0;
     for (std::size_t index = at; index < at + length && score != -1; ++index) {
-      score = compared(body, alternative, index) ? score + commonness(bytes[index]) : -1;
+      score = body.compares(alternative, index) ? score + commonness(bytes[index]) : -1;
     }
     if (score >= 0 && score < bestScore) bestScore = score, best = at;
   }
@@ -87,13 +85,9 @@ std::uint16_t pairValue(const std::uint8_t* bytes) {
   return value;
 }
 
-// Spreads pair values over the buckets: the top bits of a multiplicative hash.
+// Spreads pair values over the buckets.
 std::uint32_t pairBucket(std::uint16_t value, unsigned shift) {
-  return ((value * 40503u) & 0xFFFFu) >> shift;
-}
-
-bool testBit(std::span<const std::uint64_t> bits, std::size_t index) {
-  return (bits[index / 64] >> (index % 64) & 1) != 0;
+  return spreadPair(value) >> shift;
 }
 
 bool anyFirstPatternSearched(const FormatCatalogue& catalogue) {
@@ -198,20 +192,16 @@ void SearchScan::fileRarestPair(Side& side, std::uint32_t pattern, std::uint16_t
   } else {
     fileByte(side, bytes[0], anchor);
   }
-  addAnchor(side, *patterns_[pattern], anchor, 2);
+  auto [lowest, highest] = addAnchor(side, *patterns_[pattern], anchor, 2);
   // Each byte is looked for only where its own anchors can lie, not in the whole side's range.
-  const PatternRecord& record = *patterns_[pattern];
-  std::int64_t lowest = std::int64_t{record.offset} + at;
-  std::int64_t highest = record.windowEnd() + at + 2;
-  if (!testBit(side.leadBits, bytes[0])) {
-    side.leadBits[bytes[0] / 64] |= std::uint64_t{1} << (bytes[0] % 64);
+  auto lead =
+      std::find_if(side.leads.begin(), side.leads.end(),
+                   [byte = bytes[0]](const Side::Lead& known) { return known.byte == byte; });
+  if (lead == side.leads.end()) {
     side.leads.push_back({bytes[0], lowest, highest});
-    return;
-  }
-  for (Side::Lead& lead : side.leads) {
-    if (lead.byte != bytes[0]) continue;
-    lead.lowest = std::min(lead.lowest, lowest);
-    lead.highest = std::max(lead.highest, highest);
+  } else {
+    lead->lowest = std::min(lead->lowest, lowest);
+    lead->highest = std::max(lead->highest, highest);
   }
 }
 
@@ -233,7 +223,7 @@ void SearchScan::fileRun(Side& side, std::uint32_t pattern, std::uint16_t altern
 }
 
 void SearchScan::filePair(Side& side, std::uint16_t value, Anchor anchor) {
-  side.pairBits[value / 64] |= std::uint64_t{1} << (value % 64);
+  setBit(side.pairBits, value);
   side.pairAnchors.emplace_back(value, anchor);
 }
 
@@ -242,13 +232,15 @@ void SearchScan::fileByte(Side& side, std::uint8_t byte, Anchor anchor) {
   side.anyByteAnchor = true;
 }
 
-void SearchScan::addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor,
-                           std::size_t length) {
+std::pair<std::int64_t, std::int64_t> SearchScan::addAnchor(Side& side,
+                                                            const PatternRecord& pattern,
+                                                            Anchor anchor, std::size_t length) {
   std::int64_t lowest = std::int64_t{pattern.offset} + anchor.at;
   std::int64_t highest = pattern.windowEnd() + anchor.at + static_cast<std::int64_t>(length);
   side.lowest = side.any ? std::min(side.lowest, lowest) : lowest;
   side.highest = side.any ? std::max(side.highest, highest) : highest;
   side.any = true;
+  return {lowest, highest};
 }
 
 void SearchScan::scanHead(std::span<const std::uint8_t> head) {

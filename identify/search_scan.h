@@ -62,8 +62,7 @@ class SearchScan {
     // last ends: a found pair is looked up in one short bucket.
     std::vector<std::uint32_t> bucketStarts;
     unsigned bucketShift = 16;
-    std::array<std::uint64_t, 4> leadBits{};  // a bit for each byte some anchor begins with
-    // The same bytes, listed, each with where its anchors can lie (counted like `lowest`).
+    // Each byte some anchor begins with, and where its anchors can lie (counted like `lowest`).
     struct Lead {
       std::uint8_t byte = 0;
       std::int64_t lowest = 0;
@@ -90,7 +89,9 @@ class SearchScan {
   void filePair(Side& side, std::uint16_t value, Anchor anchor);
   void fileByte(Side& side, std::uint8_t byte, Anchor anchor);
   static void bucketPairs(Side& side);
-  void addAnchor(Side& side, const PatternRecord& pattern, Anchor anchor, std::size_t length);
+  // Widens the side's range to where the anchor, `length` bytes, can lie; returns that range.
+  std::pair<std::int64_t, std::int64_t> addAnchor(Side& side, const PatternRecord& pattern,
+                                                  Anchor anchor, std::size_t length);
   void scan(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
   void scanLeadsApart(const Side& side, std::span<const std::uint8_t> bytes, std::int64_t base);
   void scanEveryPair(const Side& side, std::span<const std::uint8_t> bytes, std::size_t from,
