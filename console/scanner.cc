@@ -103,14 +103,18 @@ bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::stri
   return true;
 }
 
+Scanner::Listing Scanner::listed(const std::string& directory, std::string_view mask) {
+  Listing listing{true, directory, nullptr, {}};
+  std::optional<platform::DirectoryHandle> opened = platform::DirectoryHandle::open(directory);
+  if (!opened) return listing;
+  auto handle = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
+  listing.entries = handle->list(mask);
+  listing.directory = std::move(handle);
+  return listing;
+}
+
 const Scanner::Listing& Scanner::listingOf(const std::string& prefix) {
-  if (listing_.listed && listing_.prefix == prefix) return listing_;
-  listing_ = Listing{true, prefix, nullptr, {}};
-  std::optional<platform::DirectoryHandle> opened = platform::DirectoryHandle::open(prefix);
-  if (!opened) return listing_;
-  auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
-  listing_.entries = directory->list("*");
-  listing_.directory = std::move(directory);
+  if (!listing_.listed || listing_.prefix != prefix) listing_ = listed(prefix, "*");
   return listing_;
 }
 
@@ -119,14 +123,7 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
   // A mask without a directory part takes its files from the walk's own listing, which also
   // gives the sub-directories: each directory is read once.
   Listing other;
-  if (search.directory != prefix) {
-    std::optional<platform::DirectoryHandle> opened =
-        platform::DirectoryHandle::open(search.directory);
-    if (!opened) return true;
-    auto directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
-    other.entries = directory->list(search.namePattern);
-    other.directory = std::move(directory);
-  }
+  if (search.directory != prefix) other = listed(search.directory, search.namePattern);
   const Listing& listing = search.directory != prefix ? other : listingOf(prefix);
   if (!listing.directory) return true;
   for (const platform::DirectoryEntry& entry : listing.entries) {

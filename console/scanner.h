@@ -69,6 +69,9 @@ class Scanner {
     std::vector<platform::DirectoryEntry> entries;  // every entry, sorted by name
   };
 
+  // `directory` opened and listed: the entries `mask` matches.
+  static Listing listed(const std::string& directory, std::string_view mask);
+  // The walk's listing of `prefix`, every entry, listed once.
   const Listing& listingOf(const std::string& prefix);
   bool scanDirectory(const std::string& prefix, std::span<const std::string> masks);
   bool scanMask(const std::string& prefix, std::string_view mask);
