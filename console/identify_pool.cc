@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <system_error>
 #include <utility>
 
 #include "platform/signals.h"
@@ -23,18 +24,12 @@ constexpr std::chrono::microseconds kThreadsKeepingUp{50};
 }  // namespace
 
 IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
-    : ownIdentifier_(makeIdentifier()) {
-  // The threads never take a termination signal, so its cleanup runs on the thread that writes
-  // the output.
-  platform::TerminationSignalsDeferred deferred;
-  auto count = static_cast<std::size_t>(std::max(threads, 0));
-  for (std::size_t index = 0; index < count; ++index) {
-    sleepers_.push_back(std::make_unique<Sleeper>());
-  }
-  threads_.reserve(count);
-  for (std::size_t index = 0; index < count; ++index) {
-    threads_.emplace_back([this, index, identify = makeIdentifier()] { work(index, identify); });
-  }
+    : makeIdentifier_(makeIdentifier),
+      ownIdentifier_(makeIdentifier()),
+      mostThreads_(static_cast<std::size_t>(std::max(threads, 0))) {
+  // Started threads are never moved: a thread refers to its own sleeper.
+  sleepers_.reserve(mostThreads_);
+  threads_.reserve(mostThreads_);
 }
 
 IdentifyPool::~IdentifyPool() {
@@ -57,15 +52,35 @@ void IdentifyPool::submit(std::vector<FileToIdentify>& files) {
 }
 
 void IdentifyPool::wakeOne() {
-  Sleeper& sleeper = *sleepers_[idleThreads_.back()];
+  if (idleThreads_.empty()) {
+    startThread();
+    return;
+  }
+  Sleeper& sleeper = *idleThreads_.back();
   idleThreads_.pop_back();
   sleeper.woken = true;
   sleeper.wake.notify_one();
 }
 
+void IdentifyPool::startThread() {
+  // The threads never take a termination signal, so its cleanup runs on the thread that writes
+  // the output.
+  platform::TerminationSignalsDeferred deferred;
+  Sleeper& sleeper = *sleepers_.emplace_back(std::make_unique<Sleeper>());
+  try {
+    threads_.emplace_back(
+        [this, &sleeper, identify = makeIdentifier_()] { work(sleeper, identify); });
+  } catch (const std::system_error&) {
+    // The system will not give more threads: the ones started, and the thread that takes the
+    // results, identify everything.
+    sleepers_.pop_back();
+    mostThreads_ = threads_.size();
+  }
+}
+
 bool IdentifyPool::moreHandsNeeded() const {
   std::size_t waiting = jobs_.size() - started_;
-  if (idleThreads_.empty() || waiting == 0) return false;
+  if ((idleThreads_.empty() && threads_.size() == mostThreads_) || waiting == 0) return false;
   if (busy_ == 0) return true;
   if (waiting <= kQueuedPerBusyThread * static_cast<std::size_t>(busy_)) return false;
   using Clock = std::chrono::steady_clock;
@@ -100,8 +115,7 @@ IdentifyResult IdentifyPool::takeOldest() {
   return result;
 }
 
-void IdentifyPool::work(std::size_t index, FileIdentifier identify) {
-  Sleeper& sleeper = *sleepers_[index];
+void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
   std::unique_lock lock(mutex_);
   while (!stopping_) {
     if (started_ < jobs_.size()) {
@@ -112,7 +126,7 @@ void IdentifyPool::work(std::size_t index, FileIdentifier identify) {
       continue;
     }
     sleeper.woken = false;
-    idleThreads_.push_back(index);
+    idleThreads_.push_back(&sleeper);
     sleeper.wake.wait(lock, [this, &sleeper] { return stopping_ || sleeper.woken; });
   }
 }

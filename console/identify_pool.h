@@ -42,8 +42,10 @@ using FileIdentifier = std::function<IdentifyResult(const FoundFile& file)>;
 using IdentifierMaker = std::function<FileIdentifier()>;
 
 // Identifies files on threads of its own and hands the results back in the order the files were
-// given. Whoever gives the files bounds how many wait. Destroying the pool drops the files not
-// yet started and waits for those being identified.
+// given. Whoever gives the files bounds how many wait. A thread is started only when files wait
+// that no idle thread can take, up to the number asked for: a run over cached files uses one or
+// two, and does not pay for starting the rest. Destroying the pool drops the files not yet
+// started and waits for those being identified.
 class IdentifyPool {
  public:
   IdentifyPool(const IdentifierMaker& makeIdentifier, int threads);
@@ -72,10 +74,11 @@ class IdentifyPool {
     bool woken = false;
   };
 
-  void work(std::size_t index, FileIdentifier identify);
-  // Wakes the thread that went idle last, whose buffers are likeliest still in the cache;
-  // `mutex_` held.
+  void work(Sleeper& sleeper, FileIdentifier identify);
+  // Wakes the thread that went idle last, whose buffers are likeliest still in the cache, or
+  // starts one more when none is idle; `mutex_` held.
   void wakeOne();
+  void startThread();
   // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
   bool moreHandsNeeded() const;
   // Identifies the oldest files not yet started, at most `most` of them; `lock` is held before
@@ -83,11 +86,13 @@ class IdentifyPool {
   void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
                     std::size_t most);
 
+  IdentifierMaker makeIdentifier_;
   // The calling thread's own identifier, for the files it identifies while it would wait.
   FileIdentifier ownIdentifier_;
+  std::size_t mostThreads_ = 0;
   std::mutex mutex_;
-  std::vector<std::unique_ptr<Sleeper>> sleepers_;  // one for each thread
-  std::vector<std::size_t> idleThreads_;            // waiting for files, the latest last
+  std::vector<std::unique_ptr<Sleeper>> sleepers_;  // one for each thread started
+  std::vector<Sleeper*> idleThreads_;               // waiting for files, the latest last
   std::condition_variable jobDone_;
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
