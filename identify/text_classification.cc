@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "identify/builtin_catalogue.h"
 
@@ -30,6 +32,16 @@ constexpr std::array<bool, 256> buildTextByteTable() {
 
 constexpr std::array<bool, 256> kTextBytes = buildTextByteTable();
 
+// Whether any of the eight bytes at `bytes` lies below the first printable byte. A byte below
+// 0x20 turns the high bit of its lane on after the subtraction while its own high bit is off;
+// a borrow only runs on from such a byte, so no lane is flagged wrongly before the first one.
+bool anyControlByte(const std::uint8_t* bytes) {
+  constexpr std::uint64_t kLanes = 0x0101010101010101u;
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  return ((word - kLanes * kFirstPrintable) & ~word & kLanes * 0x80) != 0;
+}
+
 struct LineEnds {
   bool sawCrLf = false;
   bool sawLf = false;
@@ -52,13 +64,20 @@ bool isTextByte(std::uint8_t byte) {
 
 const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
   LineEnds seen;
-  for (std::size_t index = 0; index < head.size(); ++index) {
-    std::uint8_t byte = head[index];
+  std::size_t index = 0;
+  while (index < head.size()) {
+    // Most of a text is letters, digits and spaces: eight bytes none of which is a control byte
+    // are all text bytes and no line end, and need no closer look.
+    if (head.size() - index >= sizeof(std::uint64_t) && !anyControlByte(head.data() + index)) {
+      index += sizeof(std::uint64_t);
+      continue;
+    }
+    std::uint8_t byte = head[index++];
     if (!isTextByte(byte)) return builtinRecord(BuiltinFormat::binaryFile);
     if (byte == kCarriageReturn) {
       // A CR at the very end may be the first half of a CR LF cut off by the buffer: no verdict.
-      if (index + 1 == head.size()) break;
-      std::uint8_t next = head[++index];
+      if (index == head.size()) break;
+      std::uint8_t next = head[index++];
       if (next == kLineFeed) {
         seen.sawCrLf = true;
       } else if (!isTextByte(next)) {

@@ -53,6 +53,29 @@ TEST(TextClassification, TextByteTableKeepsExactlySevenControlBytes) {
   }
 }
 
+// Text is read several bytes at a time; a byte that decides must count wherever it lies, also
+// among high bytes, whose top bit the word-wide check looks at.
+TEST(TextClassification, EveryByteCountsWhereverItLies) {
+  constexpr std::size_t kLength = 27;
+  for (std::string_view background : {"z", "\x80\xFF", " \x9F"}) {
+    std::string text;
+    while (text.size() < kLength) text += background;
+    text.resize(kLength);
+    for (int value = 0; value < 256; ++value) {
+      auto byte = static_cast<std::uint8_t>(value);
+      for (std::size_t at = 0; at < kLength; ++at) {
+        std::string bytes = text;
+        bytes[at] = static_cast<char>(byte);
+        BuiltinFormat expected = BuiltinFormat::textFile;
+        if (!isTextByte(byte)) expected = BuiltinFormat::binaryFile;
+        if (byte == '\n') expected = BuiltinFormat::textFileUnix;
+        if (byte == '\r' && at + 1 < kLength) expected = BuiltinFormat::textFileMacintosh;
+        EXPECT_EQ(&classify(bytes), &builtinRecord(expected)) << "byte " << value << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(TextClassification, OnlyTheBytesGivenAreExamined) {
   std::string head(128, 'x');
   head[40] = '\n';
