@@ -164,6 +164,11 @@ bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std
 
 void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
                                 std::vector<std::uint32_t>& out) const {
+  keyedCandidates(bytes, out);
+  addSearchHits(hits, out, 0);
+}
+
+void CandidateIndex::keyedCandidates(PatternBytes& bytes, std::vector<std::uint32_t>& out) const {
   out.clear();
   std::span<const std::uint8_t> held = bytes.held();
   for (const KeyGroup& group : groups_) {
@@ -179,11 +184,19 @@ void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
     addGroupCandidates(group, bytes, out);
   }
   out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
-  for (std::uint32_t hit : hits) {
-    if (std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) out.push_back(hit);
-  }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
+}
+
+void CandidateIndex::addSearchHits(SearchHits hits, std::vector<std::uint32_t>& out,
+                                   std::size_t from) const {
+  auto first = out.begin() + static_cast<std::ptrdiff_t>(from);
+  for (std::uint32_t hit : hits) {
+    if (!std::binary_search(searchFed_.begin(), searchFed_.end(), hit)) continue;
+    // Each format takes one route, so a hit is never also a keyed candidate; hits come sorted,
+    // so each lands after the one before.
+    first = out.insert(std::upper_bound(first, out.end(), hit), hit);
+  }
 }
 
 CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)

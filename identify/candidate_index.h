@@ -79,6 +79,17 @@ class CandidateIndex {
   // the list whose first pattern may match the bytes `bytes` hands out: the keyed formats whose
   // key is there, the ones always tried, and those of `hits` (search-fed formats only).
   void candidates(PatternBytes& bytes, SearchHits hits, std::vector<std::uint32_t>& out) const;
+  // The same in two steps, so that a search pass is made only for a file whose keyed candidates
+  // before the first search-fed format all failed: first the keyed and always-tried formats...
+  void keyedCandidates(PatternBytes& bytes, std::vector<std::uint32_t>& out) const;
+  // ...then the search-fed formats among `hits`, merged into `out` in declaration order. The
+  // entries of `out` before `from` are left alone: they lie before every search-fed format.
+  void addSearchHits(SearchHits hits, std::vector<std::uint32_t>& out, std::size_t from) const;
+  // The position of the first search-fed format, or UINT32_MAX when there is none: a candidate
+  // before it is found without a search pass.
+  std::uint32_t firstSearchFed() const {
+    return searchFed_.empty() ? UINT32_MAX : searchFed_.front();
+  }
 
   std::size_t keyGroupCount() const { return groups_.size(); }
   std::span<const std::uint32_t> alwaysTried() const { return alwaysTried_; }

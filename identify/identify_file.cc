@@ -29,7 +29,27 @@ struct Search {
   FileProbe& probe;
   ReadBuffers& buffers;
   const FormatRecord* candidate = nullptr;
+  bool headScanned = false;
+  bool tailScanned = false;
 };
+
+// Looks for the catalogue's search patterns in one pass over the bytes their windows cover, the
+// first time a list needs them: most files are told by a fixed signature declared before any
+// format that begins with a search.
+void scanFor(AnchorList list, Search& search) {
+  SearchScan& scan = search.buffers.search;
+  if (scan.empty()) return;
+  if (!search.headScanned) {
+    search.probe.extendHead(scan.headReach());
+    scan.scanHead(search.probe.head());
+    search.headScanned = true;
+  }
+  // The tail is read before the lists that need it are walked.
+  if (list != AnchorList::start && !search.tailScanned) {
+    scan.scanTail(search.probe.tail());
+    search.tailScanned = true;
+  }
+}
 
 // The bytes a format with search windows needs when each window is taken at its nearest offset:
 // a file that ends inside a window may still hold the pattern. A format without windows keeps the
@@ -73,17 +93,24 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
   if (walk.index == nullptr) {
+    scanFor(walk.list, search);
     for (std::size_t position = 0; position < walk.formats.size(); ++position) {
       if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
     }
     return nullptr;
   }
   std::vector<std::uint32_t>& candidates = search.buffers.candidates;
-  SearchScan& scan = search.buffers.search;
-  SearchHits hits = scan.empty() ? SearchHits{} : scan.firstPatternHits(walk.list);
-  walk.index->candidates(search.probe, hits, candidates);
-  for (std::uint32_t position : candidates) {
-    if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
+  walk.index->keyedCandidates(search.probe, candidates);
+  std::uint32_t firstSearchFed = walk.index->firstSearchFed();
+  std::size_t next = 0;
+  for (; next < candidates.size() && candidates[next] < firstSearchFed; ++next) {
+    if (const FormatRecord* match = tryFormat(walk, candidates[next], search)) return match;
+  }
+  if (firstSearchFed == UINT32_MAX) return nullptr;
+  scanFor(walk.list, search);
+  walk.index->addSearchHits(search.buffers.search.firstPatternHits(walk.list), candidates, next);
+  for (; next < candidates.size(); ++next) {
+    if (const FormatRecord* match = tryFormat(walk, candidates[next], search)) return match;
   }
   return nullptr;
 }
@@ -110,16 +137,9 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   BuiltinDetection builtin = detectBuiltinFormat(probe.analysisHead(), source);
   if (builtin.plausible) return identified(*builtin.record);
   search.candidate = builtin.record;
-  // The catalogue's search patterns are looked for in one pass over the bytes their windows cover.
-  SearchScan& scan = buffers.search;
-  if (!scan.empty()) {
-    probe.extendHead(scan.headReach());
-    scan.scanHead(probe.head());
-  }
 
   const FormatRecord* match = findFullMatch(lists.start, search);
   if (match == nullptr && probe.readTail()) {
-    if (!scan.empty()) scan.scanTail(probe.tail());
     match = findFullMatch(lists.end, search);
     if (match == nullptr) match = findFullMatch(lists.last, search);
   }
