@@ -42,9 +42,8 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
   }
   line_ += options_.delimiter;
   appendResultText(line_, result);
-  console_.out().write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  console_.writeLine(line_);
   ++console_.lineCounter;
-  console_.lineEnd();
 }
 
 // A full page written since the last pause is held at the end too, though the pager itself

@@ -87,6 +87,12 @@ void ConsoleSession::lineEnd() {
   if (!outputRedirected) out_->flush();
 }
 
+void ConsoleSession::writeLine(std::string& line) {
+  line += '\n';
+  out_->write(line.data(), static_cast<std::streamsize>(line.size()));
+  if (!outputRedirected) out_->flush();
+}
+
 int ConsoleSession::waitForKey() {
   out_->flush();
   return readKey_ ? readKey_() : -1;

@@ -52,6 +52,9 @@ class ConsoleSession {
   PagerResult pauseIfPageFull();
   // Ends a line: at once on a terminal; when output is redirected, lines go out in blocks.
   void lineEnd();
+  // Writes `line` and ends it as lineEnd does; the line end is added to `line`, so that the
+  // whole line takes one write to the stream.
+  void writeLine(std::string& line);
   // Flushes the output and waits for one key press; returns the key or -1.
   int waitForKey();
   // False once a write to the output has failed (a full disk, a closed pipe): from then on
