@@ -43,7 +43,7 @@ IdentifyPool::~IdentifyPool() {
 
 void IdentifyPool::submit(std::vector<FileToIdentify>& files) {
   std::lock_guard lock(mutex_);
-  for (FileToIdentify& file : files) jobs_.push_back({std::move(file)});
+  for (FileToIdentify& file : files) jobs_.push_back({{std::move(file)}});
   files.clear();
   // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
   // next file when it is done, so another is woken only when files queue up: the number at work
@@ -59,6 +59,7 @@ void IdentifyPool::wakeOne() {
   Sleeper& sleeper = *idleThreads_.back();
   idleThreads_.pop_back();
   sleeper.woken = true;
+  ++waking_;
   sleeper.wake.notify_one();
 }
 
@@ -70,6 +71,7 @@ void IdentifyPool::startThread() {
   try {
     threads_.emplace_back(
         [this, &sleeper, identify = makeIdentifier_()] { work(sleeper, identify); });
+    ++waking_;
   } catch (const std::system_error&) {
     // The system will not give more threads: the ones started, and the thread that takes the
     // results, identify everything.
@@ -78,26 +80,39 @@ void IdentifyPool::startThread() {
   }
 }
 
-bool IdentifyPool::moreHandsNeeded() const {
+bool IdentifyPool::moreHandsNeeded() {
   std::size_t waiting = jobs_.size() - started_;
   if ((idleThreads_.empty() && threads_.size() == mostThreads_) || waiting == 0) return false;
-  if (busy_ == 0) return true;
-  if (waiting <= kQueuedPerBusyThread * static_cast<std::size_t>(busy_)) return false;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point last{Clock::duration{lastFinish_.load(std::memory_order_relaxed)}};
-  return Clock::now() - last > kThreadsKeepingUp;
+  // A thread woken or started and not yet running counts as busy: until it runs, the walk may
+  // hand over files several times, and each would wake one more.
+  std::size_t coming = static_cast<std::size_t>(busy_) + waking_;
+  if (coming == 0) return true;
+  if (waiting <= kQueuedPerBusyThread * coming) return false;
+  // Only this thread reads the clock, and only here: the threads just count the files they
+  // finish.
+  auto now = std::chrono::steady_clock::now();
+  std::uint64_t finished = finished_.load(std::memory_order_relaxed);
+  if (finished != finishedSeen_) {
+    finishedSeen_ = finished;
+    finishedSeenAt_ = now;
+    return false;
+  }
+  return now - finishedSeenAt_ > kThreadsKeepingUp;
 }
 
-std::optional<IdentifyResult> IdentifyPool::takeOldestIfDone() {
-  std::lock_guard lock(mutex_);
-  if (jobs_.empty() || !jobs_.front().done) return std::nullopt;
-  IdentifyResult result = jobs_.front().result;
+IdentifiedFile IdentifyPool::takeFront() {
+  IdentifiedFile identified = std::move(jobs_.front().identified);
   jobs_.pop_front();
   --started_;
-  return result;
+  return identified;
 }
 
-IdentifyResult IdentifyPool::takeOldest() {
+void IdentifyPool::takeIdentified(std::deque<IdentifiedFile>& out) {
+  std::lock_guard lock(mutex_);
+  while (!jobs_.empty() && jobs_.front().done) out.push_back(takeFront());
+}
+
+IdentifiedFile IdentifyPool::takeOldest() {
   std::unique_lock lock(mutex_);
   while (!jobs_.front().done) {
     // Files queue up while this thread waits: the threads may be slow because reads are.
@@ -109,14 +124,12 @@ IdentifyResult IdentifyPool::takeOldest() {
       jobDone_.wait(lock, [this] { return jobs_.front().done; });
     }
   }
-  IdentifyResult result = jobs_.front().result;
-  jobs_.pop_front();
-  --started_;
-  return result;
+  return takeFront();
 }
 
 void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
   std::unique_lock lock(mutex_);
+  --waking_;
   while (!stopping_) {
     if (started_ < jobs_.size()) {
       ++busy_;
@@ -128,6 +141,7 @@ void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
     sleeper.woken = false;
     idleThreads_.push_back(&sleeper);
     sleeper.wake.wait(lock, [this, &sleeper] { return stopping_ || sleeper.woken; });
+    if (sleeper.woken) --waking_;
   }
 }
 
@@ -141,10 +155,9 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   lock.unlock();
   // The results are read only once `done` is set, under the lock.
   for (std::size_t index = 0; index < count; ++index) {
-    Job& job = *taken[index];
+    IdentifiedFile& job = taken[index]->identified;
     job.result = identify(FoundFile{*job.file.directory, job.file.name, job.file.path});
-    lastFinish_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
-                      std::memory_order_relaxed);
+    finished_.fetch_add(1, std::memory_order_relaxed);
   }
   lock.lock();
   for (std::size_t index = 0; index < count; ++index) taken[index]->done = true;

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,6 +35,13 @@ struct FileToIdentify {
   std::string path;
 };
 
+// A file handed back by the pool with its result: the file's own strings return to whoever gave
+// it, so that they are neither copied nor freed on another thread.
+struct IdentifiedFile {
+  FileToIdentify file;
+  IdentifyResult result{};
+};
+
 // Identifies one file.
 using FileIdentifier = std::function<IdentifyResult(const FoundFile& file)>;
 
@@ -55,16 +62,16 @@ class IdentifyPool {
 
   // Takes every file of `files`, in order, and leaves it empty.
   void submit(std::vector<FileToIdentify>& files);
-  // The result of the oldest file given and not yet taken, if it is identified: then it is taken.
-  std::optional<IdentifyResult> takeOldestIfDone();
-  // Gives the result of the oldest file given and not yet taken. Rather than wait while files
+  // Takes the oldest files given and not yet taken, as many in a row as are identified, and
+  // adds them to the end of `out`: one lock for all of them.
+  void takeIdentified(std::deque<IdentifiedFile>& out);
+  // Takes the oldest file given and not yet taken, once identified. Rather than wait while files
   // remain that no thread has started, the calling thread identifies them itself.
-  IdentifyResult takeOldest();
+  IdentifiedFile takeOldest();
 
  private:
   struct Job {
-    FileToIdentify file;
-    IdentifyResult result{};
+    IdentifiedFile identified;
     bool done = false;
   };
 
@@ -80,7 +87,9 @@ class IdentifyPool {
   void wakeOne();
   void startThread();
   // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
-  bool moreHandsNeeded() const;
+  bool moreHandsNeeded();
+  // Takes the oldest job, which is done; `mutex_` held.
+  IdentifiedFile takeFront();
   // Identifies the oldest files not yet started, at most `most` of them; `lock` is held before
   // and after.
   void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
@@ -97,12 +106,14 @@ class IdentifyPool {
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
-  // When a thread last finished a file.
-  // Kept file by file, also while a thread works through several without the lock.
-  std::atomic<std::chrono::steady_clock::rep> lastFinish_{
-      std::chrono::steady_clock::now().time_since_epoch().count()};
-  // Threads identifying files now.
+  // Files identified so far, counted file by file, also while a thread works through several
+  // without the lock; and when the thread that gives files last saw the count change.
+  std::atomic<std::uint64_t> finished_{0};
+  std::uint64_t finishedSeen_ = 0;
+  std::chrono::steady_clock::time_point finishedSeenAt_ = std::chrono::steady_clock::now();
+  // Threads identifying files now, and threads woken or started that have not yet run.
   int busy_ = 0;
+  std::size_t waking_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -146,7 +146,7 @@ bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& 
     file.result = {IdentifyCode::cannotOpen, nullptr};
   } else if (pool_) {
     file.identifying = true;
-    unsubmitted_.push_back({directory, file.text, file.path});
+    unsubmitted_.push_back({directory, std::move(file.text), std::move(file.path)});
   } else {
     file.result = identify_(FoundFile{*directory, file.text, file.path});
   }
@@ -172,14 +172,27 @@ bool Scanner::reportWithinWindow() {
   }
   while (!pending_.empty()) {
     Pending& oldest = pending_.front();
-    if (oldest.identifying) {
-      std::optional<IdentifyResult> result = pool_->takeOldestIfDone();
-      if (!result) break;
-      oldest.result = *result;
-      oldest.identifying = false;
-    }
+    if (oldest.identifying && !takeIdentified(oldest, false)) break;
     if (!reportOldest()) return false;
   }
+  return true;
+}
+
+bool Scanner::takeIdentified(Pending& file, bool wait) {
+  if (identified_.empty()) {
+    if (wait) {
+      identified_.push_back(pool_->takeOldest());
+    } else {
+      pool_->takeIdentified(identified_);
+      if (identified_.empty()) return false;
+    }
+  }
+  IdentifiedFile& identified = identified_.front();
+  file.text = std::move(identified.file.name);
+  file.path = std::move(identified.file.path);
+  file.result = identified.result;
+  file.identifying = false;
+  identified_.pop_front();
   return true;
 }
 
@@ -198,7 +211,7 @@ bool Scanner::reportOldest() {
   }
   if (oldest.identifying) {
     submitWaiting();
-    oldest.result = pool_->takeOldest();
+    takeIdentified(oldest, true);
   }
   ScannedFile file{oldest.text, oldest.path, oldest.result};
   if (report_.fileIdentified(file) == ReportAction::stop) return false;

@@ -51,7 +51,8 @@ class Scanner {
   // What the walk has found and the report has not yet been told, in walk order.
   struct Pending {
     bool isDirectory = false;
-    // A directory's prefix, or a file's name.
+    // A directory's prefix, or a file's name; with the path, lent to the pool while it
+    // identifies the file.
     std::string text;
     std::string path;
     // Given to the pool; otherwise the result is already known.
@@ -79,6 +80,9 @@ class Scanner {
                  const platform::DirectoryEntry& entry, std::string path);
   bool reportWithinWindow();
   void submitWaiting();
+  // Gives `file`, the oldest file pending, its result and its strings back from the pool; false
+  // when it is not identified yet and `wait` is false.
+  bool takeIdentified(Pending& file, bool wait);
   bool reportOldest();
   bool reportAll();
   std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth);
@@ -93,6 +97,9 @@ class Scanner {
   // Files found and not yet handed to the pool: they go a few at a time, each hand-over taking a
   // lock its threads share.
   std::vector<FileToIdentify> unsubmitted_;
+  // Files the pool has handed back and the walk has not yet matched with their pending entries,
+  // oldest first.
+  std::deque<IdentifiedFile> identified_;
   std::size_t submitEvery_ = 1;
   Listing listing_;
   std::int32_t filesFound_ = 0;

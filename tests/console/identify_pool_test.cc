@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -77,12 +78,33 @@ TEST_F(IdentifyPoolThreadTest, SlowFilesStartMoreThreadsUpToTheNumberAsked) {
     std::this_thread::sleep_for(200us);
   }
   for (std::size_t index = 0; index < kFiles; ++index) {
-    IdentifyResult result = pool.takeOldest();
-    EXPECT_EQ(result.record, &records_[index]);
+    IdentifiedFile identified = pool.takeOldest();
+    EXPECT_EQ(identified.file.name, std::to_string(index));
+    EXPECT_EQ(identified.result.record, &records_[index]);
   }
   EXPECT_GT(identifyingThreads_.size(), 2u);
   EXPECT_LE(identifyingThreads_.size(), std::size_t{kThreads} + 1);
   EXPECT_LE(identifiersMade_.load(), kThreads + 1);
+}
+
+TEST_F(IdentifyPoolThreadTest, HandsFilesBackInTheOrderGivenWhicheverWayTheyAreTaken) {
+  IdentifyPool pool(maker(20us), 4);
+  std::vector<FileToIdentify> found = files(0, kFiles);
+  pool.submit(found);
+  std::deque<IdentifiedFile> back;
+  while (back.size() < kFiles) {
+    // Every other turn waits for the oldest; the others take whatever is done by then.
+    if (back.size() % 2 == 0) {
+      back.push_back(pool.takeOldest());
+    } else {
+      pool.takeIdentified(back);
+    }
+  }
+  for (std::size_t index = 0; index < kFiles; ++index) {
+    EXPECT_EQ(back[index].file.name, std::to_string(index));
+    EXPECT_EQ(back[index].file.path, std::to_string(index));
+    EXPECT_EQ(back[index].result.record, &records_[index]);
+  }
 }
 
 }  // namespace
