@@ -22,15 +22,7 @@ bool FileProbe::readFirst() {
   // A file cut short meanwhile ends where its bytes ended.
   if (headHeld_ < count) headLimit_ = headHeld_;
   setReach(headLimit_);
-  // The header analysis reads fixed offsets without comparing them with the file size: past the
-  // end it must find zeros, not bytes of the file identified before.
-  std::size_t dirty = std::min(buffers_.headDirty, firstWindow_);
-  if (headHeld_ < dirty) {
-    std::fill(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_),
-              buffers_.head.begin() + static_cast<std::ptrdiff_t>(dirty), std::uint8_t{0});
-  }
-  // The analysis may turn fields around within the least head buffer, past a very short file.
-  buffers_.headDirty = std::max<std::size_t>(headHeld_, kMinHeadBufferSize);
+  buffers_.headDirty = std::max(buffers_.headDirty, headHeld_);
   if (headHeld_ == fileSize_) {
     // The whole file is here: its tail needs no read of its own. Copied now, before the header
     // analysis may turn fields of the head around, because the tail holds the file's own bytes.
@@ -43,6 +35,15 @@ bool FileProbe::readFirst() {
 }
 
 std::span<std::uint8_t> FileProbe::analysisHead() {
+  // The header analysis reads fixed offsets without comparing them with the file size: past the
+  // end it must find zeros, not bytes of the file identified before.
+  std::size_t dirty = std::min(buffers_.headDirty, firstWindow_);
+  if (headHeld_ < dirty) {
+    std::fill(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_),
+              buffers_.head.begin() + static_cast<std::ptrdiff_t>(dirty), std::uint8_t{0});
+  }
+  // The analysis may turn fields around within the least head buffer, past a very short file.
+  buffers_.headDirty = std::max<std::size_t>(headHeld_, kMinHeadBufferSize);
   return std::span(buffers_.head).first(firstWindow_);
 }
 

@@ -32,6 +32,26 @@ constexpr std::uint16_t kMagicAoutPure = 0x0108;
 constexpr std::uint16_t kMagicAoutDemandPaged = 0x010B;
 constexpr std::uint16_t kMagicAoutDemandPagedQ = 0x00CC;
 constexpr std::uint16_t kMagicBoutObject = 0x010D;
+// Every magic the analysis looks past: the cases of Analysis::run.
+constexpr std::uint16_t kAnalysedMagics[] = {
+    kMagicMz,
+    kMagicZm,
+    kMagicMp,
+    kMagicMq,
+    kMagicDl,
+    kMagicP2,
+    kMagicP3,
+    kMagicElf,
+    kMagicDeviceDriver,
+    kMagicCoffI386,
+    kMagicCoffPtx,
+    kMagicCoffAix,
+    kMagicAoutObject,
+    kMagicAoutPure,
+    kMagicAoutDemandPaged,
+    kMagicAoutDemandPagedQ,
+    kMagicBoutObject,
+};
 
 // OMF: the first record's length field follows its type byte.
 constexpr std::size_t kOmfRecordLength = 1;
@@ -532,6 +552,14 @@ bool Analysis::aout(std::uint16_t magic) {
 }
 
 }  // namespace
+
+bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {
+  std::uint8_t first = head.empty() ? 0 : head[0];
+  if (first == kOmfRecordType) return true;
+  std::uint16_t magic = first | (head.size() < 2 ? 0 : std::uint16_t{head[1]} << 8);
+  return std::find(std::begin(kAnalysedMagics), std::end(kAnalysedMagics), magic) !=
+         std::end(kAnalysedMagics);
+}
 
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source) {
   Analysis analysis(head, source);

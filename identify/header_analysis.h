@@ -22,6 +22,11 @@ struct BuiltinDetection {
 // `head`, so pattern formats tried later on the same file see them that way.
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source);
 
+// Whether the analysis looks past the first two bytes of a file that begins with `head` (a byte
+// missing from a shorter file counts as zero). For any other file it finds nothing, so neither
+// it nor the clearing of the head buffer it needs is worth its time.
+bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head);
+
 // The image-size plausibility test of an MZ-style header (MZ, MP, MQ and DL files).
 bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileSize);
 

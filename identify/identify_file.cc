@@ -134,7 +134,10 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   if (probe.fileSize() == 0) return identified(builtinRecord(BuiltinFormat::emptyFile));
   if (!probe.readFirst()) return kCannotOpen;
   Search search{probe, buffers};
-  BuiltinDetection builtin = detectBuiltinFormat(probe.analysisHead(), source);
+  BuiltinDetection builtin;
+  if (startsLikeBuiltinFormat(probe.head())) {
+    builtin = detectBuiltinFormat(probe.analysisHead(), source);
+  }
   if (builtin.plausible) return identified(*builtin.record);
   search.candidate = builtin.record;
 

@@ -474,6 +474,31 @@ TEST(HeaderAnalysis, HeadersRecognisedByNothingLeaveNoCandidate) {
   }
 }
 
+// Identification skips the analysis for files whose first bytes it would not look past; any
+// first two bytes that lead it on must be among those it is run for.
+TEST(HeaderAnalysis, OnlyFilesStartingLikeABuiltinFormatAreWorthAnalysing) {
+  for (std::uint8_t filler : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+    for (std::uint32_t magic = 0; magic <= 0xFFFF; ++magic) {
+      std::vector<std::uint8_t> head(4096, filler);
+      head[0] = static_cast<std::uint8_t>(magic & 0xFF);
+      head[1] = static_cast<std::uint8_t>(magic >> 8);
+      if (startsLikeBuiltinFormat(head)) continue;
+      std::vector<std::uint8_t> file = head;
+      MemoryByteSource source(file);
+      BuiltinDetection found = detectBuiltinFormat(head, source);
+      ASSERT_EQ(found.record, nullptr) << "magic " << magic << " filler " << int{filler};
+    }
+  }
+  // A byte missing from a very short file counts as zero, as the analysis would read it.
+  const std::uint8_t omf[] = {0x80};
+  const std::uint8_t elfCut[] = {0x7F};
+  const std::uint8_t aoutCut[] = {0xCC};
+  EXPECT_TRUE(startsLikeBuiltinFormat(omf));
+  EXPECT_FALSE(startsLikeBuiltinFormat(elfCut));
+  EXPECT_TRUE(startsLikeBuiltinFormat(aoutCut));
+  EXPECT_FALSE(startsLikeBuiltinFormat({}));
+}
+
 // Each row sits exactly on the edge of one comparison ("more than" against "at least", a wrapping
 // sum), so a test turned the wrong way round changes its outcome.
 TEST(HeaderAnalysis, ComparisonsHoldAtTheirEdges) {
