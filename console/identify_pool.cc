@@ -88,16 +88,17 @@ bool IdentifyPool::moreHandsNeeded() {
   std::size_t coming = static_cast<std::size_t>(busy_) + waking_;
   if (coming == 0) return true;
   if (waiting <= kQueuedPerBusyThread * coming) return false;
-  // Only this thread reads the clock, and only here: the threads just count the files they
-  // finish.
-  auto now = std::chrono::steady_clock::now();
+  // Only this thread reads the clock, and only once the count stands still: the threads just
+  // count the files they finish, and while they keep finishing files no time is needed.
   std::uint64_t finished = finished_.load(std::memory_order_relaxed);
   if (finished != finishedSeen_) {
     finishedSeen_ = finished;
-    finishedSeenAt_ = now;
+    finishedSeenAt_.reset();
     return false;
   }
-  return now - finishedSeenAt_ > kThreadsKeepingUp;
+  auto now = std::chrono::steady_clock::now();
+  if (!finishedSeenAt_) finishedSeenAt_ = now;
+  return now - *finishedSeenAt_ > kThreadsKeepingUp;
 }
 
 IdentifiedFile IdentifyPool::takeFront() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,10 +108,11 @@ class IdentifyPool {
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
   // Files identified so far, counted file by file, also while a thread works through several
-  // without the lock; and when the thread that gives files last saw the count change.
+  // without the lock; the count the thread that gives files saw last, and when it first saw it
+  // stand still.
   std::atomic<std::uint64_t> finished_{0};
   std::uint64_t finishedSeen_ = 0;
-  std::chrono::steady_clock::time_point finishedSeenAt_ = std::chrono::steady_clock::now();
+  std::optional<std::chrono::steady_clock::time_point> finishedSeenAt_;
   // Threads identifying files now, and threads woken or started that have not yet run.
   int busy_ = 0;
   std::size_t waking_ = 0;

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <utility>
 
@@ -123,9 +125,16 @@ std::vector<DirectoryEntry> DirectoryHandle::list(std::string_view mask) {
     classify(directoryDescriptor, *found, entry);
     entries.push_back(std::move(entry));
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  return entries;
+  // Sorted by position, so that each entry moves once rather than at every step of the sort.
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    return entries[a].name < entries[b].name;
+  });
+  std::vector<DirectoryEntry> sorted;
+  sorted.reserve(entries.size());
+  for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
+  return sorted;
 }
 
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
