@@ -60,8 +60,10 @@ FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
 
 CandidateIndex::CandidateIndex(const FormatList& formats) {
   GroupPlaces places;
+  gates_.reserve(formats.size());
   for (std::size_t position = 0; position < formats.size(); ++position) {
     const FormatRecord& format = *formats[position];
+    gates_.push_back(gateOf(format));
     auto at = static_cast<std::uint32_t>(position);
     switch (firstPatternRoute(format)) {
       case FirstPatternRoute::keyed:
@@ -93,6 +95,28 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
     for (std::uint64_t word : group.firstBytes) firstBytes += std::popcount(word);
     group.fewFirstBytes = firstBytes <= kFewFirstBytes;
   }
+}
+
+// The first pattern after the first that every match needs, at a fixed offset from the start,
+// with one alternative whose leading bytes are compared: when they differ, the format does not
+// match at all, whatever else the file holds.
+CandidateIndex::Gate CandidateIndex::gateOf(const FormatRecord& format) {
+  std::size_t count = format.patternCount;
+  if (count == 0 || count > format.patterns.size()) return {};
+  std::size_t mandatory = count - std::min<std::size_t>(format.optionalCount, count - 1);
+  for (std::size_t slot = 1; slot < mandatory; ++slot) {
+    const PatternRecord& pattern = format.patterns[slot];
+    const PatternBody& body = pattern.body;
+    if (pattern.searched() || pattern.offset < 0 || body.empty() || body.alternativeCount() != 1) {
+      continue;
+    }
+    std::size_t length = leadingComparedBytes(body);
+    if (length == 0) continue;
+    Gate gate{pattern.offset, static_cast<std::uint8_t>(length), {}};
+    std::copy_n(body.alternative(0).begin(), length, gate.bytes.begin());
+    return gate;
+  }
+  return {};
 }
 
 void CandidateIndex::addKeyed(const FormatRecord& format, std::uint32_t position,

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <span>
@@ -91,12 +92,31 @@ class CandidateIndex {
     return searchFed_.empty() ? UINT32_MAX : searchFed_.front();
   }
 
+  // Whether the format at `position` cannot match, even in part, a file whose first bytes are
+  // `held`: a later pattern it needs lies among them, and its leading bytes differ. Formats that
+  // share their first pattern (every ZIP-based format begins with "PK" 03 04) mostly differ in
+  // such a pattern, so most candidates of a shared key are turned away without a full match.
+  bool ruledOut(std::size_t position, std::span<const std::uint8_t> held) const {
+    const Gate& gate = gates_[position];
+    auto at = static_cast<std::size_t>(gate.offset);
+    if (gate.length == 0 || at > held.size() || gate.length > held.size() - at) return false;
+    return std::memcmp(held.data() + at, gate.bytes.data(), gate.length) != 0;
+  }
+
   std::size_t keyGroupCount() const { return groups_.size(); }
   std::span<const std::uint32_t> alwaysTried() const { return alwaysTried_; }
   // The formats a search pass must look for; they are never candidates otherwise.
   std::span<const std::uint32_t> searchFed() const { return searchFed_; }
 
  private:
+  // The leading bytes of a later mandatory pattern; none when `length` is 0.
+  struct Gate {
+    std::int32_t offset = 0;
+    std::uint8_t length = 0;
+    std::array<std::uint8_t, kKeyBytes> bytes{};
+  };
+  static Gate gateOf(const FormatRecord& format);
+
   struct Entry {
     std::uint8_t keyLength = 0;
     std::uint32_t key = 0;
@@ -134,6 +154,7 @@ class CandidateIndex {
   std::vector<KeyGroup> groups_;
   std::vector<std::uint32_t> alwaysTried_;
   std::vector<std::uint32_t> searchFed_;
+  std::vector<Gate> gates_;  // one for each format of the list
 };
 
 // The three lists of a catalogue, each indexed. Holds a reference: the catalogue must outlive it

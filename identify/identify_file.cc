@@ -80,6 +80,7 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = search.probe;
+  if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   const SearchScan& scan = search.buffers.search;

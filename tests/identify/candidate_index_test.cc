@@ -147,6 +147,22 @@ const std::vector<CatalogueCase>& catalogueCases() {
          }
          add(catalogue, AnchorList::start, "Shared prefix", {{0, {"SHAR"}}, {12, {"x"}}});
        }},
+      {"formats of one first pattern told apart by a later pattern they need, or may lack",
+       [](FormatCatalogue& catalogue) {
+         add(catalogue, AnchorList::start, "Needs either", {{0, {"PK"}}, {6, {"one", "two"}}}, 0);
+         add(catalogue, AnchorList::start, "Needs second", {{0, {"PK"}}, {6, {"one"}}}, 0);
+         add(catalogue, AnchorList::start, "Second optional", {{0, {"PK"}}, {6, {"two"}}}, 1);
+         add(catalogue, AnchorList::start, "Needs third", {{0, {"PK"}}, {3, {"a"}}, {9, {"xy"}}},
+             0);
+         add(catalogue, AnchorList::start, "Longer than a key", {{0, {"PK"}}, {2, {"abcdefg"}}}, 0);
+         add(catalogue, AnchorList::start, "Needs far", {{0, {"PK"}}, {5000, {"far"}}}, 0);
+         add(catalogue, AnchorList::end, "Needs end", {{0, {"PK"}}, {-3, {"end"}}}, 0);
+         addLines(catalogue, "Wildcard lead", {"0:2 = \"PK\"", "6:3 = ?? 6E 65"});
+         catalogue.startList.back()->optionalCount = 0;
+         addLines(catalogue, "Masked tail", {"0:2 = \"PK\"", "6:3 = 6F 6E ??"});
+         catalogue.startList.back()->optionalCount = 0;
+         add(catalogue, AnchorList::last, "Last needs second", {{0, {"PK"}}, {6, {"two"}}}, 0);
+       }},
       {"formats of one key interleaved with formats of another",
        [](FormatCatalogue& catalogue) {
          add(catalogue, AnchorList::start, "Lead partial", {{0, {"ab"}}, {6, {"Q"}}});
@@ -277,7 +293,12 @@ std::vector<Bytes> extraFiles() {
   farMz.text(0, "MZ").u32(0x3C, 40000).text(40000, "PE");
   Bytes omf(600);
   omf.u8(0, 0x80).u16(1, 0x100);
-  return {bigEndianElf, farMz, omf};
+  // Bytes where a wildcard of a later pattern stands, other than the pattern's own filler.
+  Bytes wildcardOne(12);
+  wildcardOne.text(0, "PK").text(6, "onZ");
+  Bytes wildcardTwo(12);
+  wildcardTwo.text(0, "PK").text(6, "Zne");
+  return {bigEndianElf, farMz, omf, wildcardOne, wildcardTwo};
 }
 
 TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
