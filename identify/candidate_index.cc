@@ -90,7 +90,10 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
     for (std::size_t length = 1; length < group.lengthStarts.size(); ++length) {
       group.lengthStarts[length] += group.lengthStarts[length - 1];
     }
-    if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
+    if (group.entries.size() > kPairFilterMinKeys) {
+      addPairFilter(group);
+      addKeySlots(group);
+    }
     std::size_t firstBytes = 0;
     for (std::uint64_t word : group.firstBytes) firstBytes += std::popcount(word);
     group.fewFirstBytes = firstBytes <= kFewFirstBytes;
@@ -156,12 +159,48 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
 
 void CandidateIndex::addKeyCandidates(const KeyGroup& group, std::uint8_t keyLength,
                                       std::uint32_t key, std::vector<std::uint32_t>& out) {
+  if (!group.keySlots.empty() && keyLength >= 2) {
+    const KeySlot& slot = group.keySlots[slotOf(group, keyLength, key)];
+    for (std::uint32_t entry = slot.first; entry < slot.first + slot.count; ++entry) {
+      out.push_back(group.entries[entry].position);
+    }
+    return;
+  }
   auto first = group.entries.begin() + group.lengthStarts[keyLength];
   auto last = group.entries.begin() + group.lengthStarts[keyLength + 1u];
   auto match = std::lower_bound(first, last, key, [](const Entry& entry, std::uint32_t wanted) {
     return entry.key < wanted;
   });
   for (; match != last && match->key == key; ++match) out.push_back(match->position);
+}
+
+// The slot holding the key, or the free slot where it would go. The table is never full, so the
+// probe ends.
+std::size_t CandidateIndex::slotOf(const KeyGroup& group, std::uint8_t keyLength,
+                                   std::uint32_t key) {
+  std::size_t mask = group.keySlots.size() - 1;
+  std::size_t slot = ((key ^ std::uint32_t{keyLength} << 29) * 0x9E3779B1u) >> group.slotShift;
+  for (;; slot = (slot + 1) & mask) {
+    const KeySlot& at = group.keySlots[slot];
+    if (at.keyLength == 0 || (at.key == key && at.keyLength == keyLength)) return slot;
+  }
+}
+
+// Twice as many slots as keys, at least, so that most keys are found at the first probe.
+void CandidateIndex::addKeySlots(KeyGroup& group) {
+  unsigned bits = 1;
+  while ((std::size_t{1} << bits) < 2 * group.entries.size()) ++bits;
+  group.keySlots.assign(std::size_t{1} << bits, KeySlot{});
+  group.slotShift = static_cast<std::uint8_t>(32 - bits);
+  for (std::size_t index = 0; index < group.entries.size(); ++index) {
+    const Entry& entry = group.entries[index];
+    if (entry.keyLength < 2) continue;
+    KeySlot& slot = group.keySlots[slotOf(group, entry.keyLength, entry.key)];
+    // Entries of one key lie together, since they are sorted.
+    if (slot.keyLength == 0)
+      slot = {entry.key, entry.keyLength, static_cast<std::uint32_t>(index), 0};
+    ++slot.count;
+  }
 }
 
 void CandidateIndex::addPairFilter(KeyGroup& group) {

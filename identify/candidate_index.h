@@ -123,6 +123,12 @@ class CandidateIndex {
     std::uint32_t position = 0;
     auto operator<=>(const Entry&) const = default;
   };
+  struct KeySlot {
+    std::uint32_t key = 0;
+    std::uint8_t keyLength = 0;  // 0: the slot is free
+    std::uint32_t first = 0;     // the key's entries, in `entries`
+    std::uint32_t count = 0;
+  };
   // Every keyed format whose first pattern sits at one offset. Most files differ from all of its
   // keys in the first byte or two, which a bit or two answer before any key is searched.
   struct KeyGroup {
@@ -137,9 +143,15 @@ class CandidateIndex {
     std::vector<Entry> entries;             // sorted by key length, key, then position
     // Where the entries of each key length (0 to 4) begin in `entries`, and where the last end.
     std::array<std::uint32_t, kKeyBytes + 2> lengthStarts{};
+    // In a crowded group, each distinct key of two bytes or more and where its entries lie, by
+    // hashed key: a file's key is found with a probe or two instead of a binary search.
+    std::vector<KeySlot> keySlots;
+    std::uint8_t slotShift = 0;
   };
 
   static void addPairFilter(KeyGroup& group);
+  static void addKeySlots(KeyGroup& group);
+  static std::size_t slotOf(const KeyGroup& group, std::uint8_t keyLength, std::uint32_t key);
   static bool mayHoldLongerKey(const KeyGroup& group, std::span<const std::uint8_t> lead);
   static void addKeyCandidates(const KeyGroup& group, std::uint8_t keyLength, std::uint32_t key,
                                std::vector<std::uint32_t>& out);
