@@ -88,17 +88,9 @@ bool IdentifyPool::moreHandsNeeded() {
   std::size_t coming = static_cast<std::size_t>(busy_) + waking_;
   if (coming == 0) return true;
   if (waiting <= kQueuedPerBusyThread * coming) return false;
-  // Only this thread reads the clock, and only once the count stands still: the threads just
-  // count the files they finish, and while they keep finishing files no time is needed.
-  std::uint64_t finished = finished_.load(std::memory_order_relaxed);
-  if (finished != finishedSeen_) {
-    finishedSeen_ = finished;
-    finishedSeenAt_.reset();
-    return false;
-  }
-  auto now = std::chrono::steady_clock::now();
-  if (!finishedSeenAt_) finishedSeenAt_ = now;
-  return now - *finishedSeenAt_ > kThreadsKeepingUp;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point last{Clock::duration{lastFinish_.load(std::memory_order_relaxed)}};
+  return Clock::now() - last > kThreadsKeepingUp;
 }
 
 IdentifiedFile IdentifyPool::takeFront() {
@@ -158,7 +150,8 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   for (std::size_t index = 0; index < count; ++index) {
     IdentifiedFile& job = taken[index]->identified;
     job.result = identify(FoundFile{*job.file.directory, job.file.name, job.file.path});
-    finished_.fetch_add(1, std::memory_order_relaxed);
+    lastFinish_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
+                      std::memory_order_relaxed);
   }
   lock.lock();
   for (std::size_t index = 0; index < count; ++index) taken[index]->done = true;

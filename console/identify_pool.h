@@ -9,7 +9,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -107,12 +106,10 @@ class IdentifyPool {
   // Every file given and not yet taken, oldest first; the first `started_` are taken by threads.
   std::deque<Job> jobs_;
   std::size_t started_ = 0;
-  // Files identified so far, counted file by file, also while a thread works through several
-  // without the lock; the count the thread that gives files saw last, and when it first saw it
-  // stand still.
-  std::atomic<std::uint64_t> finished_{0};
-  std::uint64_t finishedSeen_ = 0;
-  std::optional<std::chrono::steady_clock::time_point> finishedSeenAt_;
+  // When a thread last finished a file: kept file by file, also while a thread works through
+  // several without the lock, so that files slow to read show at once.
+  std::atomic<std::chrono::steady_clock::rep> lastFinish_{
+      std::chrono::steady_clock::now().time_since_epoch().count()};
   // Threads identifying files now, and threads woken or started that have not yet run.
   int busy_ = 0;
   std::size_t waking_ = 0;
