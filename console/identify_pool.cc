@@ -25,6 +25,7 @@ constexpr std::chrono::microseconds kThreadsKeepingUp{50};
 
 IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
     : makeIdentifier_(makeIdentifier),
+      listerThread_(platform::currentThreadId()),
       ownIdentifier_(makeIdentifier()),
       mostThreads_(static_cast<std::size_t>(std::max(threads, 0))) {
   // Started threads are never moved: a thread refers to its own sleeper.
@@ -112,7 +113,7 @@ IdentifiedFile IdentifyPool::takeOldest() {
     if (moreHandsNeeded()) wakeOne();
     // Waiting for a thread to wake up costs more than the file itself when its data is cached.
     if (started_ < jobs_.size()) {
-      identifyNext(lock, ownIdentifier_, 1);
+      identifyNext(lock, ownIdentifier_, 1, nullptr);
     } else {
       jobDone_.wait(lock, [this] { return jobs_.front().done; });
     }
@@ -121,12 +122,13 @@ IdentifiedFile IdentifyPool::takeOldest() {
 }
 
 void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
+  platform::OwnDescriptorTable table(listerThread_);
   std::unique_lock lock(mutex_);
   --waking_;
   while (!stopping_) {
     if (started_ < jobs_.size()) {
       ++busy_;
-      identifyNext(lock, identify, kMostTakenAtOnce);
+      identifyNext(lock, identify, kMostTakenAtOnce, &table);
       --busy_;
       jobDone_.notify_one();
       continue;
@@ -139,7 +141,7 @@ void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
 }
 
 void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
-                                std::size_t most) {
+                                std::size_t most, platform::OwnDescriptorTable* table) {
   // Half of what waits, so that other threads find files too; a deque keeps its elements in
   // place while others are added or taken at its ends.
   std::size_t count = std::clamp<std::size_t>((jobs_.size() - started_) / 2, 1, most);
@@ -149,7 +151,11 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   // The results are read only once `done` is set, under the lock.
   for (std::size_t index = 0; index < count; ++index) {
     IdentifiedFile& job = taken[index]->identified;
-    job.result = identify(FoundFile{*job.file.directory, job.file.name, job.file.path});
+    const platform::DirectoryHandle* directory =
+        table != nullptr ? table->reopen(job.file.directory) : job.file.directory.get();
+    job.result = directory != nullptr
+                     ? identify(FoundFile{*directory, job.file.name, job.file.path})
+                     : IdentifyResult{IdentifyCode::cannotOpen, nullptr};
     lastFinish_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
                       std::memory_order_relaxed);
   }

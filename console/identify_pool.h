@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "identify/identify_result.h"
+#include "platform/descriptor_table.h"
 #include "platform/directory.h"
 
 namespace zeph {
@@ -90,12 +91,14 @@ class IdentifyPool {
   bool moreHandsNeeded();
   // Takes the oldest job, which is done; `mutex_` held.
   IdentifiedFile takeFront();
-  // Identifies the oldest files not yet started, at most `most` of them; `lock` is held before
-  // and after.
+  // Identifies the oldest files not yet started, at most `most` of them, opening them through
+  // `table` on a pool thread; `lock` is held before and after.
   void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
-                    std::size_t most);
+                    std::size_t most, platform::OwnDescriptorTable* table);
 
   IdentifierMaker makeIdentifier_;
+  // The thread that gives the files, which opened their directories.
+  int listerThread_;
   // The calling thread's own identifier, for the files it identifies while it would wait.
   FileIdentifier ownIdentifier_;
   std::size_t mostThreads_ = 0;
