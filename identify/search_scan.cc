@@ -222,13 +222,30 @@ void SearchScan::fileRun(Side& side, std::uint32_t pattern, std::uint16_t altern
   addAnchor(side, *patterns_[pattern], Anchor{pattern, alternative, at}, side.step + 1);
 }
 
+SearchScan::Anchor SearchScan::checked(Anchor anchor, std::size_t filedAt,
+                                       std::size_t width) const {
+  const PatternBody& body = patterns_[anchor.pattern]->body;
+  std::span<const std::uint8_t> bytes = body.alternative(anchor.alternative);
+  // The filed bytes themselves when no other is compared: they match wherever they are found.
+  anchor.checkAt = static_cast<std::uint16_t>(filedAt);
+  anchor.checkByte = bytes[filedAt];
+  for (std::size_t at = 0; at < bytes.size(); ++at) {
+    if ((at < filedAt || at >= filedAt + width) && body.compares(anchor.alternative, at)) {
+      anchor.checkAt = static_cast<std::uint16_t>(at);
+      anchor.checkByte = bytes[at];
+      break;
+    }
+  }
+  return anchor;
+}
+
 void SearchScan::filePair(Side& side, std::uint16_t value, Anchor anchor) {
   setBit(side.pairBits, value);
-  side.pairAnchors.emplace_back(value, anchor);
+  side.pairAnchors.emplace_back(value, checked(anchor, anchor.at + anchor.shift, 2));
 }
 
 void SearchScan::fileByte(Side& side, std::uint8_t byte, Anchor anchor) {
-  side.byteAnchors[byte].push_back(anchor);
+  side.byteAnchors[byte].push_back(checked(anchor, anchor.at, 1));
   side.anyByteAnchor = true;
 }
 
@@ -293,7 +310,8 @@ void SearchScan::scanEveryPair(const Side& side, std::span<const std::uint8_t> b
                                std::size_t from, std::size_t to) {
   const std::uint8_t* data = bytes.data();
   for (std::size_t position = from; position + 1 < to; position += side.step) {
-    if (testBit(side.pairBits, pairValue(data + position))) tryPairAnchors(side, bytes, position);
+    std::uint16_t value = pairValue(data + position);
+    if (testBit(side.pairBits, value)) tryFiledPair(side, bytes, position, value);
   }
   if (!side.anyByteAnchor) return;
   for (std::size_t position = from; position < to; ++position) {
@@ -311,7 +329,11 @@ void SearchScan::tryByteAnchors(const Side& side, std::span<const std::uint8_t> 
 void SearchScan::tryPairAnchors(const Side& side, std::span<const std::uint8_t> bytes,
                                 std::size_t position) {
   std::uint16_t value = pairValue(bytes.data() + position);
-  if (!testBit(side.pairBits, value)) return;
+  if (testBit(side.pairBits, value)) tryFiledPair(side, bytes, position, value);
+}
+
+void SearchScan::tryFiledPair(const Side& side, std::span<const std::uint8_t> bytes,
+                              std::size_t position, std::uint16_t value) {
   std::uint32_t bucket = pairBucket(value, side.bucketShift);
   for (std::uint32_t entry = side.bucketStarts[bucket]; entry < side.bucketStarts[bucket + 1];
        ++entry) {
@@ -325,8 +347,12 @@ void SearchScan::tryPairAnchors(const Side& side, std::span<const std::uint8_t> 
 void SearchScan::tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes,
                            std::size_t position) {
   if (found_[anchor.pattern] != 0 || position < anchor.at) return;
-  const PatternRecord& pattern = *patterns_[anchor.pattern];
   std::size_t start = position - anchor.at;
+  // Most anchors found are there by chance: one more byte settles nearly all of those before the
+  // pattern is looked at, its window worked out and the alternative compared in full.
+  std::size_t check = start + anchor.checkAt;
+  if (check >= bytes.size() || bytes[check] != anchor.checkByte) return;
+  const PatternRecord& pattern = *patterns_[anchor.pattern];
   auto range = startRange(pattern, bytes.size());
   if (!range || start < range->first || start > range->second) return;
   if (alternativeMatchesAt(pattern.body, anchor.alternative, bytes.data() + start)) {

@@ -52,6 +52,10 @@ class SearchScan {
     std::uint16_t alternative = 0;  // which alternative of its body
     std::uint16_t at = 0;           // where the anchor bytes lie within the alternative
     std::uint16_t shift = 0;        // which pair of the anchor bytes this entry files: 0, the first
+    // One more compared byte of the alternative and where it lies in it, kept here so that an
+    // anchor found by chance is turned away without a look at its pattern.
+    std::uint16_t checkAt = 0;
+    std::uint8_t checkByte = 0;
   };
   // The anchors of the search patterns of one end of the file.
   struct Side {
@@ -87,6 +91,8 @@ class SearchScan {
   void fileRarestPair(Side& side, std::uint32_t pattern, std::uint16_t alternative);
   void fileRun(Side& side, std::uint32_t pattern, std::uint16_t alternative);
   void filePair(Side& side, std::uint16_t value, Anchor anchor);
+  // `anchor` with its check byte chosen outside the `width` bytes filed at `filedAt`.
+  Anchor checked(Anchor anchor, std::size_t filedAt, std::size_t width) const;
   void fileByte(Side& side, std::uint8_t byte, Anchor anchor);
   static void bucketPairs(Side& side);
   // Widens the side's range to where the anchor, `length` bytes, can lie; returns that range.
@@ -98,6 +104,9 @@ class SearchScan {
                      std::size_t to);
   void tryByteAnchors(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position);
   void tryPairAnchors(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position);
+  // The same for a pair already known to be filed: `value` is the pair at `position`.
+  void tryFiledPair(const Side& side, std::span<const std::uint8_t> bytes, std::size_t position,
+                    std::uint16_t value);
   void tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes, std::size_t position);
 
   // Which record a search pattern is the first pattern of, if any.
