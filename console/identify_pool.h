@@ -52,8 +52,9 @@ using IdentifierMaker = std::function<FileIdentifier()>;
 // Identifies files on threads of its own and hands the results back in the order the files were
 // given. Whoever gives the files bounds how many wait. A thread is started only when files wait
 // that no idle thread can take, up to the number asked for: a run over cached files uses one or
-// two, and does not pay for starting the rest. Destroying the pool drops the files not yet
-// started and waits for those being identified.
+// two, and does not pay for starting the rest. Make it on the thread that opens the directories
+// of the files it is given: its threads reach them through that thread's descriptors. Destroying
+// the pool drops the files not yet started and waits for those being identified.
 class IdentifyPool {
  public:
   IdentifyPool(const IdentifierMaker& makeIdentifier, int threads);
