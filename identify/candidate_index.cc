@@ -86,14 +86,8 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
     group.entries.erase(std::unique(group.entries.begin(), group.entries.end()),
                         group.entries.end());
     group.entries.shrink_to_fit();
-    for (const Entry& entry : group.entries) ++group.lengthStarts[entry.keyLength + 1u];
-    for (std::size_t length = 1; length < group.lengthStarts.size(); ++length) {
-      group.lengthStarts[length] += group.lengthStarts[length - 1];
-    }
-    if (group.entries.size() > kPairFilterMinKeys) {
-      addPairFilter(group);
-      addKeySlots(group);
-    }
+    addKeySlots(group);
+    if (group.entries.size() > kPairFilterMinKeys) addPairFilter(group);
     std::size_t firstBytes = 0;
     for (std::uint64_t word : group.firstBytes) firstBytes += std::popcount(word);
     group.fewFirstBytes = firstBytes <= kFewFirstBytes;
@@ -159,19 +153,10 @@ void CandidateIndex::addGroupCandidates(const KeyGroup& group, PatternBytes& byt
 
 void CandidateIndex::addKeyCandidates(const KeyGroup& group, std::uint8_t keyLength,
                                       std::uint32_t key, std::vector<std::uint32_t>& out) {
-  if (!group.keySlots.empty() && keyLength >= 2) {
-    const KeySlot& slot = group.keySlots[slotOf(group, keyLength, key)];
-    for (std::uint32_t entry = slot.first; entry < slot.first + slot.count; ++entry) {
-      out.push_back(group.entries[entry].position);
-    }
-    return;
+  const KeySlot& slot = group.keySlots[slotOf(group, keyLength, key)];
+  for (std::uint32_t entry = slot.first; entry < slot.first + slot.count; ++entry) {
+    out.push_back(group.entries[entry].position);
   }
-  auto first = group.entries.begin() + group.lengthStarts[keyLength];
-  auto last = group.entries.begin() + group.lengthStarts[keyLength + 1u];
-  auto match = std::lower_bound(first, last, key, [](const Entry& entry, std::uint32_t wanted) {
-    return entry.key < wanted;
-  });
-  for (; match != last && match->key == key; ++match) out.push_back(match->position);
 }
 
 // The slot holding the key, or the free slot where it would go. The table is never full, so the
@@ -194,7 +179,6 @@ void CandidateIndex::addKeySlots(KeyGroup& group) {
   group.slotShift = static_cast<std::uint8_t>(32 - bits);
   for (std::size_t index = 0; index < group.entries.size(); ++index) {
     const Entry& entry = group.entries[index];
-    if (entry.keyLength < 2) continue;
     KeySlot& slot = group.keySlots[slotOf(group, entry.keyLength, entry.key)];
     // Entries of one key lie together, since they are sorted.
     if (slot.keyLength == 0)

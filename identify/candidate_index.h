@@ -141,10 +141,8 @@ class CandidateIndex {
     std::uint8_t pairShift = 0;             // turns a hashed pair into a bit of firstPairs
     std::uint8_t keyLengths = 0;            // a bit for each key length present (1 to 4)
     std::vector<Entry> entries;             // sorted by key length, key, then position
-    // Where the entries of each key length (0 to 4) begin in `entries`, and where the last end.
-    std::array<std::uint32_t, kKeyBytes + 2> lengthStarts{};
-    // In a crowded group, each distinct key of two bytes or more and where its entries lie, by
-    // hashed key: a file's key is found with a probe or two instead of a binary search.
+    // Each distinct key and where its entries lie, by hashed key: a file's key is found with a
+    // probe or two, however crowded the group.
     std::vector<KeySlot> keySlots;
     std::uint8_t slotShift = 0;
   };
