@@ -86,7 +86,7 @@ bool IdentifyPool::moreHandsNeeded() {
   if ((idleThreads_.empty() && threads_.size() == mostThreads_) || waiting == 0) return false;
   // A thread woken or started and not yet running counts as busy: until it runs, the walk may
   // hand over files several times, and each would wake one more.
-  std::size_t coming = static_cast<std::size_t>(busy_) + waking_;
+  std::size_t coming = busy_ + waking_;
   if (coming == 0) return true;
   if (waiting <= kQueuedPerBusyThread * coming) return false;
   using Clock = std::chrono::steady_clock;

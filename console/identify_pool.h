@@ -102,6 +102,7 @@ class IdentifyPool {
   int listerThread_;
   // The calling thread's own identifier, for the files it identifies while it would wait.
   FileIdentifier ownIdentifier_;
+  // The most threads to start; lowered to those started when the system refuses one more.
   std::size_t mostThreads_ = 0;
   std::mutex mutex_;
   std::vector<std::unique_ptr<Sleeper>> sleepers_;  // one for each thread started
@@ -115,7 +116,7 @@ class IdentifyPool {
   std::atomic<std::chrono::steady_clock::rep> lastFinish_{
       std::chrono::steady_clock::now().time_since_epoch().count()};
   // Threads identifying files now, and threads woken or started that have not yet run.
-  int busy_ = 0;
+  std::size_t busy_ = 0;
   std::size_t waking_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
