@@ -11,13 +11,14 @@
 
 namespace zeph::platform {
 
-// A regular file open for reading. Only regular files (symbolic links followed) are ever opened,
-// and without blocking, so FIFOs, sockets and devices are refused instead of hanging the scan.
+// A regular file open for reading. Only regular files (symbolic links followed) are ever opened:
+// the kind is decided before anything is opened that could act, so FIFOs, sockets and devices are
+// refused without being touched, however the name changes meanwhile. Nothing when the file cannot
+// be opened; errno tells why.
 class InputFile {
  public:
   static std::optional<InputFile> open(const std::string& path);
-  // The file `name` of an open directory, without walking the directory's path again. Only for
-  // entries its listing found to be regular files: the kind is checked after the open only.
+  // The file `name` of an open directory, without walking the directory's path again.
   static std::optional<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
 
   InputFile(InputFile&& other) noexcept;

@@ -53,23 +53,58 @@ bool writeAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
+// The same file opened again for reading by name, for a system without /proc: where the name
+// is no link, a link put in its place since is refused; a link itself is followed, and only the
+// check after the open stands between it and a device swapped in meanwhile.
+int openAgainByName(int directory, const char* name, const struct stat& located) {
+  int opened = ::openat(directory, name, kOpenFlags | O_NOFOLLOW);
+  if (opened < 0 && errno == ELOOP) opened = ::openat(directory, name, kOpenFlags);
+  if (opened < 0) return -1;
+  struct stat info {};
+  if (::fstat(opened, &info) != 0 || info.st_dev != located.st_dev ||
+      info.st_ino != located.st_ino) {
+    ::close(opened);
+    errno = ESTALE;
+    return -1;
+  }
+  return opened;
+}
+
+// `name` relative to `directory` (symbolic links followed), opened for reading only when it is a
+// regular file. Its kind is learnt through a handle that cannot act on what it names (O_PATH), so
+// no device, FIFO or socket is ever opened, and the file read is the one that was looked at,
+// reached again through that handle, whatever has been put in its place since.
+int openRegularFile(int directory, const char* name) {
+  int located = ::openat(directory, name, O_PATH | O_CLOEXEC);
+  if (located < 0) return -1;
+  struct stat info {};
+  if (::fstat(located, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(located);
+    errno = EINVAL;
+    return -1;
+  }
+  std::string reachedAgain = "/proc/thread-self/fd/" + std::to_string(located);
+  int opened = ::open(reachedAgain.c_str(), kOpenFlags);
+  if (opened < 0 && errno == ENOENT) opened = openAgainByName(directory, name, info);
+  int error = errno;
+  ::close(located);
+  errno = error;
+  return opened;
+}
+
 }  // namespace
 
 std::optional<InputFile> InputFile::open(const std::string& path) {
-  struct stat info {};
-  // Checking before the open keeps device nodes from ever being opened.
-  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  return openedRegularFile(::open(path.c_str(), kOpenFlags));
+  return openedRegularFile(openRegularFile(AT_FDCWD, path.c_str()));
 }
 
 std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
                                            const std::string& name) {
-  return openedRegularFile(::openat(directory.descriptor(), name.c_str(), kOpenFlags));
+  return openedRegularFile(openRegularFile(directory.descriptor(), name.c_str()));
 }
 
 std::optional<InputFile> InputFile::openedRegularFile(int descriptor) {
   if (descriptor < 0) return std::nullopt;
-  // The entry may have been replaced since it was listed or checked; trust only what was opened.
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(descriptor);

@@ -1,14 +1,19 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/signals.h"
 #include "support/temp_dir.h"
@@ -40,6 +45,48 @@ TEST(ReadWholeFile, AReadErrorIsNotTakenForTheEndOfTheFile) {
     GTEST_SKIP() << "no /proc/self/mem here";
   }
   EXPECT_EQ(readWholeFile("/proc/self/mem"), std::nullopt);
+}
+
+// Nothing but a regular file is ever opened, whatever a name leads to when it is opened: the
+// FIFO's writer waits in its open until something opens the FIFO for reading, so it tells whether
+// anything did. (Had the writer not been waiting yet, an open would go unseen: the test could then
+// pass wrongly, never fail wrongly.)
+TEST(InputFile, NoFifoIsOpenedThroughANameOrALink) {
+  testing::TempDir dir;
+  const std::string fifo = dir.pathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink(fifo, dir.pathOf("link"));
+  std::atomic<bool> released{false};
+  std::atomic<bool> openedBeforeRelease{false};
+  std::thread writer([&] {
+    int descriptor = ::open(fifo.c_str(), O_WRONLY);
+    openedBeforeRelease = !released.load();
+    if (descriptor >= 0) ::close(descriptor);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::optional<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
+  ASSERT_TRUE(handle.has_value());
+  EXPECT_FALSE(InputFile::openAt(*handle, "link").has_value());
+  EXPECT_FALSE(InputFile::openAt(*handle, "fifo").has_value());
+  EXPECT_FALSE(InputFile::open(dir.pathOf("link")).has_value());
+  EXPECT_FALSE(InputFile::open(fifo).has_value());
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  released = true;
+  int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  ::close(reader);
+  EXPECT_FALSE(openedBeforeRelease.load());
+}
+
+TEST(InputFile, ALinkToARegularFileIsFollowed) {
+  testing::TempDir dir;
+  dir.write("target", "abc");
+  std::filesystem::create_symlink("target", dir.pathOf("link"));
+  std::optional<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
+  ASSERT_TRUE(handle.has_value());
+  std::optional<InputFile> file = InputFile::openAt(*handle, "link");
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(file->size(), 3u);
 }
 
 // The child saves a megabyte again and again, as a compile would once, until SIGTERM arrives at
