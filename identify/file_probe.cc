@@ -14,10 +14,18 @@ FileProbe::FileProbe(ByteSource& source, ReadBuffers& buffers)
       firstWindow_(std::min(buffers.head.size(), kFirstReadSize)) {}
 
 bool FileProbe::readFirst() {
-  std::size_t count = std::min(headLimit_, firstWindow_);
+  // A size of 0 is not taken at its word: files such as those of /proc hold bytes they do not
+  // count, and their size is then what the first read finds.
+  bool sizeUnknown = fileSize_ == 0;
+  std::size_t count = sizeUnknown ? firstWindow_ : std::min(headLimit_, firstWindow_);
   std::optional<std::size_t> got = source_.readAt(0, std::span(buffers_.head).first(count));
   if (!got) return false;
   headHeld_ = *got;
+  if (sizeUnknown) {
+    fileSize_ = headHeld_;
+    headLimit_ = headHeld_;
+    count = headHeld_;
+  }
   setHeld(head());
   // A file cut short meanwhile ends where its bytes ended.
   if (headHeld_ < count) headLimit_ = headHeld_;

@@ -29,9 +29,13 @@ class FileProbe final : public PatternBytes {
  public:
   FileProbe(ByteSource& source, ReadBuffers& buffers);
 
+  // The size the file had when it was opened; after the first read, for a file that claimed none,
+  // the bytes that read found.
   std::uint64_t fileSize() const { return fileSize_; }
   // Reads the first bytes; false when they cannot be read.
   bool readFirst();
+  // The size the file claimed when it was opened.
+  std::uint64_t claimedSize() const { return source_.size(); }
   // The bytes the header analysis gets: the first read's window, zero past the file's end. The
   // analysis may rewrite them.
   std::span<std::uint8_t> analysisHead();

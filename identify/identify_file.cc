@@ -132,8 +132,13 @@ struct Lists {
 IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
-  if (probe.fileSize() == 0) return identified(builtinRecord(BuiltinFormat::emptyFile));
   if (!probe.readFirst()) return kCannotOpen;
+  // Nothing at the start is an empty file, unless the file claimed bytes when it was opened: then
+  // it shrank to nothing since (truncated in place), and what it held can no longer be told.
+  if (probe.head().empty()) {
+    if (probe.claimedSize() != 0) return kCannotOpen;
+    return identified(builtinRecord(BuiltinFormat::emptyFile));
+  }
   Search search{probe, buffers};
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
@@ -357,6 +358,52 @@ TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
     FailingSource source(c.size, c.readable);
     expectResult(identifyBytes(database, buffers, source), IdentifyCode::cannotOpen, nullptr);
   }
+}
+
+// Claims one size and holds other bytes: a file truncated in place after it was opened, or a
+// file of /proc, whose size is 0 however much it holds.
+class MisSizedSource final : public ByteSource {
+ public:
+  MisSizedSource(std::uint64_t claimed, std::string_view content)
+      : claimed_(claimed), content_(content) {}
+  std::uint64_t size() const override { return claimed_; }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (position >= content_.size()) return 0;
+    std::size_t count = std::min(buffer.size(), content_.size() - position);
+    std::copy_n(content_.begin() + static_cast<std::ptrdiff_t>(position), count, buffer.begin());
+    return count;
+  }
+
+ private:
+  std::uint64_t claimed_;
+  std::string_view content_;
+};
+
+TEST_F(IdentifyFileTest, EmptinessIsDecidedByWhatTheFirstReadFinds) {
+  struct Case {
+    const char* what;
+    std::uint64_t claimed;
+    std::string_view content;
+    IdentifyCode code;
+    const FormatRecord* record;
+  };
+  for (const Case& c : {
+           Case{"really empty", 0, "", kSure, builtin(BuiltinFormat::emptyFile)},
+           Case{"a /proc file", 0, "cpu MHz : 1\n", kSure, builtin(BuiltinFormat::textFileUnix)},
+           Case{"shrank to nothing", 4000, "", IdentifyCode::cannotOpen, nullptr},
+       }) {
+    SCOPED_TRACE(c.what);
+    ReadBuffers buffers(database);
+    MisSizedSource source(c.claimed, c.content);
+    expectResult(identifyBytes(database, buffers, source), c.code, c.record);
+  }
+}
+
+TEST_F(IdentifyFileTest, AProcFileIsReadForWhatItHolds) {
+  std::ifstream probe("/proc/self/status");
+  if (!probe) GTEST_SKIP() << "no /proc here";
+  expectResult(identifyPath("/proc/self/status"), kSure, builtin(BuiltinFormat::textFileUnix));
 }
 
 // ---- One catalogue, several identifiers
