@@ -2,6 +2,7 @@
 // not grow with the number of files when they are spread over directories, since nothing is
 // collected across directories.
 
+#include <iostream>
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -101,7 +102,7 @@ void BM_ScanTree(benchmark::State& state) {
   const std::vector<std::string> masks{"*"};
   std::size_t peak = 0;
   for (auto _ : state) {
-    zeph::ConsoleReport report(session, options, database);
+    zeph::ConsoleReport report(session, options, database, std::cerr);
     zeph::Scanner scanner(
         options,
         [&](const zeph::FoundFile& file) {

@@ -26,6 +26,13 @@ ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
+ReportAction ConsoleReport::directoryUnreadable(const std::string& directory, int error) {
+  // The lines written so far come first, so that the message stands where the walk was.
+  console_.out().flush();
+  tellUnreadable(errors_, console_.displayText(directory), error);
+  return ReportAction::proceed;
+}
+
 void ConsoleReport::scanFinished(std::int32_t filesFound) {
   pauseWhenFinished();
   if (filesFound == 0) console_.out() << "No files found!" << std::endl << std::endl;

@@ -15,12 +15,14 @@ namespace zeph {
 // "-- Finished --" pause and "No files found!" when nothing was found.
 class ConsoleReport final : public ScanReport {
  public:
+  // Directories that cannot be read are named on `errors` (standard error), apart from the lines.
   ConsoleReport(ConsoleSession& console, const ScanOptions& options,
-                const FormatCatalogue& catalogue)
-      : console_(console), options_(options), catalogue_(catalogue) {}
+                const FormatCatalogue& catalogue, std::ostream& errors)
+      : console_(console), options_(options), catalogue_(catalogue), errors_(errors) {}
 
   ReportAction directoryStarted(const std::string& prefix) override;
   ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction directoryUnreadable(const std::string& directory, int error) override;
   void scanFinished(std::int32_t filesFound) override;
 
  private:
@@ -30,6 +32,7 @@ class ConsoleReport final : public ScanReport {
   ConsoleSession& console_;
   const ScanOptions& options_;
   const FormatCatalogue& catalogue_;
+  std::ostream& errors_;
   // The line being written, kept from line to line: one write a line, no allocation.
   std::string line_;
 };

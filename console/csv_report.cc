@@ -46,6 +46,16 @@ ReportAction CsvReport::fileIdentified(const ScannedFile& file) {
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
+ReportAction CsvReport::directoryUnreadable(const std::string& directory, int error) {
+  tellUnreadable(messages_, directory, error);
+  writeHeaderOnce();
+  std::string_view shown = shownDirectory(directory);
+  ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
+  record.text = kUnreadableDirectoryText;
+  console_.out() << console_.displayText(csvRow(record)) << kRowEnd;
+  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
+}
+
 void CsvReport::scanFinished(std::int32_t filesFound) {
   writeHeaderOnce();
   if (filesFound == 0) messages_ << "No files found!" << std::endl;

@@ -15,8 +15,9 @@ inline constexpr std::string_view kCsvHeader = "path,result,format,extension,gro
 
 // The results as CSV (RFC 4180: CR LF line ends, a field holding a comma, a quote, CR or LF
 // quoted with its quotes doubled): the header row, then one row per file. A missing format or
-// extension is an empty field. Nothing else reaches standard output: "No files found!" goes to
-// `messages` (standard error).
+// extension is an empty field. A directory that could not be read is a row of its own, its path
+// ending in "/" and its result "cannot open". Nothing else reaches standard output: "No files
+// found!" goes to `messages` (standard error).
 class CsvReport final : public ScanReport {
  public:
   CsvReport(ConsoleSession& console, const FormatCatalogue& catalogue, std::ostream& messages)
@@ -24,6 +25,7 @@ class CsvReport final : public ScanReport {
 
   ReportAction directoryStarted(const std::string&) override { return ReportAction::proceed; }
   ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction directoryUnreadable(const std::string& directory, int error) override;
   void scanFinished(std::int32_t filesFound) override;
 
  private:

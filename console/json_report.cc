@@ -1,6 +1,7 @@
 #include "console/json_report.h"
 
 #include <optional>
+#include <system_error>
 #include <vector>
 
 #include "console/json_writer.h"
@@ -54,6 +55,22 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
 
 ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
   console_.out() << jsonRecord(file, catalogue_) << '\n';
+  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
+}
+
+ReportAction JsonReport::directoryUnreadable(const std::string& directory, int error) {
+  tellUnreadable(messages_, directory, error);
+  std::string_view shown = shownDirectory(directory);
+  ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
+  JsonObject object;
+  object.add("path", record.path)
+      .add("result", record.result)
+      .add("format", record.format)
+      .add("extension", record.extension)
+      .add("group", record.group)
+      .add("text", kUnreadableDirectoryText)
+      .add("error", std::string_view(std::system_category().message(error)));
+  console_.out() << object.text() << '\n';
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 

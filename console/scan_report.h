@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ class ScanReport {
   // The files of the directory `prefix` (empty, or ending in "/") come next.
   virtual ReportAction directoryStarted(const std::string& prefix) = 0;
   virtual ReportAction fileIdentified(const ScannedFile& file) = 0;
+  // The directory `directory` (a prefix: empty, or ending in "/") could not be read, or was read
+  // only in part, for the reason `error` (an errno value): files in it may be missing.
+  virtual ReportAction directoryUnreadable(const std::string& directory, int error) = 0;
   // The run's scans are over, none stopped; `filesFound` files were reported in all.
   virtual void scanFinished(std::int32_t filesFound) = 0;
 };
@@ -41,5 +45,14 @@ void appendResultText(std::string& text, const IdentifyResult& result);
 
 // Whether the result names a record: an identified or doubtful format.
 bool namesRecord(const IdentifyResult& result);
+
+// How a directory is named where the walk reports it: its prefix, or "." for the starting one.
+std::string_view shownDirectory(const std::string& prefix);
+
+// The result text of a directory that could not be read, in the records that stand for it.
+inline constexpr std::string_view kUnreadableDirectoryText = "! can not read directory !";
+
+// Says on `errors` that the directory could not be read, and why: "zeph: DIRECTORY: REASON".
+void tellUnreadable(std::ostream& errors, const std::string& directory, int error);
 
 }  // namespace zeph

@@ -1,11 +1,13 @@
 #include "console/scanner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/descriptor_table.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
 
@@ -37,8 +39,42 @@ namespace {
 
 // Files handed to the pool at once, at most.
 constexpr std::size_t kFilesHandedOverTogether = 16;
+// The levels nearest the walk's position keep their directories open; those above let go of
+// theirs and are reached again through ".." on the way back, so that a tree of any depth costs a
+// bounded number of descriptors. The starting directory keeps its own.
+constexpr std::size_t kLevelsKeptOpen = 16;
+// Descriptors left for everything but the directories held for the pool: the walk's own levels,
+// the standard streams, the output, the datafile and the file lists.
+constexpr std::size_t kDescriptorsReserved = 64;
+
+bool hasWildCards(std::string_view mask) {
+  return mask.find_first_of("*?") != std::string_view::npos;
+}
+
+// Descriptors ran out: the walk waits for the files that hold directories open, then tries again.
+bool outOfDescriptors(int error) {
+  return error == EMFILE || error == ENFILE;
+}
+
+// A mask's directory that is not there, or is a link the walk does not follow, holds no file the
+// mask could name: nothing was lost.
+bool holdsNothing(int error) {
+  return error == ENOENT || error == ENOTDIR || error == ELOOP;
+}
 
 }  // namespace
+
+// A directory the walk has reached and not yet left.
+struct Scanner::Level {
+  std::size_t prefixLength;
+  int depth;
+  std::vector<std::string> subdirectories;
+  std::size_t next = 0;
+  // Null while the level is far above the walk's position, or when it could not be opened.
+  std::shared_ptr<const platform::DirectoryHandle> directory;
+  // Which directory the handle was, so that the one reached through ".." is known to be it.
+  platform::DirectoryIdentity identity;
+};
 
 int defaultScanThreads() {
   constexpr int kThreadsPerCore = 16;
@@ -54,6 +90,10 @@ Scanner::Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport
 Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
                  ScanReport& report)
     : options_(options), report_(report) {
+  // Under a low descriptor limit, threads that each hold a file open leave room for directories.
+  std::size_t limit = platform::openDescriptorLimit();
+  std::size_t spare = limit > kDescriptorsReserved ? limit - kDescriptorsReserved : 1;
+  threads = std::min(threads, static_cast<int>(std::max<std::size_t>(1, spare / 4)));
   if (threads <= 1) {
     identify_ = makeIdentifier();
     return;
@@ -62,6 +102,7 @@ Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifi
   // Enough files ahead that the threads stay busy while the walk lists the next directories.
   window_ = static_cast<std::size_t>(threads) * kFilesAheadPerThread;
   submitEvery_ = std::clamp<std::size_t>(window_ / 4, 1, kFilesHandedOverTogether);
+  directoryBudget_ = std::max<std::size_t>(1, (spare - 2 * static_cast<std::size_t>(threads)) / 2);
 }
 
 Scanner::~Scanner() = default;
@@ -70,76 +111,169 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
                                int depth) {
   // The walk keeps its own stack instead of recursing, so a tree of any depth costs one small
   // record per level: the sub-directories still to visit there.
-  struct Level {
-    std::size_t prefixLength;
-    int depth;
-    std::vector<std::string> subdirectories;
-    std::size_t next = 0;
-  };
   std::vector<Level> levels;
   std::string path = prefix;
+  Listing listing{path};
+  if (!openListing(listing, [&] { return platform::DirectoryHandle::open(prefix); })) {
+    return ScanOutcome::stopped;
+  }
   for (;;) {
-    if (!scanDirectory(path, masks)) return ScanOutcome::stopped;
-    levels.push_back({path.size(), depth, subdirectoriesToScan(path, depth)});
-    while (!levels.empty() && levels.back().next == levels.back().subdirectories.size()) {
-      levels.pop_back();
+    listing_ = std::move(listing);
+    if (!scanDirectory(path, masks, depth)) return ScanOutcome::stopped;
+    levels.push_back({path.size(), depth, subdirectoriesToScan(depth), 0, listing_.directory, {}});
+    if (levels.size() > kLevelsKeptOpen + 1) {
+      Level& distant = levels[levels.size() - kLevelsKeptOpen - 1];
+      if (distant.directory) distant.identity = distant.directory->identity();
+      distant.directory.reset();
     }
+    if (!leaveFinishedLevels(levels, path)) return ScanOutcome::stopped;
     if (levels.empty()) return reportAll() ? ScanOutcome::completed : ScanOutcome::stopped;
     Level& level = levels.back();
     path.resize(level.prefixLength);
-    path += std::exchange(level.subdirectories[level.next++], std::string());
+    std::string name = std::exchange(level.subdirectories[level.next++], std::string());
+    path += name;
     path += '/';
     depth = level.depth + 1;
+    listing = Listing{path};
+    const platform::DirectoryHandle& parent = *level.directory;
+    if (!openListing(listing, [&] { return platform::DirectoryHandle::openChild(parent, name); })) {
+      return ScanOutcome::stopped;
+    }
   }
 }
 
-bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks) {
-  pending_.push_back({true, prefix, {}});
-  if (!reportWithinWindow()) return false;
-  listing_ = Listing{};
-  for (const std::string& mask : masks) {
-    if (!scanMask(prefix, mask)) return false;
+// Pops the levels whose sub-directories are all done. A level the walk returns to that had let
+// go of its directory gets it back through ".." of the one just left; when that is no longer the
+// same directory (it was moved meanwhile), the rest of the level is not walked, and that is said.
+bool Scanner::leaveFinishedLevels(std::vector<Level>& levels, const std::string& path) {
+  while (!levels.empty() && levels.back().next == levels.back().subdirectories.size()) {
+    std::shared_ptr<const platform::DirectoryHandle> left = std::move(levels.back().directory);
+    levels.pop_back();
+    if (levels.empty() || levels.back().directory) continue;
+    Level& parent = levels.back();
+    std::optional<platform::DirectoryHandle> reopened;
+    errno = ESTALE;
+    if (left) reopened = platform::DirectoryHandle::openParent(*left, parent.identity);
+    if (reopened) {
+      parent.directory = std::make_shared<platform::DirectoryHandle>(std::move(*reopened));
+      continue;
+    }
+    int error = errno;
+    parent.next = parent.subdirectories.size();
+    unreadable(path.substr(0, parent.prefixLength), error);
+  }
+  return reportWithinWindow();
+}
+
+template <typename Open>
+bool Scanner::openListing(Listing& listing, const Open& open) {
+  if (!makeRoomForDirectory()) return false;
+  std::optional<platform::DirectoryHandle> opened = open();
+  if (!opened && outOfDescriptors(errno)) {
+    // Every directory still held is let go of once its files are done; then there is room.
+    if (!reportAll()) return false;
+    opened = open();
+  }
+  if (!opened) {
+    listing.error = errno;
+    return true;
+  }
+  listing.directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
+  return true;
+}
+
+// Keeps the directories held open by files waiting for the pool within the budget, by waiting
+// for the oldest files.
+bool Scanner::makeRoomForDirectory() {
+  while (held_.size() >= directoryBudget_ && !pending_.empty()) {
+    if (!reportOldest()) return false;
   }
   return true;
 }
 
-Scanner::Listing Scanner::listed(const std::string& directory, std::string_view mask) {
-  Listing listing{true, directory, nullptr, {}};
-  std::optional<platform::DirectoryHandle> opened = platform::DirectoryHandle::open(directory);
-  if (!opened) return listing;
-  auto handle = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
-  listing.entries = handle->list(mask);
-  listing.directory = std::move(handle);
-  return listing;
+bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks,
+                            int depth) {
+  pending_.push_back({Pending::Kind::directory, prefix});
+  if (!reportWithinWindow()) return false;
+  for (const std::string& mask : masks) {
+    if (!scanMask(prefix, mask, depth)) return false;
+  }
+  return true;
 }
 
-const Scanner::Listing& Scanner::listingOf(const std::string& prefix) {
-  if (!listing_.listed || listing_.prefix != prefix) listing_ = listed(prefix, "*");
+// The walk's listing of the directory being scanned, every entry, listed once when first needed.
+Scanner::Listing& Scanner::listingOf() {
+  if (!listing_.listed && listing_.directory) {
+    listing_.entries = listing_.directory->list("*");
+    listing_.error = listing_.directory->listError();
+  }
+  listing_.listed = true;
   return listing_;
 }
 
-bool Scanner::scanMask(const std::string& prefix, std::string_view mask) {
+bool Scanner::scanMask(const std::string& prefix, std::string_view mask, int depth) {
   SearchPath search = splitSearchPath(prefix, mask);
   // A mask without a directory part takes its files from the walk's own listing, which also
   // gives the sub-directories: each directory is read once.
-  Listing other;
-  if (search.directory != prefix) other = listed(search.directory, search.namePattern);
-  const Listing& listing = search.directory != prefix ? other : listingOf(prefix);
-  if (!listing.directory) return true;
-  for (const platform::DirectoryEntry& entry : listing.entries) {
-    if (entry.isDirectory || !platform::matchesMask(entry.name, search.namePattern)) continue;
-    std::string filePath = search.directory + entry.name;
-    if (!platform::pathFitsSystem(filePath)) continue;
-    if (!fileFound(listing.directory, entry, std::move(filePath))) return false;
+  if (search.directory == prefix) {
+    if (!scanListing(listingOf(), search.namePattern)) return false;
+  } else {
+    // The mask's own directory part is followed as the user wrote it from where the walk
+    // started; below that, only real directories lead on.
+    Listing other{search.directory};
+    std::string_view below = std::string_view(search.directory).substr(prefix.size());
+    const platform::DirectoryHandle* level = listing_.directory.get();
+    if (!openListing(other, [&]() -> std::optional<platform::DirectoryHandle> {
+          if (depth == 1) return platform::DirectoryHandle::open(search.directory);
+          if (level == nullptr) return std::nullopt;
+          return platform::DirectoryHandle::openBelow(*level, below);
+        })) {
+      return false;
+    }
+    if (other.directory) {
+      other.entries = other.directory->list(search.namePattern);
+      other.error = other.directory->listError();
+    } else if (holdsNothing(other.error)) {
+      other.error = 0;
+    }
+    other.listed = true;
+    if (!scanListing(other, search.namePattern)) return false;
   }
   if (!pool_) return true;
   submitWaiting();
   return reportWithinWindow();
 }
 
+// The files of a listing that the mask's name part matches. Where the directory could not be
+// listed, a name without wild cards is still looked up on its own (a directory may be searched
+// without being readable); anything else that could not be read is said once.
+bool Scanner::scanListing(Listing& listing, std::string_view namePattern) {
+  if (listing.error != 0 && listing.directory && !hasWildCards(namePattern)) {
+    std::optional<platform::DirectoryEntry> entry =
+        listing.directory->entry(std::string(namePattern));
+    if (!entry || entry->isDirectory) return true;
+    return fileFound(listing.directory, *entry, listing.prefix + entry->name);
+  }
+  if (listing.error != 0 && !listing.errorReported) {
+    listing.errorReported = true;
+    unreadable(listing.prefix, listing.error);
+  }
+  for (const platform::DirectoryEntry& entry : listing.entries) {
+    if (entry.isDirectory || !platform::matchesMask(entry.name, namePattern)) continue;
+    if (!fileFound(listing.directory, entry, listing.prefix + entry.name)) return false;
+  }
+  return true;
+}
+
+void Scanner::unreadable(const std::string& directory, int error) {
+  ++directoriesUnread_;
+  pending_.push_back({Pending::Kind::unreadableDirectory, directory});
+  pending_.back().error = error;
+}
+
 bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
                         const platform::DirectoryEntry& entry, std::string path) {
-  Pending file{false, entry.name, std::move(path)};
+  Pending file{Pending::Kind::file, entry.name, std::move(path)};
   // What the listing already knows is no regular file is never opened: no FIFO can block the
   // scan, and no device is touched.
   if (!entry.isRegularFile) {
@@ -147,6 +281,10 @@ bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& 
   } else if (pool_) {
     file.identifying = true;
     unsubmitted_.push_back({directory, std::move(file.text), std::move(file.path)});
+    if (held_.empty() || held_.back().directory != directory.get()) {
+      held_.push_back({directory.get(), 0});
+    }
+    ++held_.back().files;
   } else {
     file.result = identify_(FoundFile{*directory, file.text, file.path});
   }
@@ -193,6 +331,8 @@ bool Scanner::takeIdentified(Pending& file, bool wait) {
   file.result = identified.result;
   file.identifying = false;
   identified_.pop_front();
+  // The pool hands files back in the order they were given, and so held their directories.
+  if (--held_.front().files == 0) held_.pop_front();
   return true;
 }
 
@@ -206,8 +346,13 @@ bool Scanner::reportAll() {
 bool Scanner::reportOldest() {
   Pending oldest = std::move(pending_.front());
   pending_.pop_front();
-  if (oldest.isDirectory) {
-    return report_.directoryStarted(oldest.text) == ReportAction::proceed;
+  switch (oldest.kind) {
+    case Pending::Kind::directory:
+      return report_.directoryStarted(oldest.text) == ReportAction::proceed;
+    case Pending::Kind::unreadableDirectory:
+      return report_.directoryUnreadable(oldest.text, oldest.error) == ReportAction::proceed;
+    case Pending::Kind::file:
+      break;
   }
   if (oldest.identifying) {
     submitWaiting();
@@ -219,14 +364,17 @@ bool Scanner::reportOldest() {
   return true;
 }
 
-std::vector<std::string> Scanner::subdirectoriesToScan(const std::string& prefix, int depth) {
+std::vector<std::string> Scanner::subdirectoriesToScan(int depth) {
   std::vector<std::string> names;
   if (options_.recursionDepth != 0 && depth >= options_.recursionDepth) return names;
-  for (const platform::DirectoryEntry& entry : listingOf(prefix).entries) {
+  Listing& listing = listingOf();
+  if (listing.error != 0 && !listing.errorReported) {
+    listing.errorReported = true;
+    unreadable(listing.prefix, listing.error);
+  }
+  for (const platform::DirectoryEntry& entry : listing.entries) {
     // A link to a directory is never followed down, so link cycles cannot trap the walk.
     if (!entry.isDirectory || entry.isSymlink || entry.name == "." || entry.name == "..") continue;
-    // A directory whose path the system cannot take is passed over, announcement included.
-    if (!platform::pathFitsSystem(prefix + entry.name + "/")) continue;
     names.push_back(entry.name);
   }
   return names;

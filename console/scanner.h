@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "console/scan_options.h"
 #include "console/scan_report.h"
 #include "identify/identify_result.h"
+#include "platform/directory.h"
 
 namespace zeph {
 
@@ -41,16 +43,21 @@ class Scanner {
   // Reports every file that one of `masks` matches in the directory `prefix` (empty, or ending
   // in "/"), then, as deep as `recursionDepth` allows, in each sub-directory, depth first; all
   // masks of a directory come before its sub-directories. `depth` is the level of `prefix`: 1
-  // for the starting directory.
+  // for the starting directory. Sub-directories are entered through their parent's handle and
+  // never through a symbolic link, so nothing put in their place during the walk can lead it out
+  // of the tree; a path may be as long as the tree is deep.
   ScanOutcome scanMasks(const std::string& prefix, std::span<const std::string> masks, int depth);
 
   // Files reported so far.
   std::int32_t filesFound() const { return filesFound_; }
+  // Directories the walk could not read, or read only in part: each was reported.
+  std::int32_t directoriesUnread() const { return directoriesUnread_; }
 
  private:
   // What the walk has found and the report has not yet been told, in walk order.
   struct Pending {
-    bool isDirectory = false;
+    enum class Kind { directory, unreadableDirectory, file };
+    Kind kind = Kind::file;
     // A directory's prefix, or a file's name; with the path, lent to the pool while it
     // identifies the file.
     std::string text;
@@ -58,26 +65,46 @@ class Scanner {
     // Given to the pool; otherwise the result is already known.
     bool identifying = false;
     IdentifyResult result{};
+    // Why a directory could not be read (an errno value).
+    int error = 0;
   };
 
   // A directory of the walk, open and listed once for all its masks and its sub-directories.
   struct Listing {
-    bool listed = false;
     std::string prefix;
     // Shared with the files waiting for the pool, which are opened relative to it; null when the
     // directory cannot be opened.
-    std::shared_ptr<const platform::DirectoryHandle> directory;
-    std::vector<platform::DirectoryEntry> entries;  // every entry, sorted by name
+    std::shared_ptr<platform::DirectoryHandle> directory;
+    std::vector<platform::DirectoryEntry> entries;  // sorted by name
+    // Why the directory could not be opened or listed in full (an errno value), or 0.
+    int error = 0;
+    bool listed = false;
+    bool errorReported = false;
   };
 
-  // `directory` opened and listed: the entries `mask` matches.
-  static Listing listed(const std::string& directory, std::string_view mask);
-  // The walk's listing of `prefix`, every entry, listed once.
-  const Listing& listingOf(const std::string& prefix);
-  bool scanDirectory(const std::string& prefix, std::span<const std::string> masks);
-  bool scanMask(const std::string& prefix, std::string_view mask);
+  // The directories the walk has reached and not yet left, from the starting one down.
+  struct Level;
+
+  // Files waiting for the pool that keep one directory open, oldest first.
+  struct HeldDirectory {
+    const platform::DirectoryHandle* directory;
+    std::size_t files;
+  };
+
+  // Opens the directory `open` gives into `listing`, or keeps why it could not; false when the
+  // report stopped the walk while it waited for room.
+  template <typename Open>
+  bool openListing(Listing& listing, const Open& open);
+  bool makeRoomForDirectory();
+  Listing& listingOf();
+  bool scanDirectory(const std::string& prefix, std::span<const std::string> masks, int depth);
+  bool scanMask(const std::string& prefix, std::string_view mask, int depth);
+  bool scanListing(Listing& listing, std::string_view namePattern);
   bool fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
                  const platform::DirectoryEntry& entry, std::string path);
+  // Tells the report, in walk order, that `directory` could not be read, or read only in part.
+  void unreadable(const std::string& directory, int error);
+  bool leaveFinishedLevels(std::vector<Level>& levels, const std::string& path);
   bool reportWithinWindow();
   void submitWaiting();
   // Gives `file`, the oldest file pending, its result and its strings back from the pool; false
@@ -85,7 +112,7 @@ class Scanner {
   bool takeIdentified(Pending& file, bool wait);
   bool reportOldest();
   bool reportAll();
-  std::vector<std::string> subdirectoriesToScan(const std::string& prefix, int depth);
+  std::vector<std::string> subdirectoriesToScan(int depth);
 
   const ScanOptions& options_;
   ScanReport& report_;
@@ -101,8 +128,13 @@ class Scanner {
   // oldest first.
   std::deque<IdentifiedFile> identified_;
   std::size_t submitEvery_ = 1;
+  // Directories kept open by files waiting for the pool, at most `directoryBudget_`: every
+  // directory takes a descriptor, and a walk that ran out of them would lose files.
+  std::deque<HeldDirectory> held_;
+  std::size_t directoryBudget_ = 1;
   Listing listing_;
   std::int32_t filesFound_ = 0;
+  std::int32_t directoriesUnread_ = 0;
 };
 
 }  // namespace zeph

@@ -316,7 +316,9 @@ RunEnd Run::scanMasks() {
     return end;
   }
   report->scanFinished(filesFound);
-  return RunEnd::finished;
+  // Every directory that could not be read was named as the walk met it; the run still says that
+  // its answer is incomplete.
+  return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
 }
 
 std::unique_ptr<ScanReport> Run::makeReport() {
@@ -328,7 +330,7 @@ std::unique_ptr<ScanReport> Run::makeReport() {
     case OutputFormat::text:
       break;
   }
-  return std::make_unique<ConsoleReport>(console_, options_, catalogue_);
+  return std::make_unique<ConsoleReport>(console_, options_, catalogue_, errors_);
 }
 
 // The listed paths follow the masks' results, list after list.
@@ -383,6 +385,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::outputLost:
     case RunEnd::noProgramDirectory:
     case RunEnd::listUnreadable:
+    case RunEnd::directoriesUnread:
       break;
   }
   return 1;

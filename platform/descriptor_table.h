@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -9,6 +10,10 @@ namespace zeph::platform {
 
 // Which thread of the process this is, as the system numbers them.
 int currentThreadId();
+
+// How many descriptors the process may have open at once (its soft limit); a large number when
+// there is no limit.
+std::size_t openDescriptorLimit();
 
 // Gives the thread that makes it a descriptor table of its own, for opening files of directories
 // that another thread, the lister, opened and listed. Opens and closes from several threads in

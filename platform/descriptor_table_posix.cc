@@ -1,6 +1,8 @@
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/descriptor_table.h"
@@ -38,6 +40,15 @@ int currentThreadId() {
 #else
   return 0;
 #endif
+}
+
+std::size_t openDescriptorLimit() {
+  constexpr std::size_t kUnlimited = std::size_t{1} << 20;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kUnlimited;
+  }
+  return static_cast<std::size_t>(std::min<rlim_t>(limit.rlim_cur, kUnlimited));
 }
 
 // Tried on a directory opened while the table is still shared, and closed again before it is

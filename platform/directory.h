@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,12 +19,34 @@ struct DirectoryEntry {
   bool isRegularFile = false;
 };
 
-// An open directory: listed once, and its files opened by name without walking its path again
-// (see InputFile::openAt). Several threads may open files of one handle at once.
+// Which directory a handle refers to, whatever its name: two handles with equal identities are
+// the same directory.
+struct DirectoryIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool operator==(const DirectoryIdentity&) const = default;
+};
+
+// An open directory: listed once, and its files and sub-directories opened by name without
+// walking its path again (see InputFile::openAt). Several threads may open files of one handle at
+// once. The opening functions leave the reason in errno when they give nothing.
 class DirectoryHandle {
  public:
-  // Nothing when the directory (empty means the current directory) cannot be opened.
+  // The directory the user named (empty means the current directory), symbolic links followed. A
+  // directory that may be searched but not read is still opened, for look-ups by name; listing it
+  // fails with EACCES.
   static std::optional<DirectoryHandle> open(const std::string& directory);
+  // The sub-directory `name` of `parent`, refused (ENOTDIR) when it is a symbolic link or no
+  // directory: an entry swapped for a link after it was listed cannot lead out of the tree.
+  static std::optional<DirectoryHandle> openChild(const DirectoryHandle& parent,
+                                                  const std::string& name);
+  // The directory `path` ("/"-separated, relative) below `parent`, each step as openChild takes it.
+  static std::optional<DirectoryHandle> openBelow(const DirectoryHandle& parent,
+                                                  std::string_view path);
+  // The parent of `child`, when it is still the directory `expected` (ESTALE otherwise): the way
+  // back up a walk that let go of the parent's handle.
+  static std::optional<DirectoryHandle> openParent(const DirectoryHandle& child,
+                                                   const DirectoryIdentity& expected);
 
   DirectoryHandle(DirectoryHandle&& other) noexcept;
   DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
@@ -32,16 +55,29 @@ class DirectoryHandle {
   ~DirectoryHandle();
 
   // The entries whose names match `mask`, "." and ".." included when they match, sorted by name
-  // bytes; an empty list when nothing matches. Not to be called from two threads at once.
+  // bytes; an empty list when nothing matches. When the listing stopped on an error, the entries
+  // read until then, and listError() tells why. Not to be called from two threads at once.
   std::vector<DirectoryEntry> list(std::string_view mask);
+  // The errno value that cut the last listing short, or 0 when it was complete.
+  int listError() const { return listError_; }
+  // The entry `name` looked up directly, as a listing would have found it; nothing (errno set)
+  // when there is none. For a directory that may be searched but not read.
+  std::optional<DirectoryEntry> entry(const std::string& name) const;
+
+  DirectoryIdentity identity() const;
 
   // The system's handle, for the platform's own calls relative to this directory.
   int descriptor() const;
 
  private:
   explicit DirectoryHandle(void* stream) : stream_(stream) {}
+  static std::optional<DirectoryHandle> fromDescriptor(int descriptor);
+  void close();
 
   void* stream_ = nullptr;
+  // Without a stream: a directory that may only be searched.
+  int searchDescriptor_ = -1;
+  int listError_ = 0;
 };
 
 // Wild-card match of a whole name: "*" matches any run of characters (also empty, also dots), "?"
@@ -53,9 +89,6 @@ bool matchesMask(std::string_view name, std::string_view mask);
 // DirectoryHandle::open and list in one: nothing when the directory cannot be listed.
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
                                                          std::string_view mask);
-
-// Whether the system can take a path this long at all; longer paths are skipped, not cut.
-bool pathFitsSystem(std::string_view path);
 
 // The directory of the running program, ending in "/": that of the executable the kernel reports,
 // else the one `argv0` names (see programDirectoryFromName). Nothing when neither works: the

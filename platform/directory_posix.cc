@@ -56,6 +56,19 @@ void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entr
   entry.isRegularFile = S_ISREG(info.st_mode);
 }
 
+// Sorted by position, so that each entry moves once rather than at every step of the sort.
+std::vector<DirectoryEntry> sortedByName(std::vector<DirectoryEntry> entries) {
+  std::vector<std::uint32_t> order(entries.size());
+  std::iota(order.begin(), order.end(), std::uint32_t{0});
+  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
+    return entries[a].name < entries[b].name;
+  });
+  std::vector<DirectoryEntry> sorted;
+  sorted.reserve(entries.size());
+  for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
+  return sorted;
+}
+
 DIR* streamOf(void* stream) {
   return static_cast<DIR*>(stream);
 }
@@ -86,31 +99,121 @@ std::optional<std::string> resolvedDirectoryOf(const std::string& path) {
 }  // namespace
 
 std::optional<DirectoryHandle> DirectoryHandle::open(const std::string& directory) {
-  DIR* stream = ::opendir(directory.empty() ? "." : directory.c_str());
-  if (stream == nullptr) return std::nullopt;
+  const char* path = directory.empty() ? "." : directory.c_str();
+  int descriptor = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0 && errno == EACCES) {
+    // Searchable without being readable: its files can still be reached by name.
+    descriptor = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
+    DirectoryHandle handle(nullptr);
+    handle.searchDescriptor_ = descriptor;
+    return handle;
+  }
+  return fromDescriptor(descriptor);
+}
+
+std::optional<DirectoryHandle> DirectoryHandle::openChild(const DirectoryHandle& parent,
+                                                          const std::string& name) {
+  return fromDescriptor(
+      ::openat(parent.descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+std::optional<DirectoryHandle> DirectoryHandle::openBelow(const DirectoryHandle& parent,
+                                                          std::string_view path) {
+  std::optional<DirectoryHandle> reached;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = std::min(path.find('/', start), path.size());
+    if (end > start) {
+      std::string step(path.substr(start, end - start));
+      reached = openChild(reached ? *reached : parent, step);
+      if (!reached) return std::nullopt;
+    }
+    start = end + 1;
+  }
+  if (reached) return reached;
+  return fromDescriptor(::openat(parent.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}
+
+std::optional<DirectoryHandle> DirectoryHandle::openParent(const DirectoryHandle& child,
+                                                           const DirectoryIdentity& expected) {
+  std::optional<DirectoryHandle> parent = fromDescriptor(
+      ::openat(child.descriptor(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (parent && parent->identity() != expected) {
+    errno = ESTALE;
+    return std::nullopt;
+  }
+  return parent;
+}
+
+std::optional<DirectoryHandle> DirectoryHandle::fromDescriptor(int descriptor) {
+  if (descriptor < 0) return std::nullopt;
+  DIR* stream = ::fdopendir(descriptor);
+  if (stream == nullptr) {
+    int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return std::nullopt;
+  }
   return DirectoryHandle(stream);
 }
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept
-    : stream_(std::exchange(other.stream_, nullptr)) {}
+    : stream_(std::exchange(other.stream_, nullptr)),
+      searchDescriptor_(std::exchange(other.searchDescriptor_, -1)),
+      listError_(other.listError_) {}
 
 DirectoryHandle& DirectoryHandle::operator=(DirectoryHandle&& other) noexcept {
   if (this != &other) {
-    if (stream_ != nullptr) ::closedir(streamOf(stream_));
+    close();
     stream_ = std::exchange(other.stream_, nullptr);
+    searchDescriptor_ = std::exchange(other.searchDescriptor_, -1);
+    listError_ = other.listError_;
   }
   return *this;
 }
 
 DirectoryHandle::~DirectoryHandle() {
+  close();
+}
+
+void DirectoryHandle::close() {
   if (stream_ != nullptr) ::closedir(streamOf(stream_));
+  if (searchDescriptor_ >= 0) ::close(searchDescriptor_);
+  stream_ = nullptr;
+  searchDescriptor_ = -1;
 }
 
 int DirectoryHandle::descriptor() const {
-  return ::dirfd(streamOf(stream_));
+  return stream_ != nullptr ? ::dirfd(streamOf(stream_)) : searchDescriptor_;
+}
+
+DirectoryIdentity DirectoryHandle::identity() const {
+  struct stat info {};
+  if (::fstat(descriptor(), &info) != 0) return {};
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::optional<DirectoryEntry> DirectoryHandle::entry(const std::string& name) const {
+  struct stat info {};
+  if (::fstatat(descriptor(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  DirectoryEntry found;
+  found.name = name;
+  found.isSymlink = S_ISLNK(info.st_mode);
+  if (found.isSymlink) {
+    classifyByStat(descriptor(), name.c_str(), 0, found);
+  } else {
+    found.isDirectory = S_ISDIR(info.st_mode);
+    found.isRegularFile = S_ISREG(info.st_mode);
+  }
+  return found;
 }
 
 std::vector<DirectoryEntry> DirectoryHandle::list(std::string_view mask) {
+  listError_ = 0;
+  if (stream_ == nullptr) {
+    listError_ = EACCES;
+    return {};
+  }
   DIR* stream = streamOf(stream_);
   ::rewinddir(stream);
   int directoryDescriptor = ::dirfd(stream);
@@ -118,34 +221,26 @@ std::vector<DirectoryEntry> DirectoryHandle::list(std::string_view mask) {
   for (;;) {
     errno = 0;
     const dirent* found = ::readdir(stream);
-    if (found == nullptr) break;
+    if (found == nullptr) {
+      listError_ = errno;
+      break;
+    }
     if (!matchesMask(found->d_name, mask)) continue;
     DirectoryEntry entry;
     entry.name = found->d_name;
     classify(directoryDescriptor, *found, entry);
     entries.push_back(std::move(entry));
   }
-  // Sorted by position, so that each entry moves once rather than at every step of the sort.
-  std::vector<std::uint32_t> order(entries.size());
-  std::iota(order.begin(), order.end(), std::uint32_t{0});
-  std::sort(order.begin(), order.end(), [&entries](std::uint32_t a, std::uint32_t b) {
-    return entries[a].name < entries[b].name;
-  });
-  std::vector<DirectoryEntry> sorted;
-  sorted.reserve(entries.size());
-  for (std::uint32_t position : order) sorted.push_back(std::move(entries[position]));
-  return sorted;
+  return sortedByName(std::move(entries));
 }
 
 std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
                                                          std::string_view mask) {
   std::optional<DirectoryHandle> handle = DirectoryHandle::open(directory);
   if (!handle) return std::nullopt;
-  return handle->list(mask);
-}
-
-bool pathFitsSystem(std::string_view path) {
-  return path.size() < PATH_MAX;
+  std::vector<DirectoryEntry> entries = handle->list(mask);
+  if (handle->listError() != 0) return std::nullopt;
+  return entries;
 }
 
 std::optional<std::string> programDirectory(std::string_view argv0) {

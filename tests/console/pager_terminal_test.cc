@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -38,7 +39,7 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   if (console.outputRedirected) options.colorOutput = false;
   fs::current_path(directory);
   console.setTitle(kTitleProcessing);
-  ConsoleReport report(console, options, catalogue);
+  ConsoleReport report(console, options, catalogue, std::cerr);
   IdentifierMaker makeIdentifier = [] {
     auto buffers = std::make_shared<ReadBuffers>(catalogue);
     return FileIdentifier([buffers](const FoundFile& file) {

@@ -3,14 +3,17 @@
 // that CI runs them under ThreadSanitizer.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console_report.h"
@@ -46,6 +49,10 @@ class RecordingReport final : public ScanReport {
   ReportAction fileIdentified(const ScannedFile& file) override {
     if (files++ == stopAtFile_) return ReportAction::stop;
     events += std::string(file.path) + " = " + resultText(file.result) + "\n";
+    return ReportAction::proceed;
+  }
+  ReportAction directoryUnreadable(const std::string& directory, int error) override {
+    events += "unreadable " + directory + " " + std::to_string(error) + "\n";
     return ReportAction::proceed;
   }
   void scanFinished(std::int32_t) override {}
@@ -110,6 +117,7 @@ class ParallelScanThreadTest : public ::testing::Test {
   testing::CurrentDirectoryGuard guard_;
   FormatCatalogue catalogue_;
   ScanOptions options_;
+  std::ostringstream errors_;
   std::atomic<int> identified_{0};
   ScanOutcome outcome_ = ScanOutcome::completed;
   std::int32_t filesFound_ = 0;
@@ -156,13 +164,19 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
   auto consoleScan = [this](int threads) {
     std::ostringstream out;
     std::string keys = "  q";
-    ConsoleSession session(options_, ConsoleDevice{&out, true, true, 25, 80, [&keys] {
+    ConsoleSession session(options_, ConsoleDevice{&out,
+                                                   true,
+                                                   true,
+                                                   25,
+                                                   80,
+                                                   [&keys] {
                                                      int key = keys.front();
                                                      keys.erase(0, 1);
                                                      return key;
-                                                   }, {}});
+                                                   },
+                                                   {}});
     options_.pauseEvery = 30;
-    ConsoleReport report(session, options_, catalogue_);
+    ConsoleReport report(session, options_, catalogue_, errors_);
     IdentifierMaker makeIdentifier = [this] {
       auto own = std::make_shared<ReadBuffers>(catalogue_);
       return FileIdentifier([this, own](const FoundFile& file) {
@@ -177,6 +191,41 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
   std::string expected = consoleScan(1);
   EXPECT_NE(expected.find("-- More --"), std::string::npos);
   EXPECT_EQ(consoleScan(16), expected);
+}
+
+// Each file waiting for the pool keeps its directory open. With one file in each of many
+// directories and few descriptors allowed, the walk must wait for files rather than lose them.
+TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
+  constexpr int kDirectories = 600;
+  testing::TempDir tree;
+  for (int i = 0; i < kDirectories; ++i) tree.write("d" + std::to_string(i) + "/f", "text\n");
+  testing::CurrentDirectoryGuard guard(tree.path());
+  struct rlimit saved {};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  struct rlimit low = saved;
+  low.rlim_cur = 128;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  FormatCatalogue catalogue;
+  ScanOptions options;
+  options.recursionDepth = 0;
+  IdentifierMaker makeIdentifier = [&catalogue]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue);
+    return [&catalogue, buffers](const FoundFile& file) {
+      // As slow as a cold disk, so that the walk runs a whole window ahead of the threads.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return identifyFileIn(catalogue, *buffers, file.directory, file.name);
+    };
+  };
+  RecordingReport report;
+  Scanner scanner(options, makeIdentifier, 16, report);
+  ScanOutcome outcome = scanner.scanMasks("", std::vector<std::string>{"*"}, 1);
+  std::int32_t unread = scanner.directoriesUnread();
+  ::setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(outcome, ScanOutcome::completed);
+  EXPECT_EQ(scanner.filesFound(), kDirectories);
+  EXPECT_EQ(unread, 0);
+  EXPECT_EQ(report.events.find("can not open"), std::string::npos);
+  EXPECT_EQ(report.events.find("unreadable"), std::string::npos);
 }
 
 }  // namespace

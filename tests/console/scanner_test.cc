@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ class FakeIdentifier {
   IdentifyResult operator()(const FoundFile& file) {
     const std::string& path = file.path;
     paths.push_back(path);
+    if (onIdentify) onIdentify(path);
     if (!platform::InputFile::openAt(file.directory, file.name)) {
       return {IdentifyCode::cannotOpen, nullptr};
     }
@@ -45,6 +47,9 @@ class FakeIdentifier {
   }
 
   std::vector<std::string> paths;
+  // Runs as each file is identified: after its directory was listed, before any sub-directory
+  // of it is entered.
+  std::function<void(const std::string& path)> onIdentify;
 
  private:
   FormatRecord executable_;
@@ -71,7 +76,7 @@ class ScannerTest : public ::testing::Test {
                                                      return key;
                                                    },
                                                    {}});
-    ConsoleReport report(session, options_, catalogue_);
+    ConsoleReport report(session, options_, catalogue_, errors_);
     Scanner scanner(
         options_, [this](const FoundFile& file) { return identifier_(file); }, report);
     outcome_ = scanner.scanMasks("", masks, 1);
@@ -97,6 +102,7 @@ class ScannerTest : public ::testing::Test {
   FakeIdentifier identifier_;
   ScanOptions options_;
   std::ostringstream out_;
+  std::ostringstream errors_;
   ScanOutcome outcome_ = ScanOutcome::completed;
   std::int32_t filesFound_ = 0;
   std::int32_t lineCounter_ = 0;
@@ -221,6 +227,42 @@ TEST_F(ScannerTest, LinksToDirectoriesAreNeitherReportedNorDescended) {
                              line("in.txt", "Unknown format"));
 }
 
+// Between the listing of a directory and the walk's descent, its sub-directories change: the
+// walk follows only what is still the real directory, and says which it could not enter.
+TEST_F(ScannerTest, ASubdirectoryChangedAfterTheListingIsNeverFollowedElsewhere) {
+  testing::TempDir outside;
+  outside.write("secret.txt", "x");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"swapped for a link to a directory",
+       [&] {
+         fs::rename(tree_.pathOf("sub"), tree_.pathOf("was-sub"));
+         fs::create_directory_symlink(outside.path(), tree_.pathOf("sub"));
+       },
+       "Not a directory"},
+      {"removed", [&] { fs::remove_all(tree_.pathOf("sub")); }, "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(tree_.pathOf("was-sub"));
+    fs::remove(tree_.pathOf("sub"));
+    tree_.write("a.txt", "x");
+    tree_.write("sub/in.txt", "x");
+    identifier_.onIdentify = [&](const std::string& path) {
+      if (path == "a.txt") c.change();
+    };
+    options_.recursionDepth = 0;
+    errors_.str("");
+    std::string output = scan({"*"});
+    EXPECT_EQ(output, scanning("") + line("a.txt", "Unknown format") + scanning("sub/"));
+    EXPECT_EQ(errors_.str(), "zeph: sub/: " + c.error + "\n");
+  }
+}
+
 TEST_F(ScannerTest, NamesLongerThanTheWidthAndOtherWidths) {
   tree_.write("a_name_much_longer_than_the_width.exe", "x");
   EXPECT_EQ(scan({"*"}), "a_name_much_longer_than_the_width.exe: DOS executable (.exe)\n");
@@ -328,7 +370,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   fs::create_symlink("nowhere", tree_.pathOf("broken"));
   tree_.write("empty", "");
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
-  ConsoleReport report(session, options_, catalogue_);
+  ConsoleReport report(session, options_, catalogue_, errors_);
   ReadBuffers buffers(catalogue_);
   Scanner scanner(
       options_,
@@ -375,31 +417,34 @@ TEST_F(ScannerTest, ThousandDirectoriesDeep) {
   EXPECT_TRUE(output.ends_with(scanning(prefix) + line("bottom.txt", "Unknown format")));
 }
 
-TEST_F(ScannerTest, PathsTooLongForTheSystemAreSkipped) {
+// Deeper than the levels that keep their directories open, and longer than any path the system
+// takes: every level is walked, and the levels that let go of their directory are reached again
+// on the way back, for the sub-directory "z" that comes after the deep one.
+TEST_F(ScannerTest, TreesOfAnyDepthAndPathLengthAreWalkedWhole) {
+  constexpr int kLevels = 30;
   // Built step by step from inside, since the whole path is too long for one call.
   const std::string name(200, 'n');
-  std::string prefix;
   {
     testing::CurrentDirectoryGuard inside(tree_.path());
-    for (int level = 0; level < 30; ++level) {
+    for (int level = 0; level < kLevels; ++level) {
       fs::create_directory(name);
+      fs::create_directory("z");
+      std::ofstream(fs::path("z/f.txt")) << "x";
       fs::current_path(name);
-      prefix += name + "/";
       std::ofstream(fs::path("f.txt")) << "x";
     }
   }
   options_.recursionDepth = 0;
   std::string output = scan({"f.txt"});
-  EXPECT_GT(filesFound_, 10);
-  EXPECT_LT(filesFound_, 30);
+  EXPECT_EQ(filesFound_, 2 * kLevels);
   EXPECT_EQ(output.find("! can not open file !"), std::string::npos);
-  // Every directory announced is the top or one whose file was reported.
+  EXPECT_EQ(errors_.str(), "");
   std::size_t announced = 0;
   for (std::size_t at = output.find("-- scanning "); at != std::string::npos;
        at = output.find("-- scanning ", at + 1)) {
     ++announced;
   }
-  EXPECT_EQ(announced, static_cast<std::size_t>(filesFound_) + 1);
+  EXPECT_EQ(announced, static_cast<std::size_t>(2 * kLevels + 1));
 }
 
 }  // namespace

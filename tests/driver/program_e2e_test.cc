@@ -237,6 +237,116 @@ TEST_F(ProgramRunTest, ScansMasksAndPrintsResultLines) {
                                "empty                 : Empty file\n");
 }
 
+// Permissions bind only a user other than root: as root, the program runs as "nobody".
+class UnprivilegedRunTest : public ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    if (::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) != 0) {
+      GTEST_SKIP() << "no setpriv to run as another user";
+    }
+    writePatterns(kSimplePatterns);
+    for (const std::string& path : {programDir_.path(), workDir_.path()}) {
+      ::chmod(path.c_str(), 0755);
+    }
+  }
+
+  void TearDown() override {
+    for (const std::string& path : locked_) ::chmod(path.c_str(), 0755);
+  }
+
+  // A directory of `mode` holding the file "f.txt".
+  std::string lockedDirectory(const std::string& name, mode_t mode) {
+    workDir_.write(name + "/f.txt", "text\n");
+    std::string path = workDir_.pathOf(name);
+    ::chmod(path.c_str(), mode);
+    locked_.push_back(path);
+    return path;
+  }
+
+  ProgramRun runAsUser(const std::vector<std::string>& arguments, const std::string& directory) {
+    std::vector<std::string> command = {binary_};
+    std::string program = binary_;
+    if (::geteuid() == 0) {
+      program = "/usr/bin/setpriv";
+      command = {"--reuid=65534", "--regid=65534", "--clear-groups", binary_};
+    } else {
+      command.clear();
+    }
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return testing::runProgram(program, command, directory, {"NO_COLOR="});
+  }
+
+  std::vector<std::string> locked_;
+};
+
+TEST_F(UnprivilegedRunTest, UnreadableDirectoriesAreNamedAndTheRunEndsWith1) {
+  workDir_.write("a.txt", "text\n");
+  lockedDirectory("locked", 0);
+  ProgramRun text = runAsUser({"/r", "*"}, workDir_.path());
+  EXPECT_EQ(text.exitCode, 1);
+  EXPECT_NE(text.output.find("a.txt                 : Text file"), std::string::npos)
+      << text.output;
+  EXPECT_NE(text.output.find("zeph: locked/: Permission denied\n"), std::string::npos)
+      << text.output;
+  ProgramRun json = runAsUser({"/ojson", "/r", "*"}, workDir_.path());
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_NE(json.output.find("{\"path\":\"locked/\",\"result\":\"cannot open\",\"format\":null,"
+                             "\"extension\":null,\"group\":\"\",\"text\":\"! can not read "
+                             "directory !\",\"error\":\"Permission denied\"}\n"),
+            std::string::npos)
+      << json.output;
+  ProgramRun csv = runAsUser({"/ocsv", "/r", "*"}, workDir_.path());
+  EXPECT_EQ(csv.exitCode, 1);
+  EXPECT_NE(csv.output.find("locked/,cannot open,,,,! can not read directory !\r\n"),
+            std::string::npos)
+      << csv.output;
+}
+
+// A directory that may be searched but not read still gives the files named in it; only a mask
+// with wild cards needs its listing.
+TEST_F(UnprivilegedRunTest, NamedFilesOfASearchOnlyDirectoryAreFound) {
+  std::string searchOnly = lockedDirectory("search-only", 0311);
+  ProgramRun named = runAsUser({"f.txt"}, searchOnly);
+  EXPECT_EQ(named.exitCode, 0);
+  EXPECT_NE(named.output.find("f.txt                 : Text file"), std::string::npos)
+      << named.output;
+  ProgramRun fromAbove = runAsUser({"search-only/f.txt"}, workDir_.path());
+  EXPECT_EQ(fromAbove.exitCode, 0);
+  EXPECT_NE(fromAbove.output.find("f.txt                 : Text file"), std::string::npos)
+      << fromAbove.output;
+  ProgramRun wild = runAsUser({"*.txt"}, searchOnly);
+  EXPECT_EQ(wild.exitCode, 1);
+  EXPECT_NE(wild.output.find("zeph: .: Permission denied\n"), std::string::npos) << wild.output;
+}
+
+// A listing that stops on an error part-way is not taken for the whole directory: what it gave is
+// reported, and the directory is named as read only in part.
+TEST_F(ProgramRunTest, AListingThatFailsPartWayIsNamedAndTheRunEndsWith1) {
+  writePatterns(kSimplePatterns);
+  for (int i = 0; i < 200; ++i) workDir_.write("big/f" + std::to_string(1000 + i), "text\n");
+  workDir_.write("small/g", "text\n");
+  for (const char* threads : {"/j1", "/j8"}) {
+    SCOPED_TRACE(threads);
+    ProgramRun result = testing::runProgram(
+        binary_, {threads, "/r", "*"}, workDir_.path(),
+        {"NO_COLOR=", "LD_PRELOAD=" ZEPH_READDIR_FAULT, "ZEPH_TEST_READDIR_FAILS_IN=big",
+         "ZEPH_TEST_READDIR_FAILS_AFTER=50", "ASAN_OPTIONS=verify_asan_link_order=0"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("zeph: big/: Input/output error\n"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("g                     : Text file"), std::string::npos);
+    std::size_t lines = 0;
+    for (std::size_t at = result.output.find(": Text file"); at != std::string::npos;
+         at = result.output.find(": Text file", at + 1)) {
+      ++lines;
+    }
+    // Fifty entries of "big", "." and ".." among them, and the file of "small".
+    EXPECT_GE(lines, 48u);
+    EXPECT_LE(lines, 51u);
+  }
+}
+
 TEST_F(ProgramRunTest, DoubleDashEndsSwitchesSoAbsolutePathsAreMasks) {
   writePatterns(kSimplePatterns);
   std::string sample = workDir_.write("x.smp", "SMPL");

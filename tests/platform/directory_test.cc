@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -186,14 +187,74 @@ TEST(Directory, AHandleListsAgainAndOpensItsFilesByName) {
   EXPECT_FALSE(DirectoryHandle::open(temp.pathOf("missing")).has_value());
 }
 
+// What the walk relies on to stay inside the tree it was given: a sub-directory swapped for a
+// link is refused, and the way back up leads only to the directory that was left.
+TEST(Directory, SubdirectoriesAreOpenedOnlyWhenTheyAreRealDirectories) {
+  testing::TempDir temp;
+  temp.makeDirectory("real/inner");
+  temp.write("file", "x");
+  std::filesystem::create_directory_symlink(temp.pathOf("real"), temp.pathOf("link"));
+  std::optional<DirectoryHandle> top = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(top.has_value());
+  struct Case {
+    std::string name;
+    int error;  // 0: opened
+  };
+  for (const Case& c :
+       {Case{"real", 0}, Case{"link", ENOTDIR}, Case{"file", ENOTDIR}, Case{"missing", ENOENT}}) {
+    SCOPED_TRACE(c.name);
+    std::optional<DirectoryHandle> child = DirectoryHandle::openChild(*top, c.name);
+    EXPECT_EQ(child.has_value(), c.error == 0);
+    if (!child) {
+      EXPECT_EQ(errno, c.error);
+    }
+  }
+  EXPECT_TRUE(DirectoryHandle::openBelow(*top, "real/inner/").has_value());
+  EXPECT_FALSE(DirectoryHandle::openBelow(*top, "link/inner").has_value());
+  EXPECT_EQ(errno, ENOTDIR);
+}
+
+TEST(Directory, TheWayBackUpLeadsOnlyToTheDirectoryLeft) {
+  testing::TempDir temp;
+  temp.makeDirectory("a/b");
+  temp.makeDirectory("elsewhere");
+  std::optional<DirectoryHandle> a = DirectoryHandle::open(temp.pathOf("a"));
+  ASSERT_TRUE(a.has_value());
+  std::optional<DirectoryHandle> b = DirectoryHandle::openChild(*a, "b");
+  ASSERT_TRUE(b.has_value());
+  std::optional<DirectoryHandle> back = DirectoryHandle::openParent(*b, a->identity());
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->identity(), a->identity());
+  // Moved meanwhile: ".." is now another directory.
+  std::filesystem::rename(temp.pathOf("a/b"), temp.pathOf("elsewhere/b"));
+  EXPECT_FALSE(DirectoryHandle::openParent(*b, a->identity()).has_value());
+  EXPECT_EQ(errno, ESTALE);
+}
+
+TEST(Directory, AnEntryIsLookedUpByNameAsAListingFindsIt) {
+  testing::TempDir temp;
+  temp.write("file", "x");
+  temp.makeDirectory("sub");
+  std::filesystem::create_symlink("file", temp.pathOf("link"));
+  std::optional<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(handle.has_value());
+  for (const DirectoryEntry& listed : handle->list("*")) {
+    if (listed.name == "." || listed.name == "..") continue;
+    std::optional<DirectoryEntry> found = handle->entry(listed.name);
+    ASSERT_TRUE(found.has_value()) << listed.name;
+    EXPECT_EQ(found->isDirectory, listed.isDirectory) << listed.name;
+    EXPECT_EQ(found->isSymlink, listed.isSymlink) << listed.name;
+    EXPECT_EQ(found->isRegularFile, listed.isRegularFile) << listed.name;
+  }
+  EXPECT_FALSE(handle->entry("missing").has_value());
+}
+
 TEST(Directory, UnlistableDirectoriesFail) {
   testing::TempDir temp;
   temp.write("file", "x");
   EXPECT_FALSE(listDirectory(temp.pathOf("missing"), "*").has_value());
   EXPECT_FALSE(listDirectory(temp.pathOf("file"), "*").has_value());
   EXPECT_FALSE(listDirectory(temp.path() + "/" + std::string(5000, 'd'), "*").has_value());
-  EXPECT_FALSE(pathFitsSystem(std::string(5000, 'd')));
-  EXPECT_TRUE(pathFitsSystem(std::string(1000, 'd')));
 }
 
 TEST(Directory, ProgramDirectoryHoldsTheRunningProgram) {
