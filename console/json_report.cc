@@ -1,31 +1,23 @@
 #include "console/json_report.h"
 
-#include <optional>
-#include <vector>
+#include <string>
 
 #include "console/json_writer.h"
 #include "console/result_record.h"
-#include "identify/byte_source.h"
 #include "identify/doubtful_match.h"
-#include "platform/files.h"
 
 namespace zeph {
 
 namespace {
 
-// The file is read again for its doubtful match only: such matches are few, and the identifier
-// stays free of work that only this output needs. Nothing when it cannot be read any more.
-std::optional<std::string> missingPatternsJson(const ScannedFile& file) {
-  std::optional<platform::InputFile> input = platform::InputFile::open(std::string(file.path));
-  if (!input) return std::nullopt;
-  FileByteSource source(*input);
-  std::optional<std::vector<MissingPattern>> missing =
-      missingOptionalPatterns(*file.result.record, source);
-  if (!missing) return std::nullopt;
+std::string missingPatternsJson(const IdentifyResult& result) {
   std::string json = "[";
-  for (const MissingPattern& pattern : *missing) {
+  for (const MissingPattern& pattern : missingPatterns(*result.record, result.missingSlots)) {
     if (json.size() > 1) json += ',';
-    json += JsonObject().add("offset", pattern.offset).add("size", pattern.size).text();
+    JsonObject object;
+    object.add("offset", pattern.offset);
+    if (pattern.end) object.add("end", *pattern.end);
+    json += object.add("size", pattern.size).text();
   }
   return json + ']';
 }
@@ -47,7 +39,7 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
       .add("group", record.group)
       .add("text", std::string_view(record.text));
   if (isDoubtfulPatternMatch(file.result)) {
-    object.addRaw("missing", missingPatternsJson(file).value_or("null"));
+    object.addRaw("missing", missingPatternsJson(file.result));
   }
   return object.text();
 }
