@@ -1,5 +1,6 @@
 #include "console/console_session.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
@@ -114,7 +115,10 @@ std::string ConsoleSession::displayText(std::string_view text) const {
 
 void ConsoleSession::appendDisplayText(std::string& out, std::string_view text) const {
   if (outputRedirected) {
+    // A NUL (only a line of a file list can bring one) would cut the line short for most readers.
+    std::size_t start = out.size();
     out += text;
+    std::replace(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(), '\0', '?');
   } else {
     out += platform::terminalSafeText(text);
   }

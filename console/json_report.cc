@@ -1,32 +1,24 @@
 #include "console/json_report.h"
 
-#include <optional>
+#include <string>
 #include <system_error>
-#include <vector>
 
 #include "console/json_writer.h"
 #include "console/result_record.h"
-#include "identify/byte_source.h"
 #include "identify/doubtful_match.h"
-#include "platform/files.h"
 
 namespace zeph {
 
 namespace {
 
-// The file is read again for its doubtful match only: such matches are few, and the identifier
-// stays free of work that only this output needs. Nothing when it cannot be read any more.
-std::optional<std::string> missingPatternsJson(const ScannedFile& file) {
-  std::optional<platform::InputFile> input = platform::InputFile::open(std::string(file.path));
-  if (!input) return std::nullopt;
-  FileByteSource source(*input);
-  std::optional<std::vector<MissingPattern>> missing =
-      missingOptionalPatterns(*file.result.record, source);
-  if (!missing) return std::nullopt;
+std::string missingPatternsJson(const IdentifyResult& result) {
   std::string json = "[";
-  for (const MissingPattern& pattern : *missing) {
+  for (const MissingPattern& pattern : missingPatterns(*result.record, result.missingSlots)) {
     if (json.size() > 1) json += ',';
-    json += JsonObject().add("offset", pattern.offset).add("size", pattern.size).text();
+    JsonObject object;
+    object.add("offset", pattern.offset);
+    if (pattern.end) object.add("end", *pattern.end);
+    json += object.add("size", pattern.size).text();
   }
   return json + ']';
 }
@@ -36,10 +28,8 @@ bool isDoubtfulPatternMatch(const IdentifyResult& result) {
          result.record->patternCount > 0;
 }
 
-}  // namespace
-
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
-  ResultRecord record = makeResultRecord(file, catalogue);
+// The fields every record has, in their order.
+JsonObject recordObject(const ResultRecord& record) {
   JsonObject object;
   object.add("path", record.path)
       .add("result", record.result)
@@ -47,8 +37,15 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
       .add("extension", record.extension)
       .add("group", record.group)
       .add("text", std::string_view(record.text));
+  return object;
+}
+
+}  // namespace
+
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
+  JsonObject object = recordObject(makeResultRecord(file, catalogue));
   if (isDoubtfulPatternMatch(file.result)) {
-    object.addRaw("missing", missingPatternsJson(file).value_or("null"));
+    object.addRaw("missing", missingPatternsJson(file.result));
   }
   return object.text();
 }
@@ -62,14 +59,9 @@ ReportAction JsonReport::directoryUnreadable(const std::string& directory, int e
   tellUnreadable(messages_, directory, error);
   std::string_view shown = shownDirectory(directory);
   ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
-  JsonObject object;
-  object.add("path", record.path)
-      .add("result", record.result)
-      .add("format", record.format)
-      .add("extension", record.extension)
-      .add("group", record.group)
-      .add("text", kUnreadableDirectoryText)
-      .add("error", std::string_view(std::system_category().message(error)));
+  record.text = kUnreadableDirectoryText;
+  JsonObject object = recordObject(record);
+  object.add("error", std::string_view(std::system_category().message(error)));
   console_.out() << object.text() << '\n';
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }

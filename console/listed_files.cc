@@ -4,11 +4,26 @@
 
 namespace zeph {
 
+namespace {
+
+// A NUL ends a path for the system, so the bytes after it would name another file.
+bool canBeAPath(const platform::ListEntry& entry) {
+  return !entry.overLong && entry.path.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
 ScanOutcome reportListedFiles(const PathSource& nextPath, const PathIdentifier& identify,
                               ScanReport& report, std::int32_t& filesFound) {
-  while (std::optional<std::string> path = nextPath()) {
-    if (path->empty() || platform::isDirectory(*path)) continue;
-    ScannedFile file{*path, *path, identify(*path)};
+  while (std::optional<platform::ListEntry> entry = nextPath()) {
+    const std::string& path = entry->path;
+    if (path.empty()) continue;
+    IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
+    if (canBeAPath(*entry)) {
+      if (platform::isDirectory(path)) continue;
+      result = identify(path);
+    }
+    ScannedFile file{path, path, result};
     if (report.fileIdentified(file) == ReportAction::stop) return ScanOutcome::stopped;
     ++filesFound;
   }

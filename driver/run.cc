@@ -343,7 +343,11 @@ RunEnd Run::scanFileLists(const PathIdentifier& identify, ScanReport& report,
               << std::endl;
       return RunEnd::listUnreadable;
     }
-    PathSource nextPath = [&list] { return list->next(); };
+    // Whoever writes the list may wait for the answer to a path before sending the next one.
+    PathSource nextPath = [this, &list] {
+      if (list->mayWait()) out_.flush();
+      return list->next();
+    };
     if (reportListedFiles(nextPath, identify, report, filesFound) == ScanOutcome::stopped) {
       return RunEnd::quitAtPager;
     }

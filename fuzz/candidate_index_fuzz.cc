@@ -143,7 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IdentifyResult expected = testing::identifyByReference(catalogue, file, options);
   IdentifyResult viaIndex = identifyBytes(index, indexed, first, options);
   IdentifyResult viaWalk = identifyBytes(catalogue, plain, second, options);
-  if (viaIndex.code != expected.code || viaIndex.record != expected.record) __builtin_trap();
-  if (viaWalk.code != expected.code || viaWalk.record != expected.record) __builtin_trap();
+  auto same = [&expected](const IdentifyResult& result) {
+    return result.code == expected.code && result.record == expected.record &&
+           result.missingSlots == expected.missingSlots;
+  };
+  if (!same(viaIndex) || !same(viaWalk)) __builtin_trap();
   return 0;
 }

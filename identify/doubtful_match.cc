@@ -1,42 +1,38 @@
 #include "identify/doubtful_match.h"
 
 #include <algorithm>
-#include <span>
-
-#include "identify/pattern_matcher.h"
 
 namespace zeph {
 
-namespace {
-
-// The first or last `extent` bytes of the source (fewer when it is shorter).
-std::optional<std::vector<std::uint8_t>> readEnd(ByteSource& source, std::uint16_t extent,
-                                                 bool fromEnd) {
-  std::uint64_t size = source.size();
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::min<std::uint64_t>(extent, size)));
-  std::uint64_t position = fromEnd ? size - bytes.size() : 0;
-  std::optional<std::size_t> count = source.readAt(position, bytes);
-  if (!count) return std::nullopt;
-  bytes.resize(*count);
-  return bytes;
+std::uint8_t missingOptionalSlots(const FormatRecord& format, std::span<const std::uint8_t> head,
+                                  std::span<const std::uint8_t> tail, SearchOutcomes searched) {
+  std::size_t patternCount = std::min<std::size_t>(format.patternCount, format.patterns.size());
+  if (patternCount == 0) return 0;
+  // The same slots matchFormat treats as optional: never the first.
+  std::size_t firstOptional =
+      patternCount - std::min<std::size_t>(format.optionalCount, patternCount - 1);
+  std::uint8_t missing = 0;
+  std::size_t searchIndex = 0;
+  for (std::size_t slot = 0; slot < patternCount; ++slot) {
+    const PatternRecord& pattern = format.patterns[slot];
+    // Search outcomes are numbered over every search pattern, mandatory ones included.
+    std::size_t outcome = pattern.searched() ? searchIndex++ : searched.size();
+    if (slot < firstOptional) continue;
+    bool occurs =
+        outcome < searched.size() ? searched[outcome] != 0 : patternOccurs(pattern, head, tail);
+    if (!occurs) missing |= static_cast<std::uint8_t>(1u << slot);
+  }
+  return missing;
 }
 
-}  // namespace
-
-std::optional<std::vector<MissingPattern>> missingOptionalPatterns(const FormatRecord& format,
-                                                                   ByteSource& source) {
-  std::size_t patternCount = std::min<std::size_t>(format.patternCount, format.patterns.size());
-  if (patternCount == 0) return std::vector<MissingPattern>();
-  // The same slots matchFormat treats as optional: never the first.
-  std::size_t optionalCount = std::min<std::size_t>(format.optionalCount, patternCount - 1);
-  std::optional<std::vector<std::uint8_t>> head = readEnd(source, format.headExtent, false);
-  std::optional<std::vector<std::uint8_t>> tail = readEnd(source, format.tailExtent, true);
-  if (!head || !tail) return std::nullopt;
+std::vector<MissingPattern> missingPatterns(const FormatRecord& format, std::uint8_t slots) {
   std::vector<MissingPattern> missing;
-  for (std::size_t slot = patternCount - optionalCount; slot < patternCount; ++slot) {
+  for (std::size_t slot = 0; slot < format.patterns.size(); ++slot) {
+    if ((slots & (1u << slot)) == 0) continue;
     const PatternRecord& pattern = format.patterns[slot];
-    if (patternOccurs(pattern, *head, *tail)) continue;
-    missing.push_back({pattern.offset, pattern.body.length()});
+    std::optional<std::int64_t> end;
+    if (pattern.searched()) end = pattern.windowEnd();
+    missing.push_back({pattern.offset, end, pattern.body.length()});
   }
   return missing;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
+#include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
 #include "identify/pattern_matcher.h"
@@ -29,6 +30,8 @@ struct Search {
   FileProbe& probe;
   ReadBuffers& buffers;
   const FormatRecord* candidate = nullptr;
+  // The candidate's optional patterns the bytes lack, found when it matched.
+  std::uint8_t candidateMissing = 0;
   bool headScanned = false;
   bool tailScanned = false;
 };
@@ -88,7 +91,9 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   search.candidate = &format;
-  return result == MatchResult::fullMatch ? &format : nullptr;
+  if (result == MatchResult::fullMatch) return &format;
+  search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
+  return nullptr;
 }
 
 // Walks one list in declaration order; the first full match ends the search and is returned.
@@ -156,7 +161,9 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) return identified(*match);
 
-  if (search.candidate != nullptr) return {IdentifyCode::questionable, search.candidate};
+  if (search.candidate != nullptr) {
+    return {IdentifyCode::questionable, search.candidate, search.candidateMissing};
+  }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return identified(classifyText(probe.textSample()));
 }

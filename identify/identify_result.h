@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "formats/format_record.h"
 
 namespace zeph {
@@ -16,6 +18,10 @@ enum class IdentifyCode : int {
 struct IdentifyResult {
   IdentifyCode code = IdentifyCode::unknownFormat;
   const FormatRecord* record = nullptr;
+  // For a doubtful match, the record's optional patterns the identified bytes do not hold, one
+  // bit per slot (see missingOptionalSlots). Taken with the match, since the file may have
+  // changed by the time the result is shown.
+  std::uint8_t missingSlots = 0;
 };
 
 }  // namespace zeph

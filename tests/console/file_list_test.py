@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """File lists (/@FILE, /@-): LF, CR LF and NUL-separated, from a file and from standard input,
-with directories, empty entries, missing files and (NUL-separated) names holding line breaks; and
-a list of a million paths, which must take no more memory than a short one."""
+with directories, empty entries, missing files and (NUL-separated) names holding line breaks;
+entries that cannot be paths (a NUL in a line list, far into it; entries of 131 KB and 1 MB); a
+writer that waits for each answer; and a list of a million paths, which must take no more memory
+than a short one."""
 import json
 import os
+import select
 import subprocess
 import sys
 import tempfile
@@ -66,6 +69,67 @@ def check_lists(zeph, work):
         fail(f"csv with a list: {csv!r}")
 
 
+def check_entries_that_are_no_paths(zeph, work):
+    # The first separator decides: a NUL 64 KiB into a line list is part of its entry, which names
+    # no file; cut at the NUL it would name a.txt, whose result it must not take.
+    lines = b"a.txt\n" * 12000
+    nul_entry = b"a.txt\0/no/such/file"
+    got = json_results(run(zeph, work, ["/ojson", "/@-"], lines + nul_entry + b"\nsub/b.txt\n"))
+    if len(got) != 12002 or got[-2:] != [(nul_entry, "cannot open"), (b"sub/b.txt", "identified")]:
+        fail(f"a NUL in a line list after 64 KiB: {got[-3:]} of {len(got)} records")
+    for mode in (["/d|"], ["/ocsv"]):
+        shown = run(zeph, work, mode + ["/@-"], lines + nul_entry + b"\n")
+        if b"\0" in shown or b"a.txt?/no/such/file" not in shown:
+            fail(f"{mode} showed the NUL entry as {shown[-80:]!r}")
+    # Every entry gives a record, however long; the ones around it keep theirs.
+    for length in (131_000, 1_000_000):
+        for separator in (b"\n", b"\0"):
+            content = separator.join([b"a.txt", b"x" * length, b"sub/b.txt"])
+            got = [(len(path), result) for path, result in
+                   json_results(run(zeph, work, ["/ojson", "/@-"], content))]
+            if [result for _, result in got] != ["identified", "cannot open", "identified"] \
+                    or got[1][0] > length or got[1][0] < 4096:
+                fail(f"an entry of {length} bytes ({separator!r}): {got}")
+
+
+def read_line_within(stream, seconds):
+    """One line from the pipe, or None when it does not come in time."""
+    line = b""
+    while not line.endswith(b"\n"):
+        ready, _, _ = select.select([stream], [], [], seconds)
+        if not ready:
+            return None
+        chunk = os.read(stream.fileno(), 1)
+        if not chunk:
+            return line or None
+        line += chunk
+    return line
+
+
+def check_waiting_writer(zeph, work):
+    """A co-process writes one path and waits for its record before the next: each answer must
+    come while the list is still open."""
+    for mode, wanted in ((["/ojson"], b'"path":"%s"'), (["/w0", "/d|"], b"%s|")):
+        zeph_process = subprocess.Popen([zeph, "/nc", *mode, "/@-"], cwd=work,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL)
+        try:
+            for path in (b"a.txt", b"missing.txt", b"sub/b.txt"):
+                zeph_process.stdin.write(path + b"\n")
+                zeph_process.stdin.flush()
+                line = read_line_within(zeph_process.stdout, 20)
+                while line is not None and mode[0] == "/w0" and b"|" not in line:
+                    line = read_line_within(zeph_process.stdout, 20)  # the banner
+                if line is None or (wanted % path) not in line:
+                    fail(f"{mode}: no record for {path!r} while the list stays open: {line!r}")
+            zeph_process.stdin.close()
+            zeph_process.wait(timeout=20)
+        finally:
+            if zeph_process.poll() is None:
+                zeph_process.kill()
+                zeph_process.wait()
+
+
 def peak_memory_of_run(zeph, work, entries):
     """Peak resident size in KiB of one run over a list of `entries` paths. GNU time measures it:
     a child forked from Python would count the interpreter's own pages as well."""
@@ -93,6 +157,8 @@ def main():
             with open(os.path.join(os.fsencode(work), name), "wb") as out:
                 out.write(b"plain text\n")
         check_lists(zeph, work)
+        check_entries_that_are_no_paths(zeph, work)
+        check_waiting_writer(zeph, work)
         small = peak_memory_of_run(zeph, work, 1000)
         large = peak_memory_of_run(zeph, work, 1_000_000)
         # A list held whole would take 8 MB as bytes and several times that as strings.

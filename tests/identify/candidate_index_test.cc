@@ -33,6 +33,7 @@ std::string name(const IdentifyResult& result) {
     text += ' ';
     text += result.record->nameText();
   }
+  if (result.missingSlots != 0) text += " lacking " + std::to_string(result.missingSlots);
   return text;
 }
 

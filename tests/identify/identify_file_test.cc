@@ -161,6 +161,33 @@ TEST_F(IdentifyFileTest, FullMatchLaterReplacesAPartialCandidate) {
   expectResult(identify("ABCDEF"), kSure, &end);
 }
 
+// A doubtful result names the optional patterns its bytes lack, found with the match itself: the
+// candidate's own, never those of a candidate it replaced, and none for a full match. The start
+// list's format half-matches every case first, its third pattern missing.
+TEST_F(IdentifyFileTest, ADoubtfulResultCarriesTheOptionalPatternsItsBytesLack) {
+  add(AnchorList::start, "Start partial", {{0, {"BO"}}, {2, {"X1"}}, {4, {"zz"}}});
+  const FormatRecord& box =
+      add(AnchorList::end, "Box", {{0, {"BOX1"}}, {8, {"OK"}}, {-3, {"END"}}});
+  struct Case {
+    const char* what;
+    std::string content;
+    IdentifyCode code;
+    std::uint8_t missingSlots;
+  };
+  const Case cases[] = {
+      {"all there", "BOX1....OK..END", kSure, 0},
+      {"the middle one", "BOX1....no..END", kDoubtful, 0b010},
+      {"the last one", "BOX1....OK..XYZ", kDoubtful, 0b100},
+      {"both, though matching stops at the first", "BOX1....no..XYZ", kDoubtful, 0b110},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    IdentifyResult result = identify(c.content);
+    expectResult(result, c.code, &box);
+    EXPECT_EQ(result.missingSlots, c.missingSlots);
+  }
+}
+
 TEST_F(IdentifyFileTest, SureBuiltinFormatIsNeverOverriddenByPatterns) {
   add(AnchorList::start, "Catches MZ", {{0, {"MZ"}}});
   Bytes dos(1124);

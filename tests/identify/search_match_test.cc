@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "identify/byte_source.h"
+#include "identify/doubtful_match.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "identify/read_buffers.h"
@@ -111,6 +112,12 @@ TEST(SearchMatch, WindowEdges) {
                                     : IdentifyCode::unknownFormat;
     EXPECT_EQ(result.code, expectedCode);
     EXPECT_EQ(result.record, expectedCode == IdentifyCode::unknownFormat ? nullptr : &format);
+    // The explanation of a doubtful result agrees with a direct look at the whole file.
+    std::uint8_t missing = missingOptionalSlots(format, bytesOf(test.file), bytesOf(test.file));
+    EXPECT_EQ(result.missingSlots, expectedCode == IdentifyCode::questionable ? missing : 0);
+    if (expectedCode == IdentifyCode::questionable) {
+      EXPECT_NE(missing, 0);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
 #include "identify/pattern_matcher.h"
@@ -19,6 +20,7 @@ struct Probe {
   std::span<const std::uint8_t> head;
   std::span<const std::uint8_t> tail;
   const FormatRecord* candidate = nullptr;
+  std::uint8_t candidateMissing = 0;
 };
 
 // A format with a search window is compared with a file that holds each of its patterns at the
@@ -47,6 +49,7 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     if (result == MatchResult::noMatch) continue;
     probe.candidate = format.get();
     if (result == MatchResult::fullMatch) return format.get();
+    probe.candidateMissing = missingOptionalSlots(*format, probe.head, probe.tail);
   }
   return nullptr;
 }
@@ -67,7 +70,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
   std::vector<std::uint8_t> tail(bytes.end() - static_cast<std::ptrdiff_t>(tailCount), bytes.end());
 
-  Probe probe{bytes.size(), std::span(buffers.head).first(headCount), {}, nullptr};
+  Probe probe{bytes.size(), std::span(buffers.head).first(headCount), {}};
   MemoryByteSource source(bytes);
   BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
   if (builtin.plausible) return identified(*builtin.record);
@@ -83,7 +86,9 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
     return identified(*match);
   }
-  if (probe.candidate != nullptr) return {IdentifyCode::questionable, probe.candidate};
+  if (probe.candidate != nullptr) {
+    return {IdentifyCode::questionable, probe.candidate, probe.candidateMissing};
+  }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return identified(classifyText(probe.head.first(std::min(headCount, kMaxTextSample))));
 }
