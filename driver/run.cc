@@ -383,6 +383,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::outputLost:
     case RunEnd::noProgramDirectory:
     case RunEnd::listUnreadable:
+    case RunEnd::outOfMemory:
       break;
   }
   return 1;

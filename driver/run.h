@@ -10,15 +10,16 @@ namespace zeph {
 
 // How a run ended; the process exit code follows from it in one place (`exitCodeFor`).
 enum class RunEnd {
-  finished,       // normal end, with or without files found
-  usageShown,     // a help switch, or nothing to scan
-  versionShown,   // "--version" or "-V" as the first argument
-  badSwitch,      // the configuration file or the command line held a refused switch
-  compileErrors,  // the pattern files had errors
-  quitAtPager,    // "q" or "Q" at a "-- More --" prompt
-  outputLost,     // a write to standard output failed: the results did not arrive
+  finished,            // normal end, with or without files found
+  usageShown,          // a help switch, or nothing to scan
+  versionShown,        // "--version" or "-V" as the first argument
+  badSwitch,           // the configuration file or the command line held a refused switch
+  compileErrors,       // the pattern files had errors
+  quitAtPager,         // "q" or "Q" at a "-- More --" prompt
+  outputLost,          // a write to standard output failed: the results did not arrive
   noProgramDirectory,  // the program's own directory could not be found
-  listUnreadable,  // a file list ("/@") could not be opened or read
+  listUnreadable,      // a file list ("/@") could not be opened or read
+  outOfMemory,         // an allocation failed
 };
 
 int exitCodeFor(RunEnd end);

@@ -409,6 +409,45 @@ TEST_F(ProgramRunTest, ConfigurationFileErrorsEndTheRun) {
   EXPECT_EQ(unclosed.output, kBanner + "zeph.cfg: error: syntax error: \"/d: \n\n\n");
 }
 
+// Huge inputs under a limit on the address space, as a shell's "ulimit -v" sets it: a bounded
+// input is refused before it is read, and an allocation that fails all the same ends the run
+// with a message and exit code 1 rather than an abort.
+TEST_F(ProgramRunTest, HugeInputsUnderAMemoryLimitEndTheRunWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here allows";
+#endif
+  constexpr std::uint64_t kMiB = 1 << 20;
+  // The program needs less than 8 MiB of it for a run with small inputs.
+  constexpr std::uint64_t kAddressSpaceKiB = 32 * 1024;
+  const std::string patternsThenZeros = std::string(kSimplePatterns) + "#stop\n";
+  struct Case {
+    std::string_view label;
+    std::uint64_t configSize;  // 0: no zeph.cfg
+    std::uint64_t patternSize;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"3 GB zeph.cfg", std::uint64_t{3} << 30, patternsThenZeros.size(),
+       "zeph.cfg: error: file too large (more than 1 MiB)\n"},
+      {"pattern file within its bound, beyond the memory", 0, 48 * kMiB, "zeph: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(workDir_.pathOf("zeph.cfg"));
+    if (c.configSize != 0) {
+      std::filesystem::resize_file(workDir_.write("zeph.cfg", "/w9\n"), c.configSize);
+    }
+    writePatterns(patternsThenZeros);
+    std::filesystem::resize_file(programDir_.pathOf("main.pat"), c.patternSize);
+    std::filesystem::remove(programDir_.pathOf("zeph.ptt"));
+    std::vector<std::string> arguments{
+        "-c", "ulimit -v " + std::to_string(kAddressSpaceKiB) + " && exec \"$0\" \"$@\"", binary_,
+        "*"};
+    ProgramRun result = testing::runProgram("/bin/sh", arguments, workDir_.path());
+    EXPECT_EQ(result.exitCode, 1) << c.label << ": signal " << result.signalNumber;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << result.output;
+  }
+}
+
 TEST_F(ProgramRunTest, ConfigurationFileBesideTheProgramIsTheSecondPlace) {
   writePatterns(kSimplePatterns);
   programDir_.write("zeph.cfg", "/w3");
