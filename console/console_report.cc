@@ -41,7 +41,10 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
     line_.append(static_cast<std::size_t>(options_.nameWidth) - width, ' ');
   }
   line_ += options_.delimiter;
-  appendResultText(line_, result);
+  // Format names and extensions come from pattern files and datafiles anyone may have written.
+  result_.clear();
+  appendResultText(result_, result);
+  console_.appendDisplayText(line_, result_);
   console_.writeLine(line_);
   ++console_.lineCounter;
 }

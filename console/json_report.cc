@@ -37,9 +37,9 @@ bool isDoubtfulPatternMatch(const IdentifyResult& result) {
 
 }  // namespace
 
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
   ResultRecord record = makeResultRecord(file, catalogue);
-  JsonObject object;
+  JsonObject object(c1);
   object.add("path", record.path)
       .add("result", record.result)
       .add("format", record.format)
@@ -53,7 +53,9 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
 }
 
 ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
-  console_.out() << jsonRecord(file, catalogue_) << '\n';
+  // Nobody parses what a terminal shows, and it would obey the C1 controls.
+  C1Controls c1 = console_.outputRedirected ? C1Controls::kept : C1Controls::escaped;
+  console_.out() << jsonRecord(file, catalogue_, c1) << '\n';
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
