@@ -14,8 +14,10 @@ ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   console_.setLineColor(kNeutralAttribute);
   std::string current = platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
-  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix);
-  console_.lineEnd();
+  line_ = "-- scanning ";
+  console_.appendDisplayText(line_, current);
+  console_.appendDisplayText(line_, prefix);
+  console_.writeLine(line_);
   ++console_.lineCounter;
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }

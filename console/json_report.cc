@@ -55,7 +55,10 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
 ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
   // Nobody parses what a terminal shows, and it would obey the C1 controls.
   C1Controls c1 = console_.outputRedirected ? C1Controls::kept : C1Controls::escaped;
-  console_.out() << jsonRecord(file, catalogue_, c1) << '\n';
+  // A record goes to the stream in one piece, line end included, so that it is never cut.
+  std::string line = jsonRecord(file, catalogue_, c1);
+  line += '\n';
+  console_.out().write(line.data(), static_cast<std::streamsize>(line.size()));
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
