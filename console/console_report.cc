@@ -14,8 +14,10 @@ ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   console_.setLineColor(kNeutralAttribute);
   std::string current = platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
-  console_.out() << "-- scanning " << console_.displayText(current) << console_.displayText(prefix);
-  console_.lineEnd();
+  line_ = "-- scanning ";
+  console_.appendDisplayText(line_, current);
+  console_.appendDisplayText(line_, prefix);
+  console_.writeLine(line_);
   ++console_.lineCounter;
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
@@ -48,7 +50,10 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
     line_.append(static_cast<std::size_t>(options_.nameWidth) - width, ' ');
   }
   line_ += options_.delimiter;
-  appendResultText(line_, result);
+  // Format names and extensions come from pattern files and datafiles anyone may have written.
+  result_.clear();
+  appendResultText(result_, result);
+  console_.appendDisplayText(line_, result_);
   console_.writeLine(line_);
   ++console_.lineCounter;
 }

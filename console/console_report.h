@@ -33,8 +33,10 @@ class ConsoleReport final : public ScanReport {
   const ScanOptions& options_;
   const FormatCatalogue& catalogue_;
   std::ostream& errors_;
-  // The line being written, kept from line to line: one write a line, no allocation.
+  // The line being written and its result text, kept from line to line: one write a line, no
+  // allocation.
   std::string line_;
+  std::string result_;
 };
 
 }  // namespace zeph

@@ -38,6 +38,7 @@ ConsoleDevice standardOutputDevice() {
   device.out = &standardOutputStream();
   device.outputErrorCode = [] { return platform::standardOutput().errorCode(); };
   device.isTerminal = platform::standardOutputIsTerminal();
+  device.errorsAreTerminal = platform::standardErrorIsTerminal();
   device.titlesSupported = device.isTerminal && !platform::terminalIsDumb();
   platform::WindowSize size = platform::terminalWindowSize();
   device.windowHeight = size.height;
@@ -52,6 +53,7 @@ ConsoleSession::ConsoleSession(const ScanOptions& options, ConsoleDevice device)
     : windowHeight(device.windowHeight),
       windowWidth(device.windowWidth),
       outputRedirected(!device.isTerminal),
+      errorsRedirected(!device.errorsAreTerminal),
       options_(options),
       out_(device.out),
       titlesEnabled_(device.isTerminal && device.titlesSupported),

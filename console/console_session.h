@@ -33,6 +33,8 @@ struct ConsoleDevice {
   std::function<int()> readKey;
   // Why writes to `out` failed (an errno value); without it a failure is reported as EIO.
   std::function<int()> outputErrorCode = {};
+  // Standard error, where messages go beside records, is a terminal too.
+  bool errorsAreTerminal = false;
 };
 
 // The console as the program uses it: line colours, titles and the pager, all written through
@@ -72,6 +74,8 @@ class ConsoleSession {
   int windowWidth;
   // Standard output is a file or a pipe, not a terminal.
   bool outputRedirected;
+  // Standard error is a file or a pipe, not a terminal.
+  bool errorsRedirected;
   // Lines counted since the start or the last "-- More --" pause.
   std::int32_t lineCounter = 0;
 

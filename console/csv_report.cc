@@ -42,7 +42,10 @@ void CsvReport::writeHeaderOnce() {
 ReportAction CsvReport::fileIdentified(const ScannedFile& file) {
   writeHeaderOnce();
   // On a terminal nobody parses the table, and a name must not send escape sequences to it.
-  console_.out() << console_.displayText(csvRow(makeResultRecord(file, catalogue_))) << kRowEnd;
+  // A row goes to the stream in one piece, line end included, so that it is never cut.
+  std::string row = console_.displayText(csvRow(makeResultRecord(file, catalogue_)));
+  row += kRowEnd;
+  console_.out().write(row.data(), static_cast<std::streamsize>(row.size()));
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 

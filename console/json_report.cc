@@ -29,8 +29,8 @@ bool isDoubtfulPatternMatch(const IdentifyResult& result) {
 }
 
 // The fields every record has, in their order.
-JsonObject recordObject(const ResultRecord& record) {
-  JsonObject object;
+JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
+  JsonObject object(c1);
   object.add("path", record.path)
       .add("result", record.result)
       .add("format", record.format)
@@ -42,8 +42,8 @@ JsonObject recordObject(const ResultRecord& record) {
 
 }  // namespace
 
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
-  JsonObject object = recordObject(makeResultRecord(file, catalogue));
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
+  JsonObject object = recordObject(makeResultRecord(file, catalogue), c1);
   if (isDoubtfulPatternMatch(file.result)) {
     object.addRaw("missing", missingPatternsJson(file.result));
   }
@@ -51,7 +51,18 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
 }
 
 ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
-  console_.out() << jsonRecord(file, catalogue_) << '\n';
+  return writeRecord(jsonRecord(file, catalogue_, c1Controls()));
+}
+
+// Nobody parses what a terminal shows, and it would obey the C1 controls.
+C1Controls JsonReport::c1Controls() const {
+  return console_.outputRedirected ? C1Controls::kept : C1Controls::escaped;
+}
+
+// A record goes to the stream in one piece, line end included, so that it is never cut.
+ReportAction JsonReport::writeRecord(std::string line) {
+  line += '\n';
+  console_.out().write(line.data(), static_cast<std::streamsize>(line.size()));
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
@@ -60,10 +71,9 @@ ReportAction JsonReport::directoryUnreadable(const std::string& directory, int e
   std::string_view shown = shownDirectory(directory);
   ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
   record.text = kUnreadableDirectoryText;
-  JsonObject object = recordObject(record);
+  JsonObject object = recordObject(record, c1Controls());
   object.add("error", std::string_view(std::system_category().message(error)));
-  console_.out() << object.text() << '\n';
-  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
+  return writeRecord(object.text());
 }
 
 void JsonReport::scanFinished(std::int32_t filesFound) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "console/console_session.h"
+#include "console/json_writer.h"
 #include "console/scan_report.h"
 #include "formats/format_catalogue.h"
 
@@ -28,12 +29,15 @@ class JsonReport final : public ScanReport {
   void scanFinished(std::int32_t filesFound) override;
 
  private:
+  C1Controls c1Controls() const;
+  ReportAction writeRecord(std::string line);
   ConsoleSession& console_;
   const FormatCatalogue& catalogue_;
   std::ostream& messages_;
 };
 
 // The JSON object of one file, without a line end.
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue);
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue,
+                       C1Controls c1 = C1Controls::kept);
 
 }  // namespace zeph

@@ -61,14 +61,22 @@ void appendAsciiCharacter(std::string& out, char c) {
   }
 }
 
+// A valid two-byte sequence C2 80 to C2 9F.
+bool isC1Control(std::string_view sequence) {
+  return sequence.size() == 2 && static_cast<unsigned char>(sequence[0]) == 0xC2 &&
+         static_cast<unsigned char>(sequence[1]) <= 0x9F;
+}
+
 }  // namespace
 
-void appendJsonString(std::string& out, std::string_view bytes) {
+void appendJsonString(std::string& out, std::string_view bytes, C1Controls c1) {
   out += '"';
   while (!bytes.empty()) {
     std::size_t length = validSequenceLength(bytes);
     if (length == 1) {
       appendAsciiCharacter(out, bytes.front());
+    } else if (c1 == C1Controls::escaped && isC1Control(bytes.substr(0, length))) {
+      appendUnicodeEscape(out, static_cast<unsigned char>(bytes[1]));
     } else if (length > 1) {
       out.append(bytes.substr(0, length));
     } else {
@@ -82,13 +90,13 @@ void appendJsonString(std::string& out, std::string_view bytes) {
 
 void JsonObject::startMember(std::string_view name) {
   if (text_.size() > 1) text_ += ',';
-  appendJsonString(text_, name);
+  appendJsonString(text_, name, c1_);
   text_ += ':';
 }
 
 JsonObject& JsonObject::add(std::string_view name, std::string_view text) {
   startMember(name);
-  appendJsonString(text_, text);
+  appendJsonString(text_, text, c1_);
   return *this;
 }
 

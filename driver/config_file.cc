@@ -1,6 +1,5 @@
 #include "driver/config_file.h"
 
-#include <optional>
 #include <string_view>
 
 #include "platform/decimal.h"
@@ -9,6 +8,8 @@
 namespace zeph {
 
 namespace {
+
+static_assert(kMaxConfigFileSize == 1024 * 1024, "the message below names the limit");
 
 // One token as read: its first 259 characters and whether more followed.
 struct ConfigToken {
@@ -50,11 +51,20 @@ void writeError(std::ostream& out, const std::string& name, std::string_view mes
 
 bool readConfigFile(const std::string& name, SwitchContext& context, std::ostream& out,
                     const std::string& programDirectory) {
-  std::optional<std::string> content = platform::readWholeFile(name);
-  if (!content && !programDirectory.empty()) {
-    content = platform::readWholeFile(programDirectory + name);
+  platform::WholeFile file = platform::readWholeFile(name, kMaxConfigFileSize);
+  if (file.outcome == platform::WholeFileRead::unreadable && !programDirectory.empty()) {
+    file = platform::readWholeFile(programDirectory + name, kMaxConfigFileSize);
   }
-  return !content || applyConfigText(name, *content, context, out);
+  switch (file.outcome) {
+    case platform::WholeFileRead::unreadable:
+      return true;
+    case platform::WholeFileRead::tooLarge:
+      writeError(out, name, "file too large (more than 1 MiB)");
+      return false;
+    case platform::WholeFileRead::read:
+      break;
+  }
+  return applyConfigText(name, file.content, context, out);
 }
 
 bool applyConfigText(const std::string& name, std::string_view content, SwitchContext& context,

@@ -1,21 +1,25 @@
 #include <iostream>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/console_session.h"
+#include "driver/out_of_memory.h"
 #include "driver/run.h"
 #include "driver/switches.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+zeph::RunEnd runProcess(int argc, char** argv) {
   // Without it the run would read and write its files wherever the user stands.
   static const std::optional<std::string> programDirectory =
       zeph::platform::programDirectory(argc > 0 ? argv[0] : "");
   if (!programDirectory) {
     std::cerr << "zeph: can not find the program's own directory" << std::endl;
-    return zeph::exitCodeFor(zeph::RunEnd::noProgramDirectory);
+    return zeph::RunEnd::noProgramDirectory;
   }
 
   // The process-wide objects, each relying on the ones made before it. The console session is
@@ -26,6 +30,19 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> arguments(argv + 1, argv + argc);
   zeph::ProgramObjects objects{options, console, std::cerr, *programDirectory};
-  zeph::RunEnd end = zeph::runProgram(objects, arguments);
-  return zeph::exitCodeFor(end);
+  return zeph::runProgram(objects, arguments);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zeph::endProcessOnStrayAllocationFailure();
+  // The standard library reports a failed allocation by throwing; the program's own failures
+  // are results, so this is the one place that catches.
+  try {
+    return zeph::exitCodeFor(runProcess(argc, argv));
+  } catch (const std::bad_alloc&) {
+    std::cerr << zeph::kOutOfMemoryMessage << std::endl;
+    return zeph::exitCodeFor(zeph::RunEnd::outOfMemory);
+  }
 }

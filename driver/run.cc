@@ -16,6 +16,7 @@
 #include "console/json_report.h"
 #include "console/listed_files.h"
 #include "console/scanner.h"
+#include "console/terminal_safe_stream.h"
 #include "driver/config_file.h"
 #include "driver/install_layout.h"
 #include "driver/switches.h"
@@ -86,7 +87,9 @@ class Run {
       : options_(objects.options),
         console_(objects.console),
         out_(objects.console.out()),
-        errors_(objects.errors),
+        safeOut_(out_),
+        safeErrors_(objects.errors),
+        errors_(objects.console.errorsRedirected ? objects.errors : safeErrors_),
         arguments_(arguments),
         switches_{objects.options, objects.console.windowHeight},
         programDirectory_(objects.programDirectory) {}
@@ -117,6 +120,10 @@ class Run {
   ScanOptions& options_;
   ConsoleSession& console_;
   std::ostream& out_;
+  // Messages quote names, switches and paths from outside, which must not steer a terminal.
+  TerminalSafeStream safeOut_;
+  TerminalSafeStream safeErrors_;
+  // Standard error, through safeErrors_ when it is a terminal.
   std::ostream& errors_;
   // Where the banner, the formats phase and the messages go: standard output in the text mode,
   // standard error when standard output carries records. Until the switches have said which,
@@ -172,7 +179,8 @@ void Run::applyLeadingOutputFormat() {
 }
 
 void Run::releaseMessages() {
-  messages_ = writesRecords(options_) ? &errors_ : &out_;
+  std::ostream& messagesOnOutput = console_.outputRedirected ? out_ : safeOut_;
+  messages_ = writesRecords(options_) ? &errors_ : &messagesOnOutput;
   *messages_ << pending_.str() << std::flush;
   pending_.str({});
 }
@@ -390,6 +398,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::noProgramDirectory:
     case RunEnd::listUnreadable:
     case RunEnd::directoriesUnread:
+    case RunEnd::outOfMemory:
       break;
   }
   return 1;

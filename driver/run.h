@@ -20,6 +20,7 @@ enum class RunEnd {
   noProgramDirectory,  // the program's own directory could not be found
   listUnreadable,      // a file list ("/@") could not be opened or read
   directoriesUnread,   // the scan went on past directories it could not read, each one named
+  outOfMemory,         // an allocation failed
 };
 
 int exitCodeFor(RunEnd end);

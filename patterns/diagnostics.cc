@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "patterns/pattern_compiler.h"
+
 namespace zeph {
 
 namespace {
@@ -15,6 +17,8 @@ struct MessageEntry {
 
 constexpr DiagnosticKind kError = DiagnosticKind::error;
 constexpr DiagnosticKind kWarning = DiagnosticKind::warning;
+
+static_assert(kMaxPatternTextHeld == 64 * 1024 * 1024, "fileTooLarge's text names the limit");
 
 // The texts are the ones users and their scripts know; "shotter" is spelled as it always was.
 constexpr std::array kMessages = {
@@ -57,6 +61,8 @@ constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::includeTooDeep, {kError, "#include nesting too deep"}},
     MessageEntry{CompilerMessage::nulInFileName, {kError, "file name contains a NUL byte"}},
     MessageEntry{CompilerMessage::onlyWildcards, {kError, "pattern of wildcards only"}},
+    MessageEntry{CompilerMessage::fileTooLarge,
+                 {kError, "file too large (more than 64 MiB with the files including it)"}},
 };
 
 constexpr bool tableFollowsEnum() {

@@ -45,6 +45,7 @@ enum class CompilerMessage {
   includeTooDeep,
   nulInFileName,
   onlyWildcards,
+  fileTooLarge,
 };
 
 struct CompilerMessageText {

@@ -88,19 +88,37 @@ bool PatternCompiler::compileFile(const std::string& name) {
     includeBase = includeStack_.back().includeBase;
   }
   includeStack_.push_back(IncludeFrame{name, std::move(includeBase), 0, nullptr});
-  std::optional<std::string> content = platform::readWholeFile(path);
-  if (!content) {
-    report(CompilerMessage::canNotOpenFile);
+  if (!openFrameText(path)) {
     includeStack_.pop_back();
     return false;
   }
-  includeStack_.back().stream = std::make_unique<std::istringstream>(std::move(*content));
   OpenFormat open;
   std::string line;
   while (readPatternLine(line)) {
     if (compileLine(open, line) == LineOutcome::stopFile) break;
   }
   finishFile(open);
+  return true;
+}
+
+// Reads the innermost frame's file into its stream, within what the open files leave of
+// kMaxPatternTextHeld; reports why when it cannot.
+bool PatternCompiler::openFrameText(const std::string& path) {
+  platform::WholeFile file = platform::readWholeFile(path, kMaxPatternTextHeld - heldText_);
+  switch (file.outcome) {
+    case platform::WholeFileRead::unreadable:
+      report(CompilerMessage::canNotOpenFile);
+      return false;
+    case platform::WholeFileRead::tooLarge:
+      report(CompilerMessage::fileTooLarge);
+      return false;
+    case platform::WholeFileRead::read:
+      break;
+  }
+  IncludeFrame& frame = includeStack_.back();
+  frame.textSize = file.content.size();
+  heldText_ += frame.textSize;
+  frame.stream = std::make_unique<std::istringstream>(std::move(file.content));
   return true;
 }
 
@@ -280,6 +298,7 @@ void PatternCompiler::finishFile(OpenFormat& open) {
   if (inLastSection_) report(CompilerMessage::lastStartUnclosed);
   roundBufferSize(catalogue_.headBufferSize, kMinHeadBufferSize);
   roundBufferSize(catalogue_.tailBufferSize, kMinTailBufferSize);
+  heldText_ -= includeStack_.back().textSize;
   includeStack_.pop_back();
 }
 

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxLineLength = 2047;
 // Files open at once through "#include", the first one included: each level holds its file's
 // text, so a chain of includes must not grow without bound.
 inline constexpr std::size_t kMaxIncludeDepth = 64;
+// Bytes of pattern-file text held at once: a file is read only when it fits in what the files
+// including it leave, so neither one huge file nor a deep chain of large ones can take the
+// memory. The shipped set is a few hundred kilobytes all told.
+inline constexpr std::uint64_t kMaxPatternTextHeld = std::uint64_t{64} << 20;
 
 // Strips leading blanks from `text` and splits it at its first SPACE or TAB: `text` keeps the
 // first word, `rest` receives the remainder without its leading blanks.
@@ -37,7 +41,8 @@ class PatternCompiler {
 
   // Compiles the file `name` (relative to the directory, or absolute) and everything it includes.
   // A name already compiled is skipped. Diagnostics and the catalogue name files as given.
-  // False only when the file cannot be opened; the compile's success is judged by the counts.
+  // False only when the file cannot be read (or is too large); the compile's success is judged by
+  // the counts.
   bool compileFile(const std::string& name);
 
   std::uint32_t errorCount() const { return errorCount_; }
@@ -53,6 +58,8 @@ class PatternCompiler {
     std::string includeBase;
     int lineNumber = 0;
     std::unique_ptr<std::istream> stream;
+    // The bytes of its text, counted in heldText_ while it is open.
+    std::uint64_t textSize = 0;
   };
   // The format one file has open. An included file starts without one, and the includer's open
   // format waits until the included file is done.
@@ -60,6 +67,7 @@ class PatternCompiler {
   enum class LineOutcome { next, stopFile };
   struct Directive;
 
+  bool openFrameText(const std::string& path);
   bool readPatternLine(std::string& line);
   LineOutcome compileLine(OpenFormat& open, std::string_view line);
   LineOutcome declarationLine(OpenFormat& open, std::string_view line);
@@ -80,6 +88,7 @@ class PatternCompiler {
   std::string directory_;
   std::ostream* diagnostics_;
   std::vector<IncludeFrame> includeStack_;
+  std::uint64_t heldText_ = 0;
   bool inLastSection_ = false;
   std::uint32_t currentGroup_ = 0;
   std::uint32_t errorCount_ = 0;

@@ -9,8 +9,10 @@ namespace zeph::platform {
 // A stream buffer writing to a file descriptor (standard output) that remembers why a write
 // failed: a write error is reported with its cause, which a C library stream forgets as soon as
 // any later call sets errno. Text is held until a flush or until the buffer is full; after the
-// first failure nothing more is written. What is held can still be written from a signal handler
-// (writeFromSignalHandler), so a run ended by a termination signal loses none of its lines.
+// first failure nothing more is written. A full buffer writes its whole lines and keeps the line
+// it is in the middle of, so that between flushes the descriptor only ever receives whole lines
+// (records). What is held can still be written from a signal handler (writeFromSignalHandler),
+// so a run ended by a termination signal loses none of its finished lines and cuts none.
 class DescriptorOutput final : public std::streambuf {
  public:
   explicit DescriptorOutput(int descriptor);
@@ -20,9 +22,9 @@ class DescriptorOutput final : public std::streambuf {
   // The errno of the first failed write; 0 while every write succeeded.
   int errorCode() const { return errorCode_.load(); }
 
-  // Writes what is held, unless the signal came in the middle of a write (the bytes being
-  // written could then not be told from those already written). Safe in a signal handler on the
-  // thread that writes to this buffer.
+  // Writes the whole lines held, and never the unfinished line after them; nothing when the
+  // signal came in the middle of a write (the bytes being written could then not be told from
+  // those already written). Safe in a signal handler on the thread that writes to this buffer.
   void writeFromSignalHandler();
 
  protected:
@@ -31,9 +33,14 @@ class DescriptorOutput final : public std::streambuf {
   int sync() override;
 
  private:
-  static constexpr std::size_t kCapacity = 16384;
+  // Room for the longest record a run writes (a JSON line escapes every byte of a long path)
+  // with the line before it, so a line is cut only when it is longer than that.
+  static constexpr std::size_t kCapacity = 65536;
 
-  bool writePending();
+  // Writes what is held up to `end` and moves the rest to the front.
+  bool writePending(std::size_t end);
+  // Where the whole lines held end: just past the last line feed, or 0.
+  std::size_t wholeLinesEnd(std::size_t length) const;
   bool writeAll(const char* bytes, std::size_t length);
 
   int descriptor_;

@@ -32,9 +32,13 @@ std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count
   while (stored < count) {
     if (errorCode_.load() != 0) return stored;
     std::size_t length = length_.load();
-    if (length == kCapacity) {
-      if (!writePending()) return stored;
-      length = 0;
+    if (kCapacity - length < static_cast<std::size_t>(count - stored)) {
+      // Whole lines go out to make room. A line longer than the whole buffer cannot be kept
+      // whole: it goes out as far as it came once it fills the buffer.
+      std::size_t end = wholeLinesEnd(length);
+      if (end == 0 && length == kCapacity) end = length;
+      if (end != 0 && !writePending(end)) return stored;
+      length = length_.load();
     }
     std::size_t part = std::min(kCapacity - length, static_cast<std::size_t>(count - stored));
     std::memcpy(pending_ + length, text + stored, part);
@@ -45,21 +49,31 @@ std::streamsize DescriptorOutput::xsputn(const char* text, std::streamsize count
 }
 
 int DescriptorOutput::sync() {
-  return writePending() ? 0 : -1;
+  return writePending(length_.load()) ? 0 : -1;
 }
 
-bool DescriptorOutput::writePending() {
+std::size_t DescriptorOutput::wholeLinesEnd(std::size_t length) const {
+  while (length > 0 && pending_[length - 1] != '\n') --length;
+  return length;
+}
+
+bool DescriptorOutput::writePending(std::size_t end) {
   writing_.store(true);
-  if (errorCode_.load() == 0) writeAll(pending_, length_.load());
-  length_.store(0);
+  std::size_t length = length_.load();
+  if (errorCode_.load() == 0) writeAll(pending_, end);
+  std::memmove(pending_, pending_ + end, length - end);
+  length_.store(length - end);
   writing_.store(false);
   return errorCode_.load() == 0;
 }
 
 void DescriptorOutput::writeFromSignalHandler() {
   if (writing_.load() || errorCode_.load() != 0) return;
-  writeAll(pending_, length_.load());
-  length_.store(0);
+  std::size_t length = length_.load();
+  std::size_t end = wholeLinesEnd(length);
+  writeAll(pending_, end);
+  std::memmove(pending_, pending_ + end, length - end);
+  length_.store(length - end);
 }
 
 bool DescriptorOutput::writeAll(const char* bytes, std::size_t length) {

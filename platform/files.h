@@ -74,8 +74,19 @@ bool createDirectories(const std::string& path);
 // The value of an environment variable, or nothing when it is not set.
 std::optional<std::string> environmentVariable(const char* name);
 
-// The whole content of a regular file, or nothing when it cannot be opened or a read fails.
-std::optional<std::string> readWholeFile(const std::string& path);
+// How a bounded read of a whole file ended.
+enum class WholeFileRead { read, unreadable, tooLarge };
+
+struct WholeFile {
+  WholeFileRead outcome = WholeFileRead::unreadable;
+  // Every byte of the file when it was read; empty otherwise.
+  std::string content;
+};
+
+// The whole content of a regular file of at most `sizeLimit` bytes. `unreadable` when it cannot
+// be opened or a read fails; `tooLarge` when it is larger, found before a byte is read (or once
+// it has grown past the limit while being read), so a huge or sparse file costs no memory.
+WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit);
 
 // Writes the bytes to a temporary file beside `path` and renames it over `path` only when every
 // write succeeded; on failure the previous file stays in place and false is returned.

@@ -215,20 +215,30 @@ std::optional<std::string> environmentVariable(const char* name) {
   return std::string(value);
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
+WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit) {
+  WholeFile whole;
   auto file = InputFile::open(path);
-  if (!file) return std::nullopt;
-  std::string content;
+  if (!file) return whole;
+  if (file->size() > sizeLimit) {
+    whole.outcome = WholeFileRead::tooLarge;
+    return whole;
+  }
+  whole.content.reserve(static_cast<std::size_t>(file->size()));
   // On the heap: callers may be deep in a recursion (an "#include" chain) already.
   std::vector<std::uint8_t> chunk(65536);
   for (;;) {
     std::size_t got = file->read(chunk);
-    content.append(reinterpret_cast<const char*>(chunk.data()), got);
+    // The size was taken at the open; a file still growing must not take more than its share.
+    if (got > sizeLimit - whole.content.size()) {
+      return WholeFile{WholeFileRead::tooLarge, {}};
+    }
+    whole.content.append(reinterpret_cast<const char*>(chunk.data()), got);
     if (got < chunk.size()) break;
   }
   // A read error is not the end of the file: half a file must never pass for all of it.
-  if (file->readFailed()) return std::nullopt;
-  return content;
+  if (file->readFailed()) return WholeFile{};
+  whole.outcome = WholeFileRead::read;
+  return whole;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {

@@ -14,6 +14,8 @@ inline constexpr std::string_view kPopTitleSequence = "\x1b[23;2t";
 
 // Whether standard output is a terminal (not a file or a pipe).
 bool standardOutputIsTerminal();
+// Whether standard error is a terminal.
+bool standardErrorIsTerminal();
 
 // Whether TERM names the "dumb" terminal, which takes no title sequences.
 bool terminalIsDumb();

@@ -86,12 +86,23 @@ bool isControlCharacter(const TextCharacter& character) {
   return value < 0x20 || (value >= 0x7F && value <= 0x9F);
 }
 
+namespace {
+
+// A byte of 0x80 to 0x9F outside valid UTF-8: a terminal reading 8-bit controls takes it for a C1
+// control (0x9B opens a control sequence, as ESC [ does).
+bool isLoneC1Byte(std::string_view text, std::size_t position, const TextCharacter& character) {
+  auto byte = static_cast<unsigned char>(text[position]);
+  return !character.codePoint && byte >= 0x80 && byte <= 0x9F;
+}
+
+}  // namespace
+
 std::string terminalSafeText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t position = 0; position < text.size();) {
     TextCharacter character = characterAt(text, position);
-    if (isControlCharacter(character)) {
+    if (isControlCharacter(character) || isLoneC1Byte(text, position, character)) {
       shown += '?';
     } else {
       shown.append(text.substr(position, character.length));

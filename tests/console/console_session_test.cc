@@ -48,6 +48,12 @@ TEST(ConsoleSession, RecordsTheDevice) {
   EXPECT_EQ(terminal.session.lineCounter, 0);
   ScriptedConsole file(false);
   EXPECT_TRUE(file.session.outputRedirected);
+  // Standard error is taken for redirected unless the device says otherwise.
+  EXPECT_TRUE(terminal.session.errorsRedirected);
+  ScanOptions options;
+  ConsoleDevice device;
+  device.errorsAreTerminal = true;
+  EXPECT_FALSE(ConsoleSession(options, device).errorsRedirected);
 }
 
 TEST(ConsoleSession, LineColourOnlyOnATerminalWithColoursOn) {

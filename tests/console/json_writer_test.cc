@@ -44,6 +44,40 @@ TEST(JsonWriter, StringsKeepValidUtf8AndEscapeEveryOtherByte) {
   }
 }
 
+// JSON bound for a terminal escapes the C1 controls too; both forms parse to the same string.
+TEST(JsonWriter, C1ControlsAreEscapedOnlyWhenAsked) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string kept;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"first C1", "\xc2\x80", "\"\xc2\x80\"", "\"\\u0080\""},
+      {"csi",
+       "a\xc2\x9b"
+       "2J",
+       "\"a\xc2\x9b"
+       "2J\"",
+       "\"a\\u009b2J\""},
+      {"last C1", "\xc2\x9f", "\"\xc2\x9f\"", "\"\\u009f\""},
+      {"first after C1", "\xc2\xa0", "\"\xc2\xa0\"", "\"\xc2\xa0\""},
+      {"lone csi byte", "\x9b", "\"\\udc9b\"", "\"\\udc9b\""},
+      {"escape and bell", "\x1b\x07", "\"\\u001b\\u0007\"", "\"\\u001b\\u0007\""},
+  };
+  for (const Case& c : cases) {
+    std::string kept;
+    appendJsonString(kept, c.bytes, C1Controls::kept);
+    EXPECT_EQ(kept, c.kept) << c.what;
+    std::string escaped;
+    appendJsonString(escaped, c.bytes, C1Controls::escaped);
+    EXPECT_EQ(escaped, c.escaped) << c.what;
+  }
+  JsonObject object(C1Controls::escaped);
+  object.add("k\xc2\x9b", std::string_view("v\xc2\x9b"));
+  EXPECT_EQ(object.text(), "{\"k\\u009b\":\"v\\u009b\"}");
+}
+
 TEST(JsonWriter, ObjectsKeepTheirMembersInOrder) {
   std::optional<std::string_view> none;
   JsonObject object;

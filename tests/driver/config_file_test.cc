@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -157,6 +160,47 @@ TEST_F(ConfigFileTest, ProgramDirectoryIsTheSecondPlace) {
   ConfigRun fromCurrent = run("/w3");
   EXPECT_TRUE(fromCurrent.result);
   EXPECT_EQ(fromCurrent.options.nameWidth, 3);
+}
+
+// Writes `switches` padded with blanks to `size` bytes, past 2 MiB with a sparse stretch of
+// zero bytes, and returns the path.
+std::string writePadded(const testing::TempDir& dir, const std::string& switches,
+                        std::uint64_t size) {
+  constexpr std::uint64_t kMostWritten = 2 << 20;
+  std::string text = switches;
+  text.resize(static_cast<std::size_t>(std::min(size, kMostWritten)), ' ');
+  std::string path = dir.write("zeph.cfg", text);
+  std::filesystem::resize_file(path, size);
+  return path;
+}
+
+TEST_F(ConfigFileTest, FilesLargerThanOneMebibyteAreRefusedUnread) {
+  const std::string tooLarge = "zeph.cfg: error: file too large (more than 1 MiB)\n\n";
+  struct Case {
+    std::string_view label;
+    std::optional<std::uint64_t> currentSize;  // nothing: no file in the current directory
+    std::uint64_t programSize;
+    bool result;
+    std::string message;
+    int nameWidth;
+  };
+  const Case cases[] = {
+      {"current at the bound", kMaxConfigFileSize, 0, true, "", 4},
+      {"current one byte over", kMaxConfigFileSize + 1, 0, false, tooLarge, 22},
+      {"current 3 GB", std::uint64_t{3} << 30, 0, false, tooLarge, 22},
+      {"program's one over", std::nullopt, kMaxConfigFileSize + 1, false, tooLarge, 22},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(current_.pathOf("zeph.cfg"));
+    writePadded(program_, "/w5", c.programSize);
+    if (c.currentSize) writePadded(current_, "/w4", *c.currentSize);
+    std::ostringstream out;
+    ScanOptions options;
+    SwitchContext context{options, kWindowHeight};
+    EXPECT_EQ(readConfigFile("zeph.cfg", context, out, programDirectory()), c.result) << c.label;
+    EXPECT_EQ(out.str(), c.message) << c.label;
+    EXPECT_EQ(options.nameWidth, c.nameWidth) << c.label;
+  }
 }
 
 TEST_F(ConfigFileTest, DirectoryNamedLikeTheFileIsPassedOver) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -519,6 +520,45 @@ TEST_F(ProgramRunTest, ConfigurationFileErrorsEndTheRun) {
   EXPECT_EQ(unclosed.output, kBanner + "zeph.cfg: error: syntax error: \"/d: \n\n\n");
 }
 
+// Huge inputs under a limit on the address space, as a shell's "ulimit -v" sets it: a bounded
+// input is refused before it is read, and an allocation that fails all the same ends the run
+// with a message and exit code 1 rather than an abort.
+TEST_F(ProgramRunTest, HugeInputsUnderAMemoryLimitEndTheRunWithAMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers reserve more address space than any limit here allows";
+#endif
+  constexpr std::uint64_t kMiB = 1 << 20;
+  // The program needs less than 8 MiB of it for a run with small inputs.
+  constexpr std::uint64_t kAddressSpaceKiB = 32 * 1024;
+  const std::string patternsThenZeros = std::string(kSimplePatterns) + "#stop\n";
+  struct Case {
+    std::string_view label;
+    std::uint64_t configSize;  // 0: no zeph.cfg
+    std::uint64_t patternSize;
+    std::string_view message;
+  };
+  const Case cases[] = {
+      {"3 GB zeph.cfg", std::uint64_t{3} << 30, patternsThenZeros.size(),
+       "zeph.cfg: error: file too large (more than 1 MiB)\n"},
+      {"pattern file within its bound, beyond the memory", 0, 48 * kMiB, "zeph: out of memory\n"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(workDir_.pathOf("zeph.cfg"));
+    if (c.configSize != 0) {
+      std::filesystem::resize_file(workDir_.write("zeph.cfg", "/w9\n"), c.configSize);
+    }
+    writePatterns(patternsThenZeros);
+    std::filesystem::resize_file(programDir_.pathOf("main.pat"), c.patternSize);
+    std::filesystem::remove(programDir_.pathOf("zeph.ptt"));
+    std::vector<std::string> arguments{
+        "-c", "ulimit -v " + std::to_string(kAddressSpaceKiB) + " && exec \"$0\" \"$@\"", binary_,
+        "*"};
+    ProgramRun result = testing::runProgram("/bin/sh", arguments, workDir_.path());
+    EXPECT_EQ(result.exitCode, 1) << c.label << ": signal " << result.signalNumber;
+    EXPECT_NE(result.output.find(c.message), std::string::npos) << c.label << result.output;
+  }
+}
+
 TEST_F(ProgramRunTest, ConfigurationFileBesideTheProgramIsTheSecondPlace) {
   writePatterns(kSimplePatterns);
   programDir_.write("zeph.cfg", "/w3");
@@ -611,7 +651,10 @@ class ProgramTerminalTest : public ProgramRunTest {
           if (::chdir(directory.c_str()) == 0) ::execv(binary.c_str(), argv.data());
           return 127;
         },
-        {{"TERM", "xterm"}, {"NO_COLOR", nullptr}});
+        {{"TERM", "xterm"},
+         {"NO_COLOR", nullptr},
+         {"XDG_CONFIG_HOME", testing::kAbsentUserFolder},
+         {"XDG_CACHE_HOME", testing::kAbsentUserFolder}});
   }
 
   void SetUp() override {
@@ -680,6 +723,156 @@ TEST_F(ProgramTerminalTest, DelimiterAndC1ControlsAreShownAsQuestionMarks) {
   // The delimiter keeps its first 7 bytes; the terminal turns the line end into CR LF.
   EXPECT_NE(child->output().find("csi?2J.smp?[2J?:Sample format (.smp)\r\n"), std::string::npos)
       << child->output();
+}
+
+// Text from outside the program, each kind by the way it reaches the terminal, carrying each
+// kind of control; "<P>" marks where it goes.
+struct HostileSource {
+  std::string_view label;
+  std::string patterns;
+  std::string config;  // empty: no zeph.cfg
+  std::string fileName;
+  std::vector<std::string> arguments;
+  std::string expected;  // as the terminal must show it
+  bool json = false;     // shown as JSON text rather than with "?"
+};
+
+struct HostilePayload {
+  std::string_view label;
+  std::string raw;
+  std::string shown;
+  std::string shownInJson;
+};
+
+std::string withPayload(std::string text, const std::string& payload) {
+  for (std::size_t at = text.find("<P>"); at != std::string::npos; at = text.find("<P>", at)) {
+    text.replace(at, 3, payload);
+    at += payload.size();
+  }
+  return text;
+}
+
+// The output without the program's own sequences: its titles, colours and their restoration.
+std::string withoutOwnSequences(const std::string& output) {
+  static const std::regex own("\x1b\\]2;Zephyra - [A-Za-z ]+\x07|\x1b\\[\\d+;\\d+[mt]|\x1b\\[0m");
+  return std::regex_replace(output, own, "");
+}
+
+TEST_F(ProgramTerminalTest, NoTextFromOutsideReachesTheTerminalWithItsControls) {
+  const std::string simpleFormat = "[Sample]\nextension = .smp\n0:4 = \"SMPL\"\n";
+  const HostileSource sources[] = {
+      {"zeph.cfg token",
+       simpleFormat,
+       "/x<P>",
+       "",
+       {"*.smp"},
+       "zeph.cfg: error: bad switch \"/x<P>\""},
+      {"command-line switch",
+       simpleFormat,
+       "",
+       "",
+       {"/x<P>"},
+       "command-line: error: bad switch \"/x<P>\""},
+      {"command-line switch, messages on standard error",
+       simpleFormat,
+       "",
+       "",
+       {"/ojson", "/x<P>"},
+       "command-line: error: bad switch \"/x<P>\""},
+      {"file name", simpleFormat, "", "n<P>.smp", {"n*"}, "n<P>.smp"},
+      {"format name",
+       "[F<P>]\nextension = .smp\n0:4 = \"SMPL\"\n",
+       "",
+       "",
+       {"a.smp"},
+       "F<P> (.smp)"},
+      {"extension",
+       "[Sample]\nextension = .<P>\n0:4 = \"SMPL\"\n",
+       "",
+       "",
+       {"a.smp"},
+       "Sample (.<P>)"},
+      {"group name in CSV",
+       "#format_group G<P> 11\n" + simpleFormat,
+       "",
+       "",
+       {"/ocsv", "a.smp"},
+       ",G<P>,"},
+      {"format name in JSON",
+       "[F<P>]\nextension = .smp\n0:4 = \"SMPL\"\n",
+       "",
+       "",
+       {"/ojson", "a.smp"},
+       "\"format\":\"F<P>\"",
+       true},
+      {"file name in JSON",
+       simpleFormat,
+       "",
+       "n<P>.smp",
+       {"/ojson", "n*"},
+       "\"path\":\"n<P>.smp\"",
+       true},
+      {"pattern file diagnostic",
+       "#include \"x<P>\"\n" + simpleFormat,
+       "",
+       "",
+       {"a.smp"},
+       "x<P>(0): error: can not open file"},
+      {"file list name",
+       simpleFormat,
+       "",
+       "",
+       {"/@list<P>"},
+       "zeph: can not read file list \"list<P>\""},
+  };
+  const HostilePayload payloads[] = {
+      {"ESC", "\x1b[31m", "?[31m", "\\u001b[31m"},
+      {"BEL", "\x07", "?", "\\u0007"},
+      {"byte 9B",
+       "\x9b"
+       "31m",
+       "?31m", "\\udc9b31m"},
+      {"U+009B",
+       "\xc2\x9b"
+       "31m",
+       "?31m", "\\u009b31m"},
+      {"invalid UTF-8 ending in 9B",
+       "\xe2\x9b"
+       "31m",
+       "\xe2?31m", "\\udce2\\udc9b31m"},
+  };
+  for (const HostileSource& source : sources) {
+    for (const HostilePayload& payload : payloads) {
+      std::string label = std::string(source.label) + " x " + std::string(payload.label);
+      writePatterns(withPayload(source.patterns, payload.raw));
+      std::filesystem::remove(programDir_.pathOf("zeph.ptt"));
+      std::filesystem::remove(workDir_.pathOf("zeph.cfg"));
+      if (!source.config.empty())
+        workDir_.write("zeph.cfg", withPayload(source.config, payload.raw));
+      if (!source.fileName.empty())
+        workDir_.write(withPayload(source.fileName, payload.raw), "SMPL");
+      std::vector<std::string> arguments;
+      for (const std::string& argument : source.arguments) {
+        arguments.push_back(withPayload(argument, payload.raw));
+      }
+      std::string expected =
+          withPayload(source.expected, source.json ? payload.shownInJson : payload.shown);
+      // The second run reads the formats from the datafile the first one wrote.
+      for (std::string_view formatsFrom : {"pattern files", "datafile"}) {
+        auto child = start(arguments);
+        child->finish();
+        std::string shown = withoutOwnSequences(child->output());
+        EXPECT_NE(shown.find(expected), std::string::npos) << label << ", " << formatsFrom << ":\n"
+                                                           << shown;
+        EXPECT_EQ(shown.find_first_of("\x1b\x07\x9b"), std::string::npos)
+            << label << ", " << formatsFrom << ":\n"
+            << shown;
+      }
+      if (!source.fileName.empty()) {
+        std::filesystem::remove(workDir_.pathOf(withPayload(source.fileName, payload.raw)));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -267,6 +267,58 @@ TEST_F(PatternCompilerTest, FailedIncludeEndsTheIncludingFile) {
   EXPECT_EQ(database.findSourceFile("missing.pat"), FileTime{0});
 }
 
+// Each file holds its lines and then, up to its size, a sparse stretch of zero bytes that
+// "#stop" keeps the compiler from reading through.
+TEST_F(PatternCompilerTest, PatternTextBeyondWhatMayBeHeldIsRefusedUnread) {
+  const std::string tooLarge =
+      "(0): error: file too large (more than 64 MiB with the files "
+      "including it)\n";
+  const std::string includesB = "#include \"b.pat\"\n#stop\n";
+  const std::string includesBAndC = "#include \"b.pat\"\n#include \"c.pat\"\n#stop\n";
+  struct Case {
+    std::string_view label;
+    std::string mainText;
+    std::uint64_t mainSize, bSize, cSize;
+    std::string diagnostics;
+    std::vector<std::string> formats;
+  };
+  const std::uint64_t kHeld = kMaxPatternTextHeld;
+  const Case cases[] = {
+      {"one file at the bound", "[M]\nextension = .m\n0:1 = 4D\n#stop\n", kHeld, 0, 0, "", {"M"}},
+      {"one file over",
+       "[M]\nextension = .m\n0:1 = 4D\n#stop\n",
+       kHeld + 1,
+       0,
+       0,
+       "main.pat" + tooLarge,
+       {}},
+      {"chain at the bound", includesB, kHeld / 2, kHeld / 2, 0, "", {"B"}},
+      {"chain over", includesB, kHeld / 2, kHeld / 2 + 1, 0, "b.pat" + tooLarge, {}},
+      {"closed files give their room back",
+       includesBAndC,
+       kHeld / 2,
+       kHeld / 2,
+       kHeld / 2,
+       "",
+       {"B", "C"}},
+  };
+  for (const Case& c : cases) {
+    reset();
+    output.str("");
+    auto writeSized = [&](const std::string& name, const std::string& text, std::uint64_t size) {
+      write(name, text);
+      fs::resize_file(path(name), size);
+    };
+    writeSized("b.pat", "[B]\nextension = .b\n0:1 = 42\n#stop\n", c.bSize);
+    writeSized("c.pat", "[C]\nextension = .c\n0:1 = 43\n#stop\n", c.cSize);
+    writeSized("main.pat", c.mainText, c.mainSize);
+    // Only the top file's own refusal makes the compile call fail.
+    EXPECT_EQ(compiler().compileFile("main.pat"), c.label != "one file over") << c.label;
+    EXPECT_EQ(output.str(), c.diagnostics) << c.label;
+    EXPECT_EQ(names(AnchorList::start), c.formats) << c.label;
+  }
+}
+
 TEST_F(PatternCompilerTest, DirectoryIsNotAPatternFile) {
   fs::create_directory(path("sub"));
   ASSERT_TRUE(compile("[A]\nextension = .a\n0:1 = 41\n#include \"sub\"\n[NotRead]\n"));

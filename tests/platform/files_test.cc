@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -20,6 +21,15 @@
 
 namespace zeph::platform {
 namespace {
+
+constexpr std::uint64_t kNoLimit = ~std::uint64_t{0};
+
+// The content when the file was read whole, nothing otherwise.
+std::optional<std::string> readWholeFile(const std::string& path) {
+  WholeFile file = platform::readWholeFile(path, kNoLimit);
+  if (file.outcome != WholeFileRead::read) return std::nullopt;
+  return file.content;
+}
 
 TEST(ReadWholeFile, GivesEveryByteOfARegularFile) {
   testing::TempDir dir;
@@ -87,6 +97,42 @@ TEST(InputFile, ALinkToARegularFileIsFollowed) {
   std::optional<InputFile> file = InputFile::openAt(*handle, "link");
   ASSERT_TRUE(file.has_value());
   EXPECT_EQ(file->size(), 3u);
+}
+
+// Sparse files have a size without taking the disk space or the time to write it.
+TEST(ReadWholeFile, FilesLargerThanTheLimitAreRefusedUnread) {
+  struct Case {
+    std::string_view label;
+    std::uint64_t size;
+    std::uint64_t limit;
+    WholeFileRead outcome;
+  };
+  const Case cases[] = {
+      {"empty with no room", 0, 0, WholeFileRead::read},
+      {"one byte with no room", 1, 0, WholeFileRead::tooLarge},
+      {"exactly the limit", 100'000, 100'000, WholeFileRead::read},
+      {"one byte over", 100'001, 100'000, WholeFileRead::tooLarge},
+      {"3 GB sparse over 1 MiB", std::uint64_t{3} << 30, 1 << 20, WholeFileRead::tooLarge},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    std::string path = dir.write(c.label, "head");
+    std::filesystem::resize_file(path, c.size);
+    WholeFile file = platform::readWholeFile(path, c.limit);
+    EXPECT_EQ(file.outcome, c.outcome) << c.label;
+    std::uint64_t expectedSize = c.outcome == WholeFileRead::read ? c.size : 0;
+    EXPECT_EQ(file.content.size(), expectedSize) << c.label;
+  }
+}
+
+TEST(ReadWholeFile, AFileLargerThanItsSizeSaidIsStillBounded) {
+  // The kernel's files give their size as 0 and hold more.
+  struct stat info {};
+  if (::stat("/proc/self/status", &info) != 0 || info.st_size != 0) {
+    GTEST_SKIP() << "no /proc/self/status of size 0 here";
+  }
+  EXPECT_EQ(platform::readWholeFile("/proc/self/status", 16).outcome, WholeFileRead::tooLarge);
+  EXPECT_EQ(platform::readWholeFile("/proc/self/status", kNoLimit).outcome, WholeFileRead::read);
 }
 
 // The child saves a megabyte again and again, as a compile would once, until SIGTERM arrives at

@@ -80,10 +80,21 @@ const NameCase kNameCases[] = {
      3,
      "a\xFF"
      "b"},
-    {"lone continuation", "\x80\x80", 2, "\x80\x80"},
-    {"cut sequence", "\xE6\x97", 2, "\xE6\x97"},
+    // Bytes 80 to 9F outside valid UTF-8 are C1 controls to a terminal of 8-bit characters.
+    {"lone continuation", "\x80\x80", 2, "??"},
+    {"lone csi",
+     "a\x9B"
+     "2J",
+     4, "a?2J"},
+    {"lone continuations bounds", "\x7F\x80\x9F\xA0\xBF", 5, "???\xA0\xBF"},
+    {"cut sequence", "\xE6\x97", 2, "\xE6?"},
+    {"cut before a csi",
+     "\xE2\x9B"
+     "2J",
+     4, "\xE2?2J"},
     {"overlong slash", "\xC0\xAF", 2, "\xC0\xAF"},
-    {"surrogate", "\xED\xA0\x80", 3, "\xED\xA0\x80"},
+    {"overlong csi", "\xC1\x9B", 2, "\xC1?"},
+    {"surrogate", "\xED\xA0\x80", 3, "\xED\xA0?"},
     {"c0 control", "a\x1b[2J", 5, "a?[2J"},
     {"delete", "a\x7F", 2, "a?"},
     {"c1 csi",
