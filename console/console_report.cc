@@ -31,7 +31,7 @@ ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
 ReportAction ConsoleReport::directoryUnreadable(const std::string& directory, int error) {
   // The lines written so far come first, so that the message stands where the walk was.
   console_.out().flush();
-  tellUnreadable(errors_, console_.displayText(directory), error);
+  tellUnreadable(errors_, directory, error);
   return ReportAction::proceed;
 }
 

@@ -15,7 +15,8 @@ namespace zeph {
 // "-- Finished --" pause and "No files found!" when nothing was found.
 class ConsoleReport final : public ScanReport {
  public:
-  // Directories that cannot be read are named on `errors` (standard error), apart from the lines.
+  // Directories that cannot be read are named on `errors` (standard error, made safe for a
+  // terminal by whoever gives it), apart from the lines.
   ConsoleReport(ConsoleSession& console, const ScanOptions& options,
                 const FormatCatalogue& catalogue, std::ostream& errors)
       : console_(console), options_(options), catalogue_(catalogue), errors_(errors) {}
