@@ -19,6 +19,7 @@ enum class RunEnd {
   outputLost,     // a write to standard output failed: the results did not arrive
   noProgramDirectory,  // the program's own directory could not be found
   listUnreadable,  // a file list ("/@") could not be opened or read
+  datafileNotWritten,  // "--update-datafile" could not write the datafile
 };
 
 int exitCodeFor(RunEnd end);

@@ -70,10 +70,6 @@ bool isDirectory(const std::string& path);
 // Whether the directory exists and this process may create files in it.
 bool directoryWritable(const std::string& path);
 
-// Creates the directory and any missing parents, private to the user (mode 0700, as the XDG
-// rules ask for new base folders); true when it exists afterwards.
-bool createDirectories(const std::string& path);
-
 // The value of an environment variable, or nothing when it is not set.
 std::optional<std::string> environmentVariable(const char* name);
 
