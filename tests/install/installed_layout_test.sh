@@ -39,7 +39,8 @@ else
   chmod -R a-w "$prefix"
 fi
 
-output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+# A private umask: the cached datafile must keep its privacy.
+output=$(cd "$work" && umask 077 && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
   "$prefix/bin/zeph" /r '*' 2>&1) || fail "the installed zeph failed: $output"
 expect() {
   grep -qF -- "$1" <<<"$output" || fail "expected \"$1\" in:"$'\n'"$output"
@@ -59,6 +60,8 @@ expect_not() {
 expect_not "Can not create datafile"
 cache=$home/.cache/zeph
 [ "$(find "$cache" -name 'zeph-*.ptt' | wc -l)" -eq 1 ] || fail "no datafile in $cache"
+[ "$(find "$cache" -name 'zeph-*.ptt' -perm 600 | wc -l)" -eq 1 ] ||
+  fail "the cached datafile is not private: $(ls -l "$cache")"
 run_zeph() {
   output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
     "$prefix/bin/zeph" "$@" 2>&1) || fail "the installed zeph failed: $output"
