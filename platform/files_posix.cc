@@ -53,6 +53,13 @@ bool writeAll(int descriptor, std::string_view bytes) {
   return true;
 }
 
+// A folder to create files in needs no read permission, as with a path, where O_PATH exists.
+#ifdef O_PATH
+constexpr int kWriteFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWriteFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
 // Creates `name` + ".<process>.<count>" in the folder as a new file (0666, less the umask). O_EXCL
 // refuses any entry already there, a link included, so nothing is ever written through one.
 int createTemporaryFile(int folderDescriptor, const std::string& name, std::string& temporaryName) {
@@ -204,8 +211,7 @@ std::optional<std::string> readWholeFile(const std::string& path) {
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
   std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
   std::string folderPath = path.substr(0, nameStart);
-  int folder =
-      ::open(folderPath.empty() ? "." : folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), kWriteFolderFlags);
   if (folder < 0) return false;
   bool written = writeFileAtomicallyAt(folder, folderPath, path.substr(nameStart), bytes, 0644);
   ::close(folder);
