@@ -55,7 +55,7 @@ std::string besidePatterns(const DatafileSituation& situation) {
 
 std::string inCache(const DatafileSituation& situation) {
   std::string cache = userCacheDirectory(situation.environment);
-  if (cache.empty()) return cache;
+  if (cache.empty() || !situation.cacheUsable) return {};
   return cache + cachedDatafileName(situation.patternDirectory, situation.userPatternFile);
 }
 

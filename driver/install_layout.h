@@ -53,14 +53,17 @@ std::string cachedDatafileName(std::string_view patternDirectory, std::string_vi
 struct DatafileSituation {
   std::string patternDirectory;  // where main.pat was found, ending in "/" (or empty)
   bool patternDirectoryWritable = false;
-  std::string userPatternFile;  // the user's own main.pat when it exists, else empty
+  std::string userPatternFile;  // the user's own main.pat when it exists and is trusted, else empty
   UserEnvironment environment;
+  // False when the cache folder (or a folder on its way) is another user's or writable by others:
+  // nothing is then read from it or written to it.
+  bool cacheUsable = true;
 };
 
 // Where a freshly compiled datafile is written: beside main.pat when that folder is writable and
 // the compile holds only the shipped set; in the user's cache otherwise, since a datafile beside
 // the shared pattern files is read by every user and must never carry one user's formats. Empty
-// when the cache is needed and no cache folder is known.
+// when the cache is needed and no cache folder is known or it is not usable.
 std::string datafileSavePath(const DatafileSituation& situation);
 
 // The datafiles to try loading, in order; the first valid one serves. Without formats of the

@@ -25,6 +25,7 @@
 #include "identify/identify_file.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
+#include "platform/ownership.h"
 #include "platform/path_list.h"
 #include "platform/text.h"
 
@@ -42,6 +43,8 @@ constexpr int kMostScanThreads = 256;
 // The GNU spellings, recognised only as the first argument.
 constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
+// For the package's installation, as the first argument only: see Run::updateDatafile.
+constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
 
 constexpr std::string_view kUsageLines[] = {
     "Usage: zeph [switches] <file_masks>",
@@ -105,11 +108,20 @@ class Run {
   std::ostream& messages() { return *messages_; }
   void quietenForRecords();
   bool applyCommandLineSwitches();
-  DatafileSituation datafileSituation() const;
+  RunEnd updateDatafile();
+  DatafileSituation datafileSituation();
+  std::string trustedUserPatternFile(const std::string& path);
+  bool openCacheFolder(const std::string& folder);
+  void openCachedDatafile();
+  void warnIgnored(std::string_view what, const std::string& path,
+                   const platform::OwnershipCheck& check);
   std::string datafileName(const std::string& path) const;
+  std::string cachedDatafilePath() const;
   bool loadOrCompileFormats();
+  DatafileLoad loadDatafileAt(const std::string& path);
   bool compileFormats();
-  void saveCompiledFormats();
+  bool saveCompiledFormats();
+  bool saveInCache();
   void printFormatCount(std::string_view lead);
   RunEnd scanMasks();
   std::unique_ptr<ScanReport> makeReport();
@@ -137,6 +149,11 @@ class Run {
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
   DatafileSituation situation_;
+  // The user's cache: its folder once checked and open, the datafile's name there, and that
+  // datafile opened and checked before the formats phase begins.
+  std::optional<platform::OwnFolder> cacheFolder_;
+  std::string cachedDatafileName_;
+  std::optional<platform::InputFile> cachedDatafile_;
   FormatCatalogue catalogue_;
 };
 
@@ -147,6 +164,7 @@ RunEnd Run::execute() {
     return RunEnd::versionShown;
   }
   printBanner();
+  if (firstArgumentIsOneOf(arguments_, kUpdateDatafile)) return updateDatafile();
   PreScan preScan = preScanForHelp();
   if (preScan == PreScan::showUsage) {
     applyLeadingOutputFormat();
@@ -221,15 +239,90 @@ bool Run::applyCommandLineSwitches() {
   return true;
 }
 
-DatafileSituation Run::datafileSituation() const {
+// Compiles the shipped pattern files alone and writes the datafile beside them, where every user
+// reads it. Whatever the environment names (the user's pattern file, the cache, zeph.cfg) and every
+// later argument are left alone: the package runs this as root.
+RunEnd Run::updateDatafile() {
+  releaseMessages();
+  patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
+  situation_ = DatafileSituation{patternDirectory_, true, {}, {}};
+  if (!compileFormats()) return RunEnd::compileErrors;
+  if (!saveCompiledFormats()) return RunEnd::datafileNotWritten;
+  printFormatCount("Done. ");
+  return RunEnd::finished;
+}
+
+// The user's places are checked here, before the formats phase, so that no warning breaks its
+// lines.
+DatafileSituation Run::datafileSituation() {
   UserEnvironment environment{platform::environmentVariable("HOME"),
                               platform::environmentVariable("XDG_CACHE_HOME"),
                               platform::environmentVariable("XDG_CONFIG_HOME")};
-  std::string userFile = userPatternFile(environment);
-  if (!userFile.empty() && !platform::pathExists(userFile)) userFile.clear();
+  std::string userFile = trustedUserPatternFile(userPatternFile(environment));
   bool writable =
       platform::directoryWritable(patternDirectory_.empty() ? std::string(".") : patternDirectory_);
-  return {patternDirectory_, writable, userFile, environment};
+  DatafileSituation situation{patternDirectory_, writable, userFile, environment};
+  situation.cacheUsable = openCacheFolder(userCacheDirectory(environment));
+  cachedDatafileName_ = cachedDatafileName(patternDirectory_, userFile);
+  return situation;
+}
+
+// The path when the file is there and trusted; a file that cannot be read is kept, so the compile
+// reports it as it would any pattern file.
+std::string Run::trustedUserPatternFile(const std::string& path) {
+  if (path.empty()) return path;
+  platform::OwnershipCheck check = platform::checkOwnFile(path);
+  switch (check.result) {
+    case platform::Ownership::trusted:
+    case platform::Ownership::failed:
+      return path;
+    case platform::Ownership::untrusted:
+      warnIgnored("pattern file", path, check);
+      break;
+    case platform::Ownership::missing:
+      break;
+  }
+  return {};
+}
+
+// Opens the cache folder when it exists (it is made only when a datafile is saved); false when it
+// must not be used at all.
+bool Run::openCacheFolder(const std::string& folder) {
+  if (folder.empty()) return true;
+  platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, false);
+  if (opened.check.result == platform::Ownership::untrusted) {
+    warnIgnored("cache folder", folder, opened.check);
+    return false;
+  }
+  cacheFolder_ = std::move(opened.folder);
+  return true;
+}
+
+// Opened before the formats phase, and only when the load order asks for it, so that its warning
+// neither breaks the phase's lines nor speaks of a file that would not be read.
+void Run::openCachedDatafile() {
+  std::vector<std::string> order = datafileLoadOrder(situation_);
+  if (!cacheFolder_ || std::find(order.begin(), order.end(), cachedDatafilePath()) == order.end()) {
+    return;
+  }
+  platform::OwnFolder::FileOpened opened = cacheFolder_->openFile(cachedDatafileName_);
+  if (opened.check.result == platform::Ownership::untrusted) {
+    warnIgnored("datafile", cachedDatafilePath(), opened.check);
+  }
+  cachedDatafile_ = std::move(opened.file);
+}
+
+void Run::warnIgnored(std::string_view what, const std::string& path,
+                      const platform::OwnershipCheck& check) {
+  messages().flush();
+  errors_ << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
+  bool itself = check.offender == path || check.offender + "/" == path;
+  if (itself) {
+    errors_ << "it is";
+  } else {
+    errors_ << "\"" << check.offender << "\" is";
+  }
+  errors_ << " not owned by you or root, or others can write to it" << std::endl;
 }
 
 // The datafile functions take names relative to the pattern directory, or absolute ones.
@@ -240,14 +333,19 @@ std::string Run::datafileName(const std::string& path) const {
   return path;
 }
 
+std::string Run::cachedDatafilePath() const {
+  std::string folder = userCacheDirectory(situation_.environment);
+  return folder.empty() ? folder : folder + cachedDatafileName_;
+}
+
 // The first valid datafile of the load order serves; when none does, the compile starts from the
 // largest buffer sizes any of them handed on.
 bool Run::loadOrCompileFormats() {
-  messages() << "Reading datafile... ";
   situation_ = datafileSituation();
+  openCachedDatafile();
+  messages() << "Reading datafile... ";
   for (const std::string& path : datafileLoadOrder(situation_)) {
-    DatafileLoad load =
-        loadDatafile(patternDirectory_, datafileName(path), options_.checkPatternFiles);
+    DatafileLoad load = loadDatafileAt(path);
     if (load.catalogue) {
       catalogue_ = std::move(*load.catalogue);
       printFormatCount("");
@@ -258,8 +356,17 @@ bool Run::loadOrCompileFormats() {
   }
   messages() << std::endl;
   if (!compileFormats()) return false;
+  saveCompiledFormats();
   printFormatCount("Done. ");
   return true;
+}
+
+// The cached datafile is read only as it was opened and checked.
+DatafileLoad Run::loadDatafileAt(const std::string& path) {
+  if (path == cachedDatafilePath()) {
+    return loadDatafile(std::move(cachedDatafile_), patternDirectory_, options_.checkPatternFiles);
+  }
+  return loadDatafile(patternDirectory_, datafileName(path), options_.checkPatternFiles);
 }
 
 // The user's own pattern file comes first, so its formats are tried before the shipped ones.
@@ -271,18 +378,37 @@ bool Run::compileFormats() {
   if (compiler.errorCount() != 0 || compiler.warningCount() != 0) messages() << std::endl;
   messages() << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
              << std::endl;
-  if (compiler.errorCount() != 0) return false;
-  saveCompiledFormats();
-  return true;
+  return compiler.errorCount() == 0;
 }
 
-void Run::saveCompiledFormats() {
+// False, with the message, when the datafile could not be written where it belongs.
+bool Run::saveCompiledFormats() {
   std::string path = datafileSavePath(situation_);
-  if (path.starts_with('/')) platform::createDirectories(path.substr(0, path.rfind('/')));
-  if (path.empty() || !saveDatafile(catalogue_, patternDirectory_, datafileName(path))) {
+  // An unusable cache has had its warning: the run simply goes on with the compiled formats.
+  if (path.empty() && !situation_.cacheUsable) return true;
+  bool saved =
+      !path.empty() && (path == cachedDatafilePath()
+                            ? saveInCache()
+                            : saveDatafile(catalogue_, patternDirectory_, datafileName(path)));
+  if (!saved) {
     std::string shown = path.empty() ? std::string(kDatafileFileName) : datafileName(path);
     messages() << "Can not create datafile (\"" << shown << "\")." << std::endl << std::endl;
   }
+  return saved;
+}
+
+// The cache folder is made now if it was missing, each new folder checked as it is made.
+bool Run::saveInCache() {
+  if (!cacheFolder_) {
+    std::string folder = userCacheDirectory(situation_.environment);
+    platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, true);
+    if (opened.check.result == platform::Ownership::untrusted) {
+      warnIgnored("cache folder", folder, opened.check);
+    }
+    cacheFolder_ = std::move(opened.folder);
+  }
+  std::optional<std::string> bytes = encodeDatafile(catalogue_);
+  return cacheFolder_ && bytes && cacheFolder_->writeFile(cachedDatafileName_, *bytes);
 }
 
 void Run::printFormatCount(std::string_view lead) {
@@ -399,6 +525,7 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::listUnreadable:
     case RunEnd::directoriesUnread:
     case RunEnd::outOfMemory:
+    case RunEnd::datafileNotWritten:
       break;
   }
   return 1;

@@ -21,6 +21,7 @@ enum class RunEnd {
   listUnreadable,      // a file list ("/@") could not be opened or read
   directoriesUnread,   // the scan went on past directories it could not read, each one named
   outOfMemory,         // an allocation failed
+  datafileNotWritten,  // "--update-datafile" could not write the datafile
 };
 
 int exitCodeFor(RunEnd end);

@@ -64,8 +64,7 @@ bool sizesExplained(const DatafileHeader& header, std::uint64_t fileSize) {
 
 // The datafile's bytes, read only when its header is one of ours and the sizes it promises fit
 // the file: a damaged or hostile file costs a 32-byte read, never its whole length.
-std::optional<std::string> readPlausibleDatafile(const std::string& path) {
-  std::optional<platform::InputFile> file = platform::InputFile::open(path);
+std::optional<std::string> readPlausibleDatafile(std::optional<platform::InputFile> file) {
   if (!file || file->size() < kDatafileHeaderSize || file->size() > kMaxDatafileSize) {
     return std::nullopt;
   }
@@ -271,8 +270,14 @@ DatafileLoad keptSizes(const DatafileHeader& header) {
 
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
                           bool checkSources) {
+  return loadDatafile(platform::InputFile::open(platform::inDirectory(directory, name)), directory,
+                      checkSources);
+}
+
+DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::string& directory,
+                          bool checkSources) {
   DatafileLoad load;
-  std::optional<std::string> bytes = readPlausibleDatafile(platform::inDirectory(directory, name));
+  std::optional<std::string> bytes = readPlausibleDatafile(std::move(file));
   if (!bytes) return load;
   ByteReader headerReader(asBytes(*bytes));
   std::optional<DatafileHeader> header = readHeader(headerReader);
@@ -298,6 +303,11 @@ DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
 
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
                   const std::string& name) {
+  std::optional<std::string> bytes = encodeDatafile(catalogue);
+  return bytes && platform::writeFileAtomically(platform::inDirectory(directory, name), *bytes);
+}
+
+std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
   // Sorted so that the same catalogue always gives the same bytes.
   std::vector<std::pair<std::string, FileTime>> files(catalogue.sourceFiles.begin(),
                                                       catalogue.sourceFiles.end());
@@ -307,11 +317,11 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
     // Such a name could not be stored, or not be checked again when the datafile is loaded.
     if (file.first.empty() || file.first.size() > kMaxFileNameLength ||
         file.first.find('\0') != std::string::npos) {
-      return false;
+      return std::nullopt;
     }
     fileListSize += kFileEntryOverhead + file.first.size();
   }
-  if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return false;
+  if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 
@@ -333,7 +343,7 @@ bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory
   writeBlock(out, kEndBlockTag, catalogue.endList, searchLayout);
   writeBlock(out, kLastBlockTag, catalogue.lastList, searchLayout);
   if (searchLayout) out.u32(crc32c(asBytes(out.data())));
-  return platform::writeFileAtomically(platform::inDirectory(directory, name), out.data());
+  return out.data();
 }
 
 }  // namespace zeph

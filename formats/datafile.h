@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "formats/format_catalogue.h"
+#include "platform/files.h"
 
 namespace zeph {
 
@@ -121,10 +122,20 @@ struct DatafileLoad {
 // catalogue's `sourceFiles` is empty.
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name, bool checkSources);
 
+// The same for a datafile already open (or nothing, a failure like a file that is not there):
+// one checked before it is trusted, in the user's cache.
+DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::string& directory,
+                          bool checkSources);
+
 // Writes the whole catalogue to `directory + name` (or to `name` when it is absolute) through a
-// temporary file that replaces the datafile only when every byte was written; false when it cannot be written (or a pattern-file
-// name or the group table cannot be represented), leaving any previous datafile in place.
+// temporary file that replaces the datafile only when every byte was written; false when it cannot
+// be written (or a pattern-file name or the group table cannot be represented), leaving any
+// previous datafile in place.
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
                   const std::string& name);
+
+// The bytes saveDatafile writes, or nothing when a pattern-file name or the group table cannot be
+// represented.
+std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue);
 
 }  // namespace zeph

@@ -11,6 +11,8 @@
 
 namespace zeph::platform {
 
+class OwnFolder;
+
 // A regular file open for reading. Only regular files (symbolic links followed) are ever opened:
 // the kind is decided before anything is opened that could act, so FIFOs, sockets and devices are
 // refused without being touched, however the name changes meanwhile. Nothing when the file cannot
@@ -40,6 +42,8 @@ class InputFile {
   std::optional<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> buffer);
 
  private:
+  friend class OwnFolder;
+
   InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
   // Takes an open descriptor (or -1) and keeps it only when it is a regular file.
   static std::optional<InputFile> openedRegularFile(int descriptor);
@@ -67,10 +71,6 @@ bool isDirectory(const std::string& path);
 // Whether the directory exists and this process may create files in it.
 bool directoryWritable(const std::string& path);
 
-// Creates the directory and any missing parents, private to the user (mode 0700, as the XDG
-// rules ask for new base folders); true when it exists afterwards.
-bool createDirectories(const std::string& path);
-
 // The value of an environment variable, or nothing when it is not set.
 std::optional<std::string> environmentVariable(const char* name);
 
@@ -93,6 +93,14 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit);
 // A signal that ends the process during the write must not leave the temporary file behind: the
 // termination-signal path calls removeUnfinishedFile.
 bool writeFileAtomically(const std::string& path, std::string_view bytes);
+
+// writeFileAtomically inside the folder open as `folderDescriptor` (its path, ending in "/" or
+// empty for the current directory, in `folderPath`): the temporary file is made new, and no link
+// is followed at either name. With `mode` the file gets exactly that mode (0644 for a datafile
+// every user reads); without it, 0666 less the umask.
+bool writeFileAtomicallyAt(int folderDescriptor, const std::string& folderPath,
+                           const std::string& name, std::string_view bytes,
+                           std::optional<std::uint32_t> mode);
 
 // Removes the temporary file writeFileAtomically is writing at this moment, if any. Safe to call
 // from a signal handler.

@@ -92,6 +92,27 @@ int openRegularFile(int directory, const char* name) {
   return opened;
 }
 
+// A folder to create files in needs no read permission, as with a path, where O_PATH exists.
+#ifdef O_PATH
+constexpr int kWriteFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int kWriteFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// Creates `name` + ".<process>.<count>" in the folder as a new file (0666, less the umask). O_EXCL
+// refuses any entry already there, a link included, so nothing is ever written through one.
+int createTemporaryFile(int folderDescriptor, const std::string& name, std::string& temporaryName) {
+  constexpr int kAttempts = 100;
+  static std::atomic<unsigned> made{0};
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    temporaryName = name + "." + std::to_string(::getpid()) + "." + std::to_string(made++);
+    int descriptor = ::openat(folderDescriptor, temporaryName.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::optional<InputFile> InputFile::open(const std::string& path) {
@@ -200,15 +221,6 @@ bool directoryWritable(const std::string& path) {
   return isDirectory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
-bool createDirectories(const std::string& path) {
-  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
-       slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
-  }
-  ::mkdir(path.c_str(), 0700);
-  return isDirectory(path);
-}
-
 std::optional<std::string> environmentVariable(const char* name) {
   const char* value = std::getenv(name);
   if (value == nullptr) return std::nullopt;
@@ -242,20 +254,36 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit) {
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
+  std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
+  std::string folderPath = path.substr(0, nameStart);
+  int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), kWriteFolderFlags);
+  if (folder < 0) return false;
+  bool written = writeFileAtomicallyAt(folder, folderPath, path.substr(nameStart), bytes, 0644);
+  ::close(folder);
+  return written;
+}
+
+bool writeFileAtomicallyAt(int folderDescriptor, const std::string& folderPath,
+                           const std::string& name, std::string_view bytes,
+                           std::optional<std::uint32_t> mode) {
+  std::string temporaryName;
+  std::string published;
   int descriptor = -1;
   {
     // The file and its published name come into being together, as far as a signal can tell.
     SignalsHeld held;
-    descriptor = ::mkstemp(temporary.data());
+    descriptor = createTemporaryFile(folderDescriptor, name, temporaryName);
     if (descriptor < 0) return false;
-    unfinishedFile.store(temporary.c_str());
+    published = folderPath + temporaryName;
+    unfinishedFile.store(published.c_str());
   }
-  bool written = writeAll(descriptor, bytes) && ::fchmod(descriptor, 0644) == 0;
+  bool written = writeAll(descriptor, bytes) &&
+                 (!mode || ::fchmod(descriptor, static_cast<mode_t>(*mode)) == 0);
   written = (::close(descriptor) == 0) && written;
   SignalsHeld held;
-  bool renamed = written && ::rename(temporary.c_str(), path.c_str()) == 0;
-  if (!renamed) ::unlink(temporary.c_str());
+  bool renamed = written && ::renameat(folderDescriptor, temporaryName.c_str(), folderDescriptor,
+                                       name.c_str()) == 0;
+  if (!renamed) ::unlinkat(folderDescriptor, temporaryName.c_str(), 0);
   unfinishedFile.store(nullptr);
   return renamed;
 }

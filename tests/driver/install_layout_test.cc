@@ -139,5 +139,28 @@ TEST(InstallLayout, DatafileIsSharedOnlyWhenItHoldsTheShippedSetAlone) {
   }
 }
 
+// A cache folder another user could write is not used at all; the shared datafile still is.
+TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
+  const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
+  const std::string shared = "/p/share/zeph/zeph.ptt";
+  struct Case {
+    const char* what;
+    bool writable;
+    std::string userPatternFile;
+    std::string save;
+    std::vector<std::string> load;
+  };
+  const Case cases[] = {
+      {"root, or a portable copy", true, "", shared, {shared}},
+      {"a normal user", false, "", "", {shared}},
+      {"a user with own formats", false, "/home/u/.config/zeph/main.pat", "", {}},
+  };
+  for (const Case& c : cases) {
+    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile, user, false};
+    EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
+    EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zeph

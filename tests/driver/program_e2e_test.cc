@@ -80,8 +80,11 @@ class ProgramRunTest : public ::testing::Test {
     programDir_.write(name, text);
   }
 
-  ProgramRun run(const std::vector<std::string>& arguments) {
-    ProgramRun result = testing::runProgram(binary_, arguments, workDir_.path(), {"NO_COLOR="});
+  // `environment` entries ("NAME=value") are added to the run's.
+  ProgramRun run(const std::vector<std::string>& arguments,
+                 std::vector<std::string> environment = {}) {
+    environment.push_back("NO_COLOR=");
+    ProgramRun result = testing::runProgram(binary_, arguments, workDir_.path(), environment);
     result.output = withBannerLineMasked(result.output);
     return result;
   }
@@ -633,6 +636,210 @@ TEST_F(ProgramRunTest, ShippedPatternFilesBesideTheBuiltProgramAreUsed) {
       << result.output;
   EXPECT_NE(result.output.find("picture.gif           : GIF image (.gif)\n"), std::string::npos)
       << result.output;
+}
+
+bool runningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+// What "another user" owns in a test run as root.
+constexpr uid_t kNobody = 65534;
+
+void chmodOrFail(const std::string& path, mode_t mode) {
+  ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+}
+
+void chownToNobody(const std::string& path) {
+  ASSERT_EQ(::lchown(path.c_str(), kNobody, kNobody), 0) << path;
+}
+
+const std::string kOwnPatterns = "[Mine]\nextension = .min\n0:4 = \"SMPL\"\n";
+const std::string kEvilPatterns = "[Evil]\nextension = .evl\n0:4 = \"SMPL\"\n";
+const std::string kSampleLine = "a.smp                 : Sample format (.smp)\n";
+const std::string kMineLine = "a.smp                 : Mine (.min)\n";
+
+std::string ignoredWarning(const std::string& what, const std::string& path,
+                           const std::string& offender) {
+  std::string subject = offender == path || offender + "/" == path ? "it" : '"' + offender + '"';
+  return "zeph: warning: ignoring " + what + " \"" + path + "\": " + subject +
+         " is not owned by you or root, or others can write to it\n";
+}
+
+// The user's own places, in a folder of the test: XDG_CONFIG_HOME and XDG_CACHE_HOME.
+class UserPlacesTest : public ProgramRunTest {
+ protected:
+  void SetUp() override {
+    ProgramRunTest::SetUp();
+    writePatterns(kSimplePatterns);
+    workDir_.write("a.smp", "SMPL");
+  }
+
+  ProgramRun runWithUserPlaces(const std::vector<std::string>& arguments) {
+    return run(arguments, {"XDG_CONFIG_HOME=" + user_.pathOf("config"),
+                           "XDG_CACHE_HOME=" + user_.pathOf("cache")});
+  }
+
+  std::string cacheFolder() const { return user_.pathOf("cache/zeph") + "/"; }
+
+  // The one datafile in the cache folder.
+  std::string cachedDatafile() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder())) {
+      found.push_back(entry.path().string());
+    }
+    EXPECT_EQ(found.size(), 1u);
+    return found.empty() ? std::string() : found.front();
+  }
+
+  TempDir user_;
+};
+
+// Another user's pattern file, or one others can change, would decide what every file is.
+TEST_F(UserPlacesTest, PatternFileAnotherUserCouldWriteIsIgnoredWithAWarning) {
+  struct Case {
+    const char* what;
+    const char* loosened;  // made writable by others
+    const char* foreign;   // given to another user
+  };
+  const Case cases[] = {
+      {"group-writable file", "config/zeph/main.pat", nullptr},
+      {"folder writable by others", "config/zeph", nullptr},
+      {"another user's file", nullptr, "config/zeph/main.pat"},
+      {"another user's folder on the way", nullptr, "config"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.foreign != nullptr && !runningAsRoot()) continue;
+    std::filesystem::remove_all(user_.pathOf("config"));
+    std::string file = user_.write("config/zeph/main.pat", kEvilPatterns);
+    std::string offender = user_.pathOf(c.loosened != nullptr ? c.loosened : c.foreign);
+    if (c.loosened != nullptr) chmodOrFail(offender, 0777);
+    if (c.foreign != nullptr) chownToNobody(offender);
+    ProgramRun result = runWithUserPlaces({"a.smp"});
+    EXPECT_EQ(result.exitCode, 0);
+    // The warning comes before the formats phase, whose lines it must not break.
+    EXPECT_TRUE(result.output.starts_with(kBanner + ignoredWarning("pattern file", file, offender) +
+                                          "Reading datafile... "))
+        << result.output;
+    EXPECT_EQ(withoutFormatsPhase(result.output), kSampleLine);
+  }
+}
+
+// A catalogue left in the cache by someone else is never read: with "/nu" nothing else would stop
+// it. The fixture: the user's formats compiled once from another set, then the user's file changed.
+TEST_F(UserPlacesTest, CachedDatafileAnotherUserCouldWriteIsNotLoaded) {
+  struct Case {
+    const char* what;
+    bool folder;  // the cache folder is at fault, else the datafile
+    bool foreign;
+  };
+  const Case cases[] = {
+      {"group-writable datafile", false, false},
+      {"group-writable cache folder", true, false},
+      {"another user's datafile", false, true},
+      {"another user's cache folder", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.foreign && !runningAsRoot()) continue;
+    std::filesystem::remove_all(user_.pathOf("cache"));
+    user_.write("config/zeph/main.pat", kEvilPatterns);
+    ASSERT_EQ(runWithUserPlaces({"a.smp"}).exitCode, 0);
+    user_.write("config/zeph/main.pat", kOwnPatterns);
+    std::string datafile = cachedDatafile();
+    std::string offender = c.folder ? user_.pathOf("cache/zeph") : datafile;
+    if (c.foreign) chownToNobody(offender);
+    if (!c.foreign) chmodOrFail(offender, c.folder ? 0770 : 0664);
+    std::string planted = testing::readFile(datafile);
+
+    ProgramRun result = runWithUserPlaces({"/nu", "a.smp"});
+    EXPECT_EQ(result.exitCode, 0);
+    std::string warning = c.folder ? ignoredWarning("cache folder", cacheFolder(), offender)
+                                   : ignoredWarning("datafile", datafile, offender);
+    EXPECT_EQ(result.output, kBanner + warning + kCompiledClean + "37 format(s).\n\n" + kMineLine);
+    // An untrusted folder is not written either; a datafile in one's own folder is replaced.
+    EXPECT_EQ(testing::readFile(datafile) == planted, c.folder);
+  }
+}
+
+// Root with HOME=/tmp (as some services run): /tmp/.config and /tmp/.cache are another user's,
+// and /tmp/.cache/zeph is their link to root's home.
+TEST_F(UserPlacesTest, NothingIsReadOrWrittenThroughAnotherUsersHome) {
+  if (!runningAsRoot()) GTEST_SKIP() << "planting another user's files needs root";
+  TempDir shared;
+  chmodOrFail(shared.path(), 01777);
+  std::string victim = user_.makeDirectory("root");
+  shared.write(".config/zeph/main.pat", kEvilPatterns);
+  shared.makeDirectory(".cache");
+  std::filesystem::create_directory_symlink(victim, shared.pathOf(".cache/zeph"));
+  for (const char* planted :
+       {".config/zeph/main.pat", ".config/zeph", ".config", ".cache/zeph", ".cache"}) {
+    chownToNobody(shared.pathOf(planted));
+  }
+  const std::string home = "HOME=" + shared.path();
+  // Without formats of the user's own, then with them (elsewhere), so the cache is needed.
+  ProgramRun alone = run({"a.smp"}, {home, "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="});
+  EXPECT_EQ(alone.exitCode, 0);
+  EXPECT_EQ(alone.output, kBanner +
+                              ignoredWarning("pattern file", shared.pathOf(".config/zeph/main.pat"),
+                                             shared.pathOf(".config")) +
+                              ignoredWarning("cache folder", shared.pathOf(".cache/zeph/"),
+                                             shared.pathOf(".cache")) +
+                              kCompiledClean + "36 format(s).\n\n" + kSampleLine);
+
+  user_.write("config/zeph/main.pat", kOwnPatterns);
+  // Now .cache is like /tmp itself, and only the link in it is another user's.
+  ASSERT_EQ(::chown(shared.pathOf(".cache").c_str(), 0, 0), 0);
+  chmodOrFail(shared.pathOf(".cache"), 01777);
+  ProgramRun own =
+      run({"a.smp"}, {home, "XDG_CONFIG_HOME=" + user_.pathOf("config"), "XDG_CACHE_HOME="});
+  EXPECT_EQ(own.exitCode, 0);
+  EXPECT_EQ(own.output, kBanner +
+                            ignoredWarning("cache folder", shared.pathOf(".cache/zeph/"),
+                                           shared.pathOf(".cache/zeph")) +
+                            kCompiledClean + "37 format(s).\n\n" + kMineLine);
+  EXPECT_TRUE(std::filesystem::is_empty(victim));
+}
+
+// The package's installation: the shipped set alone, compiled beside itself for every user.
+TEST_F(UserPlacesTest, UpdateDatafileWritesTheShippedSetForEveryUser) {
+  user_.write("config/zeph/main.pat", kOwnPatterns);
+  mode_t previous = ::umask(077);
+  ProgramRun result = runWithUserPlaces({"--update-datafile", "*"});
+  ::umask(previous);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.output,
+            kBanner + "Parsing patterns...\n0 error(s), 0 warning(s).\nDone. 36 format(s).\n\n");
+  struct stat info {};
+  ASSERT_EQ(::stat(programDir_.pathOf("zeph.ptt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+  EXPECT_FALSE(std::filesystem::exists(user_.pathOf("cache")));
+  EXPECT_EQ(run({"a.smp"}).output, kBanner + "Reading datafile... 36 format(s).\n\n" + kSampleLine);
+
+  // Anywhere but first it is a mask like any other.
+  EXPECT_EQ(withoutFormatsPhase(run({"/c", "--update-datafile"}).output), "No files found!\n\n");
+}
+
+TEST_F(UserPlacesTest, UpdateDatafileFailsWhenItCannotCompileOrWrite) {
+  struct Case {
+    const char* what;
+    std::string patterns;
+    bool datafileBlocked;
+    std::string ending;
+  };
+  const Case cases[] = {
+      {"compile error", "#bogus\n", false, "\n1 error(s), 0 warning(s).\n"},
+      {"datafile blocked", kSimplePatterns, true,
+       "0 error(s), 0 warning(s).\nCan not create datafile (\"zeph.ptt\").\n\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writePatterns(c.patterns);
+    if (c.datafileBlocked) programDir_.makeDirectory("zeph.ptt");  // root ignores permissions
+    ProgramRun result = run({"--update-datafile"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.output.ends_with(c.ending)) << result.output;
+  }
 }
 
 // The program on a real terminal: colours, titles, the pager and the finish pause.

@@ -39,7 +39,8 @@ else
   chmod -R a-w "$prefix"
 fi
 
-output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+# A private umask: the cached datafile must keep its privacy.
+output=$(cd "$work" && umask 077 && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
   "$prefix/bin/zeph" /r '*' 2>&1) || fail "the installed zeph failed: $output"
 expect() {
   grep -qF -- "$1" <<<"$output" || fail "expected \"$1\" in:"$'\n'"$output"
@@ -59,6 +60,8 @@ expect_not() {
 expect_not "Can not create datafile"
 cache=$home/.cache/zeph
 [ "$(find "$cache" -name 'zeph-*.ptt' | wc -l)" -eq 1 ] || fail "no datafile in $cache"
+[ "$(find "$cache" -name 'zeph-*.ptt' -perm 600 | wc -l)" -eq 1 ] ||
+  fail "the cached datafile is not private: $(ls -l "$cache")"
 run_zeph() {
   output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
     "$prefix/bin/zeph" "$@" 2>&1) || fail "the installed zeph failed: $output"
@@ -66,6 +69,22 @@ run_zeph() {
 run_zeph /r '*'
 expect_not "Parsing patterns"
 expect "picture.gif           : GIF image (.gif)"
+
+# XDG_CACHE_HOME on a shared path, where another user made the zeph folder and left a datafile
+# under the name this user's would have: it is not read, and nothing is written there.
+if [ "$(id -u)" -eq 0 ]; then
+  shared_cache=$scratch/shared-cache
+  mkdir -p "$shared_cache/zeph"
+  chmod 1777 "$shared_cache"
+  cp "$cache"/zeph-*.ptt "$shared_cache/zeph/"
+  chown -R 12345:12345 "$shared_cache/zeph"
+  output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_CACHE_HOME="$shared_cache" \
+    "${run_as_user[@]}" "$prefix/bin/zeph" '*.gif' 2>&1) || fail "the installed zeph failed: $output"
+  expect "zeph: warning: ignoring cache folder \"$shared_cache/zeph/\": it is not owned by you or root, or others can write to it"
+  expect "Parsing patterns..."
+  expect "picture.gif           : GIF image (.gif)"
+  [ "$(ls -A "$shared_cache/zeph" | wc -l)" -eq 1 ] || fail "written into another user's cache"
+fi
 
 # The user's own formats: compiled before the shipped set (so they win), their #include taken from
 # their own folder, the datafile kept apart from the shipped-only one, a change picked up.

@@ -50,4 +50,43 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_use
   "$root/usr/bin/zeph" '*' 2>&1) || fail "the packaged zeph failed: $output"
 grep -qF "0 error(s), 0 warning(s)." <<<"$output" || fail "no clean compile in: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
-echo "package $(basename "$deb") checked"
+
+# A real installation by dpkg into a root of its own, its scripts run without chroot (they follow
+# DPKG_ROOT), by root whose HOME is a hostile user's: their pattern file must not be compiled, and
+# nothing may be written through their link to root's folder. Nor may root's own formats (from
+# XDG_CONFIG_HOME) go into the datafile every user reads, or keep it from being made. It is made,
+# so users read it instead of compiling, and removing the package removes it.
+if [ "$(id -u)" -ne 0 ] || ! command -v dpkg >/dev/null; then
+  echo "package $(basename "$deb") checked; installing it needs dpkg and root: skipped"
+  exit 0
+fi
+installed=$scratch/installed
+mkdir -p "$installed/var/lib/dpkg/info" "$installed/var/lib/dpkg/updates"
+touch "$installed/var/lib/dpkg/status" "$installed/var/lib/dpkg/available"
+hostile=$scratch/hostile
+victim=$scratch/victim
+mkdir -p "$hostile/.config/zeph" "$hostile/.cache" "$victim"
+printf '[Evil]\nextension = .evl\n0:5 = "%%PDF-"\n' >"$hostile/.config/zeph/main.pat"
+ln -s "$victim" "$hostile/.cache/zeph"
+chown -hR 65534:65534 "$hostile"
+mkdir -p "$scratch/root-config/zeph"
+printf '[Root only]\nextension = .rot\n0:5 = "%%PDF-"\n' >"$scratch/root-config/zeph/main.pat"
+touch "$scratch/planted"
+dpkg_in_root() {
+  HOME=$hostile XDG_CONFIG_HOME=$scratch/root-config dpkg --root="$installed" --force-script-chrootless --force-depends "$@" \
+    >"$scratch/dpkg.log" 2>&1 || fail "dpkg $* failed: $(cat "$scratch/dpkg.log")"
+}
+dpkg_in_root -i "$deb"
+shared=$installed/usr/share/zeph/zeph.ptt
+[ -f "$shared" ] || fail "no shared datafile after installation: $(cat "$scratch/dpkg.log")"
+[ "$(stat -c %a "$shared")" = 644 ] || fail "the shared datafile is $(stat -c %a "$shared")"
+[ -z "$(ls -A "$victim")" ] || fail "written through the hostile link: $(ls -A "$victim")"
+[ -z "$(find "$hostile" -newer "$scratch/planted")" ] || fail "the hostile home was written to"
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_user[@]}" \
+  "$installed/usr/bin/zeph" '*' 2>&1) || fail "the installed zeph failed: $output"
+grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
+  fail "the shared datafile was not read: $output"
+grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
+dpkg_in_root -r zeph
+[ ! -e "$installed/usr/share/zeph" ] || fail "left behind: $(ls -A "$installed/usr/share/zeph")"
+echo "package $(basename "$deb") checked, installed and removed"
