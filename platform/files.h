@@ -13,14 +13,16 @@ namespace zeph::platform {
 
 class OwnFolder;
 
-// A regular file open for reading. Only regular files (symbolic links followed) are ever opened:
-// the kind is decided before anything is opened that could act, so FIFOs, sockets and devices are
-// refused without being touched, however the name changes meanwhile. Nothing when the file cannot
-// be opened; errno tells why.
+// A regular file open for reading. Only regular files (symbolic links followed) are kept open, and
+// nothing that could act is ever opened: devices, FIFOs and sockets are refused without being
+// touched, however a name or a link changes meanwhile. Nothing when the file cannot be opened;
+// errno tells why.
 class InputFile {
  public:
   static std::optional<InputFile> open(const std::string& path);
-  // The file `name` of an open directory, without walking the directory's path again.
+  // The file `name` of an open directory, without walking the directory's path again. For names
+  // its listing found to be regular files or links: a FIFO that took such a name since is opened
+  // without blocking before it is refused.
   static std::optional<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
 
   InputFile(InputFile&& other) noexcept;

@@ -74,7 +74,7 @@ int openAgainByName(int directory, const char* name, const struct stat& located)
 // regular file. Its kind is learnt through a handle that cannot act on what it names (O_PATH), so
 // no device, FIFO or socket is ever opened, and the file read is the one that was looked at,
 // reached again through that handle, whatever has been put in its place since.
-int openRegularFile(int directory, const char* name) {
+int openCheckedFirst(int directory, const char* name) {
   int located = ::openat(directory, name, O_PATH | O_CLOEXEC);
   if (located < 0) return -1;
   struct stat info {};
@@ -90,6 +90,17 @@ int openRegularFile(int directory, const char* name) {
   ::close(located);
   errno = error;
   return opened;
+}
+
+// The same for a name a listing found to be a regular file or a link: the name is opened at once
+// with links refused, which costs a third of the way through a handle and leaves nothing to act
+// but a node put in the file's place by a rename within its file system: no user without privilege
+// has a device there to rename (a FIFO is opened without blocking, and refused). A link is taken
+// the careful way.
+int openListedFile(int directory, const char* name) {
+  int opened = ::openat(directory, name, kOpenFlags | O_NOFOLLOW);
+  if (opened >= 0 || errno != ELOOP) return opened;
+  return openCheckedFirst(directory, name);
 }
 
 // A folder to create files in needs no read permission, as with a path, where O_PATH exists.
@@ -116,12 +127,12 @@ int createTemporaryFile(int folderDescriptor, const std::string& name, std::stri
 }  // namespace
 
 std::optional<InputFile> InputFile::open(const std::string& path) {
-  return openedRegularFile(openRegularFile(AT_FDCWD, path.c_str()));
+  return openedRegularFile(openCheckedFirst(AT_FDCWD, path.c_str()));
 }
 
 std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
                                            const std::string& name) {
-  return openedRegularFile(openRegularFile(directory.descriptor(), name.c_str()));
+  return openedRegularFile(openListedFile(directory.descriptor(), name.c_str()));
 }
 
 std::optional<InputFile> InputFile::openedRegularFile(int descriptor) {

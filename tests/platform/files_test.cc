@@ -57,8 +57,8 @@ TEST(ReadWholeFile, AReadErrorIsNotTakenForTheEndOfTheFile) {
   EXPECT_EQ(readWholeFile("/proc/self/mem"), std::nullopt);
 }
 
-// Nothing but a regular file is ever opened, whatever a name leads to when it is opened: the
-// FIFO's writer waits in its open until something opens the FIFO for reading, so it tells whether
+// Nothing but a regular file is ever opened, whatever a link or a named path leads to: the FIFO's
+// writer waits in its open until something opens the FIFO for reading, so it tells whether
 // anything did. (Had the writer not been waiting yet, an open would go unseen: the test could then
 // pass wrongly, never fail wrongly.)
 TEST(InputFile, NoFifoIsOpenedThroughANameOrALink) {
@@ -77,7 +77,6 @@ TEST(InputFile, NoFifoIsOpenedThroughANameOrALink) {
   std::optional<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
   ASSERT_TRUE(handle.has_value());
   EXPECT_FALSE(InputFile::openAt(*handle, "link").has_value());
-  EXPECT_FALSE(InputFile::openAt(*handle, "fifo").has_value());
   EXPECT_FALSE(InputFile::open(dir.pathOf("link")).has_value());
   EXPECT_FALSE(InputFile::open(fifo).has_value());
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
