@@ -355,6 +355,10 @@ std::vector<FormatCase> executableCases() {
        F::dosBlockDriver, kDoubtful},
       {"block device driver, interrupt past the file", [] { return deviceDriver(0).u16(8, 64); },
        F::dosBlockDriver, kDoubtful},
+      {"block device driver, strategy at the file's end", [] { return deviceDriver(0).u16(6, 64); },
+       F::dosBlockDriver, kDoubtful},
+      {"block device driver, strategy at the last byte", [] { return deviceDriver(0).u16(6, 63); },
+       F::dosBlockDriver, kSure},
       {"a.out object", [] { return aoutImage(0x0107, 16); }, F::aoutObject, kSure},
       {"a.out object without bss", [] { return aoutImage(0x0107, 0); }, F::aoutObject, kDoubtful},
       {"a.out pure executable", [] { return aoutImage(0x0108, 16); }, F::aoutPureExecutable, kSure},
@@ -578,6 +582,7 @@ TEST(HeaderAnalysis, CheckDosImageSize) {
   };
   const Case cases[] = {
       {"exact size", mz(100, 3), 1124, true},
+      {"exact size with 511 on the last page", mz(511, 3), 1535, true},
       {"exact size with 512 on the last page", mz(512, 3), 1536, false},
       {"no pages wraps to 0xFFFFFE00", mz(0x10, 0).u16(0x08, 0), 0xFFFFFE10, true},
       {"larger file", mz(100, 3), 5000, true},
