@@ -18,6 +18,7 @@
 
 #include "formats/datafile.h"
 #include "formats/format_catalogue.h"
+#include "formats/mime_type.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
@@ -572,6 +573,18 @@ TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
   }
 }
 
+// Every result a program routes on has a type; which names they are is checked against the
+// registries by mime_registry_check.py.
+TEST(ShippedPatterns, EveryFormatHasAMimeType) {
+  Shipped& s = shipped();
+  for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& format : s.database.list(which)) {
+      SCOPED_TRACE(std::string(format->nameText()));
+      EXPECT_TRUE(isCanonicalMimeType(format->mime)) << format->mime;
+    }
+  }
+}
+
 TEST(ShippedPatterns, GroupColours) {
   const std::vector<std::pair<std::string_view, std::int16_t>> expected = {
       {"Executables", 10}, {"Archives", 12}, {"Documents", 14}, {"Images", 13},
@@ -593,13 +606,29 @@ TEST(ShippedPatterns, GroupColours) {
 TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   std::multiset<std::string_view> last;
   for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
-  const std::multiset<std::string_view> expected = {
-      "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
-      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
-      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
-      "STL model"};
+  const std::multiset<std::string_view> expected = {"Windows icon",
+                                                    "Windows cursor",
+                                                    "MP3 audio",
+                                                    "AAC audio",
+                                                    "UTF-8 text with BOM",
+                                                    "UTF-32LE text",
+                                                    "UTF-32BE text",
+                                                    "UTF-16LE text",
+                                                    "UTF-16BE text",
+                                                    "cpio archive (binary)",
+                                                    "DOS/MBR partition table",
+                                                    "dBase table",
+                                                    "Compiled terminfo entry",
+                                                    "ARC archive",
+                                                    "TGA image",
+                                                    "TGA image",
+                                                    "AC-3 audio",
+                                                    "E-AC-3 audio",
+                                                    "MP2 audio",
+                                                    "Interpreter script",
+                                                    "mbox mail folder",
+                                                    "JPEG XL image",
+                                                    "STL model"};
   EXPECT_EQ(last, expected);
 }
 
