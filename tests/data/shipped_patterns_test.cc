@@ -606,29 +606,13 @@ TEST(ShippedPatterns, GroupColours) {
 TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   std::multiset<std::string_view> last;
   for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
-  const std::multiset<std::string_view> expected = {"Windows icon",
-                                                    "Windows cursor",
-                                                    "MP3 audio",
-                                                    "AAC audio",
-                                                    "UTF-8 text with BOM",
-                                                    "UTF-32LE text",
-                                                    "UTF-32BE text",
-                                                    "UTF-16LE text",
-                                                    "UTF-16BE text",
-                                                    "cpio archive (binary)",
-                                                    "DOS/MBR partition table",
-                                                    "dBase table",
-                                                    "Compiled terminfo entry",
-                                                    "ARC archive",
-                                                    "TGA image",
-                                                    "TGA image",
-                                                    "AC-3 audio",
-                                                    "E-AC-3 audio",
-                                                    "MP2 audio",
-                                                    "Interpreter script",
-                                                    "mbox mail folder",
-                                                    "JPEG XL image",
-                                                    "STL model"};
+  const std::multiset<std::string_view> expected = {
+      "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
+      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
+      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
+      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
+      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
+      "STL model"};
   EXPECT_EQ(last, expected);
 }
 
