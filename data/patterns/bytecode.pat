@@ -55,7 +55,7 @@ mime = application/x-llvm-bitcode ; no registry names it; the x- form of its nam
 ; entry with the 4-byte extra field CAFE; other tools start with the manifest itself.
 [Java archive]
 extension = .jar
-mime = application/x-java-archive ; file says application/java-archive, an alias of it
+mime = application/java-archive ; registered; shared-mime-info lists it as an alias of application/x-java-archive
 0:4 = "PK" 03 04
 26:4 = 09 00 04 00
 30:13 = "META-INF/" FE CA 00 00
@@ -63,7 +63,7 @@ mime = application/x-java-archive ; file says application/java-archive, an alias
 
 [Java archive]
 extension = .jar
-mime = application/x-java-archive ; file says application/java-archive, an alias of it
+mime = application/java-archive ; registered; shared-mime-info lists it as an alias of application/x-java-archive
 0:4 = "PK" 03 04
 26:4 = 14 00 00 00
 30:20 = "META-INF/MANIFEST.MF"

@@ -313,7 +313,7 @@ mime = application/java-serialized-object
 #last_start
 [dBase table]
 extension = .dbf
-mime = application/x-dbf
+mime = application/vnd.dbf ; registered; shared-mime-info says application/x-dbf
 0:1 = 03 | 83 | 8B | 8E | F5 | 30 | 31 | 32 | 04
 12:16 = -
 #optional

@@ -110,12 +110,12 @@ mime = application/x-ruby
 
 [Node.js script]
 extension = .js
-mime = application/javascript
+mime = text/javascript ; registered; shared-mime-info lists it as an alias of application/javascript
 0:16 = "#!/usr/bin/node" 0A | "#!/usr/bin/node " | "#!/usr/bin/node" 0D | "#!/usr/bin/node" 09
 
 [Node.js script]
 extension = .js
-mime = application/javascript
+mime = text/javascript ; registered; shared-mime-info lists it as an alias of application/javascript
 0:20 = "#!/usr/bin/env node" 0A | "#!/usr/bin/env node " | "#!/usr/bin/env node" 0D | "#!/usr/bin/env node" 09
 
 [PHP script]

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Every format of the shipped pattern files declares exactly one MIME type, and each one is a
 name the ecosystem knows: registered with IANA (the list of Debian's media-types package) or a
-type of shared-mime-info's database (not one of its aliases). A type neither knows passes only
-when the comment on its line says why.
+type of shared-mime-info's database (not one of its aliases, unless IANA registered it). A type
+neither knows passes only when the comment on its line says why.
 
     mime_registry_check.py MAIN.PAT [MIME.TYPES] [FREEDESKTOP.ORG.XML]
 """
@@ -49,7 +49,8 @@ def problems_of(formats, registered, desktop, aliases):
             problems.append(f"{fmt.where}: [{fmt.name}] declares {len(fmt.mime)} MIME types")
             continue
         mime, why = fmt.mime[0]
-        if mime in aliases:
+        # A registered name comes first even where shared-mime-info keeps it as an alias.
+        if mime in aliases and mime not in registered:
             problems.append(f"{fmt.where}: [{fmt.name}] uses {mime}, an alias of {aliases[mime]}")
         elif mime not in registered and mime not in desktop and not why:
             problems.append(f"{fmt.where}: [{fmt.name}] uses {mime}, which neither IANA nor "

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """zeph's MIME type for every sample of tests/samples/<domain>/ against the one `file` gives
 (the manifest's mime column). They agree, or `file` knows only application/octet-stream, or
-`file` gives an alias of zeph's type (by shared-mime-info's database); any other difference must
-be explained by the sample's note, which names zeph's type and says why. Prints the four counts.
+the two are one type to shared-mime-info's database (one an alias of the other); any other
+difference must be explained by the sample's note, which names zeph's type and says why. Prints
+the four counts.
 
     sample_mime_compare.py PROGRAM_DIRECTORY SAMPLES_DIRECTORY [FREEDESKTOP.ORG.XML]
 """
@@ -54,7 +55,9 @@ def kind_of(ours, theirs, aliases):
         return "same"
     if theirs == UNKNOWN:
         return "octet-stream"
-    if aliases.get(theirs) == ours:
+    # Either name may be the alias: IANA's registered name comes first where shared-mime-info
+    # keeps it as one.
+    if aliases.get(theirs) == ours or aliases.get(ours) == theirs:
         return "alias"
     return "other"
 
