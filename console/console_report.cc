@@ -52,7 +52,7 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
   line_ += options_.delimiter;
   // Format names and extensions come from pattern files and datafiles anyone may have written.
   result_.clear();
-  appendResultText(result_, result);
+  appendResultText(result_, result, options_.resultContent);
   console_.appendDisplayText(line_, result_);
   console_.writeLine(line_);
   ++console_.lineCounter;

@@ -36,7 +36,9 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
       .add("format", record.format)
       .add("extension", record.extension)
       .add("group", record.group)
-      .add("text", std::string_view(record.text));
+      .add("text", std::string_view(record.text))
+      .add("mime", record.mime);
+  if (!record.charset.empty()) object.add("charset", record.charset);
   return object;
 }
 

@@ -21,7 +21,14 @@ std::string_view resultWord(IdentifyCode code) {
 }  // namespace
 
 ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
-  ResultRecord record{file.path, resultWord(file.result.code), {}, {}, {}, resultText(file.result)};
+  ResultRecord record{file.path,
+                      resultWord(file.result.code),
+                      {},
+                      {},
+                      {},
+                      resultText(file.result),
+                      mimeTypeOf(file.result),
+                      charsetName(file.result.charset)};
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(file.result)) {

@@ -18,15 +18,38 @@ bool namesRecord(const IdentifyResult& result) {
          (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
 }
 
-std::string resultText(const IdentifyResult& result) {
+std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result) {
+  if (result.code == IdentifyCode::cannotOpen) return std::nullopt;
+  if (!namesRecord(result) || result.record->mime.empty()) return kUnknownMimeType;
+  return std::string_view(result.record->mime);
+}
+
+std::string resultText(const IdentifyResult& result, ResultContent content) {
   std::string text;
-  appendResultText(text, result);
+  appendResultText(text, result, content);
   return text;
 }
 
-void appendResultText(std::string& text, const IdentifyResult& result) {
+namespace {
+
+void appendMimeText(std::string& text, std::string_view mime, const IdentifyResult& result,
+                    ResultContent content) {
+  text += mime;
+  std::string_view charset = charsetName(result.charset);
+  if (content == ResultContent::mimeWithParameters && !charset.empty()) {
+    text.append("; charset=").append(charset);
+  }
+}
+
+}  // namespace
+
+void appendResultText(std::string& text, const IdentifyResult& result, ResultContent content) {
   if (result.code == IdentifyCode::cannotOpen) {
     text += "! can not open file !";
+    return;
+  }
+  if (content != ResultContent::text) {
+    appendMimeText(text, *mimeTypeOf(result), result, content);
     return;
   }
   if (!namesRecord(result)) {

@@ -125,6 +125,14 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
+// A text type's charset comes from the bytes read anyway; no other type has one.
+IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe) {
+  if (result.record != nullptr && result.record->mime.starts_with("text/")) {
+    result.charset = detectTextCharset(probe.textSample());
+  }
+  return result;
+}
+
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
 
 // The three lists of one catalogue, each with or without its index.
@@ -159,13 +167,14 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   }
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
-  if (match != nullptr) return identified(*match);
+  if (match != nullptr) return withCharset(identified(*match), probe);
 
   if (search.candidate != nullptr) {
-    return {IdentifyCode::questionable, search.candidate, search.candidateMissing};
+    return withCharset({IdentifyCode::questionable, search.candidate, search.candidateMissing},
+                       probe);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return identified(classifyText(probe.textSample()));
+  return withCharset(identified(classifyText(probe.textSample())), probe);
 }
 
 template <typename Catalogue>

@@ -7,6 +7,10 @@
 ; A short guide to the language:
 ;   [Name]                 declares a format (at most 31 characters)
 ;   extension = .ext       its usual extension ("!" for none)
+;   mime = type/subtype    its MIME type, for the records of /ojson and /ocsv: IANA's
+;                          registered name where there is one, else shared-mime-info's, else
+;                          the x- name `file` or the format's documentation gives, with the
+;                          reason in a comment on the line
 ;   offset:size = bytes    a pattern: hex pairs, "text", L"UTF-16 text", "-" pads with zero
 ;                          bytes, "+" repeats the last byte, "|" separates alternatives.
 ;                          A negative offset counts from the end of the file (-1 = last byte).

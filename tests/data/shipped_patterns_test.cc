@@ -18,6 +18,7 @@
 
 #include "formats/datafile.h"
 #include "formats/format_catalogue.h"
+#include "formats/mime_type.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
@@ -568,6 +569,18 @@ TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
       EXPECT_FALSE(format->nameText().empty());
       ASSERT_LT(format->group, s.database.groups.size());
       EXPECT_FALSE(s.database.groups[format->group].nameText().empty());
+    }
+  }
+}
+
+// Every result a program routes on has a type; which names they are is checked against the
+// registries by mime_registry_check.py.
+TEST(ShippedPatterns, EveryFormatHasAMimeType) {
+  Shipped& s = shipped();
+  for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& format : s.database.list(which)) {
+      SCOPED_TRACE(std::string(format->nameText()));
+      EXPECT_TRUE(isCanonicalMimeType(format->mime)) << format->mime;
     }
   }
 }

@@ -297,12 +297,12 @@ TEST_F(UnprivilegedRunTest, UnreadableDirectoriesAreNamedAndTheRunEndsWith1) {
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_NE(json.output.find("{\"path\":\"locked/\",\"result\":\"cannot open\",\"format\":null,"
                              "\"extension\":null,\"group\":\"\",\"text\":\"! can not read "
-                             "directory !\",\"error\":\"Permission denied\"}\n"),
+                             "directory !\",\"mime\":null,\"error\":\"Permission denied\"}\n"),
             std::string::npos)
       << json.output;
   ProgramRun csv = runAsUser({"/ocsv", "/r", "*"}, workDir_.path());
   EXPECT_EQ(csv.exitCode, 1);
-  EXPECT_NE(csv.output.find("locked/,cannot open,,,,! can not read directory !\r\n"),
+  EXPECT_NE(csv.output.find("locked/,cannot open,,,,! can not read directory !,\r\n"),
             std::string::npos)
       << csv.output;
 }
