@@ -533,15 +533,32 @@ TEST(HeaderAnalysis, UnknownNewHeaderSignatureLeavesThePlainDosTests) {
   expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
 }
 
-TEST(HeaderAnalysis, TextBeginningWithMzOrDlIsADoubtfulExecutable) {
-  std::string text = "MZ is how this long line of plain text happens to begin, by chance.\n";
-  ASSERT_GE(text.size(), 64u);
-  Bytes mz;
-  mz.text(0, text);
-  expectOutcome(identifyBytes(mz), BuiltinFormat::dosExecutable, kDoubtful);
-  Bytes dl;
-  dl.text(0, "DLL\n");
-  expectOutcome(identifyBytes(dl), BuiltinFormat::hpLxExecutable, kDoubtful);
+// Letters that happen to spell an executable's magic make no executable of a text: with nothing
+// plausible behind them the file is the text it is. Without text detection the doubtful
+// executable is all there is to report.
+TEST(HeaderAnalysis, TextBeginningWithAnExecutableMagicIsText) {
+  const std::string texts[] = {
+      "MZ is how this long line of plain text happens to begin, by chance.\n",
+      "MPFR was written in C and is a library for floating-point arithmetic.\n",
+      "MQ\n",
+      "DLL\n",
+      "P2 and P3 are the names of two pages in this note.\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Bytes bytes;
+    bytes.text(0, text);
+    expectOutcome(identifyBytes(bytes), BuiltinFormat::textFileUnix, kSure);
+    FormatCatalogue catalogue;
+    ReadBuffers buffers(catalogue);
+    MemoryByteSource source(bytes.span());
+    IdentifyResult raw = zeph::identifyBytes(catalogue, buffers, source, {.textDetection = false});
+    EXPECT_EQ(raw.code, kDoubtful);
+  }
+  // A control byte makes it binary, and the doubt stands.
+  Bytes binary;
+  binary.text(0, "MZ is how this line begins\x01\n");
+  expectOutcome(identifyBytes(binary), BuiltinFormat::dosExecutable, kDoubtful);
 }
 
 TEST(HeaderAnalysis, LongOmfRecordBeyondTheHeadBufferSkipsTheChecksum) {
