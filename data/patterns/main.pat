@@ -39,6 +39,7 @@
 ; are also TIFF files.
 #include "archives.pat"
 #include "disk-images.pat"
+#include "filesystems.pat"
 #include "bytecode.pat"
 #include "keys.pat"
 #include "databases.pat"
