@@ -14,6 +14,8 @@
 ;   A..B:size = bytes      a search: the pattern may begin at any offset from A to B, both
 ;                          from the start (0..1023:5 = "%PDF-") or both from the end
 ;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end).
+;                          A format whose first pattern is a search from the start claims
+;                          a file only when the bytes before the place it is found are text.
 ;   #optional              the patterns above it must match; a mismatch below it still gives
 ;                          a doubtful result, shown with "(?)". Without it only the first
 ;                          pattern is required, so formats whose every pattern is required end
@@ -56,5 +58,6 @@
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
+#include "assorted.pat"
 #include "text.pat"
 #include "search.pat"
