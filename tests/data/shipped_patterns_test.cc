@@ -269,8 +269,18 @@ constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spread
 constexpr std::string_view kOdpType = "application/vnd.oasis.opendocument.presentation";
 
 // Archives no producer here can make (the samples of tests/samples cover the others).
+// A header as the tar of Unix V7 wrote it: numbers right-aligned in blanks, no magic.
+Bytes v7TarHeader() {
+  Bytes out = ofText("hello.txt").padTo(100);
+  out.text("   644 ").byte(0).text("    12 ").byte(0).text("    12 ").byte(0);
+  out.text("          6 ").text("14362427062 ").text("  5530").byte(0).text(" ");
+  return out.padTo(512).text("hello\n");
+}
+
 std::vector<ShippedCase> archiveCases() {
   return {
+      {"V7TarWithRightAlignedModes", v7TarHeader().padTo(1024), "V7 tar archive", ".tar",
+       "Archives"},
       {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
        ".rar", "Archives"},
       {"Rar5", ofText("Rar!").hex("1A 07 01 00 33 92 B5 E5 0A 01 05 06 00 05 01 01 80 80 00"),
