@@ -27,13 +27,15 @@ extension = .img
 ; mime = application/octet-stream
 32768:8 = "JFS1" 01 00 00 00 | "JFS1" 02 00 00 00
 
-; A bcache backing or caching device: the superblock at 4 KiB holds its version (0 to 4) and
-; the bcache magic.
+; A bcache backing or caching device: the superblock at 4 KiB records its own place (sector 8),
+; its version (0 to 4) and the bcache magic. Its own place comes first: that field lies within
+; the bytes fetched for the OCFS2 signature at 4 KiB, so a file needs no read more for it.
 [bcache device]
 extension = .img
 ; mime = application/octet-stream
-4120:16 = C6 85 73 F6 4E 1A 45 CA 82 65 F5 7F 48 BA 6D 81
+4104:8 = 08 00 00 00 00 00 00 00
 4112:8 = 00 00 00 00 00 00 00 00 | 01 00 00 00 00 00 00 00 | 02 00 00 00 00 00 00 00 | 03 00 00 00 00 00 00 00 | 04 00 00 00 00 00 00 00
+4120:16 = C6 85 73 F6 4E 1A 45 CA 82 65 F5 7F 48 BA 6D 81
 #optional
 
 ; The 4.4BSD fast file system (UFS1, as FreeBSD, NetBSD and makefs write it): the magic at
