@@ -53,7 +53,7 @@ extension = .xmp
 ; one line per segment.
 [GIMP gradient]
 extension = .ggr
-; mime = text/plain
+; mime = text/x-gimp-ggr
 0:14 = "GIMP Gradient" 0A
 
 #format_group Media
@@ -61,7 +61,7 @@ extension = .ggr
 ; first frame (or, in FLC files, a prefix chunk) follows the 128-byte header.
 [FLIC animation]
 extension = .flc
-; mime = video/x-flc
+; mime = video/x-flic
 4:2 = 11 AF | 12 AF
 132:2 = FA F1 | 00 F1
 #optional
@@ -78,5 +78,5 @@ extension = .wad
 ; RAR archives written by versions before 1.5: their own magic "RE~^", not "Rar!".
 [RAR archive (1.4)]
 extension = .rar
-; mime = application/x-rar
+; mime = application/vnd.rar
 0:4 = "RE~^"

@@ -49,12 +49,14 @@ extension = .shn
 ; which would otherwise claim every file that begins with a tag.
 [AAC audio]
 extension = .aac
+; mime = audio/aac
 0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
 10..4093:2 = FF F1 | FF F9
 #optional
 
 [Musepack audio]
 extension = .mpc
+; mime = audio/x-musepack
 0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
 10..4091:4 = "MPCK" | "MP+" 07 | "MP+" 17
 #optional

@@ -9,14 +9,14 @@
 ; the image is named for its file system.
 [ISO 9660 CD-ROM image]
 extension = .iso
-; mime = application/x-iso9660-image
+; mime = application/x-cd-image
 32768:7 = 01 "CD001" 01
 
 ; UDF (mkudffs, DVD and Blu-ray authoring tools) on 2048-byte sectors: the volume recognition
 ; sequence opens with "BEA01" and names the standard's version in the next descriptor.
 [UDF file system]
 extension = .iso
-; mime = application/x-iso9660-image
+; mime = application/x-cd-image
 32768:7 = 00 "BEA01" 01
 34816:7 = 00 "NSR02" 01 | 00 "NSR03" 01
 #optional

@@ -10,12 +10,14 @@
 ; also takes a format found by a search only when the bytes before it are text.
 [PDF document]
 extension = .pdf
+; mime = application/pdf
 0..1013:10 = 0A "%PDF-1." ?? 0A | 0A "%PDF-1." ?? 0D | 0A "%PDF-2." ?? 0A | 0A "%PDF-2." ?? 0D
 -1024..-5:5 = "%%EOF"
 #optional
 
 [PDF document]
 extension = .pdf
+; mime = application/pdf
 0:8 = EF BB BF "%PDF-"
 #optional
 -1024..-5:5 = "%%EOF"
@@ -38,6 +40,7 @@ extension = .xml
 ; text that merely quotes such lines further down does not begin with a header field.
 [Mail message]
 extension = .eml
+; mime = message/rfc822
 0:8 = "Subject:" | "Reply-To" | "Sender: " | "Content-" | "DKIM-Sig" | "Received" | "Authenti" | "Return-p" | "Envelope" | "ARC-Seal" | "In-Reply" | "Referenc" | "User-Age" | "Organiza"
 0..4089:7 = 0A "From: "
 0..4089:7 = 0A "Date: "
@@ -46,6 +49,7 @@ extension = .eml
 
 [Mail message]
 extension = .eml
+; mime = message/rfc822
 0:6 = "Date: "
 0..4089:7 = 0A "From: "
 0..4083:13 = 0A "Message-I" ?? ": " | 0A "MIME-Version"
@@ -53,6 +57,7 @@ extension = .eml
 
 [Mail message]
 extension = .eml
+; mime = message/rfc822
 0:4 = "To: " | "Cc: "
 0..4089:7 = 0A "From: "
 0..4089:7 = 0A "Date: "
@@ -61,6 +66,7 @@ extension = .eml
 
 [Mail message]
 extension = .eml
+; mime = message/rfc822
 0:2 = "X-"
 0..4089:7 = 0A "From: "
 0..4089:7 = 0A "Date: "
