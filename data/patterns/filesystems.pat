@@ -5,8 +5,8 @@
 
 ; ISO 9660 (CD-ROM and DVD images, as xorriso, genisoimage and bsdtar write them): the primary
 ; volume descriptor at 32 KiB, type 1, "CD001", version 1. A hybrid image that can also boot
-; from a disk carries a DOS partition table in its first sector; that table is tried last, so
-; the image is named for its file system.
+; from a disk carries a DOS or GPT partition table in its first sectors; it is named for its file
+; system, which is tried first.
 [ISO 9660 CD-ROM image]
 extension = .iso
 ; mime = application/x-cd-image

@@ -38,10 +38,11 @@
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
 ; also PostScript; audio.pat precedes media.pat because Ogg streams of other codecs must win
 ; over the generic Ogg definition; camera-raw.pat precedes images.pat because CR2 and ORF files
-; are also TIFF files.
+; are also TIFF files; filesystems.pat precedes disk-images.pat because a hybrid ISO 9660 image
+; also holds a GPT or DOS partition table, and is named for its file system.
 #include "archives.pat"
-#include "disk-images.pat"
 #include "filesystems.pat"
+#include "disk-images.pat"
 #include "bytecode.pat"
 #include "keys.pat"
 #include "databases.pat"
