@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
@@ -78,6 +79,23 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
   return holdsNearestWindows(format, fileSize);
 }
 
+// Whether a format found by searching the head for its first pattern may claim the file: only
+// when every byte before the first place the pattern occurs is a text byte. The formats searched
+// for this way are texts after a byte-order mark, blank lines or a comment; the same signature
+// behind binary bytes lies inside something else (a ZIP member, a DER envelope), and the file is
+// that container, named by its own definition or by nothing.
+bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t> head) {
+  const PatternRecord& first = format.patterns[0];
+  if (format.patternCount == 0 || !first.searched() || first.offset < 0) return true;
+  std::optional<std::pair<std::size_t, std::size_t>> range = startRange(first, head.size());
+  if (!range) return true;
+  for (std::size_t at = 0; at <= range->second; ++at) {
+    if (at >= range->first && matchPattern(first, head.subspan(at))) return true;
+    if (!isTextByte(head[at])) return false;
+  }
+  return true;
+}
+
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
@@ -90,6 +108,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   SearchOutcomes searched = scan.empty() ? SearchOutcomes{} : scan.outcomes(walk.list, position);
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
+  if (!searchFoundInText(format, probe.head())) return nullptr;
   search.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
   search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
@@ -142,6 +161,15 @@ struct Lists {
   ListWalk last;
 };
 
+// Text that merely begins with the letters of an executable's magic ("MZ is a nice name", "MPFR
+// was ...") has no plausible header behind them. The header analysis's doubt is no reason to call
+// it an executable when no pattern format took the file over and its bytes are text.
+bool textBehindDoubtfulMagic(const Search& search, const BuiltinDetection& builtin,
+                             const FileProbe& probe, const IdentifyOptions& options) {
+  if (!options.textDetection || search.candidate != builtin.record) return false;
+  return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
+}
+
 IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
@@ -169,7 +197,7 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) return withCharset(identified(*match), probe);
 
-  if (search.candidate != nullptr) {
+  if (search.candidate != nullptr && !textBehindDoubtfulMagic(search, builtin, probe, options)) {
     return withCharset({IdentifyCode::questionable, search.candidate, search.candidateMissing},
                        probe);
   }

@@ -255,12 +255,13 @@ mime = application/x-tar
 257:8 = "ustar" 00 "00" | "ustar  " 00
 
 ; Tar as Unix V7 wrote it has no magic: its headers carry a NUL-padded file mode in octal, most
-; often one of these common ones (zero-padded by GNU tar, blank-ended by older tars), and zeros
-; where a POSIX header keeps "ustar".
+; often one of these common ones (zero-padded by GNU tar, blank-ended by older tars, and
+; right-aligned in blanks by the tar of Unix V7 itself), and zeros where a POSIX header keeps
+; "ustar".
 [V7 tar archive]
 extension = .tar
 mime = application/x-tar
-100:8 = "0000644" 00 | "0000755" 00 | "0000664" 00 | "0000775" 00 | "0000600" 00 | "0000700" 00 | "0000444" 00 | "0000555" 00 | "0000666" 00 | "0000777" 00 | "000644 " 00 | "000755 " 00 | "000664 " 00 | "000775 " 00 | "000600 " 00 | "000444 " 00
+100:8 = "0000644" 00 | "0000755" 00 | "0000664" 00 | "0000775" 00 | "0000600" 00 | "0000700" 00 | "0000444" 00 | "0000555" 00 | "0000666" 00 | "0000777" 00 | "000644 " 00 | "000755 " 00 | "000664 " 00 | "000775 " 00 | "000600 " 00 | "000444 " 00 | "   644 " 00 | "   755 " 00 | "   664 " 00 | "   775 " 00 | "   600 " 00 | "   700 " 00 | "   444 " 00 | "   555 " 00 | "   666 " 00 | "   777 " 00
 257:8 = -
 #optional
 

@@ -53,6 +53,23 @@ extension = .shn
 mime = application/x-shorten
 0:4 = "ajkg"
 
+; AAC (ADTS) and Musepack streams behind an ID3v2 tag, as ffmpeg and tagging tools write them:
+; the stream's own sync word or magic follows the tag. Declared before the ID3 form of MP3,
+; which would otherwise claim every file that begins with a tag.
+[AAC audio]
+extension = .aac
+mime = audio/aac
+0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
+10..4093:2 = FF F1 | FF F9
+#optional
+
+[Musepack audio]
+extension = .mpc
+mime = audio/x-musepack
+0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
+10..4091:4 = "MPCK" | "MP+" 07 | "MP+" 17
+#optional
+
 [AAC audio (ADIF)]
 extension = .aac
 mime = audio/aac ; registered; file says audio/x-hx-aac-adif

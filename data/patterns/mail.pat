@@ -87,11 +87,16 @@ extension = .ics
 mime = text/calendar
 0:15 = "BEGIN:VCALENDAR" | "begin:vcalendar"
 
-; Mail folders: lines "From " open every message, the first at the very start. A text that
-; merely begins with the word "From" and a blank would match too, so they are tried last.
+; Mail folders: lines "From " open every message, the first at the very start: the envelope
+; line names the sender and the date, "From alice@example.org Mon Sep  2 10:00:00 2024". A text
+; that merely begins with the word "From" and a blank ("From the authors ...") lacks a weekday
+; and a time on its first line; such texts are tried last all the same.
 #last_start
 [mbox mail folder]
 extension = .mbox
 mime = application/mbox
 0:5 = "From "
+6..80:5 = " Mon " | " Tue " | " Wed " | " Thu " | " Fri " | " Sat " | " Sun "
+10..100:4 = ":" ?? ?? ":"
+#optional
 #last_end

@@ -18,6 +18,8 @@
 ;   A..B:size = bytes      a search: the pattern may begin at any offset from A to B, both
 ;                          from the start (0..1023:5 = "%PDF-") or both from the end
 ;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end).
+;                          A format whose first pattern is a search from the start claims
+;                          a file only when the bytes before the place it is found are text.
 ;   #optional              the patterns above it must match; a mismatch below it still gives
 ;                          a doubtful result, shown with "(?)". Without it only the first
 ;                          pattern is required, so formats whose every pattern is required end
@@ -40,8 +42,10 @@
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
 ; also PostScript; audio.pat precedes media.pat because Ogg streams of other codecs must win
 ; over the generic Ogg definition; camera-raw.pat precedes images.pat because CR2 and ORF files
-; are also TIFF files.
+; are also TIFF files; filesystems.pat precedes disk-images.pat because a hybrid ISO 9660 image
+; also holds a GPT or DOS partition table, and is named for its file system.
 #include "archives.pat"
+#include "filesystems.pat"
 #include "disk-images.pat"
 #include "bytecode.pat"
 #include "keys.pat"
@@ -59,5 +63,6 @@
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
+#include "assorted.pat"
 #include "text.pat"
 #include "search.pat"

@@ -197,8 +197,8 @@ TEST_F(IdentifyFileTest, SureBuiltinFormatIsNeverOverriddenByPatterns) {
 }
 
 TEST_F(IdentifyFileTest, BuiltinCandidateYieldsToAnyPatternMatch) {
-  const std::string mzText =
-      "MZ is how this long line of plain text happens to begin, by chance.\n";
+  // A control byte keeps the bytes from being text, which would otherwise outweigh the magic.
+  const std::string mzText = "MZ is how this long line of bytes happens to begin, by chance.\x01\n";
   expectResult(identify(mzText), kDoubtful, builtin(BuiltinFormat::dosExecutable));
 
   const FormatRecord& partial = add(AnchorList::start, "MZ partly", {{0, {"MZ"}}, {2, {"??"}}});

@@ -133,6 +133,40 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
   EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
 }
 
+// A format found by a search from the start claims a file only when the bytes before the place
+// its first pattern occurs are text; found behind binary bytes it lies inside something else.
+TEST(SearchMatch, SearchFoundFormatClaimsOnlyAfterText) {
+  struct Case {
+    std::string label;
+    std::string file;
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"at the window's start", "<p>", true},
+      {"after blank lines and a byte-order mark", "\xEF\xBB\xBF\r\n\n  <p>", true},
+      {"after a tab, a form feed and a DOS end-of-file mark", "\t\f\x1A<p>", true},
+      {"behind a ZIP local header", std::string("PK\x03\x04\x14\x00", 6) + "<p>", false},
+      {"behind a zero byte", std::string("ab\0<p>", 6), false},
+      {"first occurrence behind binary bytes, a later one after text too",
+       std::string("\x01<p>  <p>", 9), false},
+      {"binary bytes only after it", std::string("<p>\x01\x02", 5), true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatCatalogue catalogue = catalogueOf(compileFormat({"0..20:3 = \"<p>\""}));
+    ReadBuffers buffers(catalogue);
+    MemoryByteSource source(bytesOf(test.file));
+    IdentifyResult result = identifyBytes(catalogue, buffers, source, {.textDetection = false});
+    EXPECT_EQ(result.record == catalogue.startList[0].get(), test.claimed);
+  }
+  // A fixed first pattern is not searched for: what comes before a later search does not matter.
+  FormatCatalogue fixed = catalogueOf(compileFormat({"0:2 = \"PK\"", "2..20:3 = \"<p>\""}));
+  ReadBuffers buffers(fixed);
+  std::string zip("PK\x03\x04<p>", 7);
+  MemoryByteSource source(bytesOf(zip));
+  EXPECT_EQ(identifyBytes(fixed, buffers, source).record, fixed.startList[0].get());
+}
+
 // Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
 // and in every position: the scan must find exactly what a direct search of each window finds.
 // Odd rounds draw on more letters and longer literals, so that anchors begin with more distinct
