@@ -29,6 +29,8 @@ class ConsoleReport final : public ScanReport {
  private:
   void writeResultLine(std::string_view name, const IdentifyResult& result);
   void pauseWhenFinished();
+  // Adds text from outside as the output may take it.
+  void appendShown(std::string& line, std::string_view text) const;
 
   ConsoleSession& console_;
   const ScanOptions& options_;

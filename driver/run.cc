@@ -17,6 +17,7 @@
 #include "console/listed_files.h"
 #include "console/scanner.h"
 #include "console/terminal_safe_stream.h"
+#include "driver/command_line.h"
 #include "driver/config_file.h"
 #include "driver/install_layout.h"
 #include "driver/switches.h"
@@ -45,6 +46,58 @@ constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 // For the package's installation, as the first argument only: see Run::updateDatafile.
 constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
+// Standard input given as a path is held in memory, since identification reads its end too.
+constexpr std::uint64_t kStandardInputLimit = std::uint64_t{256} << 20;
+constexpr std::string_view kStandardInputOperand = "-";
+constexpr std::string_view kSeeHelp = " (see zeph --help)";
+
+constexpr std::string_view kHelpLines[] = {
+    "Usage: zeph [OPTION]... [FILE|DIRECTORY|-]...",
+    "       zeph [switches] <file_masks>",
+    "",
+    "Tells what kind of file each file is, by its contents.",
+    "",
+    "With options and paths (the way of Unix tools), every argument that is not an option is a",
+    "path as it stands: a file is identified, a directory has its files identified (its whole",
+    "tree with -r), and \"-\" is the data on standard input. Results go to standard output, each",
+    "named by its path; everything else goes to standard error.",
+    "",
+    "  -r, --recursive[=DEPTH]  scan directories recursively (DEPTH levels, the first included)",
+    "  -j, --jobs=N             identify N files at a time",
+    "  -b, --brief              the result text alone, one per line",
+    "  -q, --quiet              no banner and no formats phase",
+    "      --json, --csv        JSON Lines or CSV records",
+    "      --output=FORMAT      text, json or csv",
+    "  -f, --files-from=FILE    identify the paths listed in FILE (\"-\": standard input),",
+    "                           one per line or NUL-separated",
+    "  -w, --width=N            width of the name column",
+    "  -d, --separator=TEXT     text between the name and the result",
+    "      --color[=WHEN]       colours: auto (the default), always or never",
+    "      --no-config          don't read zeph.cfg",
+    "      --no-progress        no progress line on standard error",
+    "  -h, --help               show this help",
+    "  -V, --version            show the version",
+    "      --                   every later argument is a path",
+    "",
+    "Options may follow paths. The slash switches below mean the same here.",
+    "Exit status: 0 when every path was read, 1 when one could not be, 2 for a usage error.",
+    "",
+    "With switches and masks (a run that uses no option, no \"-\" and names no existing",
+    "directory or absolute path), the switches come first, masks with * and ? are searched from",
+    "the current directory and each result is named by the file's name alone:",
+    "",
+};
+
+constexpr std::string_view kHelpExamples[] = {
+    "Examples:",
+    "  zeph report.pdf /etc/hostname    identify two files",
+    "  zeph -r ~/Downloads              every file below a directory",
+    "  cat x.bin | zeph -b -            the data on standard input, result alone",
+    "  find . -type f -print0 | xargs -0 zeph -b",
+    "  zeph --json -r . | jq .          records for programs",
+    "  zeph /r *.pdf                    masks, searched below the current directory",
+    "",
+};
 
 constexpr std::string_view kUsageLines[] = {
     "Usage: zeph [switches] <file_masks>",
@@ -128,6 +181,14 @@ class Run {
   RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
                        std::int32_t& filesFound);
   RunEnd printUsage();
+  RunEnd executePaths();
+  bool applyPathsCommandLine(const PathsCommandLine& line);
+  void applyColorChoice(ColorChoice choice);
+  RunEnd scanOperands(std::span<const std::string> operands);
+  bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+                   ScanReport& report, std::int32_t& filesFound);
+  IdentifyResult identifyStandardInput(const CatalogueIndex& index);
+  RunEnd printHelp();
 
   ScanOptions& options_;
   ConsoleSession& console_;
@@ -142,6 +203,8 @@ class Run {
   // they wait in `pending_`.
   std::ostringstream pending_;
   std::ostream* messages_ = &pending_;
+  // What a quiet run of the paths form would have shown, kept for when the formats fail.
+  std::ostringstream quietMessages_;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
@@ -165,6 +228,7 @@ RunEnd Run::execute() {
   }
   printBanner();
   if (firstArgumentIsOneOf(arguments_, kUpdateDatafile)) return updateDatafile();
+  if (commandFormOf(arguments_) == CommandForm::paths) return executePaths();
   PreScan preScan = preScanForHelp();
   if (preScan == PreScan::showUsage) {
     applyLeadingOutputFormat();
@@ -176,13 +240,77 @@ RunEnd Run::execute() {
   switchesGood = switchesGood && applyCommandLineSwitches();
   releaseMessages();
   if (!switchesGood) return RunEnd::badSwitch;
-  if (console_.outputRedirected) options_.colorOutput = false;
+  if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
   options_.delimiter = console_.displayText(options_.delimiter);
   if (writesRecords(options_)) quietenForRecords();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
   return scanMasks();
+}
+
+// A run of the paths form: results alone on standard output, everything else on standard error.
+RunEnd Run::executePaths() {
+  PathsCommandLine line = readPathsCommandLine(arguments_);
+  if (!line.error.empty()) {
+    errors_ << "zeph: " << line.error << kSeeHelp << std::endl;
+    return RunEnd::usageError;
+  }
+  if (line.showVersion) {
+    out_ << kVersionLine << std::endl;
+    return RunEnd::versionShown;
+  }
+  if (line.showHelp) return printHelp();
+  messages_ = line.quiet || line.brief ? &quietMessages_ : &errors_;
+  messages() << pending_.str() << std::flush;
+  pending_.str({});
+  if (!applyPathsCommandLine(line)) return RunEnd::badSwitch;
+  patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
+  if (!loadOrCompileFormats()) {
+    if (messages_ == &quietMessages_) errors_ << quietMessages_.str() << std::flush;
+    return RunEnd::compileErrors;
+  }
+  if (line.operands.empty() && options_.fileLists.empty()) {
+    errors_ << "zeph: no file or directory given" << kSeeHelp << std::endl;
+    return RunEnd::usageError;
+  }
+  if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
+  return scanOperands(line.operands);
+}
+
+// The configuration file first, then the command line, as in the masks form.
+bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
+  if (!line.noConfig && !readConfigFile(kConfigFileName, switches_, errors_, programDirectory_)) {
+    return false;
+  }
+  // Each token was tried when the command line was read.
+  for (const std::string& token : line.switches) applySwitch(switches_, token, false);
+  if (line.separator) options_.delimiter = *line.separator;
+  options_.namesByPath = true;
+  options_.brief = line.brief;
+  applyColorChoice(line.color);
+  options_.delimiter = console_.displayText(options_.delimiter);
+  if (writesRecords(options_)) quietenForRecords();
+  return true;
+}
+
+// Asked for by name, colours come or go whatever the environment says; otherwise as in the masks
+// form.
+void Run::applyColorChoice(ColorChoice choice) {
+  switch (choice) {
+    case ColorChoice::always:
+      options_.colorOutput = true;
+      return;
+    case ColorChoice::never:
+      options_.colorOutput = false;
+      return;
+    case ColorChoice::automatic:
+      options_.colorOutput = true;
+      break;
+    case ColorChoice::unset:
+      break;
+  }
+  if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
 }
 
 // Usage asked for on the command line goes where that command line's output format sends
@@ -455,12 +583,84 @@ RunEnd Run::scanMasks() {
   return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
 }
 
+RunEnd Run::scanOperands(std::span<const std::string> operands) {
+  const CatalogueIndex index(catalogue_);
+  IdentifyOptions identifyOptions{options_.textDetection};
+  auto makeIdentifier = [this, &index, identifyOptions]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    return [&index, buffers, identifyOptions](const FoundFile& file) {
+      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
+    };
+  };
+  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
+  std::unique_ptr<ScanReport> output = makeReport();
+  // Text lines name a file that cannot be opened on standard error themselves; records carry it.
+  FailureTally report(*output, writesRecords(options_) ? &errors_ : nullptr);
+  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), report);
+  ReadBuffers buffers(catalogue_);
+  PathIdentifier identify = [&](const std::string& path) {
+    return identifyFile(index, buffers, path, identifyOptions);
+  };
+  PathIdentifier identifyOperand = [&](const std::string& path) {
+    if (path == kStandardInputOperand) return identifyStandardInput(index);
+    return identify(path);
+  };
+  std::int32_t filesFound = 0;
+  for (const std::string& operand : operands) {
+    if (!scanOperand(operand, scanner, identifyOperand, report, filesFound)) {
+      return RunEnd::quitAtPager;
+    }
+  }
+  filesFound += scanner.filesFound();
+  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
+    return end;
+  }
+  report.scanFinished(filesFound);
+  return report.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+}
+
+// A directory has its files identified (its tree, as deep as the recursion goes); anything else
+// is identified as the path names it. False when the report stopped the run.
+bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+                      ScanReport& report, std::int32_t& filesFound) {
+  if (operand != kStandardInputOperand && platform::isDirectory(operand)) {
+    static const std::string kEveryFile[] = {"*"};
+    std::string prefix = operand.ends_with('/') ? operand : operand + '/';
+    return scanner.scanMasks(prefix, kEveryFile, 1) == ScanOutcome::completed;
+  }
+  ScannedFile file{operand, operand, identify(operand)};
+  if (report.fileIdentified(file) == ReportAction::stop) return false;
+  ++filesFound;
+  return true;
+}
+
+// Read once, to its end or to the bound: what it held cannot be read again.
+IdentifyResult Run::identifyStandardInput(const CatalogueIndex& index) {
+  platform::WholeFile input = platform::readStandardInput(kStandardInputLimit);
+  if (input.outcome == platform::WholeFileRead::unreadable) {
+    IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
+    result.error = errno;
+    return result;
+  }
+  if (input.outcome == platform::WholeFileRead::tooLarge) {
+    errors_ << "zeph: -: standard input holds more than " << (kStandardInputLimit >> 20)
+            << " MiB; identified by its first " << (kStandardInputLimit >> 20) << " MiB"
+            << std::endl;
+  }
+  ReadBuffers buffers(catalogue_);
+  MemoryByteSource source(
+      std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()), input.content.size()));
+  return identifyBytes(index, buffers, source, IdentifyOptions{options_.textDetection});
+}
+
 std::unique_ptr<ScanReport> Run::makeReport() {
+  // A quiet run of the paths form still names what it could not read.
+  std::ostream& told = options_.namesByPath ? errors_ : messages();
   switch (options_.outputFormat) {
     case OutputFormat::json:
-      return std::make_unique<JsonReport>(console_, catalogue_, messages());
+      return std::make_unique<JsonReport>(console_, catalogue_, told);
     case OutputFormat::csv:
-      return std::make_unique<CsvReport>(console_, catalogue_, messages());
+      return std::make_unique<CsvReport>(console_, catalogue_, told);
     case OutputFormat::text:
       break;
   }
@@ -504,6 +704,18 @@ RunEnd Run::checkOutput(RunEnd end) {
   return RunEnd::outputLost;
 }
 
+// Both forms, on standard output as a help asked for by name.
+RunEnd Run::printHelp() {
+  for (std::string_view line : kHelpLines) out_ << line << '\n';
+  // The switch lines of the usage text, from the one after "where switches are:" and its gap.
+  for (std::size_t line = 5; line < std::size(kUsageLines); ++line) {
+    out_ << kUsageLines[line] << '\n';
+  }
+  for (std::string_view line : kHelpExamples) out_ << line << '\n';
+  out_.flush();
+  return RunEnd::usageShown;
+}
+
 RunEnd Run::printUsage() {
   for (std::string_view line : kUsageLines) messages() << line << std::endl;
   return RunEnd::usageShown;
@@ -526,7 +738,10 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::directoriesUnread:
     case RunEnd::outOfMemory:
     case RunEnd::datafileNotWritten:
+    case RunEnd::pathsUnread:
       break;
+    case RunEnd::usageError:
+      return 2;
   }
   return 1;
 }

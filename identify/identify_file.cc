@@ -1,6 +1,7 @@
 #include "identify/identify_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <vector>
@@ -127,6 +128,13 @@ IdentifyResult identified(const FormatRecord& record) {
 
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
 
+// Taken at once, before anything else can change errno.
+IdentifyResult notOpened() {
+  IdentifyResult result = kCannotOpen;
+  result.error = errno;
+  return result;
+}
+
 // The three lists of one catalogue, each with or without its index.
 struct Lists {
   ListWalk start;
@@ -172,7 +180,7 @@ template <typename Catalogue>
 IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
                                 const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }
@@ -182,7 +190,7 @@ IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffe
                                   const platform::DirectoryHandle& directory,
                                   const std::string& name, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }

@@ -22,6 +22,8 @@ struct IdentifyResult {
   // bit per slot (see missingOptionalSlots). Taken with the match, since the file may have
   // changed by the time the result is shown.
   std::uint8_t missingSlots = 0;
+  // For a file that cannot be opened, why (an errno value), or 0 when its bytes could not be read.
+  int error = 0;
 };
 
 }  // namespace zeph
