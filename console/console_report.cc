@@ -32,16 +32,13 @@ void appendLineSafeText(std::string& out, std::string_view text) {
 // Every write is checked, so that a run whose results are lost stops at once.
 ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   if (options_.recursionDepth < 0 || options_.namesByPath) return ReportAction::proceed;
-  console_.setLineColor(kNeutralAttribute);
   // A prefix from an absolute mask names its directory already.
   std::string current = prefix.starts_with('/') ? std::string() : platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
   line_ = "-- scanning ";
   console_.appendDisplayText(line_, current);
   console_.appendDisplayText(line_, prefix);
-  console_.writeLine(line_);
-  ++console_.lineCounter;
-  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
+  return writePagedLine(kNeutralAttribute);
 }
 
 ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
@@ -50,8 +47,19 @@ ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
     errors_ << "zeph: " << file.path << ": " << failureReason(file.result.error) << std::endl;
     return ReportAction::proceed;
   }
-  if (console_.pauseIfPageFull() == PagerResult::quit) return ReportAction::stop;
-  writeResultLine(options_.namesByPath ? file.path : file.name, file.result);
+  composeResultLine(options_.namesByPath ? file.path : file.name, file.result);
+  const IdentifyResult& result = file.result;
+  return writePagedLine(catalogue_.groupAttribute(namesRecord(result) ? result.record->group : 0));
+}
+
+// Every line the pager counts, by the rows it takes, so that no line of a page scrolls away
+// before the pause that shows it.
+ReportAction ConsoleReport::writePagedLine(std::int16_t attribute) {
+  std::int32_t rows = console_.rowsOf(line_);
+  if (console_.pauseIfPageFull(rows) == PagerResult::quit) return ReportAction::stop;
+  console_.setLineColor(attribute);
+  console_.writeLine(line_);
+  console_.lineCounter += rows;
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
 }
 
@@ -69,16 +77,13 @@ void ConsoleReport::scanFinished(std::int32_t filesFound) {
     console_.out() << "No files found!" << std::endl << std::endl;
 }
 
-void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult& result) {
-  console_.setLineColor(catalogue_.groupAttribute(namesRecord(result) ? result.record->group : 0));
+void ConsoleReport::composeResultLine(std::string_view name, const IdentifyResult& result) {
   line_.clear();
   // Format names and extensions come from pattern files and datafiles anyone may have written.
   result_.clear();
   appendResultText(result_, result);
   if (options_.brief) {
     appendShown(line_, result_);
-    console_.writeLine(line_);
-    ++console_.lineCounter;
     return;
   }
   appendShown(line_, name);
@@ -89,8 +94,6 @@ void ConsoleReport::writeResultLine(std::string_view name, const IdentifyResult&
   }
   line_ += options_.delimiter;
   appendShown(line_, result_);
-  console_.writeLine(line_);
-  ++console_.lineCounter;
 }
 
 void ConsoleReport::appendShown(std::string& line, std::string_view text) const {

@@ -853,7 +853,8 @@ TEST_F(UserPlacesTest, UpdateDatafileFailsWhenItCannotCompileOrWrite) {
 // The program on a real terminal: colours, titles, the pager and the finish pause.
 class ProgramTerminalTest : public ProgramRunTest {
  protected:
-  std::unique_ptr<testing::PtyChild> start(const std::vector<std::string>& arguments) {
+  std::unique_ptr<testing::PtyChild> start(const std::vector<std::string>& arguments,
+                                           const char* noColor = nullptr) {
     std::string binary = binary_;
     std::string directory = workDir_.path();
     return testing::PtyChild::start(
@@ -867,7 +868,7 @@ class ProgramTerminalTest : public ProgramRunTest {
           return 127;
         },
         {{"TERM", "xterm"},
-         {"NO_COLOR", nullptr},
+         {"NO_COLOR", noColor},
          {"XDG_CONFIG_HOME", testing::kAbsentUserFolder},
          {"XDG_CACHE_HOME", testing::kAbsentUserFolder}});
   }
@@ -902,6 +903,30 @@ TEST_F(ProgramTerminalTest, FinishPauseWaitsForAKeyAndTheTerminalIsRestored) {
   EXPECT_NE(output.find("\x1b[96;49ma.smp"), std::string::npos) << output;
   EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size()) << output;
   EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+// NO_COLOR counts after the switches, as redirection does: "/c" cannot toggle colours back on
+// under it; only a run that asks by name ("--color=always") gets them.
+TEST_F(ProgramTerminalTest, NoColorOutlastsTheColourSwitch) {
+  const std::string kSampleColour = "\x1b[96;49m";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {{"*.smp"}, false},
+      {{"/c", "*.smp"}, false},
+      {{"-q", "/c", "a.smp"}, false},
+      {{"-q", "--color=always", "a.smp"}, true},
+  };
+  for (const Case& c : cases) {
+    auto child = start(c.arguments, "1");
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_NE(child->output().find("a.smp"), std::string::npos) << child->output();
+    EXPECT_EQ(child->output().find(kSampleColour) != std::string::npos, c.coloured)
+        << c.arguments[0] << ": " << child->output();
+  }
 }
 
 TEST_F(ProgramTerminalTest, FullPageIsHeldAtTheEndWithoutAMorePrompt) {
