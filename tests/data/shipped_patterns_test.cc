@@ -23,6 +23,7 @@
 #include "identify/identify_result.h"
 #include "identify/read_buffers.h"
 #include "patterns/pattern_compiler.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -560,6 +561,17 @@ TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   EXPECT_GE(s.database.formatCount(), 40u);
 }
 
+// An installed main.pat is the system's: its own words must send users to their own file.
+TEST(ShippedPatterns, MainFileSendsUsersToTheirOwnPatternFile) {
+  platform::WholeFile main =
+      platform::readWholeFile(std::string(kShippedDirectory) + "main.pat", 1 << 20);
+  ASSERT_EQ(main.outcome, platform::WholeFileRead::read);
+  std::string header = main.content.substr(0, main.content.find("#format_group"));
+  EXPECT_NE(header.find("~/.config/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_NE(header.find("$XDG_CONFIG_HOME/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_EQ(header.find("at the end of this file"), std::string::npos) << header;
+}
+
 TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
   Shipped& s = shipped();
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
@@ -593,13 +605,29 @@ TEST(ShippedPatterns, GroupColours) {
 TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   std::multiset<std::string_view> last;
   for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
-  const std::multiset<std::string_view> expected = {
-      "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
-      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
-      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
-      "STL model"};
+  const std::multiset<std::string_view> expected = {"Windows icon",
+                                                    "Windows cursor",
+                                                    "MP3 audio",
+                                                    "AAC audio",
+                                                    "UTF-8 text with BOM",
+                                                    "UTF-32LE text",
+                                                    "UTF-32BE text",
+                                                    "UTF-16LE text",
+                                                    "UTF-16BE text",
+                                                    "cpio archive (binary)",
+                                                    "DOS/MBR partition table",
+                                                    "dBase table",
+                                                    "Compiled terminfo entry",
+                                                    "ARC archive",
+                                                    "TGA image",
+                                                    "TGA image",
+                                                    "AC-3 audio",
+                                                    "E-AC-3 audio",
+                                                    "MP2 audio",
+                                                    "Interpreter script",
+                                                    "mbox mail folder",
+                                                    "JPEG XL image",
+                                                    "STL model"};
   EXPECT_EQ(last, expected);
 }
 
