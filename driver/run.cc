@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "console/csv_report.h"
 #include "console/json_report.h"
 #include "console/listed_files.h"
+#include "console/progress_report.h"
 #include "console/scanner.h"
 #include "console/terminal_safe_stream.h"
 #include "driver/command_line.h"
@@ -146,6 +148,7 @@ class Run {
         safeOut_(out_),
         safeErrors_(objects.errors),
         errors_(objects.console.errorsRedirected ? objects.errors : safeErrors_),
+        rawErrors_(objects.errors),
         arguments_(arguments),
         switches_{objects.options, objects.console.windowHeight},
         programDirectory_(objects.programDirectory) {}
@@ -189,6 +192,9 @@ class Run {
                    ScanReport& report, std::int32_t& filesFound);
   IdentifyResult identifyStandardInput(const CatalogueIndex& index);
   RunEnd printHelp();
+  IdentifierMaker identifierMaker(const CatalogueIndex& index) const;
+  int scanThreads() const;
+  std::unique_ptr<ProgressReport> progressOver(ScanReport& report);
 
   ScanOptions& options_;
   ConsoleSession& console_;
@@ -205,6 +211,9 @@ class Run {
   std::ostream* messages_ = &pending_;
   // What a quiet run of the paths form would have shown, kept for when the formats fail.
   std::ostringstream quietMessages_;
+  // Standard error as it is, for the progress line's own control bytes.
+  std::ostream& rawErrors_;
+  bool showProgress_ = true;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
@@ -262,6 +271,7 @@ RunEnd Run::executePaths() {
   }
   if (line.showHelp) return printHelp();
   messages_ = line.quiet || line.brief ? &quietMessages_ : &errors_;
+  showProgress_ = !line.quiet && !line.noProgress;
   messages() << pending_.str() << std::flush;
   pending_.str({});
   if (!applyPathsCommandLine(line)) return RunEnd::badSwitch;
@@ -556,16 +566,11 @@ RunEnd Run::scanMasks() {
 
   const CatalogueIndex index(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
-  // One identifier per scanning thread, each with its own buffers; the index is shared.
-  auto makeIdentifier = [this, &index, identifyOptions]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
-    return [&index, buffers, identifyOptions](const FoundFile& file) {
-      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
-    };
-  };
-  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
-  std::unique_ptr<ScanReport> report = makeReport();
-  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), *report);
+  std::unique_ptr<ScanReport> output = makeReport();
+  std::unique_ptr<ProgressReport> progress = progressOver(*output);
+  ScanReport& report = progress ? *progress : *output;
+  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
   if (!masks.empty() && scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) {
     return RunEnd::quitAtPager;
   }
@@ -574,10 +579,10 @@ RunEnd Run::scanMasks() {
   PathIdentifier identify = [&](const std::string& path) {
     return identifyFile(index, buffers, path, identifyOptions);
   };
-  if (RunEnd end = scanFileLists(identify, *report, filesFound); end != RunEnd::finished) {
+  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
     return end;
   }
-  report->scanFinished(filesFound);
+  report.scanFinished(filesFound);
   // Every directory that could not be read was named as the walk met it; the run still says that
   // its answer is incomplete.
   return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
@@ -586,17 +591,13 @@ RunEnd Run::scanMasks() {
 RunEnd Run::scanOperands(std::span<const std::string> operands) {
   const CatalogueIndex index(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
-  auto makeIdentifier = [this, &index, identifyOptions]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
-    return [&index, buffers, identifyOptions](const FoundFile& file) {
-      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
-    };
-  };
-  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
   std::unique_ptr<ScanReport> output = makeReport();
   // Text lines name a file that cannot be opened on standard error themselves; records carry it.
-  FailureTally report(*output, writesRecords(options_) ? &errors_ : nullptr);
-  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), report);
+  FailureTally tally(*output, writesRecords(options_) ? &errors_ : nullptr);
+  std::unique_ptr<ProgressReport> progress = progressOver(tally);
+  ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
+  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
   ReadBuffers buffers(catalogue_);
   PathIdentifier identify = [&](const std::string& path) {
     return identifyFile(index, buffers, path, identifyOptions);
@@ -616,7 +617,31 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
     return end;
   }
   report.scanFinished(filesFound);
-  return report.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+  return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+}
+
+// One identifier per scanning thread, each with its own buffers; the index is shared.
+IdentifierMaker Run::identifierMaker(const CatalogueIndex& index) const {
+  IdentifyOptions identifyOptions{options_.textDetection};
+  return [this, &index, identifyOptions]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    return [&index, buffers, identifyOptions](const FoundFile& file) {
+      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
+    };
+  };
+}
+
+int Run::scanThreads() const {
+  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
+  return std::min(threads, kMostScanThreads);
+}
+
+// A line on standard error tells how a scan goes while nobody sees the results: they go to a
+// file or a pipe, and standard error is a terminal.
+std::unique_ptr<ProgressReport> Run::progressOver(ScanReport& report) {
+  if (!showProgress_ || !console_.outputRedirected || console_.errorsRedirected) return nullptr;
+  return std::make_unique<ProgressReport>(report, rawErrors_,
+                                          [] { return std::chrono::steady_clock::now(); });
 }
 
 // A directory has its files identified (its tree, as deep as the recursion goes); anything else

@@ -3,6 +3,9 @@
 paths form that Unix tools share (files and directories by any path, "-", dash options anywhere)
 beside the masks form, which must stay as it was."""
 import os
+import pty
+import select
+import time
 import shutil
 import subprocess
 import sys
@@ -88,6 +91,7 @@ def main():
         run_streams(runner)
         run_unreadable(runner, work)
         run_find(runner, work)
+        run_progress(runner)
     if failures:
         print("\n".join(failures))
         sys.exit(1)
@@ -255,6 +259,46 @@ def run_find(runner, work):
     check("xargs -0", got == len(names.splitlines()) - 1,  # one name holds a newline
           f"{got} lines for {names!r}: {listed.stdout!r}")
     check("xargs -0", b"./line\\012break" in listed.stdout, f"{listed.stdout!r}")
+
+
+def progress_run(runner, arguments):
+    """Runs zeph with records to a pipe and standard error on a terminal, feeding a file list
+    slowly; returns (standard output, what the terminal got)."""
+    master, slave = pty.openpty()
+    env = dict(os.environ, NO_COLOR="", XDG_CONFIG_HOME="/nonexistent/zeph-tests",
+               XDG_CACHE_HOME="/nonexistent/zeph-tests")
+    child = subprocess.Popen([runner.program, *arguments], cwd=runner.work, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=slave, env=env)
+    os.close(slave)
+    for _ in range(3):
+        child.stdin.write(b"a.smp\n")
+        child.stdin.flush()
+        time.sleep(0.4)
+    child.stdin.close()
+    out = child.stdout.read()
+    child.wait(timeout=60)
+    terminal = b""
+    while select.select([master], [], [], 0.2)[0]:
+        try:
+            chunk = os.read(master, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        terminal += chunk
+    os.close(master)
+    return out, terminal
+
+
+def run_progress(runner):
+    out, terminal = progress_run(runner, ["-b", "-f", "-"])
+    check("progress", out == (SAMPLE + b"\n") * 3, f"stdout {out!r}")
+    check("progress", b"files identified" in terminal and b"files/s" in terminal,
+          f"no progress line on the terminal: {terminal!r}")
+    check("progress", terminal.endswith(b"\r\x1b[K"), f"progress line not erased: {terminal!r}")
+    for quiet in (["-q"], ["--no-progress"]):
+        out, terminal = progress_run(runner, [*quiet, "-b", "-f", "-"])
+        check(f"progress {quiet}", b"files identified" not in terminal, f"{terminal!r}")
 
 
 if __name__ == "__main__":
