@@ -32,8 +32,7 @@ void appendLineSafeText(std::string& out, std::string_view text) {
 // Every write is checked, so that a run whose results are lost stops at once.
 ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   if (options_.recursionDepth < 0 || options_.namesByPath) return ReportAction::proceed;
-  // A prefix from an absolute mask names its directory already.
-  std::string current = prefix.starts_with('/') ? std::string() : platform::currentDirectory();
+  std::string current = platform::currentDirectory();
   if (!current.empty() && !platform::isPathSeparator(current.back())) current += '/';
   line_ = "-- scanning ";
   console_.appendDisplayText(line_, current);

@@ -88,8 +88,9 @@ PagerResult ConsoleSession::pauseIfPageFull(std::int32_t rows) {
 }
 
 std::int32_t ConsoleSession::rowsOf(std::string_view text) const {
-  std::size_t width = platform::displayWidth(text);
-  if (windowWidth <= 0 || width == 0) return 1;
+  // Only a terminal wraps lines; elsewhere a line is a line.
+  if (outputRedirected || windowWidth <= 0) return 1;
+  std::size_t width = std::max<std::size_t>(platform::displayWidth(text), 1);
   std::size_t columns = static_cast<std::size_t>(windowWidth);
   return static_cast<std::int32_t>(std::min<std::size_t>((width + columns - 1) / columns, 1 << 20));
 }

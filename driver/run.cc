@@ -43,8 +43,7 @@ constexpr char kConfigFileName[] = "zeph.cfg";
 constexpr std::string_view kEndOfSwitches = "--";
 // More threads than this only cost memory: the disk cannot take that many requests at once.
 constexpr int kMostScanThreads = 256;
-// The GNU spellings, recognised only as the first argument.
-constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
+// Answered before the banner when first; anywhere else the paths form answers it.
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 // For the package's installation, as the first argument only: see Run::updateDatafile.
 constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
@@ -354,7 +353,6 @@ void Run::printBanner() {
 
 // Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
 PreScan Run::preScanForHelp() const {
-  if (firstArgumentIsOneOf(arguments_, kGnuHelp)) return PreScan::showUsage;
   for (const std::string& argument : arguments_) {
     if (!isSwitch(argument)) break;
     std::string_view word = std::string_view(argument).substr(1);
