@@ -259,6 +259,11 @@ def run_find(runner, work):
     check("xargs -0", got == len(names.splitlines()) - 1,  # one name holds a newline
           f"{got} lines for {names!r}: {listed.stdout!r}")
     check("xargs -0", b"./line\\012break" in listed.stdout, f"{listed.stdout!r}")
+    brief = subprocess.run(f"find . -type f -perm -004 -print0 | xargs -0 '{runner.program}' -b",
+                           shell=True, cwd=work, capture_output=True, timeout=60)
+    results = brief.stdout.splitlines()
+    check("xargs -0 -b", brief.returncode == 0 and len(results) == got and
+          all(r in (SAMPLE, TEXT, b"Binary file") for r in results), f"{brief.stdout!r}")
 
 
 def progress_run(runner, arguments):
