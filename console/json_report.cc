@@ -49,6 +49,9 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
   if (isDoubtfulPatternMatch(file.result)) {
     object.addRaw("missing", missingPatternsJson(file.result));
   }
+  if (file.result.code == IdentifyCode::cannotOpen) {
+    object.add("error", std::string_view(failureReason(file.result.error)));
+  }
   return object.text();
 }
 

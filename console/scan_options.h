@@ -47,6 +47,12 @@ struct ScanOptions {
   ResultContent resultContent = ResultContent::text;
   // Files naming further paths to identify ("/@"), in command-line order; "-" is standard input.
   std::vector<std::string> fileLists;
+  // Text lines name each file by the path it was reached by, not by its name under a
+  // "-- scanning" line; control bytes in redirected lines are escaped, and a file that cannot be
+  // opened is named with the reason on standard error instead of a line.
+  bool namesByPath = false;
+  // Text lines hold the result text alone.
+  bool brief = false;
 };
 
 // Whether the output is records for a program, which leave standard output to the records alone.

@@ -67,4 +67,34 @@ inline constexpr std::string_view kUnreadableDirectoryText = "! can not read dir
 // Says on `errors` that the directory could not be read, and why: "zeph: DIRECTORY: REASON".
 void tellUnreadable(std::ostream& errors, const std::string& directory, int error);
 
+// Why a file could not be opened, in words, from the errno value a result carries (0: its bytes
+// could not be read).
+std::string failureReason(int error);
+
+// Passes every report on to another, counting what could not be read: files that could not be
+// opened and directories that could not be listed. With `errors`, each file that could not be
+// opened is named there too, with the reason: "zeph: PATH: REASON".
+class FailureTally final : public ScanReport {
+ public:
+  explicit FailureTally(ScanReport& report, std::ostream* errors = nullptr)
+      : report_(report), errors_(errors) {}
+
+  ReportAction directoryStarted(const std::string& prefix) override {
+    return report_.directoryStarted(prefix);
+  }
+  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction directoryUnreadable(const std::string& directory, int error) override {
+    ++failures_;
+    return report_.directoryUnreadable(directory, error);
+  }
+  void scanFinished(std::int32_t filesFound) override { report_.scanFinished(filesFound); }
+
+  std::int32_t failures() const { return failures_; }
+
+ private:
+  ScanReport& report_;
+  std::ostream* errors_;
+  std::int32_t failures_ = 0;
+};
+
 }  // namespace zeph

@@ -107,12 +107,23 @@ std::optional<std::string> readPlausibleDatafile(std::optional<platform::InputFi
   return bytes;
 }
 
+// Ticks of a FILETIME in one second.
+constexpr FileTime kTicksPerSecond = 10'000'000;
+
+// The same time, or the same second with the fraction cut off: tar, dpkg and install steps copy a
+// file's time to the whole second, and a datafile compiled before such a copy (or installed with
+// it) must not be found stale by every run after it.
+bool sameWriteTime(FileTime present, FileTime stored) {
+  if (present == stored) return true;
+  return present % kTicksPerSecond == 0 && present / kTicksPerSecond == stored / kTicksPerSecond;
+}
+
 // A listed file that is gone does not make the datafile stale: only one that exists with another
 // time stamp (older or newer) does.
 bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
   if (!platform::pathExists(path)) return true;
   std::optional<FileTime> presentTime = platform::lastWriteTime(path);
-  return presentTime && *presentTime == storedTime;
+  return presentTime && sameWriteTime(*presentTime, storedTime);
 }
 
 // The entries must fill the list exactly, so a list that its size disagrees with is refused in

@@ -1,6 +1,7 @@
 #include "identify/identify_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
 #include <utility>
@@ -154,6 +155,13 @@ IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe) {
 
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
 
+// Taken at once, before anything else can change errno.
+IdentifyResult notOpened() {
+  IdentifyResult result = kCannotOpen;
+  result.error = errno;
+  return result;
+}
+
 // The three lists of one catalogue, each with or without its index.
 struct Lists {
   ListWalk start;
@@ -209,7 +217,7 @@ template <typename Catalogue>
 IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
                                 const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }
@@ -219,7 +227,7 @@ IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffe
                                   const platform::DirectoryHandle& directory,
                                   const std::string& name, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }

@@ -25,6 +25,8 @@ struct IdentifyResult {
   std::uint8_t missingSlots = 0;
   // For a record whose MIME type is a text type, the character set its first bytes show.
   TextCharset charset = TextCharset::unknown;
+  // For a file that cannot be opened, why (an errno value), or 0 when its bytes could not be read.
+  int error = 0;
 };
 
 }  // namespace zeph

@@ -1,8 +1,14 @@
 ; Pattern definitions shipped with zeph.
 ;
 ; zeph reads this file, and every file it includes, from its own directory, and keeps the
-; compiled result in "zeph.ptt" beside them until one of these files changes. Add your own
-; definitions at the end of this file or in a file of your own included from here.
+; compiled result in "zeph.ptt" beside them until one of these files changes.
+;
+; Do not add your own definitions here: an installed copy of this file belongs to the system and
+; is replaced by every update. Put them in your own pattern file, ~/.config/zeph/main.pat (or
+; $XDG_CONFIG_HOME/zeph/main.pat), in the same language. zeph compiles it before this file, so
+; your formats are tried first; it may include files of its own folder, and its compiled result
+; is kept in ~/.cache/zeph. A copy of zeph that runs from its build folder reads this file beside
+; the program, which you may edit there.
 ;
 ; A short guide to the language:
 ;   [Name]                 declares a format (at most 31 characters)

@@ -24,6 +24,7 @@
 #include "identify/identify_result.h"
 #include "identify/read_buffers.h"
 #include "patterns/pattern_compiler.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -655,6 +656,17 @@ TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   EXPECT_EQ(s.errorCount, 0u);
   EXPECT_EQ(s.warningCount, 0u);
   EXPECT_GE(s.database.formatCount(), 40u);
+}
+
+// An installed main.pat is the system's: its own words must send users to their own file.
+TEST(ShippedPatterns, MainFileSendsUsersToTheirOwnPatternFile) {
+  platform::WholeFile main =
+      platform::readWholeFile(std::string(kShippedDirectory) + "main.pat", 1 << 20);
+  ASSERT_EQ(main.outcome, platform::WholeFileRead::read);
+  std::string header = main.content.substr(0, main.content.find("#format_group"));
+  EXPECT_NE(header.find("~/.config/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_NE(header.find("$XDG_CONFIG_HOME/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_EQ(header.find("at the end of this file"), std::string::npos) << header;
 }
 
 TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
