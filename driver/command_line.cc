@@ -97,6 +97,16 @@ constexpr OptionRule kOptionRules[] = {
      [](PathsCommandLine& l, std::string_view) { return addSwitch(l, "/ocsv"); }},
     {"brief", 'b', ValueKind::none,
      [](PathsCommandLine& l, std::string_view) { return l.brief = true; }},
+    {"mime-type", 'i', ValueKind::none,
+     [](PathsCommandLine& l, std::string_view) {
+       l.content = ResultContent::mimeType;
+       return true;
+     }},
+    {"mime", 0, ValueKind::none,
+     [](PathsCommandLine& l, std::string_view) {
+       l.content = ResultContent::mimeWithParameters;
+       return true;
+     }},
     {"quiet", 'q', ValueKind::none,
      [](PathsCommandLine& l, std::string_view) { return l.quiet = true; }},
     {"color", 0, ValueKind::optional, setColor},

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/scan_options.h"
+
 namespace zeph {
 
 // The two ways a command line can be read. `masks`: slash switches before the first mask, masks
@@ -36,6 +38,9 @@ struct PathsCommandLine {
   std::optional<std::string> separator;
   ColorChoice color = ColorChoice::unset;
   bool brief = false;
+  // What a result line says: the result text, the MIME type ("-i"), or the type with its
+  // parameters ("--mime").
+  ResultContent content = ResultContent::text;
   bool quiet = false;
   bool noConfig = false;
   bool noProgress = false;

@@ -228,6 +228,7 @@ bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
   if (line.separator) options_.delimiter = *line.separator;
   options_.namesByPath = true;
   options_.brief = line.brief;
+  options_.resultContent = line.content;
   applyColorChoice(line.color);
   options_.delimiter = console_.displayText(options_.delimiter);
   if (writesRecords(options_)) quietenForRecords();

@@ -21,6 +21,8 @@ constexpr std::string_view kHelpLines[] = {
     "  -r, --recursive[=DEPTH]  scan directories recursively (DEPTH levels, the first included)",
     "  -j, --jobs=N             identify N files at a time",
     "  -b, --brief              the result text alone, one per line",
+    "  -i, --mime-type          the MIME type in place of the result text",
+    "      --mime               the MIME type with its parameters (charset=...)",
     "  -q, --quiet              no banner and no formats phase",
     "      --json, --csv        JSON Lines or CSV records",
     "      --output=FORMAT      text, json or csv",
