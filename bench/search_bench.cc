@@ -88,7 +88,6 @@ BENCHMARK(BM_ThousandFormats)
     ->ArgNames({"searched", "indexed"})
     ->Unit(benchmark::kMicrosecond);
 
-
 // A window set made to defeat a search that tries each format apart: every format looks for
 // "aaaaaaaa" and four letters of its own anywhere in the first 64 KiB, and the file is 64 KiB of
 // "a", so the shared bytes occur at every position and no format matches. With the window as the

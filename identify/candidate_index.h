@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/format_catalogue.h"
+#include "identify/search_index.h"
 
 namespace zeph {
 
@@ -167,20 +168,22 @@ class CandidateIndex {
   std::vector<Gate> gates_;  // one for each format of the list
 };
 
-// The three lists of a catalogue, each indexed. Holds a reference: the catalogue must outlive it
-// and stay unchanged.
+// The three lists of a catalogue, each indexed, and its search patterns. Holds a reference: the
+// catalogue must outlive it and stay unchanged. Built once, then only read, so threads share it.
 class CatalogueIndex {
  public:
   explicit CatalogueIndex(const FormatCatalogue& catalogue);
 
   const FormatCatalogue& catalogue() const { return catalogue_; }
   const CandidateIndex& list(AnchorList which) const;
+  const SearchIndex& search() const { return search_; }
 
  private:
   const FormatCatalogue& catalogue_;
   CandidateIndex start_;
   CandidateIndex end_;
   CandidateIndex last_;
+  SearchIndex search_;
 };
 
 }  // namespace zeph

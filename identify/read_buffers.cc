@@ -6,7 +6,6 @@ namespace zeph {
 
 ReadBuffers::ReadBuffers(const FormatCatalogue& catalogue)
     : head(std::max(catalogue.headBufferSize, kMinHeadBufferSize)),
-      tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)),
-      search(catalogue) {}
+      tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)) {}
 
 }  // namespace zeph

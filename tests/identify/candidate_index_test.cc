@@ -372,7 +372,8 @@ TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
   MemoryByteSource source(bytes.span());
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
-  buffers.search.scanHead(probe.head());
+  buffers.search.start(index.search());
+  buffers.search.make(SearchPass::leading, SearchEnd::head, probe.head());
   std::vector<std::uint32_t> out;
   index.list(AnchorList::start)
       .candidates(probe, buffers.search.firstPatternHits(AnchorList::start), out);
