@@ -11,24 +11,6 @@ namespace {
 constexpr std::size_t kLongestStep = 3;
 constexpr std::size_t kPairValues = 65536;
 
-// The trie as it is built, before it is laid out flat.
-struct TrieNode {
-  std::vector<std::pair<std::uint8_t, std::uint32_t>> edges;
-  std::vector<std::uint32_t> owners;
-  std::uint16_t depth = 0;
-};
-
-std::uint32_t addChild(std::vector<TrieNode>& trie, std::uint32_t node, std::uint8_t byte) {
-  for (const auto& [edge, to] : trie[node].edges) {
-    if (edge == byte) return to;
-  }
-  auto to = static_cast<std::uint32_t>(trie.size());
-  auto depth = static_cast<std::uint16_t>(trie[node].depth + 1);
-  trie[node].edges.emplace_back(byte, to);
-  trie.emplace_back().depth = depth;
-  return to;
-}
-
 std::uint16_t pairOf(const std::uint8_t* bytes) {
   std::uint16_t value;
   std::memcpy(&value, bytes, sizeof value);
@@ -37,14 +19,39 @@ std::uint16_t pairOf(const std::uint8_t* bytes) {
 
 }  // namespace
 
+// The trie as it is built, before it is laid out flat: each node's children in a list of
+// siblings, so that a node costs a few words however many children it has.
+struct RunAutomaton::TrieNode {
+  std::uint32_t firstChild = 0;  // 0: none (the root is no one's child)
+  std::uint32_t nextSibling = 0;
+  std::uint16_t depth = 0;
+  std::uint8_t byte = 0;
+};
+
+std::uint32_t RunAutomaton::addChild(std::vector<TrieNode>& trie, std::uint32_t node,
+                                     std::uint8_t byte) {
+  for (std::uint32_t child = trie[node].firstChild; child != 0; child = trie[child].nextSibling) {
+    if (trie[child].byte == byte) return child;
+  }
+  auto child = static_cast<std::uint32_t>(trie.size());
+  TrieNode added;
+  added.nextSibling = trie[node].firstChild;
+  added.depth = static_cast<std::uint16_t>(trie[node].depth + 1);
+  added.byte = byte;
+  trie[node].firstChild = child;
+  trie.push_back(added);
+  return child;
+}
+
 RunAutomaton::RunAutomaton(std::span<const Run> runs) {
   if (runs.empty()) return;
   std::vector<TrieNode> trie(1);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // (node, owner) of each run
   std::size_t shortest = SIZE_MAX;
   for (const Run& run : runs) {
     std::uint32_t node = 0;
     for (std::uint8_t byte : run.bytes) node = addChild(trie, node, byte);
-    trie[node].owners.push_back(run.owner);
+    ends.emplace_back(node, run.owner);
     shortest = std::min(shortest, run.bytes.size());
     setBit(firstBytes_, run.bytes[0]);
   }
@@ -57,36 +64,44 @@ RunAutomaton::RunAutomaton(std::span<const Run> runs) {
       }
     }
   }
-  // Laid out breadth first, so that each node's fallback, which is shallower, is linked before
-  // the node is.
+  layOut(trie, ends);
+  link();
+}
+
+// Breadth first, so that each node's fallback, which is shallower, is linked before the node is;
+// each node's edges sorted by byte.
+void RunAutomaton::layOut(const std::vector<TrieNode>& trie,
+                          std::vector<std::pair<std::uint32_t, std::uint32_t>>& ends) {
   std::vector<std::uint32_t> order{0};
   std::vector<std::uint32_t> place(trie.size(), 0);
-  for (std::size_t index = 0; index < order.size(); ++index) {
-    std::vector<std::pair<std::uint8_t, std::uint32_t>>& edges = trie[order[index]].edges;
-    std::sort(edges.begin(), edges.end());
-    for (const auto& edge : edges) {
-      place[edge.second] = static_cast<std::uint32_t>(order.size());
-      order.push_back(edge.second);
-    }
-  }
   nodes_.resize(trie.size() + 1);
+  std::vector<std::pair<std::uint8_t, std::uint32_t>> children;
   for (std::size_t index = 0; index < order.size(); ++index) {
-    TrieNode& built = trie[order[index]];
+    const TrieNode& built = trie[order[index]];
+    children.clear();
+    for (std::uint32_t child = built.firstChild; child != 0; child = trie[child].nextSibling) {
+      children.emplace_back(trie[child].byte, child);
+    }
+    std::sort(children.begin(), children.end());
     Node& node = nodes_[index];
     node.firstEdge = static_cast<std::uint32_t>(edgeBytes_.size());
-    node.edgeCount = static_cast<std::uint16_t>(built.edges.size());
+    node.edgeCount = static_cast<std::uint16_t>(children.size());
     node.depth = built.depth;
-    node.firstOwner = static_cast<std::uint32_t>(owners_.size());
-    for (const auto& [byte, to] : built.edges) {
+    for (const auto& [byte, child] : children) {
+      place[child] = static_cast<std::uint32_t>(order.size());
+      order.push_back(child);
       edgeBytes_.push_back(byte);
-      edgeTargets_.push_back(place[to]);
-      if (index == 0) root_[byte] = place[to];
+      edgeTargets_.push_back(place[child]);
+      if (index == 0) root_[byte] = place[child];
     }
-    owners_.insert(owners_.end(), built.owners.begin(), built.owners.end());
-    built = {};
   }
-  nodes_.back().firstOwner = static_cast<std::uint32_t>(owners_.size());
-  link();
+  for (auto& end : ends) end.first = place[end.first];
+  std::sort(ends.begin(), ends.end());
+  std::size_t next = 0;
+  for (std::size_t index = 0; index < nodes_.size(); ++index) {
+    nodes_[index].firstOwner = static_cast<std::uint32_t>(next);
+    while (next < ends.size() && ends[next].first == index) owners_.push_back(ends[next++].second);
+  }
 }
 
 // Each node's fallback and output, from those of its parent's fallback.

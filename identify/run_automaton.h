@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "identify/bit_table.h"
@@ -105,6 +106,10 @@ class RunAutomaton {
     return to;
   }
 
+  struct TrieNode;
+  static std::uint32_t addChild(std::vector<TrieNode>& trie, std::uint32_t node, std::uint8_t byte);
+  void layOut(const std::vector<TrieNode>& trie,
+              std::vector<std::pair<std::uint32_t, std::uint32_t>>& ends);
   void link();
 
   std::vector<Node> nodes_;  // breadth first, the root first; one more, ending the owners
