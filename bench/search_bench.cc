@@ -13,7 +13,7 @@
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/property_line.h"
 
 namespace zeph {
@@ -72,7 +72,7 @@ void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
   CatalogueIndex index(catalogue);
   bool indexed = state.range(1) != 0;
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
@@ -118,7 +118,7 @@ void BM_SharedPrefixWindows(benchmark::State& state) {
   FormatCatalogue catalogue =
       sharedPrefixCatalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   std::vector<std::uint8_t> file(65536, 'a');
   for (auto _ : state) {
     MemoryByteSource source(file);

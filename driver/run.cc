@@ -428,9 +428,10 @@ RunEnd Run::scanMasks() {
 
   const CatalogueIndex index(catalogue_);
   IdentifyOptions identifyOptions{options_.textDetection};
-  // One identifier per scanning thread, each with its own buffers; the index is shared.
+  // One identifier per scanning thread, each with a workspace of its own; the index, search
+  // patterns included, is built once and shared.
   auto makeIdentifier = [this, &index, identifyOptions]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
     return [&index, buffers, identifyOptions](const FoundFile& file) {
       return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
     };
@@ -442,7 +443,7 @@ RunEnd Run::scanMasks() {
     return RunEnd::quitAtPager;
   }
   std::int32_t filesFound = scanner.filesFound();
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   PathIdentifier identify = [&](const std::string& path) {
     return identifyFile(index, buffers, path, identifyOptions);
   };

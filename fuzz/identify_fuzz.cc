@@ -99,7 +99,7 @@ struct Identifier {
   }
 
   FormatCatalogue catalogue;
-  ReadBuffers buffers;
+  IdentifyWorkspace buffers;
 };
 
 FormatCatalogue withFormats(bool roomy) {

@@ -28,7 +28,7 @@ struct ListWalk {
 // The walk of one file through the lists, and the candidate found so far.
 struct Search {
   FileProbe& probe;
-  ReadBuffers& buffers;
+  IdentifyWorkspace& buffers;
   // The catalogue's search patterns, when identifying through the index; else each format's
   // windows are searched apart.
   const SearchIndex* index = nullptr;
@@ -151,8 +151,9 @@ struct Lists {
   ListWalk last;
 };
 
-IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index, ReadBuffers& buffers,
-                            ByteSource& source, const IdentifyOptions& options) {
+IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
+                            IdentifyWorkspace& buffers, ByteSource& source,
+                            const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
   if (!probe.readFirst()) return kCannotOpen;
   // Nothing at the start is an empty file, unless the file claimed bytes when it was opened: then
@@ -187,7 +188,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index, ReadBu
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFile(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                 const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
   if (!file) return kCannotOpen;
@@ -196,7 +197,7 @@ IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                   const platform::DirectoryHandle& directory,
                                   const std::string& name, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
@@ -207,8 +208,8 @@ IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffe
 
 }  // namespace
 
-IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
-                             const IdentifyOptions& options) {
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+                             ByteSource& source, const IdentifyOptions& options) {
   const FormatCatalogue& catalogue = index.catalogue();
   Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
               {catalogue.endList, AnchorList::end, &index.list(AnchorList::end)},
@@ -216,7 +217,7 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, 
   return identifyWith(lists, &index.search(), buffers, source, options);
 }
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                              ByteSource& source, const IdentifyOptions& options) {
   Lists lists{{catalogue.startList, AnchorList::start},
               {catalogue.endList, AnchorList::end},
@@ -224,23 +225,23 @@ IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buff
   return identifyWith(lists, nullptr, buffers, source, options);
 }
 
-IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(index, buffers, path, options);
 }
 
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(catalogue, buffers, path, options);
 }
 
-IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(index, buffers, directory, name, options);
 }
 
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(catalogue, buffers, directory, name, options);

@@ -21,7 +21,7 @@
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/pattern_compiler.h"
 #include "support/temp_dir.h"
 
@@ -524,7 +524,7 @@ class Shipped {
   // Samples are identified in memory; only their labels name them.
   static IdentifyResult identifyIn(const FormatCatalogue& formats, const std::string&,
                                    const Bytes& sample) {
-    ReadBuffers buffers(formats);
+    IdentifyWorkspace buffers(formats);
     MemoryByteSource source(sample.data);
     return identifyBytes(formats, buffers, source);
   }
@@ -649,7 +649,7 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = s.identify(c.label, c.sample);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
-  ReadBuffers buffers(s.database);
+  IdentifyWorkspace buffers(s.database);
   for (const std::string& path : sampleFiles()) {
     IdentifyResult result = identifyFile(s.database, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);

@@ -13,7 +13,7 @@
 #include "identify/doubtful_match.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "identify/search_scan.h"
 #include "patterns/property_line.h"
 #include "support/reference_identify.h"
@@ -105,7 +105,7 @@ TEST(SearchMatch, WindowEdges) {
         catalogue.startList.empty() ? *catalogue.endList[0] : *catalogue.startList[0];
     EXPECT_EQ(matchFormat(format, bytesOf(test.file), bytesOf(test.file)), test.expected);
 
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     MemoryByteSource source(bytesOf(test.file));
     IdentifyResult result = identifyBytes(catalogue, buffers, source, {false});
     IdentifyCode expectedCode = test.expected == MatchResult::fullMatch ? IdentifyCode::identified
@@ -130,7 +130,7 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
   catalogue.appendFormat(AnchorList::start, compileFormat({"0..20:3 = \"XYZ\""}));
   catalogue.appendFormat(AnchorList::start, compileFormat({"0:1 = 61"}));
   std::string file = "a.......XYZ";
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytesOf(file));
   EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
 }
@@ -245,7 +245,7 @@ TEST(SearchMatch, LaterWindowsAreLookedForAsFarAsAnyReaches) {
   std::string file(12000, 'a');
   file.replace(9050, 2, "yy");
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytesOf(file));
   EXPECT_EQ(identifyBytes(index, buffers, source, {false}).record, catalogue.startList[1].get());
 }
@@ -314,7 +314,7 @@ TEST(SearchMatch, IndexAgreesWithTheReferenceOnWindowsSharingTheirBytes) {
     catalogue.headBufferSize = 256;
     catalogue.tailBufferSize = 256;
     CatalogueIndex index(catalogue);
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     for (int fileIndex = 0; fileIndex < 40; ++fileIndex) {
       std::string file;
       for (int length = pick(0, 200); length > 0; --length) {

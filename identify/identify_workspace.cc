@@ -1,10 +1,10 @@
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 
 #include <algorithm>
 
 namespace zeph {
 
-ReadBuffers::ReadBuffers(const FormatCatalogue& catalogue)
+IdentifyWorkspace::IdentifyWorkspace(const FormatCatalogue& catalogue)
     : head(std::max(catalogue.headBufferSize, kMinHeadBufferSize)),
       tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)) {}
 
