@@ -1,7 +1,8 @@
 // The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
 // against 1,000 formats whose magic sits at one offset, over the same files in memory, each
 // through the plain walk and through the candidate index the program uses. Compare the results
-// of one run (the machine is shared): the goal is at most 2x, index against index.
+// of one run (the machine is shared): the goal is at most 2x, index against index. The plain
+// walk searches each format's window by itself, as the reference the index is checked against.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

@@ -47,6 +47,17 @@ std::string entryKey(const PatternRecord& pattern, SearchPass pass) {
   return key;
 }
 
+bool anyWindow(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      for (const PatternRecord& pattern : record->patterns) {
+        if (pattern.searched()) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 // Gathers entries, slots and runs record by record, then builds the automata.
@@ -139,6 +150,8 @@ class SearchIndex::Builder {
 };
 
 SearchIndex::SearchIndex(const FormatCatalogue& catalogue) {
+  // Every index builds one: a catalogue without windows pays for nothing more.
+  if (!anyWindow(catalogue)) return;
   Builder builder(*this);
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     builder.addList(list, catalogue.list(list));
