@@ -28,14 +28,15 @@ struct RunAutomaton::TrieNode {
   std::uint8_t byte = 0;
 };
 
+// Runs are added in sorted order, so the child a run may share is the one added last, which
+// heads the list: no list is walked.
 std::uint32_t RunAutomaton::addChild(std::vector<TrieNode>& trie, std::uint32_t node,
                                      std::uint8_t byte) {
-  for (std::uint32_t child = trie[node].firstChild; child != 0; child = trie[child].nextSibling) {
-    if (trie[child].byte == byte) return child;
-  }
+  std::uint32_t last = trie[node].firstChild;
+  if (last != 0 && trie[last].byte == byte) return last;
   auto child = static_cast<std::uint32_t>(trie.size());
   TrieNode added;
-  added.nextSibling = trie[node].firstChild;
+  added.nextSibling = last;
   added.depth = static_cast<std::uint16_t>(trie[node].depth + 1);
   added.byte = byte;
   trie[node].firstChild = child;
@@ -48,7 +49,15 @@ RunAutomaton::RunAutomaton(std::span<const Run> runs) {
   std::vector<TrieNode> trie(1);
   std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // (node, owner) of each run
   std::size_t shortest = SIZE_MAX;
-  for (const Run& run : runs) {
+  std::vector<const Run*> sorted;
+  sorted.reserve(runs.size());
+  for (const Run& run : runs) sorted.push_back(&run);
+  std::sort(sorted.begin(), sorted.end(), [](const Run* left, const Run* right) {
+    return std::lexicographical_compare(left->bytes.begin(), left->bytes.end(),
+                                        right->bytes.begin(), right->bytes.end());
+  });
+  for (const Run* sortedRun : sorted) {
+    const Run& run = *sortedRun;
     std::uint32_t node = 0;
     for (std::uint8_t byte : run.bytes) node = addChild(trie, node, byte);
     ends.emplace_back(node, run.owner);

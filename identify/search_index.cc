@@ -63,7 +63,16 @@ bool anyWindow(const FormatCatalogue& catalogue) {
 // Gathers entries, slots and runs record by record, then builds the automata.
 class SearchIndex::Builder {
  public:
-  explicit Builder(SearchIndex& index) : index_(index) {}
+  Builder(SearchIndex& index, const FormatCatalogue& catalogue) : index_(index) {
+    // One entry per window at most: the table is never grown on the way.
+    std::size_t windows = 0;
+    for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+      for (const auto& record : catalogue.list(list)) {
+        for (const PatternRecord& pattern : record->patterns) windows += pattern.searched();
+      }
+    }
+    entries_.reserve(windows);
+  }
 
   void addList(AnchorList list, const FormatList& records) {
     ListSlots& slots = index_.lists_[static_cast<std::size_t>(list)];
@@ -152,7 +161,7 @@ class SearchIndex::Builder {
 SearchIndex::SearchIndex(const FormatCatalogue& catalogue) {
   // Every index builds one: a catalogue without windows pays for nothing more.
   if (!anyWindow(catalogue)) return;
-  Builder builder(*this);
+  Builder builder(*this, catalogue);
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     builder.addList(list, catalogue.list(list));
   }

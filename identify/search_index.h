@@ -35,7 +35,9 @@ struct SearchFinds {
 // same bytes) held once as an entry, and for each pass and end an automaton over one run of
 // compared bytes of each alternative: a pass over a window costs time in proportion to its bytes
 // and to the runs found, not to the number of formats. Only where a run occurs is its
-// alternative compared in full, once per entry at most.
+// alternative compared in full, until its entry is found. Alternatives that share their longest
+// run and differ only past a wildcard are still each compared where that run occurs: the one
+// cost that grows with the formats, and only for windows written that way.
 //
 // Built once beside the candidate index from a catalogue that must outlive it; then only read,
 // so threads share it.
