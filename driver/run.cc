@@ -505,7 +505,7 @@ RunEnd Run::scanMasks() {
     return RunEnd::quitAtPager;
   }
   std::int32_t filesFound = scanner.filesFound();
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   PathIdentifier identify = [&](const std::string& path) {
     return identifyFile(index, buffers, path, identifyOptions);
   };
@@ -528,7 +528,7 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
   ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
   Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
   if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   PathIdentifier identify = [&](const std::string& path) {
     return identifyFile(index, buffers, path, identifyOptions);
   };
@@ -551,10 +551,12 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
 }
 
 // One identifier per scanning thread, each with its own buffers; the index is shared.
+// One identifier per scanning thread, each with a workspace of its own; the index, search
+// patterns included, is built once and shared.
 IdentifierMaker Run::identifierMaker(const CatalogueIndex& index) const {
   IdentifyOptions identifyOptions{options_.textDetection};
   return [this, &index, identifyOptions]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
     return [&index, buffers, identifyOptions](const FoundFile& file) {
       return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
     };
@@ -602,7 +604,7 @@ IdentifyResult Run::identifyStandardInput(const CatalogueIndex& index) {
             << " MiB; identified by its first " << (kStandardInputLimit >> 20) << " MiB"
             << std::endl;
   }
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   MemoryByteSource source(
       std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()), input.content.size()));
   return identifyBytes(index, buffers, source, IdentifyOptions{options_.textDetection});

@@ -30,30 +30,49 @@ struct ListWalk {
 // The walk of one file through the lists, and the candidate found so far.
 struct Search {
   FileProbe& probe;
-  ReadBuffers& buffers;
+  IdentifyWorkspace& buffers;
+  // The catalogue's search patterns, when identifying through the index; else each format's
+  // windows are searched apart.
+  const SearchIndex* index = nullptr;
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
-  bool headScanned = false;
-  bool tailScanned = false;
 };
 
-// Looks for the catalogue's search patterns in one pass over the bytes their windows cover, the
-// first time a list needs them: most files are told by a fixed signature declared before any
+// Makes one pass of the search index over the bytes of its end, unless made already for this file.
+void makePass(SearchPass pass, SearchEnd end, Search& search) {
+  SearchScan& scan = search.buffers.search;
+  if (scan.made(pass, end)) return;
+  if (end == SearchEnd::head) search.probe.extendHead(search.index->headReach(pass));
+  scan.make(pass, end, end == SearchEnd::head ? search.probe.head() : search.probe.tail());
+}
+
+// Looks for the first patterns of the catalogue in one pass over the bytes their windows cover,
+// the first time a list needs them: most files are told by a fixed signature declared before any
 // format that begins with a search.
 void scanFor(AnchorList list, Search& search) {
-  SearchScan& scan = search.buffers.search;
-  if (scan.empty()) return;
-  if (!search.headScanned) {
-    search.probe.extendHead(scan.headReach());
-    scan.scanHead(search.probe.head());
-    search.headScanned = true;
-  }
+  if (search.index->empty()) return;
+  makePass(SearchPass::leading, SearchEnd::head, search);
   // The tail is read before the lists that need it are walked.
-  if (list != AnchorList::start && !search.tailScanned) {
-    scan.scanTail(search.probe.tail());
-    search.tailScanned = true;
+  if (list != AnchorList::start) makePass(SearchPass::leading, SearchEnd::tail, search);
+}
+
+// The outcomes of the format's search patterns: the later ones are looked for, all formats' at
+// once, the first time a format that has them is tried, so that trying many such formats costs
+// one pass over their windows rather than one search of each.
+SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, Search& search) {
+  if (search.index == nullptr) return {};
+  SearchScan& scan = search.buffers.search;
+  std::uint8_t missing = scan.missing(walk.list, position);
+  if ((missing & sideBit(SearchPass::later, SearchEnd::head)) != 0) {
+    makePass(SearchPass::later, SearchEnd::head, search);
   }
+  // The start list is walked before the tail is read: its end-anchored windows are not there.
+  if ((missing & sideBit(SearchPass::later, SearchEnd::tail)) != 0 &&
+      walk.list != AnchorList::start) {
+    makePass(SearchPass::later, SearchEnd::tail, search);
+  }
+  return scan.outcomes(walk.list, position);
 }
 
 // The bytes a format with search windows needs when each window is taken at its nearest offset:
@@ -105,8 +124,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
-  const SearchScan& scan = search.buffers.search;
-  SearchOutcomes searched = scan.empty() ? SearchOutcomes{} : scan.outcomes(walk.list, position);
+  SearchOutcomes searched = searchOutcomes(walk, position, search);
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;
@@ -119,7 +137,6 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
   if (walk.index == nullptr) {
-    scanFor(walk.list, search);
     for (std::size_t position = 0; position < walk.formats.size(); ++position) {
       if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
     }
@@ -178,7 +195,8 @@ bool textBehindDoubtfulMagic(const Search& search, const BuiltinDetection& built
   return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
 }
 
-IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource& source,
+IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
+                            IdentifyWorkspace& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
   if (!probe.readFirst()) return kCannotOpen;
@@ -188,7 +206,8 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  Search search{probe, buffers};
+  Search search{probe, buffers, index};
+  if (index != nullptr) buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
@@ -214,7 +233,7 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFile(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                 const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
   if (!file) return notOpened();
@@ -223,7 +242,7 @@ IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                   const platform::DirectoryHandle& directory,
                                   const std::string& name, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
@@ -234,40 +253,40 @@ IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffe
 
 }  // namespace
 
-IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
-                             const IdentifyOptions& options) {
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+                             ByteSource& source, const IdentifyOptions& options) {
   const FormatCatalogue& catalogue = index.catalogue();
   Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
               {catalogue.endList, AnchorList::end, &index.list(AnchorList::end)},
               {catalogue.lastList, AnchorList::last, &index.list(AnchorList::last)}};
-  return identifyWith(lists, buffers, source, options);
+  return identifyWith(lists, &index.search(), buffers, source, options);
 }
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                              ByteSource& source, const IdentifyOptions& options) {
   Lists lists{{catalogue.startList, AnchorList::start},
               {catalogue.endList, AnchorList::end},
               {catalogue.lastList, AnchorList::last}};
-  return identifyWith(lists, buffers, source, options);
+  return identifyWith(lists, nullptr, buffers, source, options);
 }
 
-IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(index, buffers, path, options);
 }
 
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(catalogue, buffers, path, options);
 }
 
-IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(index, buffers, directory, name, options);
 }
 
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(catalogue, buffers, directory, name, options);

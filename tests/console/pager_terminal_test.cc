@@ -41,7 +41,7 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   console.setTitle(kTitleProcessing);
   ConsoleReport report(console, options, catalogue, std::cerr);
   IdentifierMaker makeIdentifier = [] {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue);
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
     return FileIdentifier([buffers](const FoundFile& file) {
       return identifyFileIn(catalogue, *buffers, file.directory, file.name);
     });

@@ -380,7 +380,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   tree_.write("empty", "");
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
   ConsoleReport report(session, options_, catalogue_, errors_);
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   Scanner scanner(
       options_,
       [&](const FoundFile& file) {

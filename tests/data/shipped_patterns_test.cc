@@ -22,7 +22,7 @@
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
@@ -606,7 +606,7 @@ class Shipped {
   // Samples are identified in memory; only their labels name them.
   static IdentifyResult identifyIn(const FormatCatalogue& formats, const std::string&,
                                    const Bytes& sample) {
-    ReadBuffers buffers(formats);
+    IdentifyWorkspace buffers(formats);
     MemoryByteSource source(sample.data);
     return identifyBytes(formats, buffers, source);
   }
@@ -637,7 +637,7 @@ Shipped& shipped() {
 TEST(ShippedPatterns, PatternFilesThemselvesAreText) {
   Shipped& s = shipped();
   ASSERT_EQ(s.errorCount, 0u);
-  ReadBuffers buffers(s.database);
+  IdentifyWorkspace buffers(s.database);
   for (std::string_view name :
        {"main.pat", "documents.pat", "search.pat", "text.pat", "mail.pat"}) {
     SCOPED_TRACE(std::string(name));
@@ -786,7 +786,7 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = s.identify(c.label, c.sample);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
-  ReadBuffers buffers(s.database);
+  IdentifyWorkspace buffers(s.database);
   for (const std::string& path : sampleFiles()) {
     IdentifyResult result = identifyFile(s.database, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);

@@ -176,7 +176,7 @@ struct Outcome {
 Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
   FormatCatalogue catalogue;
   catalogue.headBufferSize = headBufferSize;
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytes.span());
   IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
   return {result.code, result.record};
@@ -550,7 +550,7 @@ TEST(HeaderAnalysis, TextBeginningWithAnExecutableMagicIsText) {
     bytes.text(0, text);
     expectOutcome(identifyBytes(bytes), BuiltinFormat::textFileUnix, kSure);
     FormatCatalogue catalogue;
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     MemoryByteSource source(bytes.span());
     IdentifyResult raw = zeph::identifyBytes(catalogue, buffers, source, {.textDetection = false});
     EXPECT_EQ(raw.code, kDoubtful);

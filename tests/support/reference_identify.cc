@@ -8,6 +8,7 @@
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
+#include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
 #include "identify/text_classification.h"
 
@@ -79,7 +80,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
                                    std::span<const std::uint8_t> bytes,
                                    const IdentifyOptions& options) {
   if (bytes.empty()) return identified(builtinRecord(BuiltinFormat::emptyFile));
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   std::size_t headCount = std::min(bytes.size(), buffers.head.size());
   std::copy_n(bytes.begin(), headCount, buffers.head.begin());
   std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
