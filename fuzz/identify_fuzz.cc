@@ -19,6 +19,7 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
@@ -228,5 +229,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph::ShortSource source = zeph::shortSourceOf(bytes);
     zeph::checkShortResult(identifier->identify(source, {}), source);
   }
+  // The walk identifies through the catalogue's index, which reads the file its own way.
+  static const zeph::CatalogueIndex index(setup.roomy.catalogue);
+  zeph::ShortSource source = zeph::shortSourceOf(bytes);
+  zeph::checkShortResult(zeph::identifyBytes(index, setup.roomy.buffers, source), source);
   return 0;
 }
