@@ -22,6 +22,7 @@ RUNS = 200
 # The runs stop early once this many seconds have passed (a slow build: sanitizers).
 TIME_BUDGET = 15.0
 FEWEST_RUNS = 20
+SKIPPED = 77
 MARKER = "outside-marker"
 PATTERNS = b"""[Sample box]
 extension = .box
@@ -61,11 +62,28 @@ def build(scratch):
     return tree, fifo, pairs
 
 
-def swap_forever(pairs, swaps):
+def renameat2_function():
     libc = ctypes.CDLL(None, use_errno=True)
-    renameat2 = libc.renameat2
-    renameat2.argtypes = [ctypes.c_int, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p,
-                          ctypes.c_uint]
+    renameat2 = getattr(libc, "renameat2", None)
+    if renameat2 is not None:
+        renameat2.argtypes = [ctypes.c_int, ctypes.c_char_p, ctypes.c_int, ctypes.c_char_p,
+                              ctypes.c_uint]
+    return renameat2
+
+
+def exchange_supported(first, second):
+    """Whether the system and the file system can swap two entries (twice: as they were)."""
+    renameat2 = renameat2_function()
+    if renameat2 is None:
+        return False
+    for _ in range(2):
+        if renameat2(AT_FDCWD, first.encode(), AT_FDCWD, second.encode(), RENAME_EXCHANGE) != 0:
+            return False
+    return True
+
+
+def swap_forever(pairs, swaps):
+    renameat2 = renameat2_function()
     encoded = [(a.encode(), b.encode()) for a, b in pairs]
     count = 0
     while True:
@@ -125,6 +143,9 @@ def main():
         environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                            XDG_CACHE_HOME=os.path.join(home, "cache"))
         tree, fifo, pairs = build(scratch)
+        if not exchange_supported(*pairs[0]):
+            print("renameat2(RENAME_EXCHANGE) is not available here")
+            sys.exit(SKIPPED)
         # Once before the swaps: the datafile is written, and the tree as it stands is walked.
         calm = run_once(program, tree, environment)
         if b"inside" not in calm or MARKER.encode() in calm:
