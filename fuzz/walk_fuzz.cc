@@ -5,19 +5,29 @@
 // and checks: both report exactly the same events; those are the events a plain model of the walk
 // expects (so no path outside the tree is ever reported, no link is followed down, every file
 // that is no regular file "can not be opened", and every regular file opens); the files found
-// are the files reported. Everything is removed again.
+// are the files reported. Some regular files trade places with a link to a FIFO just while they
+// are identified (renameat2 with RENAME_EXCHANGE, and back): they "can not be opened", and the
+// FIFO, whose writer waits in its open for a reader, must never be opened at all. Everything is
+// removed again.
+#include <fcntl.h>
 #include <fuzzer/FuzzedDataProvider.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "console/scanner.h"
@@ -43,13 +53,47 @@ void require(bool condition) {
 struct Node {
   enum class Kind { directory, file, link, fifo } kind;
   fs::file_type followed = fs::file_type::none;
+  // A regular file that is a link to the watched FIFO while it is identified.
+  bool swapped = false;
 };
 
 // The tree as built: entries by path relative to its root, directories ending in "/".
 struct Model {
   std::map<std::string, Node> nodes;
   std::vector<std::string> directories{""};
+  // The swapped files by the path the walk reports, with the link they trade places with.
+  std::map<std::string, std::string> swapPartners;
 };
+
+// A FIFO outside every tree, for the whole run, whose writer waits in its open: the open returns
+// only when something opens the FIFO for reading, which nothing may do.
+class FifoWatch {
+ public:
+  FifoWatch() : fifo_(folder_.pathOf("watched-fifo")) {
+    require(::mkfifo(fifo_.c_str(), 0600) == 0);
+    std::thread([this] {
+      for (;;) {
+        int descriptor = ::open(fifo_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor >= 0) ::close(descriptor);
+        ++opened_;
+      }
+    }).detach();
+  }
+
+  const std::string& fifo() const { return fifo_; }
+  int opened() const { return opened_.load(); }
+
+ private:
+  testing::TempDir folder_;
+  std::string fifo_;
+  std::atomic<int> opened_{0};
+};
+
+// Removed at the end of the run; its writer still waits then, on a FIFO nothing can reach.
+FifoWatch& fifoWatch() {
+  static FifoWatch watch;
+  return watch;
+}
 
 // What the report was told, and where it stops the walk.
 class RecordingReport final : public ScanReport {
@@ -96,7 +140,6 @@ class TreeBuilder {
       : tree_(root + "/tree/"), outside_(root + "/outside/"), model_(model) {
     fs::create_directories(outside_ + "escaped-dir");
     std::ofstream(outside_ + "escaped-file") << "escaped\n";
-    ::mkfifo((outside_ + "fifo").c_str(), 0600);
     fs::create_directory(tree_);
   }
 
@@ -120,7 +163,7 @@ class TreeBuilder {
 
  private:
   void addEntry(FuzzedDataProvider& input, const std::string& path) {
-    switch (input.ConsumeIntegralInRange(0, 4)) {
+    switch (input.ConsumeIntegralInRange(0, 5)) {
       case 0:
         addDirectory(path);
         return;
@@ -136,6 +179,9 @@ class TreeBuilder {
         ::mkfifo((tree_ + path).c_str(), 0600);
         model_.nodes[path] = {Node::Kind::fifo};
         return;
+      case 4:
+        addSwapped(path);
+        return;
       default:
         addChain(path, input.ConsumeIntegralInRange(1, kLongestChain));
     }
@@ -145,6 +191,14 @@ class TreeBuilder {
     fs::create_directory(tree_ + path);
     model_.nodes[path] = {Node::Kind::directory};
     model_.directories.push_back(path + "/");
+  }
+
+  void addSwapped(const std::string& path) {
+    std::ofstream(tree_ + path) << "swapped\n";
+    std::string partner = outside_ + "swap-" + std::to_string(model_.swapPartners.size());
+    fs::create_symlink(fifoWatch().fifo(), partner);
+    model_.nodes[path] = {Node::Kind::file, fs::file_type::none, true};
+    model_.swapPartners[tree_ + path] = partner;
   }
 
   // A chain of directories all named alike, one inside the other.
@@ -166,7 +220,7 @@ class TreeBuilder {
       case 1:
         return outside_ + "escaped-file";
       case 2:
-        return outside_ + "fifo";
+        return fifoWatch().fifo();
       case 3:
         return upToRoot + "../outside";
       case 4:
@@ -177,6 +231,10 @@ class TreeBuilder {
         if (model_.nodes.empty()) return ".";
         auto target = model_.nodes.begin();
         std::advance(target, input.ConsumeIntegralInRange<std::size_t>(0, model_.nodes.size() - 1));
+        // The walk lists a link's directory while the pool may hold a file swapped: a link that
+        // led to one, even through another link, would be seen either way.
+        const Node& node = target->second;
+        if (node.swapped || node.kind == Node::Kind::link) return "nowhere";
         return tree_ + target->first;
       }
     }
@@ -234,7 +292,7 @@ class ModelWalk {
       const Node& node = model_.nodes.at(directory + name);
       if (node.followed == fs::file_type::directory) continue;
       if (!platform::matchesMask(name, pattern)) continue;
-      bool opens = node.followed == fs::file_type::regular;
+      bool opens = node.followed == fs::file_type::regular && !node.swapped;
       events_.push_back("F " + tree_ + shownAs + name + '\0' + (opens ? "opened" : "cannot open"));
     }
   }
@@ -269,14 +327,38 @@ struct Walk {
   ScanOutcome outcome = ScanOutcome::completed;
 };
 
-Walk scan(const std::string& tree, const std::vector<std::string>& masks,
-          const ScanOptions& options, int threads, RecordingReport& report) {
+const FormatCatalogue& noFormats() {
   static const FormatCatalogue catalogue;
-  IdentifierMaker makeIdentifier = []() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue);
-    return [buffers](const FoundFile& file) {
-      return identifyFileIn(catalogue, *buffers, file.directory, file.name);
-    };
+  return catalogue;
+}
+
+bool exchange(const std::string& first, const std::string& second) {
+  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// Identifies the file; a swapped one while it is a link to the FIFO. A swap excludes every other
+// identification, so that none sees a file swapped that is not its own.
+IdentifyResult identifyFound(const FoundFile& file, ReadBuffers& buffers, const Model& model) {
+  static std::shared_mutex swapping;
+  const FormatCatalogue& catalogue = noFormats();
+  auto partner = model.swapPartners.find(file.path);
+  if (partner == model.swapPartners.end()) {
+    std::shared_lock<std::shared_mutex> lock(swapping);
+    return identifyFileIn(catalogue, buffers, file.directory, file.name);
+  }
+  std::lock_guard<std::shared_mutex> lock(swapping);
+  require(exchange(file.path, partner->second));
+  IdentifyResult result = identifyFileIn(catalogue, buffers, file.directory, file.name);
+  require(exchange(file.path, partner->second));
+  return result;
+}
+
+Walk scan(const std::string& tree, const Model& model, const std::vector<std::string>& masks,
+          const ScanOptions& options, int threads, RecordingReport& report) {
+  IdentifierMaker makeIdentifier = [&model]() -> FileIdentifier {
+    auto buffers = std::make_shared<ReadBuffers>(noFormats());
+    return
+        [buffers, &model](const FoundFile& file) { return identifyFound(file, *buffers, model); };
   };
   Walk walk;
   if (threads == 1) {
@@ -307,7 +389,7 @@ std::vector<std::string> stoppedAt(std::vector<std::string> events, int stopAtFi
 void check(const std::string& tree, const Model& model, const std::vector<std::string>& masks,
            const ScanOptions& options, int threads, int stopAtFile) {
   RecordingReport oneAtATime(stopAtFile, false);
-  Walk single = scan(tree, masks, options, 1, oneAtATime);
+  Walk single = scan(tree, model, masks, options, 1, oneAtATime);
   std::vector<std::string> expected = ModelWalk(model, tree, options.recursionDepth).walk(masks);
   std::vector<std::string> shown = stoppedAt(expected, stopAtFile);
   require(single.events == shown);
@@ -319,10 +401,11 @@ void check(const std::string& tree, const Model& model, const std::vector<std::s
 
   RecordingReport fullSingle(stopAtFile, true);
   RecordingReport fullPool(stopAtFile, true);
-  Walk again = scan(tree, masks, options, 1, fullSingle);
-  Walk pooled = scan(tree, masks, options, threads, fullPool);
+  Walk again = scan(tree, model, masks, options, 1, fullSingle);
+  Walk pooled = scan(tree, model, masks, options, threads, fullPool);
   require(pooled.events == again.events);
   require(pooled.filesFound == again.filesFound && pooled.outcome == again.outcome);
+  require(fifoWatch().opened() == 0);
 }
 
 }  // namespace
