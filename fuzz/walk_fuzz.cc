@@ -338,7 +338,7 @@ bool exchange(const std::string& first, const std::string& second) {
 
 // Identifies the file; a swapped one while it is a link to the FIFO. A swap excludes every other
 // identification, so that none sees a file swapped that is not its own.
-IdentifyResult identifyFound(const FoundFile& file, ReadBuffers& buffers, const Model& model) {
+IdentifyResult identifyFound(const FoundFile& file, IdentifyWorkspace& buffers, const Model& model) {
   static std::shared_mutex swapping;
   const FormatCatalogue& catalogue = noFormats();
   auto partner = model.swapPartners.find(file.path);
@@ -356,7 +356,7 @@ IdentifyResult identifyFound(const FoundFile& file, ReadBuffers& buffers, const 
 Walk scan(const std::string& tree, const Model& model, const std::vector<std::string>& masks,
           const ScanOptions& options, int threads, RecordingReport& report) {
   IdentifierMaker makeIdentifier = [&model]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(noFormats());
+    auto buffers = std::make_shared<IdentifyWorkspace>(noFormats());
     return
         [buffers, &model](const FoundFile& file) { return identifyFound(file, *buffers, model); };
   };

@@ -535,7 +535,7 @@ TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
     bytes.resize(1124).u16(0x02, 100).u16(0x04, 3);
     FormatCatalogue catalogue;
     catalogue.headBufferSize = 128;
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     FailingPastSource source(bytes.span(), kNewHeader);
     IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
     EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
