@@ -43,24 +43,24 @@ class BenchDatafile {
  public:
   BenchDatafile() {
     directory_.write("main.pat", "#include \"more.pat\"\n");
-    FormatCatalogue database;
+    FormatCatalogue catalogue;
     for (int group = 0; group < 20; ++group) {
-      database.findOrAddGroup("Group " + std::to_string(group), static_cast<std::int16_t>(group));
+      catalogue.findOrAddGroup("Group " + std::to_string(group), static_cast<std::int16_t>(group));
     }
-    database.addSourceFile("main.pat",
-                           platform::lastWriteTime(directory() + "main.pat").value_or(0));
+    catalogue.addSourceFile("main.pat",
+                            platform::lastWriteTime(directory() + "main.pat").value_or(0));
     for (int index = 0; index < kFormatCount; ++index) {
-      auto group = static_cast<std::uint8_t>(index % database.groups.size());
+      auto group = static_cast<std::uint8_t>(index % catalogue.groups.size());
       AnchorList list = index % 10 == 0  ? AnchorList::last
                         : index % 4 == 0 ? AnchorList::end
                                          : AnchorList::start;
       auto record = benchRecord(index, group, list == AnchorList::end);
       record->inLastList = list == AnchorList::last;
-      database.appendFormat(list, std::move(record));
+      catalogue.appendFormat(list, std::move(record));
     }
-    database.headBufferSize = 256;
-    database.tailBufferSize = 32;
-    ok_ = saveDatafile(database, directory(), "zeph.ptt");
+    catalogue.headBufferSize = 256;
+    catalogue.tailBufferSize = 32;
+    ok_ = saveDatafile(catalogue, directory(), "zeph.ptt");
     size_ = ok_ ? std::filesystem::file_size(directory_.pathOf("zeph.ptt")) : 0;
   }
 

@@ -98,12 +98,12 @@ std::unique_ptr<FormatRecord> randomFormat(int index, std::mt19937& random) {
   return format;
 }
 
-void fillWithFormats(FormatCatalogue& database, int count) {
+void fillWithFormats(FormatCatalogue& catalogue, int count) {
   std::mt19937 random(7);
   for (int index = 0; index < count; ++index) {
     auto format = randomFormat(index, random);
     AnchorList list = format->tailExtent > 0 ? AnchorList::end : AnchorList::start;
-    database.appendFormat(list, std::move(format));
+    catalogue.appendFormat(list, std::move(format));
   }
 }
 
@@ -131,12 +131,12 @@ const GeneratedFiles& generatedFiles() {
 
 void BM_IdentifyGeneratedFiles(benchmark::State& state) {
   const auto& paths = generatedFiles().paths();
-  FormatCatalogue database;
-  fillWithFormats(database, static_cast<int>(state.range(0)));
-  IdentifyWorkspace buffers(database);
+  FormatCatalogue catalogue;
+  fillWithFormats(catalogue, static_cast<int>(state.range(0)));
+  IdentifyWorkspace buffers(catalogue);
   for (auto _ : state) {
     for (const std::string& path : paths) {
-      benchmark::DoNotOptimize(identifyFile(database, buffers, path));
+      benchmark::DoNotOptimize(identifyFile(catalogue, buffers, path));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
@@ -144,17 +144,17 @@ void BM_IdentifyGeneratedFiles(benchmark::State& state) {
 BENCHMARK(BM_IdentifyGeneratedFiles)->Arg(0)->Arg(100)->Unit(benchmark::kMillisecond);
 
 void BM_MatchTenThousandFormats(benchmark::State& state) {
-  FormatCatalogue database;
-  fillWithFormats(database, kPatternFormats);
+  FormatCatalogue catalogue;
+  fillWithFormats(catalogue, kPatternFormats);
   std::mt19937 random(3);
-  IdentifyWorkspace buffers(database);
+  IdentifyWorkspace buffers(catalogue);
   std::vector<std::uint8_t>& head = buffers.head;
   std::vector<std::uint8_t>& tail = buffers.tail;
   for (auto& byte : head) byte = static_cast<std::uint8_t>(random());
   for (auto& byte : tail) byte = static_cast<std::uint8_t>(random());
   for (auto _ : state) {
     int matches = 0;
-    for (const auto* list : {&database.startList, &database.endList}) {
+    for (const auto* list : {&catalogue.startList, &catalogue.endList}) {
       for (const auto& format : *list) {
         matches += matchFormat(*format, head, tail) != MatchResult::noMatch;
       }
@@ -166,11 +166,11 @@ void BM_MatchTenThousandFormats(benchmark::State& state) {
 BENCHMARK(BM_MatchTenThousandFormats)->Unit(benchmark::kMicrosecond);
 
 void BM_IdentifyOneFileAgainstTenThousandFormats(benchmark::State& state) {
-  FormatCatalogue database;
-  fillWithFormats(database, kPatternFormats);
-  IdentifyWorkspace buffers(database);
+  FormatCatalogue catalogue;
+  fillWithFormats(catalogue, kPatternFormats);
+  IdentifyWorkspace buffers(catalogue);
   const std::string& path = generatedFiles().paths()[1];  // binary data: nothing matches
-  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(database, buffers, path));
+  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(catalogue, buffers, path));
 }
 BENCHMARK(BM_IdentifyOneFileAgainstTenThousandFormats)->Unit(benchmark::kMicrosecond);
 

@@ -52,14 +52,14 @@ const std::string& collectionDirectory() {
 void compileTenThousandFormats(benchmark::State& state) {
   const std::string& directory = collectionDirectory();
   for (auto _ : state) {
-    FormatCatalogue database;
-    PatternCompiler compiler(database, directory);
+    FormatCatalogue catalogue;
+    PatternCompiler compiler(catalogue, directory);
     compiler.compileFile("main.pat");
-    if (compiler.errorCount() != 0 || database.formatCount() != kFormats) {
+    if (compiler.errorCount() != 0 || catalogue.formatCount() != kFormats) {
       state.SkipWithError("the generated collection did not compile cleanly");
       break;
     }
-    benchmark::DoNotOptimize(database.headBufferSize);
+    benchmark::DoNotOptimize(catalogue.headBufferSize);
   }
   state.SetItemsProcessed(state.iterations() * kFormats);
 }

@@ -2,8 +2,8 @@
 // not grow with the number of files when they are spread over directories, since nothing is
 // collected across directories.
 
-#include <iostream>
 #include <benchmark/benchmark.h>
+#include <iostream>
 
 #include <cstddef>
 #include <cstdlib>
@@ -92,8 +92,8 @@ void BM_ScanTree(benchmark::State& state) {
   int files = static_cast<int>(state.range(0));
   fs::path saved = fs::current_path();
   fs::current_path(treeWithFiles(files));
-  zeph::FormatCatalogue database;
-  zeph::IdentifyWorkspace buffers(database);
+  zeph::FormatCatalogue catalogue;
+  zeph::IdentifyWorkspace buffers(catalogue);
   zeph::ScanOptions options;
   options.recursionDepth = 0;
   NullBuffer nothing;
@@ -102,11 +102,11 @@ void BM_ScanTree(benchmark::State& state) {
   const std::vector<std::string> masks{"*"};
   std::size_t peak = 0;
   for (auto _ : state) {
-    zeph::ConsoleReport report(session, options, database, std::cerr);
+    zeph::ConsoleReport report(session, options, catalogue, std::cerr);
     zeph::Scanner scanner(
         options,
         [&](const zeph::FoundFile& file) {
-          return zeph::identifyFileIn(database, buffers, file.directory, file.name);
+          return zeph::identifyFileIn(catalogue, buffers, file.directory, file.name);
         },
         report);
     liveBytes = 0;

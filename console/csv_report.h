@@ -38,7 +38,4 @@ class CsvReport final : public ScanReport {
   bool headerWritten_ = false;
 };
 
-// One field as RFC 4180 writes it.
-std::string csvField(std::string_view text);
-
 }  // namespace zeph

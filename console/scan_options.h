@@ -53,6 +53,9 @@ struct ScanOptions {
   bool namesByPath = false;
   // Text lines hold the result text alone.
   bool brief = false;
+
+  // Every field takes part, so a switch whose rule stops setting its field fails the table test.
+  bool operator==(const ScanOptions&) const = default;
 };
 
 // Whether the output is records for a program, which leave standard output to the records alone.

@@ -24,6 +24,7 @@
 #include "driver/install_layout.h"
 #include "driver/switches.h"
 #include "driver/usage_text.h"
+#include "driver/version.h"
 #include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
@@ -37,7 +38,6 @@ namespace zeph {
 
 namespace {
 
-constexpr std::string_view kVersionLine = "Zephyra version 1.26";
 constexpr std::string_view kAboutLine = "Tells what kind of file each file is, by its contents.";
 constexpr char kConfigFileName[] = "zeph.cfg";
 // After it every argument is a file mask, even one that begins with "/" (an absolute path).

@@ -106,8 +106,9 @@ inline constexpr std::size_t kBlockHeaderSize = 8;
 inline constexpr std::size_t kPatternEntryHeaderSize = 7;
 // The smallest record a file can hold: a header and one pattern of one byte.
 inline constexpr std::size_t kMinStoredRecordSize = kRecordHeaderSize + kPatternEntryHeaderSize + 1;
-// The largest datafile read at all: over two thousand times what the shipped catalogue takes
-// (about 7 KB). A bigger file is refused from its size alone, without reading it.
+// The largest datafile read at all, far beyond what a real catalogue takes (the shipped one
+// holds a few hundred formats in under 100 KB). A bigger file is refused from its size alone,
+// without reading it.
 inline constexpr std::uint64_t kMaxDatafileSize = std::uint64_t{16} << 20;
 
 // The block tags: four ASCII characters read as a little-endian 32-bit word.

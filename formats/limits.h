@@ -10,7 +10,7 @@ namespace zeph {
 
 // Patterns a format may declare.
 inline constexpr int kMaxPatterns = 8;
-// Largest declared size of a pattern; an encoded body, its 4 header bytes included, stays below.
+// Largest declared size of a pattern.
 inline constexpr std::size_t kMaxPatternSize = 4096;
 // Largest offset magnitude, and the farthest byte a start-anchored pattern may reach.
 inline constexpr std::int32_t kMaxPatternOffset = 65535;

@@ -69,42 +69,42 @@ class Workspace {
 
  private:
   std::string buildSeed() const {
-    FormatCatalogue database;
-    database.findOrAddGroup("Images", 14);
-    database.findOrAddGroup("Archives", 12);
-    database.addSourceFile("main.pat",
-                           platform::lastWriteTime(directory() + "main.pat").value_or(0));
-    database.addSourceFile("gone.pat", 1);
-    database.appendFormat(AnchorList::start, seedRecord("Gif", 2, 0, "GIF87aGIF89a", 6));
-    database.appendFormat(AnchorList::start, seedRecord("Far", 0, 300, "x", 1));
-    database.appendFormat(AnchorList::end, seedRecord("Trailer", 3, -8, "ENDEND", 3));
+    FormatCatalogue catalogue;
+    catalogue.findOrAddGroup("Images", 14);
+    catalogue.findOrAddGroup("Archives", 12);
+    catalogue.addSourceFile("main.pat",
+                            platform::lastWriteTime(directory() + "main.pat").value_or(0));
+    catalogue.addSourceFile("gone.pat", 1);
+    catalogue.appendFormat(AnchorList::start, seedRecord("Gif", 2, 0, "GIF87aGIF89a", 6));
+    catalogue.appendFormat(AnchorList::start, seedRecord("Far", 0, 300, "x", 1));
+    catalogue.appendFormat(AnchorList::end, seedRecord("Trailer", 3, -8, "ENDEND", 3));
     auto last = seedRecord("Late", 1, 2, "PK", 2);
     last->inLastList = true;
-    database.appendFormat(AnchorList::last, std::move(last));
-    database.headBufferSize = 512;
-    database.tailBufferSize = 32;
-    if (!saveDatafile(database, directory(), kDatafileName)) return {};
+    catalogue.appendFormat(AnchorList::last, std::move(last));
+    catalogue.headBufferSize = 512;
+    catalogue.tailBufferSize = 32;
+    if (!saveDatafile(catalogue, directory(), kDatafileName)) return {};
     return read(kDatafileName);
   }
 
   // Windows from either end and wildcards, in every list.
   std::string buildSearchSeed() const {
-    FormatCatalogue database;
-    database.findOrAddGroup("Documents", 14);
+    FormatCatalogue catalogue;
+    catalogue.findOrAddGroup("Documents", 14);
     auto compiled = [](const char* name, std::initializer_list<const char*> lines) {
       auto record = std::make_unique<FormatRecord>(name, ".s", 2);
       for (const char* line : lines) parsePropertyLine(*record, line);
       return record;
     };
-    database.appendFormat(AnchorList::start,
-                          compiled("Pdf", {"0..100:5 = \"%PDF-\"", "2:2 = 41 ?? | ?? 42"}));
-    database.appendFormat(AnchorList::end, compiled("Eof", {"-40..-5:5 = \"%%EOF\"", "0:1 = 25"}));
+    catalogue.appendFormat(AnchorList::start,
+                           compiled("Pdf", {"0..100:5 = \"%PDF-\"", "2:2 = 41 ?? | ?? 42"}));
+    catalogue.appendFormat(AnchorList::end, compiled("Eof", {"-40..-5:5 = \"%%EOF\"", "0:1 = 25"}));
     auto last = compiled("Late", {"3..9:3 = 3C ?? 3E", "-9..-1:1 = 0A"});
     last->inLastList = true;
-    database.appendFormat(AnchorList::last, std::move(last));
-    database.headBufferSize = 128;
-    database.tailBufferSize = 64;
-    if (!saveDatafile(database, directory(), kDatafileName)) return {};
+    catalogue.appendFormat(AnchorList::last, std::move(last));
+    catalogue.headBufferSize = 128;
+    catalogue.tailBufferSize = 64;
+    if (!saveDatafile(catalogue, directory(), kDatafileName)) return {};
     return read(kDatafileName);
   }
 
@@ -138,16 +138,17 @@ std::string datafileBytes(const std::uint8_t* data, std::size_t size) {
   return bytes;
 }
 
-void checkAccepted(const FormatCatalogue& database) {
-  std::string problem = findInvariantViolation(database);
+void checkAccepted(const FormatCatalogue& catalogue) {
+  std::string problem = findInvariantViolation(catalogue);
   if (!problem.empty()) fail("accepted a catalogue that breaks an invariant: " + problem);
-  if (!database.sourceFiles.empty()) fail("source files kept after a load");
-  if (database.headBufferSize > kMaxBufferSize || database.tailBufferSize > kMaxBufferSize) {
+  if (!catalogue.sourceFiles.empty()) fail("source files kept after a load");
+  if (catalogue.headBufferSize > kMaxBufferSize || catalogue.tailBufferSize > kMaxBufferSize) {
     fail("buffer size above the limit");
   }
   // What was accepted must survive its own round trip unchanged.
   const std::string directory = workspace().directory();
-  if (!saveDatafile(database, directory, "again.ptt")) fail("could not save an accepted catalogue");
+  if (!saveDatafile(catalogue, directory, "again.ptt"))
+    fail("could not save an accepted catalogue");
   DatafileLoad reloaded = loadDatafile(directory, "again.ptt", true);
   if (!reloaded.catalogue) fail("a saved catalogue did not load");
   if (!saveDatafile(*reloaded.catalogue, directory, "again2.ptt")) {

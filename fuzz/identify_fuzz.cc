@@ -33,7 +33,7 @@ struct Pattern {
   std::vector<std::string_view> alternatives;
 };
 
-void addFormat(FormatCatalogue& database, AnchorList list, std::string_view name,
+void addFormat(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
                const std::vector<Pattern>& patterns, std::uint8_t optionalCount) {
   auto format = std::make_unique<FormatRecord>(name, ".f", 0);
   for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
@@ -56,42 +56,43 @@ void addFormat(FormatCatalogue& database, AnchorList list, std::string_view name
   }
   format->patternCount = static_cast<std::uint8_t>(patterns.size());
   format->optionalCount = optionalCount;
-  database.headBufferSize = std::max<std::uint32_t>(database.headBufferSize, format->headExtent);
-  database.tailBufferSize = std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent);
-  database.appendFormat(list, std::move(format));
+  catalogue.headBufferSize = std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent);
+  catalogue.tailBufferSize = std::max<std::uint32_t>(catalogue.tailBufferSize, format->tailExtent);
+  catalogue.appendFormat(list, std::move(format));
 }
 
 // A format compiled from property lines, for windows and wildcards.
-void addCompiled(FormatCatalogue& database, AnchorList list, std::string_view name,
+void addCompiled(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
                  std::initializer_list<std::string_view> lines) {
   auto format = std::make_unique<FormatRecord>(name, ".s", 0);
   for (std::string_view line : lines) parsePropertyLine(*format, line);
   format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
   format->inLastList = list == AnchorList::last;
-  database.headBufferSize = std::max<std::uint32_t>(database.headBufferSize, format->headExtent);
-  database.tailBufferSize = std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent);
-  database.appendFormat(list, std::move(format));
+  catalogue.headBufferSize = std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent);
+  catalogue.tailBufferSize = std::max<std::uint32_t>(catalogue.tailBufferSize, format->tailExtent);
+  catalogue.appendFormat(list, std::move(format));
 }
 
-void addSearchFormats(FormatCatalogue& database) {
-  addCompiled(database, AnchorList::start, "Pdf", {"1..300:5 = \"%PDF-\"", "0..40:2 = 0A ??"});
-  addCompiled(database, AnchorList::start, "Wild", {"0..20:4 = ?? 45 ?? 46 | 47 48 ??+"});
-  addCompiled(database, AnchorList::end, "Eof", {"-60..-5:5 = \"%%EOF\"", "-3..-1:1 = 0A"});
-  addCompiled(database, AnchorList::last, "Svg", {"0..200:4 = \"<svg\"", "-20..-6:6 = \"</svg>\""});
+void addSearchFormats(FormatCatalogue& catalogue) {
+  addCompiled(catalogue, AnchorList::start, "Pdf", {"1..300:5 = \"%PDF-\"", "0..40:2 = 0A ??"});
+  addCompiled(catalogue, AnchorList::start, "Wild", {"0..20:4 = ?? 45 ?? 46 | 47 48 ??+"});
+  addCompiled(catalogue, AnchorList::end, "Eof", {"-60..-5:5 = \"%%EOF\"", "-3..-1:1 = 0A"});
+  addCompiled(catalogue, AnchorList::last, "Svg",
+              {"0..200:4 = \"<svg\"", "-20..-6:6 = \"</svg>\""});
 }
 
-void addFormats(FormatCatalogue& database) {
+void addFormats(FormatCatalogue& catalogue) {
   using namespace std::string_view_literals;
-  addSearchFormats(database);
-  addFormat(database, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
-  addFormat(database, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
-  addFormat(database, AnchorList::start, "Deep", {{300, {"DEEP"sv}}}, 0);
-  addFormat(database, AnchorList::end, "Trailer", {{0, {"T"sv}}, {-4, {"TEND"sv}}}, 1);
-  addFormat(database, AnchorList::end, "Overhang", {{-2, {"ab\0\0"sv}}}, 0);
-  addFormat(database, AnchorList::end, "Far end", {{-200, {"FAR"sv}}, {-1, {"!"sv}}}, 1);
-  addFormat(database, AnchorList::last, "Mixed",
+  addSearchFormats(catalogue);
+  addFormat(catalogue, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
+  addFormat(catalogue, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
+  addFormat(catalogue, AnchorList::start, "Deep", {{300, {"DEEP"sv}}}, 0);
+  addFormat(catalogue, AnchorList::end, "Trailer", {{0, {"T"sv}}, {-4, {"TEND"sv}}}, 1);
+  addFormat(catalogue, AnchorList::end, "Overhang", {{-2, {"ab\0\0"sv}}}, 0);
+  addFormat(catalogue, AnchorList::end, "Far end", {{-200, {"FAR"sv}}, {-1, {"!"sv}}}, 1);
+  addFormat(catalogue, AnchorList::last, "Mixed",
             {{0, {"M"sv, "Z"sv}}, {1, {"Z"sv}}, {-1, {"\n"sv}}, {2, {"\x90\x90"sv}}}, 2);
-  addFormat(database, AnchorList::last, "Any MZ", {{0, {"MZ"sv}}, {0x3C, {"\x80"sv}}}, 1);
+  addFormat(catalogue, AnchorList::last, "Any MZ", {{0, {"MZ"sv}}, {0x3C, {"\x80"sv}}}, 1);
 }
 
 // A catalogue with buffers of its own.

@@ -57,11 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view input(reinterpret_cast<const char*>(data), size);
   writeParts(input);
 
-  zeph::FormatCatalogue database;
-  zeph::PatternCompiler compiler(database, workDirectory().path() + "/");
+  zeph::FormatCatalogue catalogue;
+  zeph::PatternCompiler compiler(catalogue, workDirectory().path() + "/");
   compiler.compileFile("main.pat");
   if (compiler.errorCount() != 0) return 0;
-  std::string fault = zeph::findCompiledInvariantViolation(database);
+  std::string fault = zeph::findCompiledInvariantViolation(catalogue);
   if (!fault.empty()) {
     std::fprintf(stderr, "broken invariant: %s\n", fault.c_str());
     std::abort();

@@ -14,7 +14,7 @@ enum class IdentifyCode : int {
   questionable = 2,
 };
 
-// What identification found for one file. `record` points into the database or the built-in
+// What identification found for one file. `record` points into the catalogue or the built-in
 // catalogue (it owns nothing) and is set exactly for `identified` and `questionable`.
 struct IdentifyResult {
   IdentifyCode code = IdentifyCode::unknownFormat;

@@ -37,8 +37,6 @@ class InputFile {
   std::size_t read(std::span<std::uint8_t> buffer);
   // Whether a read stopped on an error rather than at the end of the file.
   bool readFailed() const { return readFailed_; }
-  // Moves the position, counted from the start of the file.
-  bool seek(std::uint64_t position);
   // Reads up to `buffer.size()` bytes from `position` without moving the file's position;
   // returns how many arrived (fewer only at the end of the file), or nothing when a read fails.
   std::optional<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> buffer);

@@ -183,10 +183,6 @@ std::size_t InputFile::read(std::span<std::uint8_t> buffer) {
   return total;
 }
 
-bool InputFile::seek(std::uint64_t position) {
-  return ::lseek(descriptor_, static_cast<off_t>(position), SEEK_SET) >= 0;
-}
-
 std::optional<std::size_t> InputFile::readAt(std::uint64_t position,
                                              std::span<std::uint8_t> buffer) {
   std::size_t total = 0;

@@ -593,14 +593,14 @@ constexpr const char* kShippedDirectory = ZEPH_SOURCE_DIR "/data/patterns/";
 class Shipped {
  public:
   Shipped() {
-    PatternCompiler compiler(database, kShippedDirectory, &diagnostics);
+    PatternCompiler compiler(catalogue, kShippedDirectory, &diagnostics);
     opened = compiler.compileFile("main.pat");
     errorCount = compiler.errorCount();
     warningCount = compiler.warningCount();
   }
 
   IdentifyResult identify(const std::string& fileName, const Bytes& sample) {
-    return identifyIn(database, fileName, sample);
+    return identifyIn(catalogue, fileName, sample);
   }
 
   // Samples are identified in memory; only their labels name them.
@@ -613,14 +613,14 @@ class Shipped {
 
   bool isShipped(const FormatRecord* record) const {
     for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-      for (const auto& format : database.list(which)) {
+      for (const auto& format : catalogue.list(which)) {
         if (format.get() == record) return true;
       }
     }
     return false;
   }
 
-  FormatCatalogue database;
+  FormatCatalogue catalogue;
   std::ostringstream diagnostics;
   bool opened = false;
   std::uint32_t errorCount = 0;
@@ -637,12 +637,12 @@ Shipped& shipped() {
 TEST(ShippedPatterns, PatternFilesThemselvesAreText) {
   Shipped& s = shipped();
   ASSERT_EQ(s.errorCount, 0u);
-  IdentifyWorkspace buffers(s.database);
+  IdentifyWorkspace buffers(s.catalogue);
   for (std::string_view name :
        {"main.pat", "documents.pat", "search.pat", "text.pat", "mail.pat"}) {
     SCOPED_TRACE(std::string(name));
     IdentifyResult result =
-        identifyFile(s.database, buffers, kShippedDirectory + std::string(name));
+        identifyFile(s.catalogue, buffers, kShippedDirectory + std::string(name));
     EXPECT_EQ(result.code, IdentifyCode::identified);
     ASSERT_NE(result.record, nullptr);
     EXPECT_EQ(result.record->nameText(), "Text file (UNIX format)");
@@ -655,7 +655,7 @@ TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   EXPECT_EQ(s.diagnostics.str(), "");
   EXPECT_EQ(s.errorCount, 0u);
   EXPECT_EQ(s.warningCount, 0u);
-  EXPECT_GE(s.database.formatCount(), 40u);
+  EXPECT_GE(s.catalogue.formatCount(), 40u);
 }
 
 // An installed main.pat is the system's: its own words must send users to their own file.
@@ -672,11 +672,11 @@ TEST(ShippedPatterns, MainFileSendsUsersToTheirOwnPatternFile) {
 TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
   Shipped& s = shipped();
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& format : s.database.list(which)) {
+    for (const auto& format : s.catalogue.list(which)) {
       SCOPED_TRACE(std::string(format->nameText()));
       EXPECT_FALSE(format->nameText().empty());
-      ASSERT_LT(format->group, s.database.groups.size());
-      EXPECT_FALSE(s.database.groups[format->group].nameText().empty());
+      ASSERT_LT(format->group, s.catalogue.groups.size());
+      EXPECT_FALSE(s.catalogue.groups[format->group].nameText().empty());
     }
   }
 }
@@ -686,7 +686,7 @@ TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
 TEST(ShippedPatterns, EveryFormatHasAMimeType) {
   Shipped& s = shipped();
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& format : s.database.list(which)) {
+    for (const auto& format : s.catalogue.list(which)) {
       SCOPED_TRACE(std::string(format->nameText()));
       EXPECT_TRUE(isCanonicalMimeType(format->mime)) << format->mime;
     }
@@ -701,7 +701,7 @@ TEST(ShippedPatterns, GroupColours) {
   for (const auto& [name, attribute] : expected) {
     SCOPED_TRACE(std::string(name));
     bool found = false;
-    for (const FormatGroup& group : s.database.groups) {
+    for (const FormatGroup& group : s.catalogue.groups) {
       if (group.nameText() != name) continue;
       found = true;
       EXPECT_EQ(group.attribute, attribute);
@@ -713,7 +713,7 @@ TEST(ShippedPatterns, GroupColours) {
 // Weak signatures must sit in the list tried last, so any stronger format wins over them.
 TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   std::multiset<std::string_view> last;
-  for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
+  for (const auto& format : shipped().catalogue.lastList) last.insert(format->nameText());
   const std::multiset<std::string_view> expected = {"Windows icon",
                                                     "Windows cursor",
                                                     "MP3 audio",
@@ -751,8 +751,8 @@ TEST_P(ShippedSample, IsIdentified) {
   ASSERT_NE(result.record, nullptr);
   EXPECT_EQ(result.record->nameText(), c.name);
   EXPECT_EQ(result.record->extensionText(), c.extension);
-  ASSERT_LT(result.record->group, s.database.groups.size());
-  EXPECT_EQ(s.database.groups[result.record->group].nameText(), c.group);
+  ASSERT_LT(result.record->group, s.catalogue.groups.size());
+  EXPECT_EQ(s.catalogue.groups[result.record->group].nameText(), c.group);
   // Results of the built-in classification carry no group name; shipped formats all do.
   EXPECT_EQ(s.isShipped(result.record), !c.group.empty());
 }
@@ -786,13 +786,13 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = s.identify(c.label, c.sample);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
-  IdentifyWorkspace buffers(s.database);
+  IdentifyWorkspace buffers(s.catalogue);
   for (const std::string& path : sampleFiles()) {
-    IdentifyResult result = identifyFile(s.database, buffers, path);
+    IdentifyResult result = identifyFile(s.catalogue, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& format : s.database.list(which)) {
+    for (const auto& format : s.catalogue.list(which)) {
       EXPECT_TRUE(recognised.count(format.get()) != 0)
           << "no sample for \"" << format->nameText() << "\"";
     }
@@ -813,9 +813,9 @@ TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
   DatafileLoad load = loadDatafile(scratch, "zeph.ptt", false);
   ASSERT_TRUE(load.catalogue.has_value());
   const FormatCatalogue& loaded = *load.catalogue;
-  EXPECT_EQ(loaded.formatCount(), s.database.formatCount());
-  EXPECT_EQ(loaded.headBufferSize, s.database.headBufferSize);
-  EXPECT_EQ(loaded.tailBufferSize, s.database.tailBufferSize);
+  EXPECT_EQ(loaded.formatCount(), s.catalogue.formatCount());
+  EXPECT_EQ(loaded.headBufferSize, s.catalogue.headBufferSize);
+  EXPECT_EQ(loaded.tailBufferSize, s.catalogue.tailBufferSize);
   for (const ShippedCase& c : allCases()) {
     SCOPED_TRACE(c.label);
     IdentifyResult expected = s.identify(c.label, c.sample);
@@ -825,9 +825,9 @@ TEST(ShippedPatterns, DatafileRoundTripIdentifiesAlike) {
     EXPECT_EQ(actual.record->nameText(), expected.record->nameText());
     EXPECT_EQ(actual.record->extensionText(), expected.record->extensionText());
     EXPECT_EQ(loaded.groups[actual.record->group].nameText(),
-              s.database.groups[expected.record->group].nameText());
+              s.catalogue.groups[expected.record->group].nameText());
     EXPECT_EQ(loaded.groups[actual.record->group].attribute,
-              s.database.groups[expected.record->group].attribute);
+              s.catalogue.groups[expected.record->group].attribute);
   }
 }
 

@@ -1,13 +1,24 @@
 #!/usr/bin/env bash
 # The man page: groff finds no problem in it, man renders it, every switch the program's own
 # usage text lists has an entry of its own, and its pattern-file example works as it says.
-#   man_page_test.sh MAN_PAGE ZEPH_BINARY
+#   man_page_test.sh MAN_PAGE ZEPH_BINARY VERSION
 set -euo pipefail
 page=$1
 zeph=$2
+version=$3
 for tool in groff man; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: run scripts/install-deps"; exit 1; }
 done
+
+# Both pages and the package's changelog name the project's version, which is written only in
+# CMakeLists.txt.
+pages=$(dirname "$page")
+for man in "$page" "$pages/zeph-check-patterns.1"; do
+  grep -q "^\.TH .* \"zeph $version\" " "$man" || { echo "$man: .TH does not name zeph $version"; exit 1; }
+done
+grep -qF '"Zephyra version '"$version"'"' "$page" || { echo "$page: --version not quoted as $version"; exit 1; }
+head -1 "$pages/../data/debian/changelog" | grep -qF "zeph ($version)" ||
+  { echo "data/debian/changelog does not begin with version $version"; exit 1; }
 
 warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "groff failed: $warnings"; exit 1; }
 [ -z "$warnings" ] || { echo "groff reports:"; echo "$warnings"; exit 1; }

@@ -17,7 +17,7 @@ extension = .smp
 0:4 = "SMPL"
 """
 
-BANNER = b"Zephyra version 1.26\n"
+BANNER = b""  # "Zephyra version X.Y\n", X.Y given on the command line
 SAMPLE = b"Sample format (.smp)"
 TEXT = b"Text file (UNIX format)"
 HELP_TAIL = b"see zeph --help)\n"
@@ -72,7 +72,9 @@ def lines(*pairs, width=22):
 
 
 def main():
+    global BANNER
     zeph = sys.argv[1]
+    BANNER = b"Zephyra version " + sys.argv[2].encode() + b"\n"
     with tempfile.TemporaryDirectory() as scratch:
         program_dir = os.path.join(scratch, "bin")
         work = os.path.join(scratch, "work")

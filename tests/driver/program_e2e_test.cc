@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/version.h"
 #include "support/pty_harness.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -50,7 +51,7 @@ const std::string kUsage =
     "\n";
 
 // The banner with its free second line replaced, so transcripts compare byte for byte otherwise.
-const std::string kBanner = "Zephyra version 1.26\n<about>\n\n";
+const std::string kBanner = std::string(kVersionLine) + "\n<about>\n\n";
 const std::string kCompiledClean =
     "Reading datafile... \nParsing patterns...\n0 error(s), 0 warning(s).\nDone. ";
 
@@ -155,7 +156,7 @@ TEST_F(ProgramRunTest, GnuHelpAndVersionWinWhereverTheyStand) {
     std::vector<std::string> arguments;
     bool help;
   };
-  const std::string kVersionOnly = "Zephyra version 1.26\n";
+  const std::string kVersionOnly = std::string(kVersionLine) + "\n";
   const Case cases[] = {
       {{"--help"}, true},        {{"-h"}, true},           {{"-h", "/x", "*"}, true},
       {{"*", "--help"}, true},   {{"--version"}, false},   {{"-V"}, false},

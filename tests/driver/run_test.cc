@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/version.h"
 #include "support/current_directory_guard.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -137,14 +138,9 @@ TEST_F(RunTest, RecordModesKeepStandardOutputForRecords) {
       "\"extension\":\".sdoc\",\"group\":\"Docs\",\"text\":\"Sample document (.sdoc)\","
       "\"mime\":\"application/octet-stream\"}\n";
   const std::string csvHeader = "path,result,format,extension,group,text,mime\r\n";
+  const std::string kVersionLineNl = std::string(kVersionLine) + "\n";
   const Case cases[] = {
-      {"json",
-       {"/ojson", "*.sdoc"},
-       "",
-       RunEnd::finished,
-       true,
-       sdocJson,
-       "Zephyra version 1.26\n"},
+      {"json", {"/ojson", "*.sdoc"}, "", RunEnd::finished, true, sdocJson, kVersionLineNl},
       {"any case, from the configuration file",
        {"*.sdoc"},
        "/OJSON\n",
@@ -157,7 +153,7 @@ TEST_F(RunTest, RecordModesKeepStandardOutputForRecords) {
        "/ocsv\n",
        RunEnd::finished,
        false,
-       "Zephyra version 1.26\n",
+       kVersionLineNl,
        ""},
       {"csv, nothing found",
        {"/ocsv", "*.none"},

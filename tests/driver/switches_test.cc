@@ -18,27 +18,12 @@ struct SwitchCase {
   bool fromConfigFile;
   bool accepted;
   ScanOptions expected;
-  bool textDetection = true;
 };
 
 ScanOptions with(void (*change)(ScanOptions&)) {
   ScanOptions options;
   change(options);
   return options;
-}
-
-void expectSameOptions(const ScanOptions& actual, const ScanOptions& expected,
-                       const std::string& label) {
-  EXPECT_EQ(actual.delimiter, expected.delimiter) << label;
-  EXPECT_EQ(actual.nameWidth, expected.nameWidth) << label;
-  EXPECT_EQ(actual.recursionDepth, expected.recursionDepth) << label;
-  EXPECT_EQ(actual.checkPatternFiles, expected.checkPatternFiles) << label;
-  EXPECT_EQ(actual.colorOutput, expected.colorOutput) << label;
-  EXPECT_EQ(actual.defaultMask, expected.defaultMask) << label;
-  EXPECT_EQ(actual.pauseEvery, expected.pauseEvery) << label;
-  EXPECT_EQ(actual.pauseWhenFinished, expected.pauseWhenFinished) << label;
-  EXPECT_EQ(actual.outputFormat, expected.outputFormat) << label;
-  EXPECT_EQ(actual.fileLists, expected.fileLists) << label;
 }
 
 TEST(Switches, EveryRuleOfTheTable) {
@@ -103,6 +88,10 @@ TEST(Switches, EveryRuleOfTheTable) {
       {{"/r"}, false, true, with([](ScanOptions& o) { o.recursionDepth = 0; })},
       {{"/r1"}, false, true, with([](ScanOptions& o) { o.recursionDepth = 1; })},
       {{"/R-2"}, false, true, with([](ScanOptions& o) { o.recursionDepth = -2; })},
+      {{"/j1"}, false, true, with([](ScanOptions& o) { o.scanThreads = 1; })},
+      {{"/J8"}, true, true, with([](ScanOptions& o) { o.scanThreads = 8; })},
+      {{"/j4", "/j"}, false, true, defaults},
+      {{"/j-3"}, false, true, with([](ScanOptions& o) { o.scanThreads = -3; })},
       {{"/w"}, false, true, with([](ScanOptions& o) { o.nameWidth = 0; })},
       {{"/wx"}, false, true, with([](ScanOptions& o) { o.nameWidth = 0; })},
       {{"/w+12"}, false, true, with([](ScanOptions& o) { o.nameWidth = 12; })},
@@ -135,8 +124,7 @@ TEST(Switches, EveryRuleOfTheTable) {
       label += " " + token;
     }
     EXPECT_EQ(accepted, c.accepted) << label;
-    expectSameOptions(options, c.expected, label);
-    EXPECT_TRUE(options.textDetection) << label;
+    EXPECT_TRUE(options == c.expected) << label;
   }
 }
 

@@ -21,23 +21,23 @@ std::unique_ptr<FormatRecord> oneBodyRecord(std::string_view name, std::int32_t 
 }
 
 // What a compile of "4 bytes at 0" and "2 bytes at -4" leaves behind.
-void fillAsCompiled(FormatCatalogue& database) {
-  database.appendFormat(AnchorList::start, oneBodyRecord("Head", 0, 4));
-  database.appendFormat(AnchorList::end, oneBodyRecord("Tail", -4, 2));
-  database.headBufferSize = kMinHeadBufferSize;
-  database.tailBufferSize = kMinTailBufferSize;
+void fillAsCompiled(FormatCatalogue& catalogue) {
+  catalogue.appendFormat(AnchorList::start, oneBodyRecord("Head", 0, 4));
+  catalogue.appendFormat(AnchorList::end, oneBodyRecord("Tail", -4, 2));
+  catalogue.headBufferSize = kMinHeadBufferSize;
+  catalogue.tailBufferSize = kMinTailBufferSize;
 }
 
 TEST(CatalogueInvariants, CompiledCataloguePassesBothChecks) {
-  FormatCatalogue database;
-  fillAsCompiled(database);
-  EXPECT_EQ(findInvariantViolation(database), "");
-  EXPECT_EQ(findCompiledInvariantViolation(database), "");
+  FormatCatalogue catalogue;
+  fillAsCompiled(catalogue);
+  EXPECT_EQ(findInvariantViolation(catalogue), "");
+  EXPECT_EQ(findCompiledInvariantViolation(catalogue), "");
 }
 
 TEST(CatalogueInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledCatalogues) {
   struct Case {
-    void (*damage)(FormatCatalogue& database);
+    void (*damage)(FormatCatalogue& catalogue);
     std::string compiledViolation;
   };
   const Case cases[] = {
@@ -58,20 +58,20 @@ TEST(CatalogueInvariants, CompilerGuaranteesAreCheckedOnlyForCompiledCatalogues)
        "body too large in Big"},
   };
   for (const Case& c : cases) {
-    FormatCatalogue database;
-    fillAsCompiled(database);
-    c.damage(database);
-    EXPECT_EQ(findInvariantViolation(database), "") << c.compiledViolation;
-    EXPECT_EQ(findCompiledInvariantViolation(database), c.compiledViolation);
+    FormatCatalogue catalogue;
+    fillAsCompiled(catalogue);
+    c.damage(catalogue);
+    EXPECT_EQ(findInvariantViolation(catalogue), "") << c.compiledViolation;
+    EXPECT_EQ(findCompiledInvariantViolation(catalogue), c.compiledViolation);
   }
 }
 
 TEST(CatalogueInvariants, CompiledCheckReportsWhatTheGeneralOneFinds) {
-  FormatCatalogue database;
-  fillAsCompiled(database);
-  database.startList[0]->patternCount = 0;
-  EXPECT_EQ(findInvariantViolation(database), "pattern count in Head");
-  EXPECT_EQ(findCompiledInvariantViolation(database), "pattern count in Head");
+  FormatCatalogue catalogue;
+  fillAsCompiled(catalogue);
+  catalogue.startList[0]->patternCount = 0;
+  EXPECT_EQ(findInvariantViolation(catalogue), "pattern count in Head");
+  EXPECT_EQ(findCompiledInvariantViolation(catalogue), "pattern count in Head");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class DatafileTest : public ::testing::Test {
 
   bool load(const DatafileImage& image, bool checkSources = true) {
     writeFile(kDatafileName, datafile_image::buildDatafile(image));
-    return loadInto(database, checkSources);
+    return loadInto(catalogue, checkSources);
   }
 
   // Loads the datafile into `target` when it is accepted; what a refused one handed on stays in
@@ -74,7 +74,7 @@ class DatafileTest : public ::testing::Test {
     return names;
   }
 
-  FormatCatalogue database;
+  FormatCatalogue catalogue;
   DatafileLoad refused;
 
  private:
@@ -139,16 +139,16 @@ std::string littleEndian64(std::uint64_t value) {
   return bytes;
 }
 
-TEST_F(DatafileTest, SmallDatabaseIsSavedAsTheDocumented114Bytes) {
+TEST_F(DatafileTest, SmallCatalogueIsSavedAsTheDocumented114Bytes) {
   writeFile("main.pat", "Foo\n0:2 = \"AB\"\n");
   FileTime patternTime = timeOf("main.pat");
-  database.addSourceFile("main.pat", patternTime);
+  catalogue.addSourceFile("main.pat", patternTime);
   auto record = makeRecord("Foo", ".foo", 0, {{0, "AB"}});
-  database.appendFormat(AnchorList::start, std::move(record));
-  database.headBufferSize = 128;
-  database.tailBufferSize = 32;
+  catalogue.appendFormat(AnchorList::start, std::move(record));
+  catalogue.headBufferSize = 128;
+  catalogue.tailBufferSize = 32;
 
-  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
+  ASSERT_TRUE(saveDatafile(catalogue, directory(), kDatafileName));
 
   std::string expected("ZEPHDATA", 8);
   expected += std::string("\x03\x00\x01\x00", 4);  // version
@@ -175,7 +175,7 @@ TEST_F(DatafileTest, SmallDatabaseIsSavedAsTheDocumented114Bytes) {
   FormatCatalogue loaded;
   ASSERT_TRUE(loadInto(loaded, true));
   ASSERT_EQ(loaded.startList.size(), 1u);
-  expectSameRecord(*loaded.startList[0], *database.startList[0]);
+  expectSameRecord(*loaded.startList[0], *catalogue.startList[0]);
 }
 
 TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
@@ -206,27 +206,27 @@ TEST_F(DatafileTest, RoundTripKeepsRecordsOrderGroupsAndBufferSizes) {
   ASSERT_EQ(findInvariantViolation(original), "");
 
   ASSERT_TRUE(saveDatafile(original, directory(), kDatafileName));
-  ASSERT_TRUE(loadInto(database, true));
+  ASSERT_TRUE(loadInto(catalogue, true));
 
-  EXPECT_EQ(findInvariantViolation(database), "");
-  EXPECT_TRUE(database.sourceFiles.empty());
-  EXPECT_EQ(database.headBufferSize, 65536u);
-  EXPECT_EQ(database.tailBufferSize, 65536u);
-  ASSERT_EQ(database.groups.size(), original.groups.size());
+  EXPECT_EQ(findInvariantViolation(catalogue), "");
+  EXPECT_TRUE(catalogue.sourceFiles.empty());
+  EXPECT_EQ(catalogue.headBufferSize, 65536u);
+  EXPECT_EQ(catalogue.tailBufferSize, 65536u);
+  ASSERT_EQ(catalogue.groups.size(), original.groups.size());
   for (std::size_t index = 0; index < original.groups.size(); ++index) {
-    EXPECT_EQ(database.groups[index].name, original.groups[index].name);
-    EXPECT_EQ(database.groups[index].attribute, original.groups[index].attribute);
+    EXPECT_EQ(catalogue.groups[index].name, original.groups[index].name);
+    EXPECT_EQ(catalogue.groups[index].attribute, original.groups[index].attribute);
   }
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    ASSERT_EQ(database.list(list).size(), original.list(list).size());
+    ASSERT_EQ(catalogue.list(list).size(), original.list(list).size());
     for (std::size_t index = 0; index < original.list(list).size(); ++index) {
-      expectSameRecord(*database.list(list)[index], *original.list(list)[index]);
+      expectSameRecord(*catalogue.list(list)[index], *original.list(list)[index]);
     }
   }
 }
 
-TEST_F(DatafileTest, EmptyDatabaseIsSavedWithoutBlocks) {
-  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
+TEST_F(DatafileTest, EmptyCatalogueIsSavedWithoutBlocks) {
+  ASSERT_TRUE(saveDatafile(catalogue, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   ASSERT_EQ(bytes.size(), kDatafileHeaderSize + 1);
   EXPECT_EQ(bytes.substr(24, 4), std::string(4, '\0'));  // blockCount
@@ -282,10 +282,10 @@ TEST_F(DatafileTest, BlocksAreWrittenInListOrderForNonEmptyListsOnly) {
 }
 
 TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
-  database.addSourceFile("b.pat", 0x0102030405060708);
-  database.addSourceFile("main.pat", 1);
-  database.addSourceFile("a.pat", 2);
-  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
+  catalogue.addSourceFile("b.pat", 0x0102030405060708);
+  catalogue.addSourceFile("main.pat", 1);
+  catalogue.addSourceFile("a.pat", 2);
+  ASSERT_TRUE(saveDatafile(catalogue, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   EXPECT_EQ(bytes.substr(12, 4), std::string("\x03\x00\x00\x00", 4));
   EXPECT_EQ(bytes.substr(28, 4), std::string("\x2D\x00\x00\x00", 4));  // 3 x 9 + 5 + 5 + 8
@@ -299,9 +299,9 @@ TEST_F(DatafileTest, SourceFilesAreWrittenInNameOrderWithTheirSize) {
 }
 
 TEST_F(DatafileTest, GroupEntriesAreNameZeroFilledAfterItsTerminatorThenAttribute) {
-  database.findOrAddGroup("Images", 0x0102);
-  database.findOrAddGroup(std::string("Arc\0hives", 10), -2);
-  ASSERT_TRUE(saveDatafile(database, directory(), kDatafileName));
+  catalogue.findOrAddGroup("Images", 0x0102);
+  catalogue.findOrAddGroup(std::string("Arc\0hives", 10), -2);
+  ASSERT_TRUE(saveDatafile(catalogue, directory(), kDatafileName));
   std::string bytes = readFile(kDatafileName);
   std::string expected(1, '\x02');
   expected += std::string("Images") + std::string(26, '\0') + std::string("\x02\x01", 2);
@@ -321,21 +321,21 @@ TEST_F(DatafileTest, UnrepresentableFileNameRefusesTheSaveAndKeepsTheOldDatafile
     EXPECT_EQ(readFile(kDatafileName), "previous");
     EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
   }
-  database.addSourceFile(std::string(255, 'n'), 1);
-  EXPECT_TRUE(saveDatafile(database, directory(), kDatafileName));
+  catalogue.addSourceFile(std::string(255, 'n'), 1);
+  EXPECT_TRUE(saveDatafile(catalogue, directory(), kDatafileName));
 }
 
 TEST_F(DatafileTest, FailedWriteLeavesNoTemporaryFileBehind) {
   // A directory in the datafile's place makes the final rename fail after every byte was written.
   fs::create_directory(pathOf(kDatafileName));
-  database.appendFormat(AnchorList::start, makeRecord("Foo", ".foo", 0, {{0, "AB"}}));
-  EXPECT_FALSE(saveDatafile(database, directory(), kDatafileName));
+  catalogue.appendFormat(AnchorList::start, makeRecord("Foo", ".foo", 0, {{0, "AB"}}));
+  EXPECT_FALSE(saveDatafile(catalogue, directory(), kDatafileName));
   EXPECT_EQ(entriesOfDirectory(), std::vector<std::string>{kDatafileName});
   EXPECT_TRUE(fs::is_directory(pathOf(kDatafileName)));
 }
 
 TEST_F(DatafileTest, SaveIntoAMissingDirectoryFails) {
-  EXPECT_FALSE(saveDatafile(database, directory() + "missing/", kDatafileName));
+  EXPECT_FALSE(saveDatafile(catalogue, directory() + "missing/", kDatafileName));
 }
 
 // What a failed load leaves behind.
@@ -383,7 +383,7 @@ TEST_P(DatafileFailureTest, IsRefusedCleanly) {
   EXPECT_FALSE(load(image, failure.checkSources));
 
   EXPECT_FALSE(refused.catalogue.has_value());
-  EXPECT_EQ(database.formatCount(), 0u);
+  EXPECT_EQ(catalogue.formatCount(), 0u);
   switch (failure.leaves) {
     case Leaves::nothing:
       EXPECT_EQ(refused.headBufferSize, 0u);
@@ -518,7 +518,7 @@ TEST_F(DatafileTest, TruncatedHeaderHandsOnNoBufferSizes) {
   for (std::size_t size : {0, 8, 12, 31}) {
     SCOPED_TRACE(size);
     writeFile(kDatafileName, bytes.substr(0, size));
-    EXPECT_FALSE(loadInto(database, true));
+    EXPECT_FALSE(loadInto(catalogue, true));
     EXPECT_EQ(refused.headBufferSize, 0u);
     EXPECT_EQ(refused.tailBufferSize, 0u);
   }
@@ -534,7 +534,7 @@ TEST_F(DatafileTest, EveryTruncationOfAWellFormedFileIsRefused) {
     EXPECT_EQ(fresh.formatCount(), 0u);
   }
   writeFile(kDatafileName, bytes);
-  EXPECT_TRUE(loadInto(database, true));
+  EXPECT_TRUE(loadInto(catalogue, true));
 }
 
 // Bytes this process has read through read(2) so far, as the kernel counts them.
@@ -583,28 +583,28 @@ TEST_F(DatafileTest, FileLargerOrSmallerThanItsHeaderExplainsIsRefusedUnread) {
 }
 
 TEST_F(DatafileTest, MissingDatafileHandsOnNoBufferSizes) {
-  EXPECT_FALSE(loadInto(database, true));
+  EXPECT_FALSE(loadInto(catalogue, true));
   EXPECT_EQ(refused.headBufferSize, 0u);
   EXPECT_EQ(refused.tailBufferSize, 0u);
 }
 
 TEST_F(DatafileTest, WellFormedFileLoadsIntoTheTaggedLists) {
   ASSERT_TRUE(load(wellFormedImage()));
-  EXPECT_EQ(findInvariantViolation(database), "");
-  ASSERT_EQ(database.startList.size(), 1u);
-  ASSERT_EQ(database.endList.size(), 1u);
-  EXPECT_TRUE(database.lastList.empty());
-  EXPECT_EQ(database.startList[0]->nameText(), "Foo");
-  EXPECT_EQ(database.startList[0]->extensionText(), ".foo");
-  const PatternRecord& tail = database.endList[0]->patterns[0];
+  EXPECT_EQ(findInvariantViolation(catalogue), "");
+  ASSERT_EQ(catalogue.startList.size(), 1u);
+  ASSERT_EQ(catalogue.endList.size(), 1u);
+  EXPECT_TRUE(catalogue.lastList.empty());
+  EXPECT_EQ(catalogue.startList[0]->nameText(), "Foo");
+  EXPECT_EQ(catalogue.startList[0]->extensionText(), ".foo");
+  const PatternRecord& tail = catalogue.endList[0]->patterns[0];
   EXPECT_EQ(tail.offset, -4);
   EXPECT_EQ(tail.body.alternativeCount(), 2);
   EXPECT_EQ(std::string(tail.body.alternative(1).begin(), tail.body.alternative(1).end()), "CD");
-  ASSERT_EQ(database.groups.size(), 3u);
-  EXPECT_EQ(database.groups[2].nameText(), "Images");
-  EXPECT_EQ(database.groups[2].attribute, 14);
-  EXPECT_EQ(database.headBufferSize, 256u);
-  EXPECT_EQ(database.tailBufferSize, 64u);
+  ASSERT_EQ(catalogue.groups.size(), 3u);
+  EXPECT_EQ(catalogue.groups[2].nameText(), "Images");
+  EXPECT_EQ(catalogue.groups[2].attribute, 14);
+  EXPECT_EQ(catalogue.headBufferSize, 256u);
+  EXPECT_EQ(catalogue.tailBufferSize, 64u);
 }
 
 TEST_F(DatafileTest, WithoutBlocksOnlyTheGroupTableIsLoaded) {
@@ -612,10 +612,10 @@ TEST_F(DatafileTest, WithoutBlocksOnlyTheGroupTableIsLoaded) {
   image.blocks.clear();
   image.groups = {groupEntry("Images", 14), groupEntry("Archives", -1)};
   ASSERT_TRUE(load(image));
-  EXPECT_EQ(database.formatCount(), 0u);
-  ASSERT_EQ(database.groups.size(), 4u);
-  EXPECT_EQ(database.groups[3].nameText(), "Archives");
-  EXPECT_EQ(database.groups[3].attribute, -1);
+  EXPECT_EQ(catalogue.formatCount(), 0u);
+  ASSERT_EQ(catalogue.groups.size(), 4u);
+  EXPECT_EQ(catalogue.groups[3].nameText(), "Archives");
+  EXPECT_EQ(catalogue.groups[3].attribute, -1);
 }
 
 // A stored size below the minimums the header analysis reads must not shrink the buffers.
@@ -625,8 +625,8 @@ TEST_F(DatafileTest, SmallStoredBufferSizesAreRaisedWhenTheBuffersArePrepared) {
   image.tailBufferSize = 10;
   image.blocks.clear();
   ASSERT_TRUE(load(image));
-  EXPECT_EQ(database.headBufferSize, 50u);
-  IdentifyWorkspace buffers(database);
+  EXPECT_EQ(catalogue.headBufferSize, 50u);
+  IdentifyWorkspace buffers(catalogue);
   EXPECT_EQ(buffers.head.size(), kMinHeadBufferSize);
   EXPECT_EQ(buffers.tail.size(), kMinTailBufferSize);
 }
@@ -636,8 +636,8 @@ TEST_F(DatafileTest, GroupCountZeroLeavesTheTwoDefaultGroups) {
   image.groups.clear();
   image.blocks.pop_back();
   ASSERT_TRUE(load(image));
-  EXPECT_EQ(database.groups.size(), 2u);
-  EXPECT_EQ(findInvariantViolation(database), "");
+  EXPECT_EQ(catalogue.groups.size(), 2u);
+  EXPECT_EQ(findInvariantViolation(catalogue), "");
 }
 
 TEST_F(DatafileTest, BlocksComeInAnyOrderRepeatedOrEmpty) {
@@ -656,13 +656,13 @@ TEST_F(DatafileTest, BlocksComeInAnyOrderRepeatedOrEmpty) {
   };
   ASSERT_TRUE(load(image));
   std::vector<std::string> start, last;
-  for (const auto& record : database.startList) start.emplace_back(record->nameText());
-  for (const auto& record : database.lastList) last.emplace_back(record->nameText());
+  for (const auto& record : catalogue.startList) start.emplace_back(record->nameText());
+  for (const auto& record : catalogue.lastList) last.emplace_back(record->nameText());
   EXPECT_EQ(start, (std::vector<std::string>{"S1", "S2", "S3"}));
   EXPECT_EQ(last, (std::vector<std::string>{"L1", "L2"}));
-  EXPECT_TRUE(database.endList.empty());
-  EXPECT_TRUE(database.lastList[0]->inLastList);
-  EXPECT_FALSE(database.startList[0]->inLastList);
+  EXPECT_TRUE(catalogue.endList.empty());
+  EXPECT_TRUE(catalogue.lastList[0]->inLastList);
+  EXPECT_FALSE(catalogue.startList[0]->inLastList);
 }
 
 TEST_F(DatafileTest, LastListTakesRecordsAnchoredAtEitherEnd) {
@@ -673,7 +673,7 @@ TEST_F(DatafileTest, LastListTakesRecordsAnchoredAtEitherEnd) {
   DatafileImage image;
   image.blocks = {BlockImage{0x7473616C, std::nullopt, {RecordImage{}, tail}}};
   ASSERT_TRUE(load(image));
-  EXPECT_EQ(database.lastList.size(), 2u);
+  EXPECT_EQ(catalogue.lastList.size(), 2u);
 }
 
 // An end-anchored pattern longer than its offset's magnitude can never match; a datafile holding
@@ -683,7 +683,7 @@ TEST_F(DatafileTest, EndPatternLongerThanItsOffsetIsKept) {
   image.blocks[1].records[0].patterns[0] = PatternImage{-1, 4, 1, "ABCD"};
   image.blocks[1].records[0].tailExtent = 1;
   ASSERT_TRUE(load(image));
-  EXPECT_EQ(database.endList[0]->patterns[0].body.length(), 4);
+  EXPECT_EQ(catalogue.endList[0]->patterns[0].body.length(), 4);
 }
 
 // An empty name would name the program's directory itself, whose time then decides.
@@ -697,9 +697,9 @@ TEST_F(DatafileTest, EmptyFileNameIsRefusedEvenWhenItsTimeMatches) {
 }
 
 TEST_F(DatafileTest, LoadForgetsSourceFilesHeldBefore) {
-  database.addSourceFile("old.pat", 1);
+  catalogue.addSourceFile("old.pat", 1);
   ASSERT_TRUE(load(wellFormedImage()));
-  EXPECT_TRUE(database.sourceFiles.empty());
+  EXPECT_TRUE(catalogue.sourceFiles.empty());
 }
 
 TEST_F(DatafileTest, WithoutTheCheckADamagedFileListOfTheRightSizeLoads) {
@@ -707,8 +707,8 @@ TEST_F(DatafileTest, WithoutTheCheckADamagedFileListOfTheRightSizeLoads) {
   writeFile("main.pat", "x");
   image.files = {fileEntry("main.pat", timeOf("main.pat") + 1, 250)};  // stale and cut short
   EXPECT_TRUE(load(image, false));
-  EXPECT_EQ(database.formatCount(), 2u);
-  EXPECT_TRUE(database.sourceFiles.empty());
+  EXPECT_EQ(catalogue.formatCount(), 2u);
+  EXPECT_TRUE(catalogue.sourceFiles.empty());
 }
 
 struct StalenessCase {
@@ -742,10 +742,10 @@ TEST_P(DatafileStalenessTest, OnlyAnExistingFileWithAnotherTimeMakesTheDatafileS
   if (change.file != nullptr && !change.remove) shiftTime(change.file, change.ticks);
 
   EXPECT_EQ(load(image), change.loads);
-  EXPECT_EQ(database.formatCount(), change.loads ? 2u : 0u);
+  EXPECT_EQ(catalogue.formatCount(), change.loads ? 2u : 0u);
   // Taken before the list is checked, also when stale.
-  EXPECT_EQ(change.loads ? database.headBufferSize : refused.headBufferSize, 256u);
-  EXPECT_TRUE(database.sourceFiles.empty());
+  EXPECT_EQ(change.loads ? catalogue.headBufferSize : refused.headBufferSize, 256u);
+  EXPECT_TRUE(catalogue.sourceFiles.empty());
 
   FormatCatalogue unchecked;
   EXPECT_TRUE(loadInto(unchecked, false));

@@ -90,24 +90,24 @@ TEST(FormatCatalogue, GroupAttributeFallsBackToGroupZero) {
 }
 
 TEST(FormatCatalogue, ListsKeepDeclarationOrder) {
-  FormatCatalogue database;
-  database.appendFormat(AnchorList::end, recordWithOnePattern("first"));
-  database.appendFormat(AnchorList::end, recordWithOnePattern("second"));
-  ASSERT_EQ(database.endList.size(), 2u);
-  EXPECT_EQ(database.endList[0]->nameText(), "first");
-  EXPECT_EQ(database.endList[1]->nameText(), "second");
+  FormatCatalogue catalogue;
+  catalogue.appendFormat(AnchorList::end, recordWithOnePattern("first"));
+  catalogue.appendFormat(AnchorList::end, recordWithOnePattern("second"));
+  ASSERT_EQ(catalogue.endList.size(), 2u);
+  EXPECT_EQ(catalogue.endList[0]->nameText(), "first");
+  EXPECT_EQ(catalogue.endList[1]->nameText(), "second");
 }
 
 TEST(FormatCatalogue, FindOrAddGroupMatchesNamesWithoutCaseAndKeepsAttribute) {
-  FormatCatalogue database;
-  EXPECT_EQ(database.findOrAddGroup("EXECUTABLES", 3), 1);
-  EXPECT_EQ(database.groups[1].attribute, 10);
-  EXPECT_EQ(database.findOrAddGroup("Images", 14), 2);
-  EXPECT_EQ(database.findOrAddGroup("images", 9), 2);
-  EXPECT_EQ(database.groups[2].attribute, 14);
-  EXPECT_EQ(database.findOrAddGroup(std::string(40, 'g'), 1), 3);
-  EXPECT_EQ(database.groups[3].nameText(), std::string(31, 'g'));
-  EXPECT_EQ(database.findOrAddGroup(std::string(35, 'g'), 2), 3);  // same name once cut
+  FormatCatalogue catalogue;
+  EXPECT_EQ(catalogue.findOrAddGroup("EXECUTABLES", 3), 1);
+  EXPECT_EQ(catalogue.groups[1].attribute, 10);
+  EXPECT_EQ(catalogue.findOrAddGroup("Images", 14), 2);
+  EXPECT_EQ(catalogue.findOrAddGroup("images", 9), 2);
+  EXPECT_EQ(catalogue.groups[2].attribute, 14);
+  EXPECT_EQ(catalogue.findOrAddGroup(std::string(40, 'g'), 1), 3);
+  EXPECT_EQ(catalogue.groups[3].nameText(), std::string(31, 'g'));
+  EXPECT_EQ(catalogue.findOrAddGroup(std::string(35, 'g'), 2), 3);  // same name once cut
 }
 
 // A group's name field is stored as it is in memory, and is zero-filled after the terminator
@@ -121,23 +121,23 @@ TEST(FormatCatalogue, GroupNameFieldIsZeroFilledAfterItsTerminator) {
        {Case{"Images", "Images"}, Case{std::string("Ima\0ges", 7), "Ima"},
         Case{std::string("\0hidden", 7), ""}, Case{std::string(40, 'g'), std::string(31, 'g')}}) {
     SCOPED_TRACE(c.stored);
-    FormatCatalogue database;
-    int index = database.findOrAddGroup(c.given, 14);
+    FormatCatalogue catalogue;
+    int index = catalogue.findOrAddGroup(c.given, 14);
     ASSERT_GE(index, 0);
     std::array<char, kGroupNameSize> expected{};
     std::copy(c.stored.begin(), c.stored.end(), expected.begin());
-    EXPECT_EQ(database.groups[static_cast<std::size_t>(index)].name, expected);
+    EXPECT_EQ(catalogue.groups[static_cast<std::size_t>(index)].name, expected);
   }
 }
 
 TEST(FormatCatalogue, GroupTableStopsAt256Entries) {
-  FormatCatalogue database;
+  FormatCatalogue catalogue;
   for (int index = 2; index < 256; ++index) {
-    ASSERT_EQ(database.findOrAddGroup("group" + std::to_string(index), 1), index);
+    ASSERT_EQ(catalogue.findOrAddGroup("group" + std::to_string(index), 1), index);
   }
-  EXPECT_EQ(database.findOrAddGroup("one too many", 1), -1);
-  EXPECT_EQ(database.groups.size(), 256u);
-  EXPECT_EQ(database.findOrAddGroup("group7", 1), 7);
+  EXPECT_EQ(catalogue.findOrAddGroup("one too many", 1), -1);
+  EXPECT_EQ(catalogue.groups.size(), 256u);
+  EXPECT_EQ(catalogue.findOrAddGroup("group7", 1), 7);
 }
 
 TEST(IdentifyWorkspace, SizedForTheCatalogueWithTheMinimums) {

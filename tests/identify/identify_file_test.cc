@@ -39,20 +39,20 @@ class IdentifyFileTest : public ::testing::Test {
  protected:
   // Content is identified in memory; what only a file shows goes through identifyPath.
   IdentifyResult identify(std::string_view content) {
-    IdentifyWorkspace buffers(database);
+    IdentifyWorkspace buffers(catalogue);
     MemoryByteSource source(
         {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
-    return identifyBytes(database, buffers, source, options);
+    return identifyBytes(catalogue, buffers, source, options);
   }
 
   IdentifyResult identifyPath(const std::string& path) {
-    return identifyPathIn(database, path, options);
+    return identifyPathIn(catalogue, path, options);
   }
 
   const FormatRecord& add(AnchorList list, std::string_view name,
                           const std::vector<testing::PatternSpec>& patterns,
                           int optionalCount = -1) {
-    return addFormat(database, list, makeFormat(name, patterns, optionalCount));
+    return addFormat(catalogue, list, makeFormat(name, patterns, optionalCount));
   }
 
   void expectResult(const IdentifyResult& result, IdentifyCode code, const FormatRecord* record) {
@@ -64,7 +64,7 @@ class IdentifyFileTest : public ::testing::Test {
   }
 
   TempDir directory;
-  FormatCatalogue database;
+  FormatCatalogue catalogue;
   IdentifyOptions options;
 };
 
@@ -263,7 +263,7 @@ TEST_F(IdentifyFileTest, OffsetMinusFourComparesTheLastFourBytes) {
 }
 
 TEST_F(IdentifyFileTest, FileShorterThanTheTailBufferIsHeldWhole) {
-  ASSERT_EQ(IdentifyWorkspace(database).tail.size(), 32u);
+  ASSERT_EQ(IdentifyWorkspace(catalogue).tail.size(), 32u);
   const FormatRecord& format = add(AnchorList::end, "Ten", {{-10, {"0123"}}, {-1, {"9"}}});
   expectResult(identify("0123456789"), kSure, &format);
   expectResult(identify("123456789"), kSure, builtin(BuiltinFormat::textFile));
@@ -282,7 +282,7 @@ TEST_F(IdentifyFileTest, EndPatternReachingPastTheEndNeverMatches) {
   // bytes that are not the file's.
   auto format = makeFormat("Overhang", {{-2, {std::string("YZ\0\0", 4)}}});
   ASSERT_EQ(format->patterns[0].body.length(), 4);
-  addFormat(database, AnchorList::end, std::move(format));
+  addFormat(catalogue, AnchorList::end, std::move(format));
   expectResult(identify(std::string(40, 'x') + "YZ"), kSure, builtin(BuiltinFormat::textFile));
 }
 
@@ -301,20 +301,20 @@ TEST_F(IdentifyFileTest, MalformedRecordsNeverMatchAndNeverReadOutOfBounds) {
   pastTheTail->tailExtent = 0;
   auto allOptional = makeFormat("All optional", {{0, {"q"}}}, 5);
 
-  database.appendFormat(AnchorList::start, std::move(tooMany));
-  database.appendFormat(AnchorList::start, std::move(none));
-  database.appendFormat(AnchorList::start, std::move(missingBody));
-  database.appendFormat(AnchorList::start, std::move(negativeInStart));
-  database.appendFormat(AnchorList::start, std::move(pastTheBuffer));
-  database.appendFormat(AnchorList::end, std::move(pastTheTail));
-  database.appendFormat(AnchorList::last, std::move(allOptional));
+  catalogue.appendFormat(AnchorList::start, std::move(tooMany));
+  catalogue.appendFormat(AnchorList::start, std::move(none));
+  catalogue.appendFormat(AnchorList::start, std::move(missingBody));
+  catalogue.appendFormat(AnchorList::start, std::move(negativeInStart));
+  catalogue.appendFormat(AnchorList::start, std::move(pastTheBuffer));
+  catalogue.appendFormat(AnchorList::end, std::move(pastTheTail));
+  catalogue.appendFormat(AnchorList::last, std::move(allOptional));
   expectResult(identify(std::string(300, 'a') + "z"), kSure, builtin(BuiltinFormat::textFile));
 }
 
 TEST_F(IdentifyFileTest, MissingBodyInAnOptionalSlotIsAPartialMatch) {
   auto format = makeFormat("Half", {{0, {"a"}}, {1, {"b"}}});
   format->patterns[1].body = PatternBody();
-  const FormatRecord& added = addFormat(database, AnchorList::start, std::move(format));
+  const FormatRecord& added = addFormat(catalogue, AnchorList::start, std::move(format));
   expectResult(identify("ab"), kDoubtful, &added);
 }
 
@@ -344,9 +344,9 @@ TEST_F(IdentifyFileTest, ElfSwapTouchesOnlyTheIdentifiersBuffer) {
   Bytes elf = bigEndianElf(2);
   std::vector<std::uint8_t> bytes(elf.span().begin(), elf.span().end());
   const std::vector<std::uint8_t> original = bytes;
-  IdentifyWorkspace buffers(database);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytes);
-  expectResult(identifyBytes(database, buffers, source), kSure,
+  expectResult(identifyBytes(catalogue, buffers, source), kSure,
                builtin(BuiltinFormat::elfExecutable));
   EXPECT_EQ(bytes, original);
   EXPECT_EQ(buffers.head[0x10], 2);  // the swapped type, little-endian
@@ -381,9 +381,9 @@ TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
   for (const Case& c : {Case{"head read fails", 1000, 0}, Case{"tail read fails", 100000, 65536},
                         Case{"short file fails", 10, 5}}) {
     SCOPED_TRACE(c.what);
-    IdentifyWorkspace buffers(database);
+    IdentifyWorkspace buffers(catalogue);
     FailingSource source(c.size, c.readable);
-    expectResult(identifyBytes(database, buffers, source), IdentifyCode::cannotOpen, nullptr);
+    expectResult(identifyBytes(catalogue, buffers, source), IdentifyCode::cannotOpen, nullptr);
   }
 }
 
@@ -421,9 +421,9 @@ TEST_F(IdentifyFileTest, EmptinessIsDecidedByWhatTheFirstReadFinds) {
            Case{"shrank to nothing", 4000, "", IdentifyCode::cannotOpen, nullptr},
        }) {
     SCOPED_TRACE(c.what);
-    IdentifyWorkspace buffers(database);
+    IdentifyWorkspace buffers(catalogue);
     MisSizedSource source(c.claimed, c.content);
-    expectResult(identifyBytes(database, buffers, source), c.code, c.record);
+    expectResult(identifyBytes(catalogue, buffers, source), c.code, c.record);
   }
 }
 
@@ -453,7 +453,7 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   }
   ASSERT_EQ(expected[0].record, &zip);
 
-  const FormatCatalogue& shared = database;
+  const FormatCatalogue& shared = catalogue;
   // The product shares one index as well; its results must be the plain walk's above.
   const CatalogueIndex sharedIndex(shared);
   auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
@@ -492,10 +492,10 @@ TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
   Bytes shortFile(8);
   shortFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 1);
 
-  IdentifyWorkspace buffers(database);
+  IdentifyWorkspace buffers(catalogue);
   auto identifyWithTheSameBuffers = [&](const Bytes& bytes) {
     MemoryByteSource source(bytes.span());
-    return identifyBytes(database, buffers, source);
+    return identifyBytes(catalogue, buffers, source);
   };
   expectResult(identifyWithTheSameBuffers(longFile), kSure, builtin(BuiltinFormat::dosExecutable));
   expectResult(identifyWithTheSameBuffers(shortFile), kDoubtful,
@@ -527,17 +527,17 @@ TEST_F(IdentifyFileTest, NoResultDependsOnTheFileIdentifiedBefore) {
 
   std::vector<IdentifyResult> alone;
   for (const Bytes& file : files) {
-    IdentifyWorkspace fresh(database);
+    IdentifyWorkspace fresh(catalogue);
     MemoryByteSource source(file.span());
-    alone.push_back(identifyBytes(database, fresh, source));
+    alone.push_back(identifyBytes(catalogue, fresh, source));
   }
-  IdentifyWorkspace shared(database);
+  IdentifyWorkspace shared(catalogue);
   for (std::size_t before = 0; before < files.size(); ++before) {
     for (std::size_t after = 0; after < files.size(); ++after) {
       MemoryByteSource first(files[before].span());
-      identifyBytes(database, shared, first);
+      identifyBytes(catalogue, shared, first);
       MemoryByteSource second(files[after].span());
-      IdentifyResult result = identifyBytes(database, shared, second);
+      IdentifyResult result = identifyBytes(catalogue, shared, second);
       EXPECT_EQ(result.code, alone[after].code) << before << " then " << after;
       EXPECT_EQ(result.record, alone[after].record) << before << " then " << after;
     }

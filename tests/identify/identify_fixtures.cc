@@ -97,14 +97,14 @@ std::uint32_t roundUpToPowerOfTwo(std::uint32_t value, std::uint32_t minimum) {
 
 }  // namespace
 
-const FormatRecord& addFormat(FormatCatalogue& database, AnchorList list,
+const FormatRecord& addFormat(FormatCatalogue& catalogue, AnchorList list,
                               std::unique_ptr<FormatRecord> format) {
   const FormatRecord& added = *format;
-  database.headBufferSize = roundUpToPowerOfTwo(
-      std::max<std::uint32_t>(database.headBufferSize, format->headExtent), kMinHeadBufferSize);
-  database.tailBufferSize = roundUpToPowerOfTwo(
-      std::max<std::uint32_t>(database.tailBufferSize, format->tailExtent), kMinTailBufferSize);
-  database.appendFormat(list, std::move(format));
+  catalogue.headBufferSize = roundUpToPowerOfTwo(
+      std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent), kMinHeadBufferSize);
+  catalogue.tailBufferSize = roundUpToPowerOfTwo(
+      std::max<std::uint32_t>(catalogue.tailBufferSize, format->tailExtent), kMinTailBufferSize);
+  catalogue.appendFormat(list, std::move(format));
   return added;
 }
 

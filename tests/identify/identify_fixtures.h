@@ -53,7 +53,7 @@ std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
                                          int optionalCount = -1);
 
 // Files the format in the list and widens the buffers the way the compiler sizes them.
-const FormatRecord& addFormat(FormatCatalogue& database, AnchorList list,
+const FormatRecord& addFormat(FormatCatalogue& catalogue, AnchorList list,
                               std::unique_ptr<FormatRecord> format);
 
 }  // namespace zeph::testing

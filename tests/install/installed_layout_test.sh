@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed zeph as a normal user (with a
 # temporary HOME) on a small folder: it must find its pattern files in PREFIX/share/zeph.
-#   installed_layout_test.sh BUILD_DIR SOURCE_DIR
+#   installed_layout_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1
 source=$2
+project_version=$3
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -152,5 +153,5 @@ expect "mine.mys              : Elsewhere (.mys)"
   fail "no datafile in XDG_CACHE_HOME"
 
 version=$("${run_as_user[@]}" "$prefix/bin/zeph" --version)
-[ "$version" = "Zephyra version 1.26" ] || fail "--version printed: $version"
+[ "$version" = "Zephyra version $project_version" ] || fail "--version printed: $version"
 echo "installed layout checked in $prefix"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree, checks its control data and contents, and runs
 # the zeph unpacked from it, as a normal user when the test runs as root.
-#   deb_package_test.sh BUILD_DIR SOURCE_DIR
+#   deb_package_test.sh BUILD_DIR SOURCE_DIR VERSION
 # Exit code 77 (skipped) when the Debian packaging tools are missing.
 set -euo pipefail
 build=$1
 source=$2
+project_version=$3
 for tool in dpkg-deb dpkg-shlibdeps cpack; do
   command -v "$tool" >/dev/null || { echo "$tool is missing: skipped"; exit 77; }
 done
@@ -23,7 +24,7 @@ for library in libc6 libstdc++6; do
   grep -q "$library (>= " <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = zeph ] || fail "the package is not named zeph"
-[ "$(dpkg-deb -f "$deb" Version)" = 1.26 ] || fail "version: $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] || fail "version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
 

@@ -22,13 +22,13 @@ class PatternCompilerTest : public ::testing::Test {
   zeph::PatternCompiler& compiler() {
     if (!compiler_) {
       compiler_ =
-          std::make_unique<zeph::PatternCompiler>(database, directory_.path() + "/", diagnostics);
+          std::make_unique<zeph::PatternCompiler>(catalogue, directory_.path() + "/", diagnostics);
     }
     return *compiler_;
   }
   // Starts again with an empty catalogue and a new compiler.
   void reset() {
-    database = FormatCatalogue();
+    catalogue = FormatCatalogue();
     compiler_.reset();
   }
 
@@ -39,16 +39,16 @@ class PatternCompilerTest : public ::testing::Test {
   }
   std::vector<std::string> names(AnchorList which) const {
     std::vector<std::string> result;
-    for (const auto& record : database.list(which)) result.emplace_back(record->nameText());
+    for (const auto& record : catalogue.list(which)) result.emplace_back(record->nameText());
     return result;
   }
   const FormatRecord& only(AnchorList which) const {
-    EXPECT_EQ(database.list(which).size(), 1u);
-    return *database.list(which).front();
+    EXPECT_EQ(catalogue.list(which).size(), 1u);
+    return *catalogue.list(which).front();
   }
   std::string path(const std::string& name) const { return directory_.pathOf(name); }
 
-  FormatCatalogue database;
+  FormatCatalogue catalogue;
   std::ostringstream output;
   std::ostream* diagnostics = &output;
 
@@ -69,7 +69,7 @@ TEST_F(PatternCompilerTest, MissingMainFileIsOneErrorAtLineZero) {
   EXPECT_EQ(output.str(), "main.pat(0): error: can not open file\n");
   EXPECT_EQ(compiler().errorCount(), 1u);
   EXPECT_EQ(compiler().warningCount(), 0u);
-  EXPECT_EQ(database.findSourceFile("main.pat"), FileTime{0});
+  EXPECT_EQ(catalogue.findSourceFile("main.pat"), FileTime{0});
 }
 
 TEST_F(PatternCompilerTest, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
@@ -77,9 +77,9 @@ TEST_F(PatternCompilerTest, EmptyOrCommentOnlyFileGivesMinimumBuffers) {
     reset();
     ASSERT_TRUE(compile(text));
     EXPECT_EQ(output.str(), "");
-    EXPECT_EQ(database.formatCount(), 0u);
-    EXPECT_EQ(database.headBufferSize, 128u);
-    EXPECT_EQ(database.tailBufferSize, 32u);
+    EXPECT_EQ(catalogue.formatCount(), 0u);
+    EXPECT_EQ(catalogue.headBufferSize, 128u);
+    EXPECT_EQ(catalogue.tailBufferSize, 32u);
   }
 }
 
@@ -104,12 +104,12 @@ TEST_F(PatternCompilerTest, SampleFileFillsRecordsListsAndGroups) {
               "#last_end\n"
               "#include \"more.pat\"\n"));
   EXPECT_EQ(output.str(), "");
-  ASSERT_EQ(database.groups.size(), 3u);
-  EXPECT_EQ(database.groups[2].nameText(), "Archives");
-  EXPECT_EQ(database.groups[2].attribute, 11);
+  ASSERT_EQ(catalogue.groups.size(), 3u);
+  EXPECT_EQ(catalogue.groups[2].nameText(), "Archives");
+  EXPECT_EQ(catalogue.groups[2].attribute, 11);
 
   EXPECT_EQ(names(AnchorList::end), (std::vector<std::string>{"Sample archive", "More"}));
-  const FormatRecord& archive = *database.endList[0];
+  const FormatRecord& archive = *catalogue.endList[0];
   EXPECT_EQ(archive.extensionText(), ".sar");
   EXPECT_EQ(archive.group, 2);
   EXPECT_EQ(archive.patternCount, 2);
@@ -118,7 +118,7 @@ TEST_F(PatternCompilerTest, SampleFileFillsRecordsListsAndGroups) {
   EXPECT_EQ(archive.tailExtent, 2);
   EXPECT_EQ(bytesOf(archive.patterns[0], 0), (Bytes{'S', 'A', 'R', 0x1A}));
   EXPECT_EQ(archive.patterns[1].offset, -2);
-  EXPECT_EQ(database.endList[1]->group, 2);  // the group carries into the included file
+  EXPECT_EQ(catalogue.endList[1]->group, 2);  // the group carries into the included file
 
   const FormatRecord& library = only(AnchorList::start);
   EXPECT_EQ(library.nameText(), "Sample library");
@@ -135,10 +135,10 @@ TEST_F(PatternCompilerTest, SampleFileFillsRecordsListsAndGroups) {
   EXPECT_TRUE(dump.inLastList);
   EXPECT_EQ(bytesOf(dump.patterns[0], 0), (Bytes{'T', 0, 'X', 0}));
 
-  EXPECT_EQ(database.headBufferSize, 128u);
-  EXPECT_EQ(database.tailBufferSize, 32u);
-  EXPECT_TRUE(database.findSourceFile("more.pat").has_value());
-  EXPECT_EQ(findCompiledInvariantViolation(database), "");
+  EXPECT_EQ(catalogue.headBufferSize, 128u);
+  EXPECT_EQ(catalogue.tailBufferSize, 32u);
+  EXPECT_TRUE(catalogue.findSourceFile("more.pat").has_value());
+  EXPECT_EQ(findCompiledInvariantViolation(catalogue), "");
 }
 
 TEST_F(PatternCompilerTest, DiagnosticsNameFileLineAndKind) {
@@ -184,8 +184,8 @@ TEST_F(PatternCompilerTest, DiagnosticsNameFileLineAndKind) {
   EXPECT_EQ(compiler().warningCount(), 10u);
   EXPECT_EQ(names(AnchorList::start),
             (std::vector<std::string>{"A", "", "0123456789012345678901234567890"}));
-  EXPECT_EQ(database.startList[2]->extensionText(), ".abcdef");
-  EXPECT_EQ(database.startList[0]->patternCount, 1);  // the rejected literal holds its slot
+  EXPECT_EQ(catalogue.startList[2]->extensionText(), ".abcdef");
+  EXPECT_EQ(catalogue.startList[0]->patternCount, 1);  // the rejected literal holds its slot
 }
 
 TEST_F(PatternCompilerTest, EndOfFileDiagnosticsNameTheLastLinePlusOne) {
@@ -223,10 +223,10 @@ TEST_F(PatternCompilerTest, EachFormOfANameIsCompiledOnce) {
   ASSERT_TRUE(compile("#include \"b.pat\"\n#include \"b.pat\"\n#INCLUDE \"./b.pat\"\n"));
   EXPECT_EQ(output.str(), "");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B", "B"}));
-  EXPECT_EQ(database.sourceFiles.size(), 3u);
-  EXPECT_EQ(database.findSourceFile("main.pat"), platform::lastWriteTime(path("main.pat")));
-  EXPECT_EQ(database.findSourceFile("./b.pat"), platform::lastWriteTime(path("b.pat")));
-  EXPECT_NE(database.findSourceFile("b.pat"), FileTime{0});
+  EXPECT_EQ(catalogue.sourceFiles.size(), 3u);
+  EXPECT_EQ(catalogue.findSourceFile("main.pat"), platform::lastWriteTime(path("main.pat")));
+  EXPECT_EQ(catalogue.findSourceFile("./b.pat"), platform::lastWriteTime(path("b.pat")));
+  EXPECT_NE(catalogue.findSourceFile("b.pat"), FileTime{0});
 }
 
 // A user's own set lives outside the compiler's directory: named by its absolute path, with its
@@ -241,10 +241,10 @@ TEST_F(PatternCompilerTest, AnAbsoluteTopFileKeepsItsIncludesInItsOwnFolder) {
   ASSERT_TRUE(compiler().compileFile(userMain));
   ASSERT_TRUE(compile("#include \"last.pat\"\n"));
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"L", "U", "Shipped"}));
-  EXPECT_EQ(database.findSourceFile(userMain), platform::lastWriteTime(userMain));
-  EXPECT_EQ(database.findSourceFile(user.pathOf("sub/more.pat")),
+  EXPECT_EQ(catalogue.findSourceFile(userMain), platform::lastWriteTime(userMain));
+  EXPECT_EQ(catalogue.findSourceFile(user.pathOf("sub/more.pat")),
             platform::lastWriteTime(user.pathOf("sub/more.pat")));
-  EXPECT_TRUE(database.findSourceFile("last.pat"));
+  EXPECT_TRUE(catalogue.findSourceFile("last.pat"));
   // Its diagnostics name it by that path.
   EXPECT_TRUE(output.str().starts_with(user.pathOf("last.pat") + "(4): ")) << output.str();
 }
@@ -264,7 +264,7 @@ TEST_F(PatternCompilerTest, FailedIncludeEndsTheIncludingFile) {
               "#include \"missing.pat\"\n[Z]\nextension = .z\n0:1 = 5A\n"));
   EXPECT_EQ(output.str(), "missing.pat(0): error: can not open file\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"M", "A", "Z"}));
-  EXPECT_EQ(database.findSourceFile("missing.pat"), FileTime{0});
+  EXPECT_EQ(catalogue.findSourceFile("missing.pat"), FileTime{0});
 }
 
 // Each file holds its lines and then, up to its size, a sparse stretch of zero bytes that
@@ -351,17 +351,17 @@ TEST_F(PatternCompilerTest, FormatGroupsSelectFindOrCreate) {
               "#format_group " +
               std::string(40, 'g') + " 3\n[Last]\nextension = .l\n0:1 = 00\n"));
   EXPECT_EQ(output.str(), "");
-  ASSERT_EQ(database.groups.size(), 7u);
-  EXPECT_EQ(database.groups[1].attribute, 10);
-  EXPECT_EQ(database.groups[2].nameText(), "Docs");
-  EXPECT_EQ(database.groups[2].attribute, 0);
-  EXPECT_EQ(database.groups[3].nameText(), "Archives");
-  EXPECT_EQ(database.groups[3].attribute, 7);
-  EXPECT_EQ(database.groups[4].attribute, -2);
-  EXPECT_EQ(database.groups[5].attribute, 11);  // 65547 keeps its low 16 bits
-  EXPECT_EQ(database.groups[6].nameText(), std::string(31, 'g'));
+  ASSERT_EQ(catalogue.groups.size(), 7u);
+  EXPECT_EQ(catalogue.groups[1].attribute, 10);
+  EXPECT_EQ(catalogue.groups[2].nameText(), "Docs");
+  EXPECT_EQ(catalogue.groups[2].attribute, 0);
+  EXPECT_EQ(catalogue.groups[3].nameText(), "Archives");
+  EXPECT_EQ(catalogue.groups[3].attribute, 7);
+  EXPECT_EQ(catalogue.groups[4].attribute, -2);
+  EXPECT_EQ(catalogue.groups[5].attribute, 11);  // 65547 keeps its low 16 bits
+  EXPECT_EQ(catalogue.groups[6].nameText(), std::string(31, 'g'));
   std::vector<int> groups;
-  for (const auto& record : database.startList) groups.push_back(record->group);
+  for (const auto& record : catalogue.startList) groups.push_back(record->group);
   // [Arc] keeps the group it was declared in, although "#format_group docs" follows it.
   EXPECT_EQ(groups, (std::vector<int>{0, 1, 2, 3, 2, 0, 6}));
 }
@@ -373,8 +373,8 @@ TEST_F(PatternCompilerTest, TwoHundredFiftySeventhGroupIsRefused) {
   text += "#format_group one-too-many 5\n[F]\nextension = .f\n0:1 = 00\n";
   ASSERT_TRUE(compile(text));
   EXPECT_EQ(output.str(), "main.pat(255): error: too many format groups\n");
-  EXPECT_EQ(database.groups.size(), 256u);
-  EXPECT_EQ(database.startList[0]->group, 255);
+  EXPECT_EQ(catalogue.groups.size(), 256u);
+  EXPECT_EQ(catalogue.startList[0]->group, 255);
 }
 
 TEST_F(PatternCompilerTest, LastSectionIsSharedAcrossIncludes) {
@@ -402,16 +402,16 @@ TEST_F(PatternCompilerTest, TopLevelCompileStartsWithDefaultState) {
 TEST_F(PatternCompilerTest, BufferSizesRoundUpToPowersOfTwo) {
   ASSERT_TRUE(compile("[Far]\nextension = .f\n65534:1 = 00\n-300:4 = 00 00 00 00\n"));
   EXPECT_EQ(output.str(), "");
-  EXPECT_EQ(database.headBufferSize, 65536u);
-  EXPECT_EQ(database.tailBufferSize, 512u);
+  EXPECT_EQ(catalogue.headBufferSize, 65536u);
+  EXPECT_EQ(catalogue.tailBufferSize, 512u);
   EXPECT_EQ(only(AnchorList::end).headExtent, 65535);
 
   reset();
-  database.headBufferSize = 200;  // a value already present is a lower bound
-  database.tailBufferSize = 33;
+  catalogue.headBufferSize = 200;  // a value already present is a lower bound
+  catalogue.tailBufferSize = 33;
   ASSERT_TRUE(compile("[Near]\nextension = .n\n0:129 = -\n-32:1 = 00\n"));
-  EXPECT_EQ(database.headBufferSize, 256u);
-  EXPECT_EQ(database.tailBufferSize, 64u);
+  EXPECT_EQ(catalogue.headBufferSize, 256u);
+  EXPECT_EQ(catalogue.tailBufferSize, 64u);
 }
 
 TEST_F(PatternCompilerTest, OptionalMarkBecomesTheCountOfOptionalPatterns) {
@@ -426,7 +426,7 @@ TEST_F(PatternCompilerTest, OptionalMarkBecomesTheCountOfOptionalPatterns) {
             "main.pat(22): warning: more than one #optional per format\n"
             "main.pat(26): error: syntax error\n");
   std::vector<int> optional;
-  for (const auto& record : database.startList) optional.push_back(record->optionalCount);
+  for (const auto& record : catalogue.startList) optional.push_back(record->optionalCount);
   EXPECT_EQ(optional, (std::vector<int>{2, 1, 0, 1, 1}));
 }
 
@@ -439,7 +439,7 @@ TEST_F(PatternCompilerTest, OptionalWithoutFormatIsAnErrorAndReadingGoesOn) {
 TEST_F(PatternCompilerTest, ExtensionBangMeansNoExtensionWithoutWarning) {
   ASSERT_TRUE(compile("[Bang]\nextension = !x\n0:1 = 00\n[None]\n0:1 = 00\n"));
   EXPECT_EQ(output.str(), "main.pat(6): warning: format has empty extension\n");
-  EXPECT_EQ(database.startList[0]->extension, (std::array<char, 8>{}));
+  EXPECT_EQ(catalogue.startList[0]->extension, (std::array<char, 8>{}));
 }
 
 TEST_F(PatternCompilerTest, NoPatternsOnlyWhenNoSlotWasTaken) {
@@ -453,7 +453,7 @@ TEST_F(PatternCompilerTest, NoPatternsOnlyWhenNoSlotWasTaken) {
             "main.pat(7): error: format has no patterns\n"
             "main.pat(9): error: bad size\n"
             "main.pat(10): error: format has no patterns\n");
-  EXPECT_EQ(database.startList[2]->optionalCount, 255);
+  EXPECT_EQ(catalogue.startList[2]->optionalCount, 255);
 }
 
 TEST_F(PatternCompilerTest, LongLineIsReportedAndItsRestDropped) {
@@ -464,7 +464,7 @@ TEST_F(PatternCompilerTest, LongLineIsReportedAndItsRestDropped) {
                       std::string(2045, 'x') + "\n[G]\nextension = .g\n0:1 = 47\n"));
   EXPECT_EQ(output.str(), "main.pat(3): error: line too long\n");
   ASSERT_EQ(names(AnchorList::start), (std::vector<std::string>{"F", "G"}));
-  EXPECT_EQ(database.startList[0]->patternCount, 2);
+  EXPECT_EQ(catalogue.startList[0]->patternCount, 2);
 }
 
 TEST_F(PatternCompilerTest, IncludeNameMustBeQuotedAndShortEnough) {
@@ -476,7 +476,7 @@ TEST_F(PatternCompilerTest, IncludeNameMustBeQuotedAndShortEnough) {
             "main.pat(2): error: syntax error\n"
             "main.pat(3): error: file name too long\n" +
                 std::string(255, 'n') + "(0): error: can not open file\n");
-  EXPECT_FALSE(database.findSourceFile(tooLong).has_value());
+  EXPECT_FALSE(catalogue.findSourceFile(tooLong).has_value());
 }
 
 TEST_F(PatternCompilerTest, IncludeNameWithANulByteIsRefused) {
@@ -485,7 +485,7 @@ TEST_F(PatternCompilerTest, IncludeNameWithANulByteIsRefused) {
       compile(std::string("#include \"a.pat\0.x\"\n[After]\nextension = .b\n0:1 = 42\n", 52)));
   EXPECT_EQ(output.str(), "main.pat(1): error: file name contains a NUL byte\n");
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"After"}));
-  EXPECT_EQ(database.sourceFiles.size(), 1u);  // only main.pat: nothing the datafile cannot list
+  EXPECT_EQ(catalogue.sourceFiles.size(), 1u);  // only main.pat: nothing the datafile cannot list
 }
 
 std::string chainFileName(std::size_t index) {
@@ -521,7 +521,7 @@ TEST_F(PatternCompilerTest, IncludeChainsStopAtTheDepthLimit) {
       write(chainFileName(index), text);
     }
     ASSERT_TRUE(compiler().compileFile("main.pat")) << c.chainLength;
-    EXPECT_EQ(database.formatCount(), c.formatsCompiled) << c.chainLength;
+    EXPECT_EQ(catalogue.formatCount(), c.formatsCompiled) << c.chainLength;
     EXPECT_EQ(output.str(), c.diagnostics) << c.chainLength;
   }
 }

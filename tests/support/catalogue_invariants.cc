@@ -10,8 +10,8 @@ namespace zeph {
 
 namespace {
 
-std::string groupViolation(const FormatCatalogue& database) {
-  const auto& groups = database.groups;
+std::string groupViolation(const FormatCatalogue& catalogue) {
+  const auto& groups = catalogue.groups;
   if (groups.size() < 2 || groups.size() > kMaxGroups) return "group count";
   if (groups[0].nameText() != "" || groups[0].attribute != kDefaultGroupAttribute) {
     return "group 0 is not the default group";
@@ -34,13 +34,13 @@ std::string withRecordName(const std::string& problem, const FormatRecord& recor
 constexpr std::size_t kMaxCompiledBody = kMaxPatternSize;
 constexpr std::uint32_t kMaxCompiledOffset = kMaxPatternOffset;
 
-std::string compiledBufferViolation(const FormatCatalogue& database) {
-  if (database.headBufferSize < kMinHeadBufferSize ||
-      !std::has_single_bit(database.headBufferSize)) {
+std::string compiledBufferViolation(const FormatCatalogue& catalogue) {
+  if (catalogue.headBufferSize < kMinHeadBufferSize ||
+      !std::has_single_bit(catalogue.headBufferSize)) {
     return "head buffer size";
   }
-  if (database.tailBufferSize < kMinTailBufferSize ||
-      !std::has_single_bit(database.tailBufferSize)) {
+  if (catalogue.tailBufferSize < kMinTailBufferSize ||
+      !std::has_single_bit(catalogue.tailBufferSize)) {
     return "tail buffer size";
   }
   return {};
@@ -73,13 +73,14 @@ std::string compiledRecordViolation(const FormatRecord& record) {
 
 }  // namespace
 
-std::string findInvariantViolation(const FormatCatalogue& database) {
-  std::string problem = groupViolation(database);
+std::string findInvariantViolation(const FormatCatalogue& catalogue) {
+  std::string problem = groupViolation(catalogue);
   if (!problem.empty()) return problem;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& record : database.list(list)) {
+    for (const auto& record : catalogue.list(list)) {
       if (!record) return "null record";
-      RecordLimits limits{database.headBufferSize, database.tailBufferSize, database.groups.size()};
+      RecordLimits limits{catalogue.headBufferSize, catalogue.tailBufferSize,
+                          catalogue.groups.size()};
       problem = recordViolation(*record, list, limits);
       if (!problem.empty()) return withRecordName(problem, *record);
     }
@@ -87,12 +88,12 @@ std::string findInvariantViolation(const FormatCatalogue& database) {
   return {};
 }
 
-std::string findCompiledInvariantViolation(const FormatCatalogue& database) {
-  std::string problem = findInvariantViolation(database);
-  if (problem.empty()) problem = compiledBufferViolation(database);
+std::string findCompiledInvariantViolation(const FormatCatalogue& catalogue) {
+  std::string problem = findInvariantViolation(catalogue);
+  if (problem.empty()) problem = compiledBufferViolation(catalogue);
   if (!problem.empty()) return problem;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& record : database.list(list)) {
+    for (const auto& record : catalogue.list(list)) {
       problem = compiledRecordViolation(*record);
       if (!problem.empty()) return withRecordName(problem, *record);
     }
