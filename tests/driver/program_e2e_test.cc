@@ -7,9 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/version.h"
@@ -994,9 +995,41 @@ std::string withPayload(std::string text, const std::string& payload) {
 }
 
 // The output without the program's own sequences: its titles, colours and their restoration.
+// The length of the program's own sequence at `at`, or 0: a title "ESC]2;Zephyra - Words BEL",
+// a colour or title-stack sequence "ESC[N;N" ending in "m" or "t", or the reset "ESC[0m".
+std::size_t ownSequenceAt(std::string_view text, std::size_t at) {
+  auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string_view rest = text.substr(at);
+  if (rest.starts_with("\x1b[0m")) return 4;
+  constexpr std::string_view kTitle = "\x1b]2;Zephyra - ";
+  if (rest.starts_with(kTitle)) {
+    std::size_t end = kTitle.size();
+    while (end < rest.size() &&
+           (std::isalpha(static_cast<unsigned char>(rest[end])) != 0 || rest[end] == ' ')) {
+      ++end;
+    }
+    return end > kTitle.size() && end < rest.size() && rest[end] == '\x07' ? end + 1 : 0;
+  }
+  if (!rest.starts_with("\x1b[")) return 0;
+  std::size_t end = 2;
+  std::size_t digits = end;
+  while (end < rest.size() && isDigit(rest[end])) ++end;
+  if (end == digits || end >= rest.size() || rest[end] != ';') return 0;
+  digits = ++end;
+  while (end < rest.size() && isDigit(rest[end])) ++end;
+  if (end == digits || end >= rest.size() || (rest[end] != 'm' && rest[end] != 't')) return 0;
+  return end + 1;
+}
+
+// The output without the program's own sequences: its titles, colours and their restoration.
 std::string withoutOwnSequences(const std::string& output) {
-  static const std::regex own("\x1b\\]2;Zephyra - [A-Za-z ]+\x07|\x1b\\[\\d+;\\d+[mt]|\x1b\\[0m");
-  return std::regex_replace(output, own, "");
+  std::string kept;
+  for (std::size_t at = 0; at < output.size();) {
+    std::size_t own = ownSequenceAt(output, at);
+    if (own == 0) kept += output[at++];
+    at += own;
+  }
+  return kept;
 }
 
 TEST_F(ProgramTerminalTest, NoTextFromOutsideReachesTheTerminalWithItsControls) {
