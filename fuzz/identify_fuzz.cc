@@ -207,9 +207,9 @@ void checkSearch(const FormatCatalogue& catalogue, const SearchIndex& index, Sea
     scan.make(pass, SearchEnd::tail, tail);
   }
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
-      const FormatRecord& format = *catalogue.list(list)[index];
-      if (matchFormat(format, head, tail, scan.outcomes(list, index)) !=
+    for (std::size_t position = 0; position < catalogue.list(list).size(); ++position) {
+      const FormatRecord& format = *catalogue.list(list)[position];
+      if (matchFormat(format, head, tail, scan.outcomes(list, position)) !=
           matchFormat(format, head, tail)) {
         __builtin_trap();
       }
@@ -235,8 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph::checkShortResult(identifier->identify(source, {}), source);
   }
   // The walk identifies through the catalogue's index, which reads the file its own way.
-  static const zeph::CatalogueIndex index(setup.roomy.catalogue);
+  static const zeph::CatalogueIndex catalogueIndex(setup.roomy.catalogue);
   zeph::ShortSource source = zeph::shortSourceOf(bytes);
-  zeph::checkShortResult(zeph::identifyBytes(index, setup.roomy.buffers, source), source);
+  zeph::checkShortResult(zeph::identifyBytes(catalogueIndex, setup.roomy.buffers, source), source);
   return 0;
 }
