@@ -17,7 +17,8 @@ namespace zeph {
 //
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
-//     8  4  version         0x00010003, or 0x00020000 for the search layout (below)
+//     8  4  version         0x00010003, or 0x00020000 for the search layout and 0x00020002 for
+//                           the container layout (below)
 //    12  4  fileCount       entries in the file list
 //    16  4  headBufferSize  at most 65536 and at least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
@@ -71,6 +72,15 @@ namespace zeph {
 //   headExtent from the start; -offset <= tailExtent and offset + windowSpan + length <= 0 from the
 //   end.
 //
+// The container layout, version 0x00020002, is written only for a catalogue in which some format
+// has container requirements (any other is written as above). It is the search layout with one
+// more field after each record's pattern entries (after the MIME type where a layout has one):
+//          1  requirement count, 0 to 8
+//          per requirement: 1 kind (1 to 6, see RequirementKind), 4 first, 4 span,
+//            1 n + n bytes of name, 1 m + m bytes of value
+//   and the CRC-32C at the end likewise. A record's requirements must pass
+//   requirementsViolation (one container family, names and values within their limits).
+//
 // In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
 // name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
 // extents, or the group index of a record among the groups that exist. Only the newer layout
@@ -81,6 +91,7 @@ inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A'
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
 // Two bytes away from the older version, so no single damaged byte turns one into the other.
 inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
+inline constexpr std::uint32_t kDatafileContainerVersion = 0x00020002;
 // The search layout's pattern flags.
 inline constexpr std::uint8_t kPatternMasked = 0x01;
 // The CRC-32C that ends a search-layout datafile.

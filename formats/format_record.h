@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "formats/byte_io.h"
+#include "formats/container_requirement.h"
 #include "formats/limits.h"
 
 namespace zeph {
@@ -97,6 +98,8 @@ struct FormatRecord {
   std::uint8_t group = 0;
   bool inLastList = false;
   std::array<PatternRecord, kMaxPatterns> patterns;
+  // What a matching file must also hold inside its container; empty for most formats.
+  ContainerRequirements requirements;
 };
 
 // Colour group of formats: a name and the console text attribute of its result lines.

@@ -82,6 +82,9 @@ std::string_view recordViolation(const FormatRecord& record, AnchorList list,
   if (list == AnchorList::start && record.tailExtent != 0) return "start record with a tail";
   if (list == AnchorList::end && record.tailExtent == 0) return "end record without a tail";
   if ((list == AnchorList::last) != record.inLastList) return "inLastList disagrees with list";
+  if (std::string_view problem = requirementsViolation(record.requirements); !problem.empty()) {
+    return problem;
+  }
   return slotViolation(record);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
+#include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
@@ -29,6 +30,9 @@ struct ListWalk {
 struct Search {
   FileProbe& probe;
   ReadBuffers& buffers;
+  ByteSource& source;
+  // Made the first time a format with container requirements matches the file's patterns.
+  std::optional<ContainerStage> containers;
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
@@ -78,6 +82,14 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
   return holdsNearestWindows(format, fileSize);
 }
 
+// A format that names what its container holds matches only a file that holds it: the container
+// stage looks inside, and a file that fails it stays with the plainer formats declared later.
+bool containerHolds(const FormatRecord& format, Search& search) {
+  if (format.requirements.empty()) return true;
+  if (!search.containers) search.containers.emplace(search.source);
+  return search.containers->holds(format.requirements);
+}
+
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
@@ -90,6 +102,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   SearchOutcomes searched = scan.empty() ? SearchOutcomes{} : scan.outcomes(walk.list, position);
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
+  if (!containerHolds(format, search)) return nullptr;
   search.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
   search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
@@ -144,7 +157,7 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  Search search{probe, buffers};
+  Search search{probe, buffers, source, std::nullopt};
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);

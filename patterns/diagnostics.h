@@ -46,6 +46,13 @@ enum class CompilerMessage {
   nulInFileName,
   onlyWildcards,
   fileTooLarge,
+  badMemberName,
+  badMemberContent,
+  badClassId,
+  badXmlName,
+  badTiffTag,
+  mixedContainers,
+  tooManyRequirements,
 };
 
 struct CompilerMessageText {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "patterns/container_line.h"
 #include "patterns/pattern_literal.h"
 #include "patterns/text_rules.h"
 #include "platform/text.h"
@@ -102,6 +103,9 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   std::string_view value = trimPatternSpaceFront(line.substr(equals + 1));
   if (key.empty() || value.empty()) return PropertyResult::syntaxError;
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
+  if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
+    return *result;
+  }
   if (!platform::equalsIgnoringAsciiCase(key, "extension")) return PropertyResult::unknownProperty;
   return setExtension(format, value);
 }
