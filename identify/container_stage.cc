@@ -18,13 +18,8 @@ bool memberNameMatches(std::string_view member, std::string_view wanted) {
 
 // The bytes at one of the offsets the requirement allows.
 bool contentMatches(std::string_view content, const ContainerRequirement& requirement) {
-  std::string_view wanted = requirement.bytes;
-  for (std::uint64_t at = requirement.first;
-       at <= std::uint64_t{requirement.first} + requirement.span; ++at) {
-    if (at + wanted.size() > content.size()) return false;
-    if (content.substr(at, wanted.size()) == wanted) return true;
-  }
-  return false;
+  std::size_t at = content.find(requirement.bytes, requirement.first);
+  return at != std::string_view::npos && at - requirement.first <= requirement.span;
 }
 
 }  // namespace
