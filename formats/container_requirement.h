@@ -13,7 +13,8 @@ namespace zeph {
 // The container family a requirement looks into, and what it asks of it. A format's requirements
 // all belong to one family and must all hold for the format to match.
 enum class RequirementKind : std::uint8_t {
-  // A ZIP member named `name` (a name ending in "/" is a folder: any member under it), and, when
+  // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
+  // beginning with "*" any member whose name ends with the rest), and, when
   // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
   // content.
   zipMember = 1,

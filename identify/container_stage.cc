@@ -11,8 +11,14 @@ namespace {
 // catalogue's requirements are read again rather than held.
 constexpr std::size_t kMaxHeldContents = 8;
 
+// "folder/" names any member under the folder, "*end" any member whose name ends so (a
+// wheel's "*.dist-info/WHEEL"), anything else one member.
 bool memberNameMatches(std::string_view member, std::string_view wanted) {
   if (wanted.ends_with('/')) return member.starts_with(wanted) && member.size() > wanted.size();
+  if (wanted.starts_with('*')) {
+    wanted.remove_prefix(1);
+    return member.ends_with(wanted) && member.size() > wanted.size();
+  }
   return member == wanted;
 }
 

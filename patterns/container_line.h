@@ -10,7 +10,7 @@ namespace zeph {
 
 // Applies a container requirement line to the open format, or gives nothing when `key` names no
 // requirement. The keys, each with its value:
-//   zip_member    = "name"  or  "folder/"  [offset:content | first..last:content]
+//   zip_member    = "name", "folder/" or "*ending"  [offset:content | first..last:content]
 //   ole2_entry    = "stream or storage name"
 //   ole2_class    = 000C1084-0000-0000-C000-000000000046   (braces allowed)
 //   xml_root      = local-name ["namespace"]

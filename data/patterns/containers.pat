@@ -244,6 +244,12 @@ extension = .xpi
 0:4 = "PK" 03 04
 zip_member = "META-INF/mozilla.rsa"
 
+; A wheel's metadata folder is named after the project: "name-version.dist-info".
+[Python wheel]
+extension = .whl
+0:4 = "PK" 03 04
+zip_member = "*.dist-info/WHEEL"
+
 [Visual Studio extension]
 extension = .vsix
 0:4 = "PK" 03 04

@@ -22,7 +22,8 @@
 ;
 ; A format may also name what its container holds; each such line must hold as well, and all
 ; of one format's lines look into one kind of container (see containers.pat):
-;   zip_member = "word/document.xml"          a ZIP member of that name ("name/": a folder)
+;   zip_member = "word/document.xml"          a ZIP member of that name ("name/": a folder,
+;                                             "*end": any name ending so)
 ;   zip_member = "mimetype" 0:"application/epub+zip"
 ;                                             ... whose content holds these bytes ("text" or
 ;                                             hex pairs) at offset 0; 0..4000: anywhere in
