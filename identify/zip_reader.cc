@@ -35,6 +35,10 @@ bool readRange(ByteSource& source, std::uint64_t position, std::size_t length,
 struct EndRecord {
   std::uint64_t directoryOffset = 0;
   std::uint64_t directorySize = 0;
+  // The bytes read to find the record, and where they begin: a small archive's directory lies
+  // within them and needs no read of its own.
+  std::vector<std::uint8_t> tail;
+  std::uint64_t tailStart = 0;
 };
 
 std::optional<EndRecord> findEndRecordIn(ByteSource& source, std::size_t window) {
@@ -45,11 +49,12 @@ std::optional<EndRecord> findEndRecordIn(ByteSource& source, std::size_t window)
   for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0;
        at-- > 0;) {
     if (loadU32(&tail[at]) != kEndSignature) continue;
-    EndRecord record{loadU32(&tail[at + 16]), loadU32(&tail[at + 12])};
-    std::uint64_t recordPosition = size - tail.size() + at;
+    EndRecord record{loadU32(&tail[at + 16]), loadU32(&tail[at + 12]), {}, size - tail.size()};
+    std::uint64_t recordPosition = record.tailStart + at;
     // ZIP64 keeps the real values elsewhere; such archives are read by their local headers.
     if (record.directoryOffset == 0xFFFFFFFF || record.directorySize == 0xFFFFFFFF) return {};
     if (record.directoryOffset + record.directorySize > recordPosition) continue;
+    record.tail = std::move(tail);
     return record;
   }
   return {};
