@@ -21,8 +21,9 @@ struct ZipMember {
 // Bounds of the ZIP reader. Every read is one positioned read of the source:
 //   - the end record: the last 1 KiB, and only when it is not there the last 65,557 bytes (the
 //     record's 22 bytes and the longest comment);
-//   - the central directory: one read of at most kMaxZipDirectoryBytes from its start; members
-//     beyond it, or beyond kMaxZipMembers, are not looked at;
+//   - the central directory: one read of at most kMaxZipDirectoryBytes from its start, or none
+//     when it lies within the bytes read for the end record; members beyond it, or beyond
+//     kMaxZipMembers, are not looked at;
 //   - without a usable end record (a cut or streamed archive, ZIP64), the local headers from the
 //     start: at most kMaxLocalHeaders reads of 285 bytes each (the header and up to 255 bytes of
 //     the name; the extra field and the data are skipped unread);
