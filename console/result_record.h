@@ -22,6 +22,10 @@ struct ResultRecord {
   std::string_view group;
   // Exactly what the text mode writes after the delimiter.
   std::string text;
+  // See mimeTypeOf: absent only for a file that cannot be opened.
+  std::optional<std::string_view> mime;
+  // A text's charset ("utf-8"), empty when unknown or not a text.
+  std::string_view charset;
 };
 
 ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue);

@@ -121,6 +121,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     listing_ = std::move(listing);
     if (!scanDirectory(path, masks, depth)) return ScanOutcome::stopped;
     levels.push_back({path.size(), depth, subdirectoriesToScan(depth), 0, listing_.directory, {}});
+    directoriesLeft_ += static_cast<std::int64_t>(levels.back().subdirectories.size());
     if (levels.size() > kLevelsKeptOpen + 1) {
       Level& distant = levels[levels.size() - kLevelsKeptOpen - 1];
       if (distant.directory) distant.identity = distant.directory->identity();
@@ -131,6 +132,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     Level& level = levels.back();
     path.resize(level.prefixLength);
     std::string name = std::exchange(level.subdirectories[level.next++], std::string());
+    --directoriesLeft_;
     path += name;
     path += '/';
     depth = level.depth + 1;
@@ -159,6 +161,7 @@ bool Scanner::leaveFinishedLevels(std::vector<Level>& levels, const std::string&
       continue;
     }
     int error = errno;
+    directoriesLeft_ -= static_cast<std::int64_t>(parent.subdirectories.size() - parent.next);
     parent.next = parent.subdirectories.size();
     unreadable(path.substr(0, parent.prefixLength), error);
   }

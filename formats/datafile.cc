@@ -10,6 +10,7 @@
 #include "formats/byte_io.h"
 #include "formats/container_requirement.h"
 #include "formats/crc32c.h"
+#include "formats/mime_type.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -19,7 +20,7 @@ namespace zeph {
 namespace {
 
 // What a datafile's version says about the bytes after its header.
-enum class Layout { plain, search, containers };
+enum class Layout { plain, search, mime, containers };
 
 std::optional<Layout> layoutOfVersion(std::uint32_t version) {
   switch (version) {
@@ -27,6 +28,8 @@ std::optional<Layout> layoutOfVersion(std::uint32_t version) {
       return Layout::plain;
     case kDatafileSearchVersion:
       return Layout::search;
+    case kDatafileMimeVersion:
+      return Layout::mime;
     case kDatafileContainerVersion:
       return Layout::containers;
     default:
@@ -40,6 +43,8 @@ std::uint32_t versionOfLayout(Layout layout) {
       return kDatafileVersion;
     case Layout::search:
       return kDatafileSearchVersion;
+    case Layout::mime:
+      return kDatafileMimeVersion;
     case Layout::containers:
       break;
   }
@@ -107,12 +112,23 @@ std::optional<std::string> readPlausibleDatafile(std::optional<platform::InputFi
   return bytes;
 }
 
+// Ticks of a FILETIME in one second.
+constexpr FileTime kTicksPerSecond = 10'000'000;
+
+// The same time, or the same second with the fraction cut off: tar, dpkg and install steps copy a
+// file's time to the whole second, and a datafile compiled before such a copy (or installed with
+// it) must not be found stale by every run after it.
+bool sameWriteTime(FileTime present, FileTime stored) {
+  if (present == stored) return true;
+  return present % kTicksPerSecond == 0 && present / kTicksPerSecond == stored / kTicksPerSecond;
+}
+
 // A listed file that is gone does not make the datafile stale: only one that exists with another
 // time stamp (older or newer) does.
 bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
   if (!platform::pathExists(path)) return true;
   std::optional<FileTime> presentTime = platform::lastWriteTime(path);
-  return presentTime && *presentTime == storedTime;
+  return presentTime && sameWriteTime(*presentTime, storedTime);
 }
 
 // The entries must fill the list exactly, so a list that its size disagrees with is refused in
@@ -180,6 +196,15 @@ bool readPattern(ByteReader& in, PatternRecord& pattern, Layout layout) {
   return in.ok();
 }
 
+// The record checks then hold the text to the form the compiler gives.
+bool readMimeType(ByteReader& in, std::string& mime) {
+  std::size_t length = in.u8();
+  if (!in.ok() || length > in.remaining()) return false;
+  mime.assign(length, '\0');
+  in.bytes({reinterpret_cast<std::uint8_t*>(mime.data()), mime.size()});
+  return in.ok();
+}
+
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
@@ -188,6 +213,8 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
+  bool hasMime = layout == Layout::mime || layout == Layout::containers;
+  if (hasMime && !readMimeType(in, record->mime)) return nullptr;
   if (layout == Layout::containers && !readRequirements(in, record->requirements)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
@@ -255,6 +282,10 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
+  if (layout == Layout::mime || layout == Layout::containers) {
+    out.u8(static_cast<std::uint8_t>(record.mime.size()));
+    out.text(record.mime);
+  }
   if (layout == Layout::containers) writeRequirements(out, record.requirements);
 }
 
@@ -275,14 +306,15 @@ bool needsSearchEntries(const FormatRecord& record) {
 }
 
 // The oldest layout that holds the whole catalogue: container requirements need the container
-// layout, a search window or a wildcard the search layout, so that a catalogue using neither
-// keeps its bytes.
+// layout, a MIME type the MIME layout, a search window or a wildcard the search layout, so that a
+// catalogue using none of them keeps its bytes.
 Layout layoutFor(const FormatCatalogue& catalogue) {
   Layout layout = Layout::plain;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : catalogue.list(list)) {
       if (!record->requirements.empty()) return Layout::containers;
-      if (needsSearchEntries(*record)) layout = Layout::search;
+      if (!record->mime.empty()) layout = Layout::mime;
+      if (layout == Layout::plain && needsSearchEntries(*record)) layout = Layout::search;
     }
   }
   return layout;
@@ -293,6 +325,16 @@ bool requirementsStorable(const FormatCatalogue& catalogue) {
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : catalogue.list(list)) {
       if (!requirementsViolation(record->requirements).empty()) return false;
+    }
+  }
+  return true;
+}
+
+// A MIME type the layout cannot store, or one the loader would refuse.
+bool mimeTypesStorable(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (!record->mime.empty() && !isCanonicalMimeType(record->mime)) return false;
     }
   }
   return true;
@@ -370,6 +412,7 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
     fileListSize += kFileEntryOverhead + file.first.size();
   }
   if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
+  if (!mimeTypesStorable(catalogue)) return std::nullopt;
   if (!requirementsStorable(catalogue)) return std::nullopt;
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();

@@ -99,7 +99,7 @@ struct Identifier {
   }
 
   FormatCatalogue catalogue;
-  ReadBuffers buffers;
+  IdentifyWorkspace buffers;
 };
 
 FormatCatalogue withFormats(bool roomy) {
@@ -134,12 +134,15 @@ namespace zeph {
 namespace {
 
 // The scan's outcomes against a direct search, over the bytes an identifier would hold.
-void checkSearch(const FormatCatalogue& catalogue, SearchScan& scan,
+void checkSearch(const FormatCatalogue& catalogue, const SearchIndex& index, SearchScan& scan,
                  std::span<const std::uint8_t> bytes) {
   auto head = bytes.first(std::min<std::size_t>(bytes.size(), catalogue.headBufferSize));
   auto tail = bytes.last(std::min<std::size_t>(bytes.size(), catalogue.tailBufferSize));
-  scan.scanHead(head);
-  scan.scanTail(tail);
+  scan.start(index);
+  for (SearchPass pass : {SearchPass::leading, SearchPass::later}) {
+    scan.make(pass, SearchEnd::head, head);
+    scan.make(pass, SearchEnd::tail, tail);
+  }
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
       const FormatRecord& format = *catalogue.list(list)[index];
@@ -156,9 +159,10 @@ void checkSearch(const FormatCatalogue& catalogue, SearchScan& scan,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
-  static zeph::SearchScan scan(setup.roomy.catalogue);
+  static const zeph::SearchIndex index(setup.roomy.catalogue);
+  static zeph::SearchScan scan;
   std::span<const std::uint8_t> bytes(data, size);
-  zeph::checkSearch(setup.roomy.catalogue, scan, bytes);
+  zeph::checkSearch(setup.roomy.catalogue, index, scan, bytes);
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));

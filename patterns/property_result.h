@@ -7,7 +7,7 @@
 namespace zeph {
 
 // Outcome of one property line: the literal's own outcomes (0 to 8) pass through unchanged, the
-// line's own checks add 10 to 15, and container requirement lines 20 to 26. Codes 9 and 16 to 19
+// line's own checks add 10 to 17, and container requirement lines 20 to 26. Codes 9 and 18 to 19
 // do not occur.
 enum class PropertyResult : std::uint8_t {
   accepted = 0,
@@ -25,6 +25,8 @@ enum class PropertyResult : std::uint8_t {
   tooManyPatterns = 13,
   extensionTruncated = 14,
   duplicateExtension = 15,
+  badMimeType = 16,
+  duplicateMimeType = 17,
   badMemberName = 20,
   badMemberContent = 21,
   badClassId = 22,

@@ -90,9 +90,10 @@ TEST_F(ContainerDatafileTest, DamagedRequirementsAreRefusedEvenWithARightChecksu
   catalogue.headBufferSize = 128;
   catalogue.tailBufferSize = 32;
   std::string saved = save(catalogue);
-  // header 32, group count 1, block 8, record 47, pattern entry 10 + 2, then the requirements:
-  // count, kind, first, span, name length, name, bytes length; then the checksum.
-  const std::size_t requirements = 32 + 1 + 8 + kRecordHeaderSize + 12;
+  // header 32, group count 1, block 8, record 47, pattern entry 10 + 2, an empty MIME type's
+  // length, then the requirements: count, kind, first, span, name length, name, bytes length; then
+  // the checksum.
+  const std::size_t requirements = 32 + 1 + 8 + kRecordHeaderSize + 12 + 1;
   ASSERT_EQ(saved.size(), requirements + 1 + 1 + 4 + 4 + 1 + 1 + 1 + kChecksumSize);
   ASSERT_TRUE(load(saved).has_value());
   const std::pair<const char*, std::pair<std::size_t, std::uint8_t>> damages[] = {
@@ -110,6 +111,28 @@ TEST_F(ContainerDatafileTest, DamagedRequirementsAreRefusedEvenWithARightChecksu
   }
 }
 
+// Both fields in one record: the MIME type first, then the requirements, each read back where the
+// other expects none.
+TEST_F(ContainerDatafileTest, MimeTypeAndRequirementsShareARecord) {
+  FormatCatalogue original = containerCatalogue();
+  original.startList[0]->mime = "application/vnd.ms-word.document.macroenabled.12";
+  original.startList[2]->mime = "application/x-dosexec";
+  std::string saved = save(original);
+  EXPECT_EQ(saved.substr(8, 4), std::string("\x02\x00\x02\x00", 4));
+  const std::string mime = original.startList[0]->mime;
+  std::size_t at = saved.find(mime);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(static_cast<std::uint8_t>(saved[at - 1]), mime.size());
+  EXPECT_EQ(saved[at + mime.size()], 2) << "the requirement count follows the MIME type";
+  std::optional<FormatCatalogue> loaded = load(saved);
+  ASSERT_TRUE(loaded.has_value());
+  EXPECT_EQ(save(*loaded), saved);
+  for (std::size_t index = 0; index < original.startList.size(); ++index) {
+    EXPECT_EQ(loaded->startList[index]->mime, original.startList[index]->mime);
+    EXPECT_EQ(loaded->startList[index]->requirements, original.startList[index]->requirements);
+  }
+}
+
 TEST_F(ContainerDatafileTest, CatalogueWithoutRequirementsKeepsItsLayout) {
   FormatCatalogue plain;
   plain.appendFormat(AnchorList::start, compileFormat("Plain", {"0:2 = \"MZ\""}));
@@ -121,6 +144,13 @@ TEST_F(ContainerDatafileTest, CatalogueWithoutRequirementsKeepsItsLayout) {
   searched.headBufferSize = 128;
   searched.tailBufferSize = 32;
   EXPECT_EQ(save(searched).substr(8, 4), std::string("\x00\x00\x02\x00", 4));
+  FormatCatalogue typed;
+  typed.appendFormat(AnchorList::start, compileFormat("Pdf", {"0:5 = \"%PDF-\""}));
+  typed.appendFormat(AnchorList::start, compileFormat("Plain", {"0:2 = \"MZ\""}));
+  typed.startList[0]->mime = "application/pdf";
+  typed.headBufferSize = 128;
+  typed.tailBufferSize = 32;
+  EXPECT_EQ(save(typed).substr(8, 4), std::string("\x01\x00\x02\x00", 4));
 }
 
 }  // namespace

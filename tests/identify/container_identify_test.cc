@@ -49,11 +49,11 @@ struct Outcome {
 
 Outcome identify(const FormatCatalogue& catalogue, const std::vector<std::uint8_t>& file) {
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   CountingSource source(file);
   IdentifyResult result = identifyBytes(index, buffers, source);
   // The plain walk over every format must agree with the indexed one.
-  ReadBuffers plainBuffers(catalogue);
+  IdentifyWorkspace plainBuffers(catalogue);
   MemoryByteSource plainSource(file);
   IdentifyResult plain = identifyBytes(catalogue, plainBuffers, plainSource);
   EXPECT_EQ(plain.record, result.record);

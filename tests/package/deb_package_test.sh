@@ -28,7 +28,9 @@ dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-expected=(./usr/bin/zeph ./usr/share/man/man1/zeph.1.gz ./usr/share/doc/zeph/copyright)
+expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
+  ./usr/share/man/man1/zeph-check-patterns.1.gz ./usr/share/doc/zeph/copyright
+  ./usr/share/doc/zeph/changelog.gz)
 for pattern in "$source"/data/patterns/*.pat; do
   expected+=("./usr/share/zeph/$(basename "$pattern")")
 done
@@ -37,6 +39,16 @@ for file in "${expected[@]}"; do
 done
 [ -z "$(grep -E '\.pat$' <<<"$contents" | grep -v '^\./usr/share/zeph/')" ] ||
   fail "pattern files outside /usr/share/zeph"
+
+# The licence by its SPDX identifier, and no lintian error or warning.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zeph/copyright | grep -qx "License: Apache-2.0" ||
+  fail "the copyright file does not name the licence Apache-2.0"
+if command -v lintian >/dev/null; then
+  tags=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$tags" ] || fail "lintian reports:"$'\n'"$tags"
+else
+  echo "lintian is missing (scripts/install-deps --package): its check skipped"
+fi
 
 # The unpacked tree is an installation under another prefix: its zeph must find its patterns.
 root=$scratch/root
@@ -87,6 +99,15 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_use
 grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
   fail "the shared datafile was not read: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
+# Root could write there, yet a run that finds the datafile up to date leaves the folder as it is.
+before=$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$installed/usr/bin/zeph" \
+  -q doc.pdf 2>&1) || fail "the installed zeph failed for root: $output"
+[ "$before" = "$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")" ] ||
+  fail "a run as root changed the installed folder"
+# The pattern lint is a user command that finds the installed files by itself.
+output=$(cd / && "$installed/usr/bin/zeph-check-patterns" 2>&1) ||
+  fail "zeph-check-patterns reports on the shipped files: $output"
 dpkg_in_root -r zeph
 [ ! -e "$installed/usr/share/zeph" ] || fail "left behind: $(ls -A "$installed/usr/share/zeph")"
 echo "package $(basename "$deb") checked, installed and removed"
