@@ -113,7 +113,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
   // record per level: the sub-directories still to visit there.
   std::vector<Level> levels;
   std::string path = prefix;
-  Listing listing{path};
+  Listing listing{path, nullptr, {}};
   if (!openListing(listing, [&] { return platform::DirectoryHandle::open(prefix); })) {
     return ScanOutcome::stopped;
   }
@@ -136,7 +136,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     path += name;
     path += '/';
     depth = level.depth + 1;
-    listing = Listing{path};
+    listing = Listing{path, nullptr, {}};
     const platform::DirectoryHandle& parent = *level.directory;
     if (!openListing(listing, [&] { return platform::DirectoryHandle::openChild(parent, name); })) {
       return ScanOutcome::stopped;
@@ -196,7 +196,7 @@ bool Scanner::makeRoomForDirectory() {
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks,
                             int depth) {
-  pending_.push_back({Pending::Kind::directory, prefix});
+  pending_.push_back({Pending::Kind::directory, prefix, {}});
   if (!reportWithinWindow()) return false;
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask, depth)) return false;
@@ -223,7 +223,7 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask, int dep
   } else {
     // The mask's own directory part is followed as the user wrote it from where the walk
     // started; below that, only real directories lead on.
-    Listing other{search.directory};
+    Listing other{search.directory, nullptr, {}};
     std::string_view below = std::string_view(search.directory).substr(prefix.size());
     const platform::DirectoryHandle* level = listing_.directory.get();
     if (!openListing(other, [&]() -> std::optional<platform::DirectoryHandle> {
@@ -270,7 +270,7 @@ bool Scanner::scanListing(Listing& listing, std::string_view namePattern) {
 
 void Scanner::unreadable(const std::string& directory, int error) {
   ++directoriesUnread_;
-  pending_.push_back({Pending::Kind::unreadableDirectory, directory});
+  pending_.push_back({Pending::Kind::unreadableDirectory, directory, {}});
   pending_.back().error = error;
 }
 

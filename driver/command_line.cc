@@ -135,7 +135,10 @@ const OptionRule* ruleLettered(char letter) {
 }
 
 std::string quoted(std::string_view text) {
-  return "'" + std::string(text) + "'";
+  std::string result;
+  result.reserve(text.size() + 2);
+  result.append(1, '\'').append(text).append(1, '\'');
+  return result;
 }
 
 // Reads the arguments one by one; `next` is the index of the argument after the current one,

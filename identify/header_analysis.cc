@@ -275,6 +275,7 @@ class Analysis {
 
   bool run();
   const FormatRecord* record() const { return record_; }
+  bool readFailed() const { return readFailed_; }
 
  private:
   void setCandidate(BuiltinFormat format) { record_ = &builtinRecord(format); }
@@ -299,6 +300,7 @@ class Analysis {
   ByteSource& source_;
   std::uint64_t fileSize_;
   const FormatRecord* record_ = nullptr;
+  bool readFailed_ = false;
 };
 
 bool Analysis::run() {
@@ -368,7 +370,11 @@ bool Analysis::mz() {
   } else {
     // The new header lies beyond the head buffer: fetch only the part the tests look at.
     std::optional<std::size_t> got = source_.readAt(newHeaderOffset, fetched);
-    if (!got || *got < fetched.size()) return plainDos();
+    if (!got) {
+      readFailed_ = true;
+      return false;
+    }
+    if (*got < fetched.size()) return plainDos();
     window = HeaderView(fetched);
   }
 
@@ -651,6 +657,7 @@ bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source) {
   Analysis analysis(head, source);
   bool plausible = analysis.run();
+  if (analysis.readFailed()) return {nullptr, false, true};
   return {analysis.record(), plausible && analysis.record() != nullptr};
 }
 

@@ -13,6 +13,8 @@ namespace zeph {
 struct BuiltinDetection {
   const FormatRecord* record = nullptr;
   bool plausible = false;
+  // The bytes the analysis fetched from the source could not be read: nothing it found counts.
+  bool readFailed = false;
 };
 
 // Recognises the executable, object-file and device-driver formats of the built-in catalogue from

@@ -224,6 +224,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
+    if (builtin.readFailed) return kCannotOpen;
   }
   if (builtin.plausible) return identified(*builtin.record);
   search.candidate = builtin.record;

@@ -198,7 +198,11 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
 TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
   constexpr int kDirectories = 600;
   testing::TempDir tree;
-  for (int i = 0; i < kDirectories; ++i) tree.write("d" + std::to_string(i) + "/f", "text\n");
+  for (int i = 0; i < kDirectories; ++i) {
+    std::string name = "d";
+    name.append(std::to_string(i)).append("/f");
+    tree.write(name, "text\n");
+  }
   testing::CurrentDirectoryGuard guard(tree.path());
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);

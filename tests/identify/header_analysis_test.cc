@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -503,6 +504,42 @@ TEST(HeaderAnalysis, UnusableNewHeaderOffsetLeavesThePlainDosTests) {
     Bytes bytes = peImage(kPe, kExecutableImage, 0x1000);
     bytes.resize(1124).u16(0x02, 100).u16(0x04, 3).u32(0x3C, test.newHeaderOffset);
     expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+  }
+}
+
+// Holds the bytes, but a read reaching past the first `readable` of them fails, as a disk may.
+class FailingPastSource final : public ByteSource {
+ public:
+  FailingPastSource(std::span<const std::uint8_t> bytes, std::uint64_t readable)
+      : bytes_(bytes), readable_(readable) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (position + buffer.size() > readable_) return std::nullopt;
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position), buffer.size(),
+                buffer.begin());
+    return buffer.size();
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t readable_;
+};
+
+// The new header beyond the head buffer could not be read: what the head alone suggests (here a
+// DOS program whose plain tests pass) must not stand for the file.
+TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
+  for (std::string_view signature : {kPe, std::string_view("NE"), std::string_view("W3")}) {
+    SCOPED_TRACE(std::string(signature.substr(0, 2)));
+    Bytes bytes = newExecutable(signature);
+    bytes.resize(1124).u16(0x02, 100).u16(0x04, 3);
+    FormatCatalogue catalogue;
+    catalogue.headBufferSize = 128;
+    IdentifyWorkspace buffers(catalogue);
+    FailingPastSource source(bytes.span(), kNewHeader);
+    IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+    EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
+    EXPECT_EQ(result.record, nullptr);
   }
 }
 
