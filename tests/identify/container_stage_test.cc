@@ -91,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {member("word/document.xml"), member("xl/workbook.xml")},
                 false},
         ZipCase{"two that hold", {member("mimetype"), member("word/")}, true}),
-    [](const testing::TestParamInfo<ZipCase>& info) {
-      std::string name = info.param.label;
+    [](const testing::TestParamInfo<ZipCase>& testCase) {
+      std::string name = testCase.param.label;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
       }
@@ -101,7 +101,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ZipReader, HugeDirectoryCostsBoundedReads) {
   std::vector<FixtureMember> members;
-  for (int index = 0; index < 20000; ++index) members.push_back({"m" + std::to_string(index), ""});
+  for (int index = 0; index < 20000; ++index) {
+    std::string name = "m";
+    name += std::to_string(index);
+    members.push_back({name, ""});
+  }
   members.push_back({"last.xml", ""});
   std::vector<std::uint8_t> file = makeZip(members);
   CountingSource source(file);
