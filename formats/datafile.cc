@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/byte_io.h"
+#include "formats/container_requirement.h"
 #include "formats/crc32c.h"
 #include "formats/mime_type.h"
 #include "formats/record_checks.h"
@@ -19,7 +20,7 @@ namespace zeph {
 namespace {
 
 // What a datafile's version says about the bytes after its header.
-enum class Layout { plain, search, mime };
+enum class Layout { plain, search, mime, containers };
 
 std::optional<Layout> layoutOfVersion(std::uint32_t version) {
   switch (version) {
@@ -29,6 +30,8 @@ std::optional<Layout> layoutOfVersion(std::uint32_t version) {
       return Layout::search;
     case kDatafileMimeVersion:
       return Layout::mime;
+    case kDatafileContainerVersion:
+      return Layout::containers;
     default:
       return std::nullopt;
   }
@@ -41,9 +44,11 @@ std::uint32_t versionOfLayout(Layout layout) {
     case Layout::search:
       return kDatafileSearchVersion;
     case Layout::mime:
+      return kDatafileMimeVersion;
+    case Layout::containers:
       break;
   }
-  return kDatafileMimeVersion;
+  return kDatafileContainerVersion;
 }
 
 struct DatafileHeader {
@@ -208,7 +213,9 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
-  if (layout == Layout::mime && !readMimeType(in, record->mime)) return nullptr;
+  bool hasMime = layout == Layout::mime || layout == Layout::containers;
+  if (hasMime && !readMimeType(in, record->mime)) return nullptr;
+  if (layout == Layout::containers && !readRequirements(in, record->requirements)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
   return record;
@@ -275,10 +282,11 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
-  if (layout == Layout::mime) {
+  if (layout == Layout::mime || layout == Layout::containers) {
     out.u8(static_cast<std::uint8_t>(record.mime.size()));
     out.text(record.mime);
   }
+  if (layout == Layout::containers) writeRequirements(out, record.requirements);
 }
 
 void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, Layout layout) {
@@ -297,17 +305,29 @@ bool needsSearchEntries(const FormatRecord& record) {
   return false;
 }
 
-// The oldest layout that holds the whole catalogue: a MIME type needs the MIME layout, a search
-// window or a wildcard the search layout, so that a catalogue using neither keeps its bytes.
+// The oldest layout that holds the whole catalogue: container requirements need the container
+// layout, a MIME type the MIME layout, a search window or a wildcard the search layout, so that a
+// catalogue using none of them keeps its bytes.
 Layout layoutFor(const FormatCatalogue& catalogue) {
   Layout layout = Layout::plain;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : catalogue.list(list)) {
-      if (!record->mime.empty()) return Layout::mime;
-      if (needsSearchEntries(*record)) layout = Layout::search;
+      if (!record->requirements.empty()) return Layout::containers;
+      if (!record->mime.empty()) layout = Layout::mime;
+      if (layout == Layout::plain && needsSearchEntries(*record)) layout = Layout::search;
     }
   }
   return layout;
+}
+
+// Requirements the layout cannot store, or that the loader would refuse.
+bool requirementsStorable(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (!requirementsViolation(record->requirements).empty()) return false;
+    }
+  }
+  return true;
 }
 
 // A MIME type the layout cannot store, or one the loader would refuse.
@@ -393,6 +413,7 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
   }
   if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
   if (!mimeTypesStorable(catalogue)) return std::nullopt;
+  if (!requirementsStorable(catalogue)) return std::nullopt;
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 

@@ -17,8 +17,8 @@ namespace zeph {
 //
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
-//     8  4  version         0x00010003, or 0x00020000 for the search layout and 0x00020001 for
-//                           the MIME layout (below)
+//     8  4  version         0x00010003, or 0x00020000 for the search layout, 0x00020001 for the
+//                           MIME layout and 0x00020002 for the container layout (below)
 //    12  4  fileCount       entries in the file list
 //    16  4  headBufferSize  at most 65536 and at least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
@@ -73,11 +73,20 @@ namespace zeph {
 //   end.
 //
 // The MIME layout, version 0x00020001, is written only for a catalogue in which some format has a
-// MIME type (any other is written as above). It is the search layout with one more field: after
-// each record's pattern entries,
+// MIME type and none has container requirements (any other is written as above or below). It is
+// the search layout with one more field: after each record's pattern entries,
 //          1  m: the MIME type's length, 0 for a format without one
 //          m  the MIME type, "type/subtype" in lower case (see isCanonicalMimeType)
 //   and the CRC-32C at the end likewise.
+//
+// The container layout, version 0x00020002, is written only for a catalogue in which some format
+// has container requirements. It is the MIME layout with one more field after each record's MIME
+// type (whose length is 0 for a format without one):
+//          1  requirement count, 0 to 8
+//          per requirement: 1 kind (1 to 6, see RequirementKind), 4 first, 4 span,
+//            1 n + n bytes of name, 1 m + m bytes of value
+//   and the CRC-32C at the end likewise. A record's requirements must pass
+//   requirementsViolation (one container family, names and values within their limits).
 //
 // In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
 // name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
@@ -90,8 +99,9 @@ inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
 // Two bytes away from the older version, so no single damaged byte turns one into the other.
 inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
 // Also two bytes away from the older version; a damaged byte that turns it into the search
-// version fails the checksum.
+// version or the container version fails the checksum.
 inline constexpr std::uint32_t kDatafileMimeVersion = 0x00020001;
+inline constexpr std::uint32_t kDatafileContainerVersion = 0x00020002;
 // The search layout's pattern flags.
 inline constexpr std::uint8_t kPatternMasked = 0x01;
 // The CRC-32C that ends a search-layout or MIME-layout datafile.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "formats/byte_io.h"
+#include "formats/container_requirement.h"
 #include "formats/limits.h"
 
 namespace zeph {
@@ -104,6 +105,8 @@ struct FormatRecord {
   // "type/subtype" in lower case (see isCanonicalMimeType), or empty when the format declares
   // none.
   std::string mime;
+  // What a matching file must also hold inside its container; empty for most formats.
+  ContainerRequirements requirements;
 };
 
 // Colour group of formats: a name and the console text attribute of its result lines.

@@ -85,6 +85,9 @@ std::string_view recordViolation(const FormatRecord& record, AnchorList list,
   if (list == AnchorList::end && record.tailExtent == 0) return "end record without a tail";
   if ((list == AnchorList::last) != record.inLastList) return "inLastList disagrees with list";
   if (!record.mime.empty() && !isCanonicalMimeType(record.mime)) return "MIME type";
+  if (std::string_view problem = requirementsViolation(record.requirements); !problem.empty()) {
+    return problem;
+  }
   return slotViolation(record);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
+#include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
@@ -31,9 +32,12 @@ struct ListWalk {
 struct Search {
   FileProbe& probe;
   IdentifyWorkspace& buffers;
+  ByteSource& source;
   // The catalogue's search patterns, when identifying through the index; else each format's
   // windows are searched apart.
   const SearchIndex* index = nullptr;
+  // Made the first time a format with container requirements matches the file's patterns.
+  std::optional<ContainerStage> containers;
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
@@ -99,6 +103,14 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
   return holdsNearestWindows(format, fileSize);
 }
 
+// A format that names what its container holds matches only a file that holds it: the container
+// stage looks inside, and a file that fails it stays with the plainer formats declared later.
+bool containerHolds(const FormatRecord& format, Search& search) {
+  if (format.requirements.empty()) return true;
+  if (!search.containers) search.containers.emplace(search.source);
+  return search.containers->holds(format.requirements);
+}
+
 // Whether a format found by searching the head for its first pattern may claim the file: only
 // when every byte before the first place the pattern occurs is a text byte. The formats searched
 // for this way are texts after a byte-order mark, blank lines or a comment; the same signature
@@ -128,6 +140,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;
+  if (!containerHolds(format, search)) return nullptr;
   search.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
   search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
@@ -206,7 +219,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  Search search{probe, buffers, index};
+  Search search{probe, buffers, source, index, std::nullopt};
   if (index != nullptr) buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {

@@ -67,6 +67,23 @@ constexpr std::array kMessages = {
                  {kError, "bad MIME type (type/subtype expected, such as application/pdf)"}},
     MessageEntry{CompilerMessage::duplicateMimeType,
                  {kWarning, "duplicate MIME type (the first one stands)"}},
+    MessageEntry{CompilerMessage::badMemberName,
+                 {kError, "bad member name (1 to 255 bytes in double quotes expected)"}},
+    MessageEntry{CompilerMessage::badMemberContent,
+                 {kError,
+                  "bad member content (offset:\"text\" or offset:hex bytes, within the "
+                  "first 8192 bytes of the member)"}},
+    MessageEntry{CompilerMessage::badClassId,
+                 {kError, "bad class identifier (such as 000C1084-0000-0000-C000-000000000046)"}},
+    MessageEntry{CompilerMessage::badXmlName,
+                 {kError, "bad XML requirement (a name, then an optional quoted value)"}},
+    MessageEntry{
+        CompilerMessage::badTiffTag,
+        {kError, "bad TIFF tag (a number from 0 to 65535, then an optional quoted value)"}},
+    MessageEntry{CompilerMessage::mixedContainers,
+                 {kError, "container requirement of another family than the format's others"}},
+    MessageEntry{CompilerMessage::tooManyRequirements,
+                 {kError, "too many container requirements (at most 8)"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -94,6 +111,13 @@ constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
     {PropertyResult::onlyWildcards, CompilerMessage::onlyWildcards},
     {PropertyResult::badMimeType, CompilerMessage::badMimeType},
     {PropertyResult::duplicateMimeType, CompilerMessage::duplicateMimeType},
+    {PropertyResult::badMemberName, CompilerMessage::badMemberName},
+    {PropertyResult::badMemberContent, CompilerMessage::badMemberContent},
+    {PropertyResult::badClassId, CompilerMessage::badClassId},
+    {PropertyResult::badXmlName, CompilerMessage::badXmlName},
+    {PropertyResult::badTiffTag, CompilerMessage::badTiffTag},
+    {PropertyResult::mixedContainers, CompilerMessage::mixedContainers},
+    {PropertyResult::tooManyRequirements, CompilerMessage::tooManyRequirements},
 };
 
 }  // namespace

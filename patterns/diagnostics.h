@@ -48,6 +48,13 @@ enum class CompilerMessage {
   fileTooLarge,
   badMimeType,
   duplicateMimeType,
+  badMemberName,
+  badMemberContent,
+  badClassId,
+  badXmlName,
+  badTiffTag,
+  mixedContainers,
+  tooManyRequirements,
 };
 
 struct CompilerMessageText {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "formats/mime_type.h"
+#include "patterns/container_line.h"
 #include "patterns/pattern_literal.h"
 #include "patterns/text_rules.h"
 #include "platform/text.h"
@@ -118,6 +119,9 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (key.empty() || value.empty()) return PropertyResult::syntaxError;
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
   if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
+  if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
+    return *result;
+  }
   if (!platform::equalsIgnoringAsciiCase(key, "extension")) return PropertyResult::unknownProperty;
   return setExtension(format, value);
 }

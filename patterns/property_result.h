@@ -7,7 +7,8 @@
 namespace zeph {
 
 // Outcome of one property line: the literal's own outcomes (0 to 8) pass through unchanged, the
-// line's own checks add 10 to 17. Code 9 does not occur.
+// line's own checks add 10 to 17, and container requirement lines 20 to 26. Codes 9 and 18 to 19
+// do not occur.
 enum class PropertyResult : std::uint8_t {
   accepted = 0,
   syntaxError = 1,
@@ -26,6 +27,13 @@ enum class PropertyResult : std::uint8_t {
   duplicateExtension = 15,
   badMimeType = 16,
   duplicateMimeType = 17,
+  badMemberName = 20,
+  badMemberContent = 21,
+  badClassId = 22,
+  badXmlName = 23,
+  badTiffTag = 24,
+  mixedContainers = 25,
+  tooManyRequirements = 26,
 };
 
 // The literal's outcomes pass through by value, so both enums must keep the same numbers.

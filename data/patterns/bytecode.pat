@@ -51,33 +51,6 @@ extension = .bc
 mime = application/x-llvm-bitcode ; no registry names it; the x- form of its name
 0:4 = "BC" C0 DE | DE C0 17 0B
 
-; A Java archive is a ZIP whose first entry is "META-INF/": the jar tool writes that folder
-; entry with the 4-byte extra field CAFE; other tools start with the manifest itself.
-[Java archive]
-extension = .jar
-mime = application/java-archive ; registered; shared-mime-info lists it as an alias of application/x-java-archive
-0:4 = "PK" 03 04
-26:4 = 09 00 04 00
-30:13 = "META-INF/" FE CA 00 00
-#optional
-
-[Java archive]
-extension = .jar
-mime = application/java-archive ; registered; shared-mime-info lists it as an alias of application/x-java-archive
-0:4 = "PK" 03 04
-26:4 = 14 00 00 00
-30:20 = "META-INF/MANIFEST.MF"
-#optional
-
-; An Android package as aapt writes it: a ZIP whose first entry is the compiled manifest.
-[Android package]
-extension = .apk
-mime = application/vnd.android.package-archive
-0:4 = "PK" 03 04
-26:4 = 13 00 00 00
-30:19 = "AndroidManifest.xml"
-#optional
-
 ; Android's compiled resources: binary XML (chunk type 3) and resource tables (chunk type 2),
 ; each opening with its header size and followed by a string pool chunk.
 [Android binary XML]
@@ -93,6 +66,8 @@ mime = application/x-android-arsc ; no registry names it; the x- form of its nam
 0:4 = 02 00 0C 00
 12:4 = 01 00 1C 00
 #optional
+
+; Java archives and Android packages are named by their members: see containers.pat.
 
 ; The manifest inside every Java archive (META-INF/MANIFEST.MF).
 [Java manifest]

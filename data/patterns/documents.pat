@@ -271,10 +271,11 @@ extension = .sff
 mime = image/x-sff ; no registry names it; the x- form of its name
 0:4 = "Sfff"
 
-; The OLE2 compound file container of Word, Excel and PowerPoint 97-2003 (and of Windows
-; Installer packages); Word documents are the most common of them.
-[MS Office compound document]
-extension = .doc
+; The OLE2 compound file container of Word, Excel and PowerPoint 97-2003, Windows Installer
+; packages and many more: containers.pat names the kinds it knows by their streams; any other
+; compound file has no one extension.
+[OLE2 compound document]
+extension = !
 mime = application/x-ole-storage
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 
@@ -374,61 +375,8 @@ mime = application/vnd.sun.xml.draw
 30:36 = "mimetypeapplication/vnd.sun.xml.draw"
 #optional
 
-; Office Open XML packages keep the parts of each kind in a folder of its own: "word/", "xl/"
-; or "ppt/". Members come in no fixed order, so the kind is searched for as the name of a local
-; file header (the name starts 30 bytes after the header's signature) anywhere in the first
-; 4 KiB, the bytes zeph reads first. A local header rather than the central directory at the end:
-; these definitions stay in the start list, ahead of the generic ones below, and a package needs
-; no read of its end. LibreOffice, pandoc, python-docx and openpyxl all write a part of the kind
-; within the first 2 KiB, after at most the content types, the package relations and the
-; document properties (openpyxl's workbooks and pandoc's slides do not begin with either of the
-; first two); a package whose first such part lies further on is named by the generic definitions.
-[Word document]
-extension = .docx
-mime = application/vnd.openxmlformats-officedocument.wordprocessingml.document
-0:4 = "PK" 03 04
-0..4061:35 = "PK" 03 04 ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? "word/"
-#optional
-
-[Excel workbook]
-extension = .xlsx
-mime = application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
-0:4 = "PK" 03 04
-0..4063:33 = "PK" 03 04 ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? "xl/"
-#optional
-
-[PowerPoint presentation]
-extension = .pptx
-mime = application/vnd.openxmlformats-officedocument.presentationml.presentation
-0:4 = "PK" 03 04
-0..4062:34 = "PK" 03 04 ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? "ppt/"
-#optional
-
-; Office packages whose kind did not show above, and other packages of the same Open Packaging
-; Conventions (3MF models, some NuGet and XPS files), have no mimetype member: their first member
-; is most often the content type list or the package relations.
-[Office Open XML document]
-extension = .docx
-mime = application/zip
-0:4 = "PK" 03 04
-30:19 = "[Content_Types].xml"
-#optional
-
-[Office Open XML document]
-extension = .docx
-mime = application/zip
-0:4 = "PK" 03 04
-30:11 = "_rels/.rels"
-#optional
-
-; XPS documents as Ghostscript writes them, with the document sequence first; other writers
-; begin with the content types and wait for a search of the central directory.
-[XPS document]
-extension = .xps
-mime = application/vnd.ms-xpsdocument
-0:4 = "PK" 03 04
-30:27 = "FixedDocumentSequence.fdseq"
-#optional
+; Office Open XML packages, XPS and the other Open Packaging kinds are named by their members
+; and content types: see containers.pat.
 
 [EPUB electronic book]
 extension = .epub

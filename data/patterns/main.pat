@@ -32,6 +32,26 @@
 ;                          with "#optional".
 ;   #last_start/#last_end  formats between them are tried after all others.
 ;
+; A format may also name what its container holds; each such line must hold as well, and all
+; of one format's lines look into one kind of container (see containers.pat):
+;   zip_member = "word/document.xml"          a ZIP member of that name ("name/": a folder,
+;                                             "*end": any name ending so)
+;   zip_member = "mimetype" 0:"application/epub+zip"
+;                                             ... whose content holds these bytes ("text" or
+;                                             hex pairs) at offset 0; 0..4000: anywhere in
+;                                             those offsets, within the first 8 KiB
+;   ole2_entry = "WordDocument"               an OLE2 stream or storage of that name
+;   ole2_class = 000C1084-0000-0000-C000-000000000046
+;                                             the OLE2 root entry's class identifier
+;   xml_root = svg "http://www.w3.org/2000/svg"
+;                                             the XML root element's local name (and namespace)
+;   xml_attribute = mimetype "application/vnd.oasis.opendocument.text"
+;                                             an attribute of the root element, by local name
+;   tiff_tag = 271 "NIKON"                    a tag of a TIFF file's first image directory
+;                                             (and the start of its text)
+;   Give such a format its container's signature as its first pattern and declare it before the
+;   container's own format: the first format whose patterns and requirements all hold wins.
+;
 ; Colour groups, used by the files included below. The number is a console text attribute in
 ; decimal: blue 1, green 2, red 4, bright 8. Byte code formats join the built-in
 ; "Executables" group.
@@ -49,7 +69,10 @@
 ; also PostScript; audio.pat precedes media.pat because Ogg streams of other codecs must win
 ; over the generic Ogg definition; camera-raw.pat precedes images.pat because CR2 and ORF files
 ; are also TIFF files; filesystems.pat precedes disk-images.pat because a hybrid ISO 9660 image
-; also holds a GPT or DOS partition table, and is named for its file system.
+; also holds a GPT or DOS partition table, and is named for its file system. containers.pat comes
+; first: its formats look inside ZIP, OLE2, XML and TIFF files, and a file that fails them all is
+; named by the formats after it.
+#include "containers.pat"
 #include "archives.pat"
 #include "filesystems.pat"
 #include "disk-images.pat"

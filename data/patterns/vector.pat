@@ -95,30 +95,6 @@ extension = .svg
 mime = image/svg+xml
 0:14 = "<!DOCTYPE svg "
 
-; SVG after an XML declaration: the root element follows a prolog whose length depends on the
-; writer (gnuplot writes the declaration alone, fig2dev three comments after it, graphviz a
-; document type and two comments, some editors a document type with entity declarations), so it
-; is searched for in the first 4 KiB, the bytes zeph reads first. Declared here, before the XML of
-; text.pat, which would otherwise claim every such file by its declaration. search.pat, where
-; most windows live, stays after text.pat: ahead of it, its HTML and mail searches would claim
-; diffs and manual pages that quote a doctype or mail headers. Another XML file with an SVG
-; element that early (an XSLT sheet that writes SVG, XHTML with an inline drawing) is taken for
-; SVG too: bytes alone do not tell the root element from a nested one.
-[SVG image]
-extension = .svg
-mime = image/svg+xml
-0:6 = "<?xml "
-6..4091:5 = "<svg " | "<svg" 0A | "<svg" 0D | "<svg" 09
-#optional
-
-; The same after a UTF-8 byte-order mark.
-[SVG image]
-extension = .svg
-mime = image/svg+xml
-0:9 = EF BB BF "<?xml "
-9..4091:5 = "<svg " | "<svg" 0A | "<svg" 0D | "<svg" 09
-#optional
-
 ; GNU plotutils metafiles, in the binary (1) and the portable text (2) form.
 [GNU plot metafile]
 extension = .meta

@@ -53,6 +53,18 @@ class CheckPatterns(unittest.TestCase):
         _, problems = problems_of(text.replace("[Two]", "; Two wins when the byte differs.\n[Two]"))
         self.assertEqual(problems, [])
 
+    def test_container_requirements_shadow_only_formats_that_have_them_too(self):
+        zip_text = '[Docx]\nextension = .d\n0:4 = "PK" 03 04\nzip_member = "word/"\n'
+        plain = '[Zip]\nextension = .z\n0:4 = "PK" 03 04\n'
+        _, problems = problems_of(zip_text + plain)
+        self.assertEqual(problems, [])
+        _, problems = problems_of(plain + zip_text)
+        self.assertEqual(problems, ["main.pat(4): [Docx] is shadowed by [Zip] (main.pat(1))"])
+        both = zip_text + zip_text.replace("[Docx]", "[Docm]").replace(
+            'zip_member = "word/"', 'zip_member = "word/"\nzip_member = "word/vbaProject.bin"')
+        _, problems = problems_of(both)
+        self.assertEqual(problems, ["main.pat(5): [Docm] is shadowed by [Docx] (main.pat(1))"])
+
     def test_short_signatures_belong_in_the_last_list(self):
         text = '[Tiny]\nextension = .t\n0:2 = 1F 9D\n'
         _, problems = problems_of(text)

@@ -312,8 +312,9 @@ std::vector<ShippedCase> documentCases() {
        "Documents"},
       {"DjVu", ofText("AT&TFORM").u32be(32).text("DJVUINFO").u32be(10).padTo(40), "DjVu document",
        ".djvu", "Documents"},
+      // A compound file whose directory cannot be read keeps the container's name.
       {"CompoundDocument", of("D0 CF 11 E0 A1 B1 1A E1").padTo(24).hex("3E 00 03 00 FE FF 09 00"),
-       "MS Office compound document", ".doc", "Documents"},
+       "OLE2 compound document", "", "Documents"},
       {"OpenDocumentText", zipArchive({{"mimetype", kOdtType}, {"content.xml", "<x/>"}}),
        "OpenDocument text", ".odt", "Documents"},
       {"OpenDocumentSpreadsheet", zipArchive({{"mimetype", kOdsType}, {"content.xml", "<x/>"}}),
@@ -326,8 +327,9 @@ std::vector<ShippedCase> documentCases() {
       // The kind of an Office package is searched for in the first 4 KiB only.
       {"WordPartAtTheEndOfItsWindow", officePackageWithPartAt(4061), "Word document", ".docx",
        "Documents"},
-      {"WordPartPastItsWindowLeavesAnOfficePackage", officePackageWithPartAt(4062),
-       "Office Open XML document", ".docx", "Documents"},
+      // Past the local-header window the central directory still names the part.
+      {"WordPartPastItsWindowIsFoundInTheDirectory", officePackageWithPartAt(4062), "Word document",
+       ".docx", "Documents"},
   };
 }
 
@@ -465,7 +467,11 @@ std::vector<ShippedCase> textCases() {
       {"HtmlAfterAComment", ofText("<!-- made by hand -->\n<!DOCTYPE html>\n<html></html>\n"),
        "HTML document", ".html", "Text"},
       {"SvgRootAtTheEndOfItsWindow", xmlWithSvgRootAt(4091), "SVG image", ".svg", "Images"},
-      {"SvgRootPastItsWindowLeavesXml", xmlWithSvgRootAt(4092), "XML document", ".xml", "Text"},
+      // The XML reader finds a root past the search window, but not past its own bound.
+      {"SvgRootPastItsWindowIsFoundByTheXmlReader", xmlWithSvgRootAt(4092), "SVG image", ".svg",
+       "Images"},
+      {"SvgRootPastTheXmlReadersBoundLeavesXml", xmlWithSvgRootAt(9000), "XML document", ".xml",
+       "Text"},
       {"MailHeadersInAnyOrder",
        ofText("Subject: hi\nTo: b@example.org\nFrom: a@example.org\nDate: Thu, 1 Jan 1970 "
               "00:00:00 +0000\nMessage-Id: <1@example.org>\n\nbody\n"),

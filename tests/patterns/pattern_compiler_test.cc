@@ -535,3 +535,33 @@ TEST_F(PatternCompilerTest, DiagnosticsAreCountedWithoutAStream) {
 
 }  // namespace
 }  // namespace zeph
+
+namespace zeph {
+namespace {
+
+TEST_F(PatternCompilerTest, ContainerRequirementDiagnosticsNameFileAndLine) {
+  ASSERT_TRUE(
+      compile("[Docx]\n"                         // 1
+              "extension = .docx\n"              // 2
+              "0:4 = \"PK\" 03 04\n"             // 3
+              "zip_member = \"word/\"\n"         // 4
+              "ole2_entry = \"WordDocument\"\n"  // 5
+              "zip_member = word/\n"             // 6
+              "[Raw]\n"                          // 7
+              "extension = .nef\n"               // 8
+              "0:4 = \"II\" 2A 00\n"             // 9
+              "tiff_tag = 271 NIKON\n"));        // 10
+  EXPECT_EQ(output.str(),
+            "main.pat(5): error: container requirement of another family than the format's "
+            "others\n"
+            "main.pat(6): error: bad member name (1 to 255 bytes in double quotes expected)\n"
+            "main.pat(10): error: bad TIFF tag (a number from 0 to 65535, then an optional "
+            "quoted value)\n");
+  EXPECT_EQ(compiler().errorCount(), 3u);
+  ASSERT_EQ(catalogue.startList.size(), 2u);
+  EXPECT_EQ(catalogue.startList[0]->requirements.size(), 1u);
+  EXPECT_TRUE(catalogue.startList[1]->requirements.empty());
+}
+
+}  // namespace
+}  // namespace zeph

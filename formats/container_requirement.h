@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "formats/byte_io.h"
+
+namespace zeph {
+
+// The container family a requirement looks into, and what it asks of it. A format's requirements
+// all belong to one family and must all hold for the format to match.
+enum class RequirementKind : std::uint8_t {
+  // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
+  // beginning with "*" any member whose name ends with the rest), and, when
+  // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
+  // content.
+  zipMember = 1,
+  // An OLE2 compound file's stream or storage named `name`, anywhere in its directory.
+  ole2Entry = 2,
+  // An OLE2 compound file whose root entry's class identifier is `bytes` (16 bytes, as stored).
+  ole2Class = 3,
+  // An XML document whose root element's local name is `name`, in the namespace `bytes` when
+  // that is not empty.
+  xmlRoot = 4,
+  // An XML document whose root element has an attribute of local name `name` and value `bytes`.
+  xmlAttribute = 5,
+  // A TIFF file whose first image directory holds the tag numbered `first`, and, when `bytes` is
+  // not empty, an ASCII value starting with them.
+  tiffTag = 6,
+};
+
+enum class ContainerFamily : std::uint8_t { none, zip, ole2, xml, tiff };
+
+ContainerFamily familyOf(RequirementKind kind);
+
+// Limits of one requirement and of a format's requirements, shared by the compiler, the datafile
+// and the readers.
+inline constexpr std::size_t kMaxRequirements = 8;
+inline constexpr std::size_t kMaxRequirementName = 255;
+// The most member content a requirement may reach into: what the container stage inflates.
+inline constexpr std::uint32_t kMaxMemberContent = 8192;
+inline constexpr std::size_t kMaxRequirementBytes = 255;
+
+struct ContainerRequirement {
+  RequirementKind kind = RequirementKind::zipMember;
+  std::uint32_t first = 0;
+  std::uint32_t span = 0;
+  std::string name;
+  std::string bytes;
+
+  bool operator==(const ContainerRequirement&) const = default;
+};
+
+using ContainerRequirements = std::vector<ContainerRequirement>;
+
+// The family of a format's requirements: none when it has none or they disagree.
+ContainerFamily familyOf(const ContainerRequirements& requirements);
+
+// The first rule the requirements break as a short text, empty when they break none: at most
+// kMaxRequirements, one family, names and bytes within their limits, a ZIP member's content
+// within kMaxMemberContent, a class identifier of 16 bytes.
+std::string_view requirementsViolation(const ContainerRequirements& requirements);
+
+// Field-by-field form in the datafile: a count, then per requirement its kind (1), first (4),
+// span (4), the name's length (1) and bytes, the bytes' length (1) and bytes.
+void writeRequirements(ByteWriter& out, const ContainerRequirements& requirements);
+bool readRequirements(ByteReader& in, ContainerRequirements& requirements);
+
+}  // namespace zeph

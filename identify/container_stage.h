@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "formats/container_requirement.h"
+#include "identify/byte_source.h"
+#include "identify/ole2_reader.h"
+#include "identify/tiff_reader.h"
+#include "identify/xml_root_reader.h"
+#include "identify/zip_reader.h"
+
+namespace zeph {
+
+// The container stage of one file: whether what a ZIP archive, OLE2 compound file, XML document
+// or TIFF image holds meets a format's container requirements. It runs only once a format with
+// requirements has matched the file by its patterns, so only files of a container family (and
+// only with a catalogue that has such formats) pay for it. Each family's reader runs at most once
+// per file, and a member's content is inflated at most once; every read goes through the byte
+// source and is bounded by the readers (see their headers). A container that cannot be read
+// meets no requirement, so the file keeps the container's own name.
+class ContainerStage {
+ public:
+  explicit ContainerStage(ByteSource& source) : source_(source) {}
+
+  bool holds(const ContainerRequirements& requirements);
+
+ private:
+  bool holdsOne(const ContainerRequirement& requirement);
+  bool zipHolds(const ContainerRequirement& requirement);
+  bool ole2Holds(const ContainerRequirement& requirement);
+  bool xmlHolds(const ContainerRequirement& requirement);
+  bool tiffHolds(const ContainerRequirement& requirement);
+  const std::optional<std::string>& memberContent(const ZipMember& member);
+
+  ByteSource& source_;
+  std::optional<std::optional<std::vector<ZipMember>>> zip_;
+  std::optional<std::optional<Ole2Directory>> ole2_;
+  std::optional<std::optional<XmlRoot>> xml_;
+  std::optional<std::optional<std::vector<TiffTag>>> tiff_;
+  std::vector<std::pair<std::string, std::optional<std::string>>> contents_;
+};
+
+}  // namespace zeph

@@ -1,0 +1,119 @@
+#include "identify/ole2_reader.h"
+
+#include <algorithm>
+#include <span>
+
+#include "formats/byte_io.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 8> kMagic{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+constexpr std::size_t kHeaderSize = 512;
+constexpr std::size_t kSectorShiftAt = 0x1E;
+constexpr std::size_t kFirstDirectorySectorAt = 0x30;
+constexpr std::size_t kHeaderFatListAt = 0x4C;
+constexpr std::size_t kHeaderFatListCount = 109;
+constexpr std::size_t kEntrySize = 128;
+constexpr std::size_t kEntryNameLengthAt = 0x40;
+constexpr std::size_t kEntryTypeAt = 0x42;
+constexpr std::size_t kEntryClassAt = 0x50;
+constexpr std::uint8_t kRootEntryType = 5;
+constexpr std::uint32_t kLastRegularSector = 0xFFFFFFF9;
+
+struct Layout {
+  std::vector<std::uint8_t> header;
+  std::size_t sectorSize = 0;
+};
+
+std::uint64_t sectorPosition(const Layout& layout, std::uint32_t sector) {
+  // Sector 0 follows the header, which fills a whole sector of the file's size.
+  return (std::uint64_t{sector} + 1) * layout.sectorSize;
+}
+
+bool readRange(ByteSource& source, std::uint64_t position, std::span<std::uint8_t> out) {
+  std::optional<std::size_t> got = source.readAt(position, out);
+  return got && *got == out.size();
+}
+
+// The FAT entry of `sector`: the sector after it in its chain, or nothing past what can be read.
+std::optional<std::uint32_t> nextSector(ByteSource& source, const Layout& layout,
+                                        std::uint32_t sector) {
+  std::size_t perFatSector = layout.sectorSize / 4;
+  std::size_t fatIndex = sector / perFatSector;
+  if (fatIndex >= kHeaderFatListCount) return std::nullopt;
+  std::uint32_t fatSector = loadU32(&layout.header[kHeaderFatListAt + 4 * fatIndex]);
+  if (fatSector > kLastRegularSector) return std::nullopt;
+  std::array<std::uint8_t, 4> entry{};
+  std::uint64_t position = sectorPosition(layout, fatSector) + 4 * (sector % perFatSector);
+  if (!readRange(source, position, entry)) return std::nullopt;
+  return loadU32(entry.data());
+}
+
+// Directory names are UTF-16LE; those of the BMP are written out as UTF-8.
+std::string entryName(const std::uint8_t* entry) {
+  std::size_t units = std::min<std::size_t>(loadU16(entry + kEntryNameLengthAt) / 2, 32);
+  std::string name;
+  for (std::size_t unit = 0; unit < units; ++unit) {
+    std::uint16_t c = loadU16(entry + 2 * unit);
+    if (c == 0) break;
+    if (c < 0x80) {
+      name.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      name.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      name.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      name.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      name.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      name.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return name;
+}
+
+void addEntries(std::span<const std::uint8_t> sector, Ole2Directory& directory) {
+  for (std::size_t at = 0; at + kEntrySize <= sector.size(); at += kEntrySize) {
+    const std::uint8_t* entry = &sector[at];
+    if (entry[kEntryTypeAt] == 0) continue;
+    if (entry[kEntryTypeAt] == kRootEntryType) {
+      std::copy_n(entry + kEntryClassAt, 16, directory.rootClass.begin());
+    }
+    directory.names.push_back(entryName(entry));
+  }
+}
+
+std::optional<Layout> readLayout(ByteSource& source) {
+  Layout layout;
+  layout.header.resize(kHeaderSize);
+  if (!readRange(source, 0, layout.header) ||
+      !std::equal(kMagic.begin(), kMagic.end(), layout.header.begin())) {
+    return std::nullopt;
+  }
+  std::uint16_t shift = loadU16(&layout.header[kSectorShiftAt]);
+  if (shift != 9 && shift != 12) return std::nullopt;
+  layout.sectorSize = std::size_t{1} << shift;
+  return layout;
+}
+
+}  // namespace
+
+std::optional<Ole2Directory> readOle2Directory(ByteSource& source) {
+  std::optional<Layout> layout = readLayout(source);
+  if (!layout) return std::nullopt;
+  Ole2Directory directory;
+  std::vector<std::uint32_t> seen;
+  std::vector<std::uint8_t> sector(layout->sectorSize);
+  std::optional<std::uint32_t> current = loadU32(&layout->header[kFirstDirectorySectorAt]);
+  while (current && *current <= kLastRegularSector && seen.size() < kMaxDirectorySectors &&
+         std::find(seen.begin(), seen.end(), *current) == seen.end()) {
+    seen.push_back(*current);
+    if (!readRange(source, sectorPosition(*layout, *current), sector)) break;
+    addEntries(sector, directory);
+    current = nextSector(source, *layout, *current);
+  }
+  if (directory.names.empty()) return std::nullopt;
+  return directory;
+}
+
+}  // namespace zeph

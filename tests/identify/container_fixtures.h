@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zeph::testing_containers {
+
+// One member of a fixture ZIP archive.
+struct FixtureMember {
+  std::string name;
+  std::string content;
+  bool deflated = false;
+};
+
+// A ZIP archive of the members in order: local headers, central directory and end record.
+std::vector<std::uint8_t> makeZip(const std::vector<FixtureMember>& members);
+// The same without its central directory and end record: a cut archive.
+std::vector<std::uint8_t> makeCutZip(const std::vector<FixtureMember>& members);
+
+// A compound file with 512-byte sectors: sector 0 the FAT, sector 1 the directory (a root entry
+// with `rootClass` and one stream per name). `directoryNext` is the FAT entry of the directory
+// sector: end of chain normally, 1 for a chain that loops on itself.
+std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
+                                   const std::string& rootClass,
+                                   std::uint32_t directoryNext = 0xFFFFFFFE);
+
+// A little-endian TIFF whose first directory holds Make (an ASCII tag) = `make`, plus the extra
+// numeric tags given; `claimedCount` overrides the entry count when not 0.
+std::vector<std::uint8_t> makeTiff(const std::string& make, const std::vector<std::uint16_t>& tags,
+                                   std::uint16_t claimedCount = 0);
+
+}  // namespace zeph::testing_containers
