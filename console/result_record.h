@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/scan_report.h"
 #include "formats/format_catalogue.h"
@@ -22,6 +23,8 @@ struct ResultRecord {
   std::string_view group;
   // Exactly what the text mode writes after the delimiter.
   std::string text;
+  // For a doubtful pattern-file match, the optional patterns its bytes lack.
+  std::vector<MissingPattern> missing;
 };
 
 ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue);

@@ -13,30 +13,4 @@ void tellUnreadable(std::ostream& errors, const std::string& directory, int erro
          << std::endl;
 }
 
-bool namesRecord(const IdentifyResult& result) {
-  return result.record != nullptr &&
-         (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
-}
-
-std::string resultText(const IdentifyResult& result) {
-  std::string text;
-  appendResultText(text, result);
-  return text;
-}
-
-void appendResultText(std::string& text, const IdentifyResult& result) {
-  if (result.code == IdentifyCode::cannotOpen) {
-    text += "! can not open file !";
-    return;
-  }
-  if (!namesRecord(result)) {
-    text += "Unknown format";
-    return;
-  }
-  text += result.record->nameText();
-  std::string_view extension = result.record->extensionText();
-  if (!extension.empty()) text.append(" (").append(extension).append(")");
-  if (result.code == IdentifyCode::questionable) text += " (?)";
-}
-
 }  // namespace zeph

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "identify/identify_result.h"
+#include "library/result_model.h"
 
 namespace zeph {
 
@@ -36,15 +37,6 @@ class ScanReport {
   // The run's scans are over, none stopped; `filesFound` files were reported in all.
   virtual void scanFinished(std::int32_t filesFound) = 0;
 };
-
-// The result text of a line: the reason there is no format, or the format's name, its
-// extension in parentheses and " (?)" for a doubtful match.
-std::string resultText(const IdentifyResult& result);
-// The same, added to the end of `text`.
-void appendResultText(std::string& text, const IdentifyResult& result);
-
-// Whether the result names a record: an identified or doubtful format.
-bool namesRecord(const IdentifyResult& result);
 
 // How a directory is named where the walk reports it: its prefix, or "." for the starting one.
 std::string_view shownDirectory(const std::string& prefix);
