@@ -80,7 +80,8 @@ int openCheckedFirst(int directory, const char* name) {
   struct stat info {};
   if (::fstat(located, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(located);
-    errno = EINVAL;
+    // Whoever asks why learns what the name was.
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
   std::string reachedAgain = "/proc/thread-self/fd/" + std::to_string(located);
