@@ -38,6 +38,17 @@ done
 [ -z "$(grep -E '\.pat$' <<<"$contents" | grep -v '^\./usr/share/zeph/')" ] ||
   fail "pattern files outside /usr/share/zeph"
 
+# One package carries the program, the shared library with what building against it needs, and
+# the Python package over it.
+listing=$(dpkg-deb -c "$deb")
+grep -q '\./usr/lib/libzeph\.so\.1 -> libzeph\.so\.1\.26$' <<<"$listing" ||
+  fail "no link libzeph.so.1 to the library"
+for file in ./usr/lib/libzeph.so.1.26 ./usr/include/zeph/zeph.h ./usr/lib/pkgconfig/zeph.pc \
+  ./usr/lib/cmake/zeph/zephConfig.cmake ./usr/lib/python3/dist-packages/zeph/__init__.py \
+  ./usr/lib/python3/dist-packages/zeph/dask.py; do
+  grep -qx -- "$file" <<<"$contents" || fail "$file is not in the package:"$'\n'"$contents"
+done
+
 # The unpacked tree is an installation under another prefix: its zeph must find its patterns.
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
@@ -87,6 +98,13 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_use
 grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
   fail "the shared datafile was not read: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
+# Debian's python3 reads the installed package, which finds its library beside it and the
+# shared datafile beside the pattern files.
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent \
+  PYTHONPATH="$installed/usr/lib/python3/dist-packages" "${run_as_user[@]}" /usr/bin/python3 -c \
+  'import zeph; print(zeph.identify_path("doc.pdf").text)' 2>&1) ||
+  fail "the installed Python package failed: $output"
+[ "$output" = "PDF document (.pdf)" ] || fail "the Python package gave: $output"
 dpkg_in_root -r zeph
 [ ! -e "$installed/usr/share/zeph" ] || fail "left behind: $(ls -A "$installed/usr/share/zeph")"
 echo "package $(basename "$deb") checked, installed and removed"
