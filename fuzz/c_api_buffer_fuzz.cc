@@ -13,7 +13,8 @@ zeph_workspace* sharedWorkspace() {
   static zeph_workspace* workspace = [] {
     zeph_options options;
     zeph_options_init(&options);
-    options.pattern_folder = ZEPH_SOURCE_DIR "/data/patterns/";
+    // The build's copy of the shipped set: loading may write its datafile beside it.
+    options.pattern_folder = ZEPH_PATTERN_DIR "/";
     options.cache_folder = "";
     zeph_identifier* identifier = nullptr;
     if (zeph_open(&options, &identifier) != ZEPH_OK) std::abort();
