@@ -46,7 +46,9 @@ class CApiTest : public ::testing::Test {
     options.cache_folder = cacheFolder_.c_str();
     options.text_detection = textDetection;
     zeph_status status = zeph_open(&options, &identifier_);
-    if (status == ZEPH_OK) EXPECT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+    if (status == ZEPH_OK) {
+      EXPECT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+    }
     return status;
   }
 
