@@ -152,7 +152,7 @@ const TreeFiles& treeFiles() {
 template <typename Engine>
 void identifyTree(benchmark::State& state, const Engine& engine, const FormatCatalogue& catalogue) {
   const auto& paths = treeFiles().paths();
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   for (auto _ : state) {
     for (const std::string& path : paths) {
       benchmark::DoNotOptimize(identifyFile(engine, buffers, path));
@@ -166,7 +166,7 @@ template <typename Engine>
 void identifyTreeInMemory(benchmark::State& state, const Engine& engine,
                           const FormatCatalogue& catalogue) {
   const auto& contents = treeFiles().contents();
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   for (auto _ : state) {
     for (const Content& content : contents) {
       MemoryByteSource source(content);

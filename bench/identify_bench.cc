@@ -133,7 +133,7 @@ void BM_IdentifyGeneratedFiles(benchmark::State& state) {
   const auto& paths = generatedFiles().paths();
   FormatCatalogue database;
   fillWithFormats(database, static_cast<int>(state.range(0)));
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   for (auto _ : state) {
     for (const std::string& path : paths) {
       benchmark::DoNotOptimize(identifyFile(database, buffers, path));
@@ -147,7 +147,7 @@ void BM_MatchTenThousandFormats(benchmark::State& state) {
   FormatCatalogue database;
   fillWithFormats(database, kPatternFormats);
   std::mt19937 random(3);
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   std::vector<std::uint8_t>& head = buffers.head;
   std::vector<std::uint8_t>& tail = buffers.tail;
   for (auto& byte : head) byte = static_cast<std::uint8_t>(random());
@@ -168,7 +168,7 @@ BENCHMARK(BM_MatchTenThousandFormats)->Unit(benchmark::kMicrosecond);
 void BM_IdentifyOneFileAgainstTenThousandFormats(benchmark::State& state) {
   FormatCatalogue database;
   fillWithFormats(database, kPatternFormats);
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   const std::string& path = generatedFiles().paths()[1];  // binary data: nothing matches
   for (auto _ : state) benchmark::DoNotOptimize(identifyFile(database, buffers, path));
 }

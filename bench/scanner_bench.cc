@@ -93,7 +93,7 @@ void BM_ScanTree(benchmark::State& state) {
   fs::path saved = fs::current_path();
   fs::current_path(treeWithFiles(files));
   zeph::FormatCatalogue database;
-  zeph::ReadBuffers buffers(database);
+  zeph::IdentifyWorkspace buffers(database);
   zeph::ScanOptions options;
   options.recursionDepth = 0;
   NullBuffer nothing;

@@ -1,7 +1,8 @@
 // The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
 // against 1,000 formats whose magic sits at one offset, over the same files in memory, each
 // through the plain walk and through the candidate index the program uses. Compare the results
-// of one run (the machine is shared): the goal is at most 2x, index against index.
+// of one run (the machine is shared): the goal is at most 2x, index against index. The plain
+// walk searches each format's window by itself, as the reference the index is checked against.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/property_line.h"
 
 namespace zeph {
@@ -72,7 +73,7 @@ void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
   CatalogueIndex index(catalogue);
   bool indexed = state.range(1) != 0;
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
@@ -87,6 +88,49 @@ BENCHMARK(BM_ThousandFormats)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"searched", "indexed"})
     ->Unit(benchmark::kMicrosecond);
+
+// A window set made to defeat a search that tries each format apart: every format looks for
+// "aaaaaaaa" and four letters of its own anywhere in the first 64 KiB, and the file is 64 KiB of
+// "a", so the shared bytes occur at every position and no format matches. With the window as the
+// first pattern the search pass finds it; as a later pattern (after a fixed "a" at 0, which every
+// format passes) each format tried needs its window looked for. Goal: under 50 ms per file with
+// 10,000 formats, either way.
+FormatCatalogue sharedPrefixCatalogue(int formats, bool windowFirst) {
+  FormatCatalogue catalogue;
+  for (int index = 0; index < formats; ++index) {
+    auto format = std::make_unique<FormatRecord>("Shared " + std::to_string(index), ".x", 0);
+    // Letters from "b" on, so that no format matches a file of "a" alone.
+    std::string own;
+    for (int digit = 0, rest = index; digit < 4; ++digit, rest /= 25) {
+      own += static_cast<char>('b' + rest % 25);
+    }
+    if (!windowFirst) parsePropertyLine(*format, "0:1 = 61");
+    parsePropertyLine(*format, "0..65524:12 = \"aaaaaaaa" + own + "\"");
+    format->optionalCount = 0;
+    catalogue.appendFormat(AnchorList::start, std::move(format));
+  }
+  catalogue.headBufferSize = 65536;
+  catalogue.tailBufferSize = 32;
+  return catalogue;
+}
+
+// Arguments: how many formats, then 1 when the window is each format's first pattern.
+void BM_SharedPrefixWindows(benchmark::State& state) {
+  FormatCatalogue catalogue =
+      sharedPrefixCatalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
+  CatalogueIndex index(catalogue);
+  IdentifyWorkspace buffers(catalogue);
+  std::vector<std::uint8_t> file(65536, 'a');
+  for (auto _ : state) {
+    MemoryByteSource source(file);
+    IdentifyResult result = identifyBytes(index, buffers, source, {false});
+    if (result.code != IdentifyCode::unknownFormat) state.SkipWithError("a format matched");
+  }
+}
+BENCHMARK(BM_SharedPrefixWindows)
+    ->ArgsProduct({{1000, 10000}, {1, 0}})
+    ->ArgNames({"formats", "first"})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeph

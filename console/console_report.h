@@ -27,8 +27,13 @@ class ConsoleReport final : public ScanReport {
   void scanFinished(std::int32_t filesFound) override;
 
  private:
-  void writeResultLine(std::string_view name, const IdentifyResult& result);
+  // Puts the result line of a file into `line_`.
+  void composeResultLine(std::string_view name, const IdentifyResult& result);
+  // Writes `line_` in `attribute`, after the pager's pause when the page is full.
+  ReportAction writePagedLine(std::int16_t attribute);
   void pauseWhenFinished();
+  // Adds text from outside as the output may take it.
+  void appendShown(std::string& line, std::string_view text) const;
 
   ConsoleSession& console_;
   const ScanOptions& options_;

@@ -70,8 +70,10 @@ void ConsoleSession::setLineColor(std::int16_t attribute) {
   *out_ << platform::colorSequence(attribute);
 }
 
-PagerResult ConsoleSession::pauseIfPageFull() {
-  if (options_.pauseEvery <= 0 || lineCounter < options_.pauseEvery || outputRedirected) {
+PagerResult ConsoleSession::pauseIfPageFull(std::int32_t rows) {
+  // A line longer than a page still gets a page of its own, not a pause before every line.
+  if (options_.pauseEvery <= 0 || lineCounter == 0 || lineCounter + rows <= options_.pauseEvery ||
+      outputRedirected) {
     return PagerResult::proceed;
   }
   setTitle(kTitleWaitingForInput);
@@ -83,6 +85,14 @@ PagerResult ConsoleSession::pauseIfPageFull() {
   lineCounter = 0;
   setTitle(kTitleProcessing);
   return PagerResult::proceed;
+}
+
+std::int32_t ConsoleSession::rowsOf(std::string_view text) const {
+  // Only a terminal wraps lines; elsewhere a line is a line.
+  if (outputRedirected || windowWidth <= 0) return 1;
+  std::size_t width = std::max<std::size_t>(platform::displayWidth(text), 1);
+  std::size_t columns = static_cast<std::size_t>(windowWidth);
+  return static_cast<std::int32_t>(std::min<std::size_t>((width + columns - 1) / columns, 1 << 20));
 }
 
 void ConsoleSession::lineEnd() {

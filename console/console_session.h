@@ -49,9 +49,12 @@ class ConsoleSession {
   void setTitle(std::string_view title);
   // Colours what is written next; nothing when colours are off or output is redirected.
   void setLineColor(std::int16_t attribute);
-  // The pager check made before every result line: once `pauseEvery` lines have been counted,
-  // shows "-- More --" and waits for a key. Never pauses when output is redirected.
-  PagerResult pauseIfPageFull();
+  // The pager check made before every line: when the `rows` the next line takes on screen would
+  // not fit in the page of `pauseEvery` rows beside those counted, shows "-- More --" and waits
+  // for a key. Never pauses when output is redirected.
+  PagerResult pauseIfPageFull(std::int32_t rows = 1);
+  // The rows a line of `text` (without its line end) takes in the window: a long one wraps.
+  std::int32_t rowsOf(std::string_view text) const;
   // Ends a line: at once on a terminal; when output is redirected, lines go out in blocks.
   void lineEnd();
   // Writes `line` and ends it as lineEnd does; the line end is added to `line`, so that the

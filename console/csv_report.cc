@@ -12,7 +12,7 @@ std::string csvRow(const ResultRecord& record) {
   std::string row = csvField(record.path);
   for (std::string_view field :
        {record.result, record.format.value_or(""), record.extension.value_or(""), record.group,
-        std::string_view(record.text)}) {
+        std::string_view(record.text), record.mime.value_or("")}) {
     row += ',';
     row += csvField(field);
   }

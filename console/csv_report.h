@@ -11,13 +11,14 @@
 
 namespace zeph {
 
-inline constexpr std::string_view kCsvHeader = "path,result,format,extension,group,text";
+// New columns go at the end, so that readers by position keep working.
+inline constexpr std::string_view kCsvHeader = "path,result,format,extension,group,text,mime";
 
 // The results as CSV (RFC 4180: CR LF line ends, a field holding a comma, a quote, CR or LF
-// quoted with its quotes doubled): the header row, then one row per file. A missing format or
-// extension is an empty field. A directory that could not be read is a row of its own, its path
-// ending in "/" and its result "cannot open". Nothing else reaches standard output: "No files
-// found!" goes to `messages` (standard error).
+// quoted with its quotes doubled): the header row, then one row per file. A missing format,
+// extension or MIME type is an empty field. A directory that could not be read is a row of its own,
+// its path ending in "/" and its result "cannot open". Nothing else reaches standard output: "No
+// files found!" goes to `messages` (standard error).
 class CsvReport final : public ScanReport {
  public:
   CsvReport(ConsoleSession& console, const FormatCatalogue& catalogue, std::ostream& messages)

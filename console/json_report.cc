@@ -31,7 +31,9 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
       .add("format", record.format)
       .add("extension", record.extension)
       .add("group", record.group)
-      .add("text", std::string_view(record.text));
+      .add("text", std::string_view(record.text))
+      .add("mime", record.mime);
+  if (!record.charset.empty()) object.add("charset", record.charset);
   return object;
 }
 
@@ -42,6 +44,9 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
   JsonObject object = recordObject(record, c1);
   if (isDoubtfulPatternMatch(file.result))
     object.addRaw("missing", missingPatternsJson(record.missing));
+  if (file.result.code == IdentifyCode::cannotOpen) {
+    object.add("error", std::string_view(failureReason(file.result.error)));
+  }
   return object.text();
 }
 

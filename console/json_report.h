@@ -12,12 +12,13 @@
 namespace zeph {
 
 // The results as JSON Lines, one object per file on standard output:
-//   {"path":…,"result":…,"format":…,"extension":…,"group":…,"text":…}
-// and, for a doubtful match of a pattern format, "missing": [{"offset":N,"size":N},…], the
-// optional patterns the identified bytes do not hold (a window with "end":N, its last offset,
-// between the two). A directory that could not be read is a record of its own, its path ending in
-// "/", with "result":"cannot open" and the reason in "error". Nothing else reaches standard
-// output: "No files found!" goes to `messages` (standard error).
+//   {"path":…,"result":…,"format":…,"extension":…,"group":…,"text":…,"mime":…}
+// with "charset":… after "mime" for a text whose charset is known, and, for a doubtful match of a
+// pattern format, "missing": [{"offset":N,"size":N},…], the optional patterns the identified bytes
+// do not hold (a window with "end":N, its last offset, between the two). A directory that could not
+// be read is a record of its own, its path ending in "/", with "result":"cannot open" and the
+// reason in "error". Nothing else reaches standard output: "No files found!" goes to `messages`
+// (standard error).
 class JsonReport final : public ScanReport {
  public:
   JsonReport(ConsoleSession& console, const FormatCatalogue& catalogue, std::ostream& messages)

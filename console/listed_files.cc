@@ -1,5 +1,7 @@
 #include "console/listed_files.h"
 
+#include <cerrno>
+
 #include "platform/files.h"
 
 namespace zeph {
@@ -18,7 +20,9 @@ ScanOutcome reportListedFiles(const PathSource& nextPath, const PathIdentifier& 
   while (std::optional<platform::ListEntry> entry = nextPath()) {
     const std::string& path = entry->path;
     if (path.empty()) continue;
-    IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
+    // A path that cannot reach the system names no file there.
+    IdentifyResult result{IdentifyCode::cannotOpen};
+    result.error = entry->overLong ? ENAMETOOLONG : ENOENT;
     if (canBeAPath(*entry)) {
       if (platform::isDirectory(path)) continue;
       result = identify(path);

@@ -10,7 +10,9 @@ ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& ca
           fields.extension,
           fields.group,
           std::move(fields.text),
-          std::move(fields.missing)};
+          std::move(fields.missing),
+          fields.mime,
+          fields.charset};
 }
 
 }  // namespace zeph

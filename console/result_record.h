@@ -25,6 +25,10 @@ struct ResultRecord {
   std::string text;
   // For a doubtful pattern-file match, the optional patterns its bytes lack.
   std::vector<MissingPattern> missing;
+  // See mimeTypeOf: absent only for a file that cannot be opened.
+  std::optional<std::string_view> mime;
+  // A text's charset ("utf-8"), empty when unknown or not a text.
+  std::string_view charset;
 };
 
 ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue);

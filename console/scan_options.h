@@ -16,6 +16,10 @@ inline constexpr std::int32_t kMaxNameWidth = 1024;
 // How the results are written: lines for a person, or records for a program ("/o").
 enum class OutputFormat { text, json, csv };
 
+// What a result line says after the delimiter: the result text, the MIME type, or the MIME type
+// with its parameters (a text's charset).
+enum class ResultContent { text, mimeType, mimeWithParameters };
+
 // The run's settings: built-in defaults here, then the configuration file, then the command
 // line. Text values are kept within their bounds by whoever sets them.
 struct ScanOptions {
@@ -39,8 +43,16 @@ struct ScanOptions {
   // Threads that identify files; 1: one file at a time; 0 or less: as many as suit the machine.
   std::int32_t scanThreads = 0;
   OutputFormat outputFormat = OutputFormat::text;
+  // Used by the text output; the records carry the text and the MIME type side by side.
+  ResultContent resultContent = ResultContent::text;
   // Files naming further paths to identify ("/@"), in command-line order; "-" is standard input.
   std::vector<std::string> fileLists;
+  // Text lines name each file by the path it was reached by, not by its name under a
+  // "-- scanning" line; control bytes in redirected lines are escaped, and a file that cannot be
+  // opened is named with the reason on standard error instead of a line.
+  bool namesByPath = false;
+  // Text lines hold the result text alone.
+  bool brief = false;
 };
 
 // Whether the output is records for a program, which leave standard output to the records alone.

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include "console/scan_options.h"
 #include "identify/identify_result.h"
 #include "library/result_model.h"
 
@@ -38,6 +40,14 @@ class ScanReport {
   virtual void scanFinished(std::int32_t filesFound) = 0;
 };
 
+// The result text of a line as `content` asks: the text form (see the library's resultText), or
+// the format's MIME type (" (?)" left out), followed for a text by "; charset=NAME" when the
+// parameters are asked for and the charset is known; a file that cannot be opened keeps its
+// reason.
+std::string resultText(const IdentifyResult& result, ResultContent content);
+// The same, added to the end of `text`.
+void appendResultText(std::string& text, const IdentifyResult& result, ResultContent content);
+
 // How a directory is named where the walk reports it: its prefix, or "." for the starting one.
 std::string_view shownDirectory(const std::string& prefix);
 
@@ -46,5 +56,35 @@ inline constexpr std::string_view kUnreadableDirectoryText = "! can not read dir
 
 // Says on `errors` that the directory could not be read, and why: "zeph: DIRECTORY: REASON".
 void tellUnreadable(std::ostream& errors, const std::string& directory, int error);
+
+// Why a file could not be opened, in words, from the errno value a result carries (0: its bytes
+// could not be read).
+std::string failureReason(int error);
+
+// Passes every report on to another, counting what could not be read: files that could not be
+// opened and directories that could not be listed. With `errors`, each file that could not be
+// opened is named there too, with the reason: "zeph: PATH: REASON".
+class FailureTally final : public ScanReport {
+ public:
+  explicit FailureTally(ScanReport& report, std::ostream* errors = nullptr)
+      : report_(report), errors_(errors) {}
+
+  ReportAction directoryStarted(const std::string& prefix) override {
+    return report_.directoryStarted(prefix);
+  }
+  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction directoryUnreadable(const std::string& directory, int error) override {
+    ++failures_;
+    return report_.directoryUnreadable(directory, error);
+  }
+  void scanFinished(std::int32_t filesFound) override { report_.scanFinished(filesFound); }
+
+  std::int32_t failures() const { return failures_; }
+
+ private:
+  ScanReport& report_;
+  std::ostream* errors_;
+  std::int32_t failures_ = 0;
+};
 
 }  // namespace zeph

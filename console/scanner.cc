@@ -113,7 +113,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
   // record per level: the sub-directories still to visit there.
   std::vector<Level> levels;
   std::string path = prefix;
-  Listing listing{path};
+  Listing listing{path, nullptr, {}};
   if (!openListing(listing, [&] { return platform::DirectoryHandle::open(prefix); })) {
     return ScanOutcome::stopped;
   }
@@ -121,6 +121,7 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     listing_ = std::move(listing);
     if (!scanDirectory(path, masks, depth)) return ScanOutcome::stopped;
     levels.push_back({path.size(), depth, subdirectoriesToScan(depth), 0, listing_.directory, {}});
+    directoriesLeft_ += static_cast<std::int64_t>(levels.back().subdirectories.size());
     if (levels.size() > kLevelsKeptOpen + 1) {
       Level& distant = levels[levels.size() - kLevelsKeptOpen - 1];
       if (distant.directory) distant.identity = distant.directory->identity();
@@ -131,10 +132,11 @@ ScanOutcome Scanner::scanMasks(const std::string& prefix, std::span<const std::s
     Level& level = levels.back();
     path.resize(level.prefixLength);
     std::string name = std::exchange(level.subdirectories[level.next++], std::string());
+    --directoriesLeft_;
     path += name;
     path += '/';
     depth = level.depth + 1;
-    listing = Listing{path};
+    listing = Listing{path, nullptr, {}};
     const platform::DirectoryHandle& parent = *level.directory;
     if (!openListing(listing, [&] { return platform::DirectoryHandle::openChild(parent, name); })) {
       return ScanOutcome::stopped;
@@ -159,6 +161,7 @@ bool Scanner::leaveFinishedLevels(std::vector<Level>& levels, const std::string&
       continue;
     }
     int error = errno;
+    directoriesLeft_ -= static_cast<std::int64_t>(parent.subdirectories.size() - parent.next);
     parent.next = parent.subdirectories.size();
     unreadable(path.substr(0, parent.prefixLength), error);
   }
@@ -193,7 +196,7 @@ bool Scanner::makeRoomForDirectory() {
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks,
                             int depth) {
-  pending_.push_back({Pending::Kind::directory, prefix});
+  pending_.push_back({Pending::Kind::directory, prefix, {}});
   if (!reportWithinWindow()) return false;
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask, depth)) return false;
@@ -220,7 +223,7 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask, int dep
   } else {
     // The mask's own directory part is followed as the user wrote it from where the walk
     // started; below that, only real directories lead on.
-    Listing other{search.directory};
+    Listing other{search.directory, nullptr, {}};
     std::string_view below = std::string_view(search.directory).substr(prefix.size());
     const platform::DirectoryHandle* level = listing_.directory.get();
     if (!openListing(other, [&]() -> std::optional<platform::DirectoryHandle> {
@@ -267,7 +270,7 @@ bool Scanner::scanListing(Listing& listing, std::string_view namePattern) {
 
 void Scanner::unreadable(const std::string& directory, int error) {
   ++directoriesUnread_;
-  pending_.push_back({Pending::Kind::unreadableDirectory, directory});
+  pending_.push_back({Pending::Kind::unreadableDirectory, directory, {}});
   pending_.back().error = error;
 }
 

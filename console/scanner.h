@@ -52,6 +52,8 @@ class Scanner {
   std::int32_t filesFound() const { return filesFound_; }
   // Directories the walk could not read, or read only in part: each was reported.
   std::int32_t directoriesUnread() const { return directoriesUnread_; }
+  // Sub-directories the walk has found and not yet entered.
+  std::int64_t directoriesLeft() const { return directoriesLeft_; }
 
  private:
   // What the walk has found and the report has not yet been told, in walk order.
@@ -135,6 +137,7 @@ class Scanner {
   Listing listing_;
   std::int32_t filesFound_ = 0;
   std::int32_t directoriesUnread_ = 0;
+  std::int64_t directoriesLeft_ = 0;
 };
 
 }  // namespace zeph

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,13 +16,17 @@
 #include "console/csv_report.h"
 #include "console/json_report.h"
 #include "console/listed_files.h"
+#include "console/progress_report.h"
 #include "console/scanner.h"
 #include "console/terminal_safe_stream.h"
+#include "driver/command_line.h"
 #include "driver/config_file.h"
 #include "driver/switches.h"
+#include "driver/usage_text.h"
+#include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
+#include "identify/identify_file.h"
 #include "library/catalogue_loading.h"
-#include "library/identifier.h"
 #include "library/install_layout.h"
 #include "platform/files.h"
 #include "platform/path_list.h"
@@ -38,33 +43,14 @@ constexpr char kConfigFileName[] = "zeph.cfg";
 constexpr std::string_view kEndOfSwitches = "--";
 // More threads than this only cost memory: the disk cannot take that many requests at once.
 constexpr int kMostScanThreads = 256;
-// The GNU spellings, recognised only as the first argument.
-constexpr std::string_view kGnuHelp[] = {"--help", "-h"};
+// Answered before the banner when first; anywhere else the paths form answers it.
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 // For the package's installation, as the first argument only: see Run::updateDatafile.
 constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
-
-constexpr std::string_view kUsageLines[] = {
-    "Usage: zeph [switches] <file_masks>",
-    "       zeph --help | -h | --version | -V",
-    "",
-    "where switches are:",
-    "",
-    "    /c         - not colored output,",
-    "    /d[string] - set delimiter string,",
-    "    /f         - make pause when finished,",
-    "    /j[N]      - identify N files at a time,",
-    "    /r[depth]  - recursive scan,",
-    "    /p[N]      - make pauses after every N lines,",
-    "    /u         - don't use text/binary detection,",
-    "    /w[width]  - set output width of file name,",
-    "    /nc        - don't use config file,",
-    "    /nu        - don't check patterns files for changes,",
-    "    /o<format> - output format: text, json (JSON Lines) or csv,",
-    "    /@<file>   - identify the paths listed in file (\"-\": standard input),",
-    "    /? or /h   - show this help.",
-    "",
-};
+// Standard input given as a path is held in memory, since identification reads its end too.
+constexpr std::uint64_t kStandardInputLimit = std::uint64_t{256} << 20;
+constexpr std::string_view kStandardInputOperand = "-";
+constexpr std::string_view kSeeHelp = " (see zeph --help)";
 
 bool isSwitch(std::string_view argument) {
   return !argument.empty() && argument[0] == '/';
@@ -143,6 +129,7 @@ class Run {
         safeOut_(out_),
         safeErrors_(objects.errors),
         errors_(objects.console.errorsRedirected ? objects.errors : safeErrors_),
+        rawErrors_(objects.errors),
         arguments_(arguments),
         switches_{objects.options, objects.console.windowHeight},
         programDirectory_(objects.programDirectory) {}
@@ -162,10 +149,21 @@ class Run {
   CatalogueSources catalogueSources() const;
   bool loadOrCompileFormats();
   RunEnd scanMasks();
-  std::unique_ptr<ScanReport> makeReport(const FormatCatalogue& catalogue);
+  std::unique_ptr<ScanReport> makeReport();
   RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
                        std::int32_t& filesFound);
   RunEnd printUsage();
+  RunEnd executePaths();
+  bool applyPathsCommandLine(const PathsCommandLine& line);
+  void applyColorChoice(ColorChoice choice);
+  RunEnd scanOperands(std::span<const std::string> operands);
+  bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+                   ScanReport& report, std::int32_t& filesFound);
+  IdentifyResult identifyStandardInput(const CatalogueIndex& index);
+  RunEnd printHelp();
+  IdentifierMaker identifierMaker(const CatalogueIndex& index) const;
+  int scanThreads() const;
+  std::unique_ptr<ProgressReport> progressOver(ScanReport& report);
 
   ScanOptions& options_;
   ConsoleSession& console_;
@@ -180,6 +178,11 @@ class Run {
   // they wait in `pending_`.
   std::ostringstream pending_;
   std::ostream* messages_ = &pending_;
+  // What a quiet run of the paths form would have shown, kept for when the formats fail.
+  std::ostringstream quietMessages_;
+  // Standard error as it is, for the progress line's own control bytes.
+  std::ostream& rawErrors_;
+  bool showProgress_ = true;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
   std::size_t firstMask_ = 0;
@@ -197,6 +200,7 @@ RunEnd Run::execute() {
   }
   printBanner();
   if (firstArgumentIsOneOf(arguments_, kUpdateDatafile)) return updateDatafile();
+  if (commandFormOf(arguments_) == CommandForm::paths) return executePaths();
   PreScan preScan = preScanForHelp();
   if (preScan == PreScan::showUsage) {
     applyLeadingOutputFormat();
@@ -208,13 +212,79 @@ RunEnd Run::execute() {
   switchesGood = switchesGood && applyCommandLineSwitches();
   releaseMessages();
   if (!switchesGood) return RunEnd::badSwitch;
-  if (console_.outputRedirected) options_.colorOutput = false;
+  if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
   options_.delimiter = console_.displayText(options_.delimiter);
   if (writesRecords(options_)) quietenForRecords();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
   return scanMasks();
+}
+
+// A run of the paths form: results alone on standard output, everything else on standard error.
+RunEnd Run::executePaths() {
+  PathsCommandLine line = readPathsCommandLine(arguments_);
+  if (!line.error.empty()) {
+    errors_ << "zeph: " << line.error << kSeeHelp << std::endl;
+    return RunEnd::usageError;
+  }
+  if (line.showVersion) {
+    out_ << kVersionLine << std::endl;
+    return RunEnd::versionShown;
+  }
+  if (line.showHelp) return printHelp();
+  messages_ = line.quiet || line.brief ? &quietMessages_ : &errors_;
+  showProgress_ = !line.quiet && !line.noProgress;
+  messages() << pending_.str() << std::flush;
+  pending_.str({});
+  if (!applyPathsCommandLine(line)) return RunEnd::badSwitch;
+  patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
+  if (!loadOrCompileFormats()) {
+    if (messages_ == &quietMessages_) errors_ << quietMessages_.str() << std::flush;
+    return RunEnd::compileErrors;
+  }
+  if (line.operands.empty() && options_.fileLists.empty()) {
+    errors_ << "zeph: no file or directory given" << kSeeHelp << std::endl;
+    return RunEnd::usageError;
+  }
+  if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
+  return scanOperands(line.operands);
+}
+
+// The configuration file first, then the command line, as in the masks form.
+bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
+  if (!line.noConfig && !readConfigFile(kConfigFileName, switches_, errors_, programDirectory_)) {
+    return false;
+  }
+  // Each token was tried when the command line was read.
+  for (const std::string& token : line.switches) applySwitch(switches_, token, false);
+  if (line.separator) options_.delimiter = *line.separator;
+  options_.namesByPath = true;
+  options_.brief = line.brief;
+  options_.resultContent = line.content;
+  applyColorChoice(line.color);
+  options_.delimiter = console_.displayText(options_.delimiter);
+  if (writesRecords(options_)) quietenForRecords();
+  return true;
+}
+
+// Asked for by name, colours come or go whatever the environment says; otherwise as in the masks
+// form.
+void Run::applyColorChoice(ColorChoice choice) {
+  switch (choice) {
+    case ColorChoice::always:
+      options_.colorOutput = true;
+      return;
+    case ColorChoice::never:
+      options_.colorOutput = false;
+      return;
+    case ColorChoice::automatic:
+      options_.colorOutput = true;
+      break;
+    case ColorChoice::unset:
+      break;
+  }
+  if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
 }
 
 // Usage asked for on the command line goes where that command line's output format sends
@@ -248,7 +318,6 @@ void Run::printBanner() {
 
 // Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
 PreScan Run::preScanForHelp() const {
-  if (firstArgumentIsOneOf(arguments_, kGnuHelp)) return PreScan::showUsage;
   for (const std::string& argument : arguments_) {
     if (!isSwitch(argument)) break;
     std::string_view word = std::string_view(argument).substr(1);
@@ -311,44 +380,133 @@ RunEnd Run::scanMasks() {
   }
   if (masks.empty() && !listsGiven) return printUsage();
 
-  const Identifier identifier(std::move(catalogue_), IdentifyOptions{options_.textDetection});
-  // One workspace per scanning thread, each with its own buffers; the identifier is shared.
-  auto makeIdentifier = [&identifier]() -> FileIdentifier {
-    auto workspace = std::make_shared<Workspace>(identifier.workspace());
-    return [workspace](const FoundFile& file) {
-      return workspace->identifyIn(file.directory, file.name).result;
-    };
-  };
-  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
-  std::unique_ptr<ScanReport> report = makeReport(identifier.catalogue());
-  Scanner scanner(options_, makeIdentifier, std::min(threads, kMostScanThreads), *report);
+  const CatalogueIndex index(catalogue_);
+  IdentifyOptions identifyOptions{options_.textDetection};
+  std::unique_ptr<ScanReport> output = makeReport();
+  std::unique_ptr<ProgressReport> progress = progressOver(*output);
+  ScanReport& report = progress ? *progress : *output;
+  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
   if (!masks.empty() && scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) {
     return RunEnd::quitAtPager;
   }
   std::int32_t filesFound = scanner.filesFound();
-  Workspace workspace = identifier.workspace();
-  PathIdentifier identify = [&workspace](const std::string& path) {
-    return workspace.identifyPath(path).result;
+  IdentifyWorkspace buffers(catalogue_);
+  PathIdentifier identify = [&](const std::string& path) {
+    return identifyFile(index, buffers, path, identifyOptions);
   };
-  if (RunEnd end = scanFileLists(identify, *report, filesFound); end != RunEnd::finished) {
+  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
     return end;
   }
-  report->scanFinished(filesFound);
+  report.scanFinished(filesFound);
   // Every directory that could not be read was named as the walk met it; the run still says that
   // its answer is incomplete.
   return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
 }
 
-std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
+RunEnd Run::scanOperands(std::span<const std::string> operands) {
+  const CatalogueIndex index(catalogue_);
+  IdentifyOptions identifyOptions{options_.textDetection};
+  std::unique_ptr<ScanReport> output = makeReport();
+  // Text lines name a file that cannot be opened on standard error themselves; records carry it.
+  FailureTally tally(*output, writesRecords(options_) ? &errors_ : nullptr);
+  std::unique_ptr<ProgressReport> progress = progressOver(tally);
+  ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
+  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
+  IdentifyWorkspace buffers(catalogue_);
+  PathIdentifier identify = [&](const std::string& path) {
+    return identifyFile(index, buffers, path, identifyOptions);
+  };
+  PathIdentifier identifyOperand = [&](const std::string& path) {
+    if (path == kStandardInputOperand) return identifyStandardInput(index);
+    return identify(path);
+  };
+  std::int32_t filesFound = 0;
+  for (const std::string& operand : operands) {
+    if (!scanOperand(operand, scanner, identifyOperand, report, filesFound)) {
+      return RunEnd::quitAtPager;
+    }
+  }
+  filesFound += scanner.filesFound();
+  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
+    return end;
+  }
+  report.scanFinished(filesFound);
+  return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+}
+
+// One identifier per scanning thread, each with a workspace of its own; the index, search
+// patterns included, is built once and shared.
+IdentifierMaker Run::identifierMaker(const CatalogueIndex& index) const {
+  IdentifyOptions identifyOptions{options_.textDetection};
+  return [this, &index, identifyOptions]() -> FileIdentifier {
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
+    return [&index, buffers, identifyOptions](const FoundFile& file) {
+      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
+    };
+  };
+}
+
+int Run::scanThreads() const {
+  int threads = options_.scanThreads > 0 ? options_.scanThreads : defaultScanThreads();
+  return std::min(threads, kMostScanThreads);
+}
+
+// A line on standard error tells how a scan goes while nobody sees the results: they go to a
+// file or a pipe, and standard error is a terminal.
+std::unique_ptr<ProgressReport> Run::progressOver(ScanReport& report) {
+  if (!showProgress_ || !console_.outputRedirected || console_.errorsRedirected) return nullptr;
+  return std::make_unique<ProgressReport>(report, rawErrors_,
+                                          [] { return std::chrono::steady_clock::now(); });
+}
+
+// A directory has its files identified (its tree, as deep as the recursion goes); anything else
+// is identified as the path names it. False when the report stopped the run.
+bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+                      ScanReport& report, std::int32_t& filesFound) {
+  if (operand != kStandardInputOperand && platform::isDirectory(operand)) {
+    static const std::string kEveryFile[] = {"*"};
+    std::string prefix = operand.ends_with('/') ? operand : operand + '/';
+    return scanner.scanMasks(prefix, kEveryFile, 1) == ScanOutcome::completed;
+  }
+  ScannedFile file{operand, operand, identify(operand)};
+  if (report.fileIdentified(file) == ReportAction::stop) return false;
+  ++filesFound;
+  return true;
+}
+
+// Read once, to its end or to the bound: what it held cannot be read again.
+IdentifyResult Run::identifyStandardInput(const CatalogueIndex& index) {
+  platform::WholeFile input = platform::readStandardInput(kStandardInputLimit);
+  if (input.outcome == platform::WholeFileRead::unreadable) {
+    IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
+    result.error = errno;
+    return result;
+  }
+  if (input.outcome == platform::WholeFileRead::tooLarge) {
+    errors_ << "zeph: -: standard input holds more than " << (kStandardInputLimit >> 20)
+            << " MiB; identified by its first " << (kStandardInputLimit >> 20) << " MiB"
+            << std::endl;
+  }
+  IdentifyWorkspace buffers(catalogue_);
+  MemoryByteSource source(
+      std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()), input.content.size()));
+  return identifyBytes(index, buffers, source, IdentifyOptions{options_.textDetection});
+}
+
+std::unique_ptr<ScanReport> Run::makeReport() {
+  // A quiet run of the paths form still names what it could not read.
+  std::ostream& told = options_.namesByPath ? errors_ : messages();
   switch (options_.outputFormat) {
     case OutputFormat::json:
-      return std::make_unique<JsonReport>(console_, catalogue, messages());
+      return std::make_unique<JsonReport>(console_, catalogue_, told);
     case OutputFormat::csv:
-      return std::make_unique<CsvReport>(console_, catalogue, messages());
+      return std::make_unique<CsvReport>(console_, catalogue_, told);
     case OutputFormat::text:
       break;
   }
-  return std::make_unique<ConsoleReport>(console_, options_, catalogue, errors_);
+  return std::make_unique<ConsoleReport>(console_, options_, catalogue_, errors_);
 }
 
 // The listed paths follow the masks' results, list after list.
@@ -388,8 +546,15 @@ RunEnd Run::checkOutput(RunEnd end) {
   return RunEnd::outputLost;
 }
 
+// Both forms, on standard output as a help asked for by name.
+RunEnd Run::printHelp() {
+  writeHelp(out_);
+  out_.flush();
+  return RunEnd::usageShown;
+}
+
 RunEnd Run::printUsage() {
-  for (std::string_view line : kUsageLines) messages() << line << std::endl;
+  writeUsage(messages());
   return RunEnd::usageShown;
 }
 
@@ -410,7 +575,10 @@ int exitCodeFor(RunEnd end) {
     case RunEnd::directoriesUnread:
     case RunEnd::outOfMemory:
     case RunEnd::datafileNotWritten:
+    case RunEnd::pathsUnread:
       break;
+    case RunEnd::usageError:
+      return 2;
   }
   return 1;
 }

@@ -22,6 +22,9 @@ enum class RunEnd {
   directoriesUnread,   // the scan went on past directories it could not read, each one named
   outOfMemory,         // an allocation failed
   datafileNotWritten,  // "--update-datafile" could not write the datafile
+  pathsUnread,         // a path named on the command line or in a list, or a file or directory
+                       // under one, could not be read; the run went on and named each
+  usageError,          // an option of the paths form was refused, or no path was given
 };
 
 int exitCodeFor(RunEnd end);

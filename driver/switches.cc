@@ -125,10 +125,12 @@ bool sourceAllows(SwitchSource source, bool fromConfigFile) {
 }  // namespace
 
 ScanOptions defaultScanOptions() {
-  ScanOptions options;
+  return ScanOptions{};
+}
+
+bool noColorRequested() {
   const char* noColor = std::getenv("NO_COLOR");
-  if (noColor != nullptr && noColor[0] != '\0') options.colorOutput = false;
-  return options;
+  return noColor != nullptr && noColor[0] != '\0';
 }
 
 bool applySwitch(SwitchContext& context, std::string_view token, bool fromConfigFile) {

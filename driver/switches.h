@@ -13,8 +13,12 @@ struct SwitchContext {
   int windowHeight = 25;
 };
 
-// The defaults, with colours off when the NO_COLOR environment variable is set and not empty.
+// The defaults.
 ScanOptions defaultScanOptions();
+
+// Whether the NO_COLOR environment variable is set and not empty: colours are then off, whatever
+// the switches toggled, as for redirected output.
+bool noColorRequested();
 
 // Applies one switch token (its leading "/" included) from the configuration file or from the
 // command line. Returns false, changing nothing, when the token is not accepted from that source.

@@ -9,6 +9,7 @@
 
 #include "formats/byte_io.h"
 #include "formats/crc32c.h"
+#include "formats/mime_type.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -17,8 +18,36 @@ namespace zeph {
 
 namespace {
 
+// What a datafile's version says about the bytes after its header.
+enum class Layout { plain, search, mime };
+
+std::optional<Layout> layoutOfVersion(std::uint32_t version) {
+  switch (version) {
+    case kDatafileVersion:
+      return Layout::plain;
+    case kDatafileSearchVersion:
+      return Layout::search;
+    case kDatafileMimeVersion:
+      return Layout::mime;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::uint32_t versionOfLayout(Layout layout) {
+  switch (layout) {
+    case Layout::plain:
+      return kDatafileVersion;
+    case Layout::search:
+      return kDatafileSearchVersion;
+    case Layout::mime:
+      break;
+  }
+  return kDatafileMimeVersion;
+}
+
 struct DatafileHeader {
-  std::uint32_t version = 0;
+  Layout layout = Layout::plain;
   std::uint32_t fileCount = 0;
   std::uint32_t headBufferSize = 0;
   std::uint32_t tailBufferSize = 0;
@@ -30,22 +59,21 @@ std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Only a file of this format and one of its two versions counts; anything else is no datafile.
+// Only a file of this format and one of its versions counts; anything else is no datafile.
 std::optional<DatafileHeader> readHeader(ByteReader& in) {
   std::array<std::uint8_t, kDatafileMagic.size()> magic{};
   in.bytes(magic);
-  std::uint32_t version = in.u32();
+  std::optional<Layout> layout = layoutOfVersion(in.u32());
   DatafileHeader header;
-  header.version = version;
   header.fileCount = in.u32();
   header.headBufferSize = in.u32();
   header.tailBufferSize = in.u32();
   header.blockCount = in.u32();
   header.fileListSize = in.u32();
-  if (!in.ok() || (version != kDatafileVersion && version != kDatafileSearchVersion) ||
-      !std::equal(magic.begin(), magic.end(), kDatafileMagic.begin())) {
+  if (!in.ok() || !layout || !std::equal(magic.begin(), magic.end(), kDatafileMagic.begin())) {
     return std::nullopt;
   }
+  header.layout = *layout;
   return header;
 }
 
@@ -79,12 +107,23 @@ std::optional<std::string> readPlausibleDatafile(std::optional<platform::InputFi
   return bytes;
 }
 
+// Ticks of a FILETIME in one second.
+constexpr FileTime kTicksPerSecond = 10'000'000;
+
+// The same time, or the same second with the fraction cut off: tar, dpkg and install steps copy a
+// file's time to the whole second, and a datafile compiled before such a copy (or installed with
+// it) must not be found stale by every run after it.
+bool sameWriteTime(FileTime present, FileTime stored) {
+  if (present == stored) return true;
+  return present % kTicksPerSecond == 0 && present / kTicksPerSecond == stored / kTicksPerSecond;
+}
+
 // A listed file that is gone does not make the datafile stale: only one that exists with another
 // time stamp (older or newer) does.
 bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
   if (!platform::pathExists(path)) return true;
   std::optional<FileTime> presentTime = platform::lastWriteTime(path);
-  return presentTime && *presentTime == storedTime;
+  return presentTime && sameWriteTime(*presentTime, storedTime);
 }
 
 // The entries must fill the list exactly, so a list that its size disagrees with is refused in
@@ -130,12 +169,12 @@ bool readGroups(ByteReader& in, FormatCatalogue& catalogue) {
   return in.ok();
 }
 
-bool readPattern(ByteReader& in, PatternRecord& pattern, bool searchLayout) {
+bool readPattern(ByteReader& in, PatternRecord& pattern, Layout layout) {
   pattern.offset = in.i32();
   std::uint16_t length = in.u16();
   std::uint8_t alternativeCount = in.u8();
   std::uint8_t flags = 0;
-  if (searchLayout) {
+  if (layout != Layout::plain) {
     pattern.windowSpan = in.u16();
     flags = in.u8();
   }
@@ -152,14 +191,24 @@ bool readPattern(ByteReader& in, PatternRecord& pattern, bool searchLayout) {
   return in.ok();
 }
 
+// The record checks then hold the text to the form the compiler gives.
+bool readMimeType(ByteReader& in, std::string& mime) {
+  std::size_t length = in.u8();
+  if (!in.ok() || length > in.remaining()) return false;
+  mime.assign(length, '\0');
+  in.bytes({reinterpret_cast<std::uint8_t*>(mime.data()), mime.size()});
+  return in.ok();
+}
+
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
-                                         const RecordLimits& limits, bool searchLayout) {
+                                         const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
   readRecordHeader(in, *record);
   if (!in.ok() || record->patternCount == 0 || record->patternCount > kMaxPatterns) return nullptr;
   for (int slot = 0; slot < record->patternCount; ++slot) {
-    if (!readPattern(in, record->patterns[slot], searchLayout)) return nullptr;
+    if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
+  if (layout == Layout::mime && !readMimeType(in, record->mime)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
   return record;
@@ -179,7 +228,7 @@ std::optional<AnchorList> listOfTag(std::uint32_t tag) {
 }
 
 bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& limits,
-               bool searchLayout) {
+               Layout layout) {
   std::optional<AnchorList> list = listOfTag(in.u32());
   std::uint32_t count = in.u32();
   if (!in.ok() || !list) return false;
@@ -187,7 +236,7 @@ bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& l
   FormatList& records = catalogue.list(*list);
   records.reserve(records.size() + count);
   for (std::uint32_t index = 0; index < count; ++index) {
-    std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits, searchLayout);
+    std::unique_ptr<FormatRecord> record = readRecord(in, *list, limits, layout);
     if (!record) return false;
     records.push_back(std::move(record));
   }
@@ -196,9 +245,8 @@ bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& l
 
 bool readBlocks(ByteReader& in, FormatCatalogue& catalogue, const DatafileHeader& header) {
   RecordLimits limits{header.headBufferSize, header.tailBufferSize, catalogue.groups.size()};
-  bool searchLayout = header.version == kDatafileSearchVersion;
   for (std::uint32_t block = 0; block < header.blockCount; ++block) {
-    if (!readBlock(in, catalogue, limits, searchLayout)) return false;
+    if (!readBlock(in, catalogue, limits, header.layout)) return false;
   }
   return in.ok() && in.remaining() == 0;
 }
@@ -212,7 +260,7 @@ void writeFileList(ByteWriter& out, const std::vector<std::pair<std::string, Fil
   }
 }
 
-void writeRecord(ByteWriter& out, const FormatRecord& record, bool searchLayout) {
+void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
   writeRecordHeader(out, record);
   int used = std::min<int>(record.patternCount, kMaxPatterns);
   for (int slot = 0; slot < used; ++slot) {
@@ -220,34 +268,56 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, bool searchLayout)
     out.i32(pattern.offset);
     out.u16(pattern.body.length());
     out.u8(pattern.body.alternativeCount());
-    if (searchLayout) {
+    if (layout != Layout::plain) {
       out.u16(pattern.windowSpan);
       out.u8(pattern.body.masked() ? kPatternMasked : 0);
     }
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
+  if (layout == Layout::mime) {
+    out.u8(static_cast<std::uint8_t>(record.mime.size()));
+    out.text(record.mime);
+  }
 }
 
-void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, bool searchLayout) {
+void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, Layout layout) {
   if (records.empty()) return;
   out.u32(tag);
   out.u32(static_cast<std::uint32_t>(records.size()));
-  for (const auto& record : records) writeRecord(out, *record, searchLayout);
+  for (const auto& record : records) writeRecord(out, *record, layout);
 }
 
-// Whether any pattern has a search window or a wildcard, which only the newer layout can hold.
-bool needsSearchLayout(const FormatCatalogue& catalogue) {
-  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& record : catalogue.list(list)) {
-      int used = std::min<int>(record->patternCount, kMaxPatterns);
-      for (int slot = 0; slot < used; ++slot) {
-        const PatternRecord& pattern = record->patterns[slot];
-        if (pattern.searched() || pattern.body.masked()) return true;
-      }
-    }
+bool needsSearchEntries(const FormatRecord& record) {
+  int used = std::min<int>(record.patternCount, kMaxPatterns);
+  for (int slot = 0; slot < used; ++slot) {
+    const PatternRecord& pattern = record.patterns[slot];
+    if (pattern.searched() || pattern.body.masked()) return true;
   }
   return false;
+}
+
+// The oldest layout that holds the whole catalogue: a MIME type needs the MIME layout, a search
+// window or a wildcard the search layout, so that a catalogue using neither keeps its bytes.
+Layout layoutFor(const FormatCatalogue& catalogue) {
+  Layout layout = Layout::plain;
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (!record->mime.empty()) return Layout::mime;
+      if (needsSearchEntries(*record)) layout = Layout::search;
+    }
+  }
+  return layout;
+}
+
+// A MIME type the layout cannot store, or one the loader would refuse.
+bool mimeTypesStorable(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (!record->mime.empty() && !isCanonicalMimeType(record->mime)) return false;
+    }
+  }
+  return true;
 }
 
 // The bytes of a datafile that its layout vouches for: all of an older one, and for the newer
@@ -255,7 +325,7 @@ bool needsSearchLayout(const FormatCatalogue& catalogue) {
 // is looked at beyond its magic and version.
 std::optional<std::span<const std::uint8_t>> vouchedBytes(std::span<const std::uint8_t> file,
                                                           const DatafileHeader& header) {
-  if (header.version != kDatafileSearchVersion) return file;
+  if (header.layout == Layout::plain) return file;
   if (file.size() < kDatafileHeaderSize + kChecksumSize) return std::nullopt;
   std::span<const std::uint8_t> content = file.first(file.size() - kChecksumSize);
   if (crc32c(content) != loadU32(file.data() + content.size())) return std::nullopt;
@@ -322,13 +392,14 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
     fileListSize += kFileEntryOverhead + file.first.size();
   }
   if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
+  if (!mimeTypesStorable(catalogue)) return std::nullopt;
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 
-  bool searchLayout = needsSearchLayout(catalogue);
+  Layout layout = layoutFor(catalogue);
   ByteWriter out;
   out.text({kDatafileMagic.data(), kDatafileMagic.size()});
-  out.u32(searchLayout ? kDatafileSearchVersion : kDatafileVersion);
+  out.u32(versionOfLayout(layout));
   out.u32(static_cast<std::uint32_t>(files.size()));
   out.u32(catalogue.headBufferSize);
   out.u32(catalogue.tailBufferSize);
@@ -339,10 +410,10 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
   for (std::size_t index = 2; index < catalogue.groups.size(); ++index) {
     writeGroup(out, catalogue.groups[index]);
   }
-  writeBlock(out, kStartBlockTag, catalogue.startList, searchLayout);
-  writeBlock(out, kEndBlockTag, catalogue.endList, searchLayout);
-  writeBlock(out, kLastBlockTag, catalogue.lastList, searchLayout);
-  if (searchLayout) out.u32(crc32c(asBytes(out.data())));
+  writeBlock(out, kStartBlockTag, catalogue.startList, layout);
+  writeBlock(out, kEndBlockTag, catalogue.endList, layout);
+  writeBlock(out, kLastBlockTag, catalogue.lastList, layout);
+  if (layout != Layout::plain) out.u32(crc32c(asBytes(out.data())));
   return out.data();
 }
 

@@ -17,7 +17,8 @@ namespace zeph {
 //
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
-//     8  4  version         0x00010003, or 0x00020000 for the search layout (below)
+//     8  4  version         0x00010003, or 0x00020000 for the search layout and 0x00020001 for
+//                           the MIME layout (below)
 //    12  4  fileCount       entries in the file list
 //    16  4  headBufferSize  at most 65536 and at least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
@@ -71,19 +72,29 @@ namespace zeph {
 //   headExtent from the start; -offset <= tailExtent and offset + windowSpan + length <= 0 from the
 //   end.
 //
+// The MIME layout, version 0x00020001, is written only for a catalogue in which some format has a
+// MIME type (any other is written as above). It is the search layout with one more field: after
+// each record's pattern entries,
+//          1  m: the MIME type's length, 0 for a format without one
+//          m  the MIME type, "type/subtype" in lower case (see isCanonicalMimeType)
+//   and the CRC-32C at the end likewise.
+//
 // In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
 // name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
 // extents, or the group index of a record among the groups that exist. Only the newer layout
 // carries a checksum; catalogues without the new features keep the older layout so that earlier
-// programs can still read their datafile.
+// programs can still read their datafile, and catalogues without MIME types the search layout.
 
 inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A', 'T', 'A'};
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
 // Two bytes away from the older version, so no single damaged byte turns one into the other.
 inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
+// Also two bytes away from the older version; a damaged byte that turns it into the search
+// version fails the checksum.
+inline constexpr std::uint32_t kDatafileMimeVersion = 0x00020001;
 // The search layout's pattern flags.
 inline constexpr std::uint8_t kPatternMasked = 0x01;
-// The CRC-32C that ends a search-layout datafile.
+// The CRC-32C that ends a search-layout or MIME-layout datafile.
 inline constexpr std::size_t kChecksumSize = 4;
 inline constexpr std::size_t kDatafileHeaderSize = 32;
 // Length byte + 8-byte FILETIME around each file-list name.
@@ -129,13 +140,13 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
 
 // Writes the whole catalogue to `directory + name` (or to `name` when it is absolute) through a
 // temporary file that replaces the datafile only when every byte was written; false when it cannot
-// be written (or a pattern-file name or the group table cannot be represented), leaving any
-// previous datafile in place.
+// be written (or a pattern-file name, the group table or a MIME type cannot be represented),
+// leaving any previous datafile in place.
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
                   const std::string& name);
 
-// The bytes saveDatafile writes, or nothing when a pattern-file name or the group table cannot be
-// represented.
+// The bytes saveDatafile writes, or nothing when a pattern-file name, the group table or a MIME
+// type cannot be represented.
 std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue);
 
 }  // namespace zeph

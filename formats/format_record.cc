@@ -14,8 +14,8 @@ PatternBody::PatternBody(std::uint16_t length, std::uint8_t alternativeCount, bo
 }
 
 FormatRecord::FormatRecord(std::string_view recordName, std::string_view recordExtension,
-                           std::uint8_t recordGroup)
-    : group(recordGroup) {
+                           std::uint8_t recordGroup, std::string_view mimeType)
+    : group(recordGroup), mime(mimeType) {
   copyBounded(name, recordName);
   copyBounded(extension, recordExtension);
 }

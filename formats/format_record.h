@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "formats/byte_io.h"
@@ -80,10 +81,13 @@ struct PatternRecord {
 };
 
 // One format. The fields from `name` to `group` form the 47-byte record header that the datafile
-// stores; the rest lives in memory only.
+// stores; the patterns and the MIME type follow the header there; `inLastList` is known from the
+// list the record is filed in.
 struct FormatRecord {
-  // Copies name and extension cut to 31 and 7 bytes; everything else starts empty.
-  FormatRecord(std::string_view name, std::string_view extension, std::uint8_t group);
+  // Copies name and extension cut to 31 and 7 bytes, and the MIME type as it is; everything else
+  // starts empty.
+  FormatRecord(std::string_view name, std::string_view extension, std::uint8_t group,
+               std::string_view mimeType = {});
 
   std::string_view nameText() const;
   std::string_view extensionText() const;
@@ -97,6 +101,9 @@ struct FormatRecord {
   std::uint8_t group = 0;
   bool inLastList = false;
   std::array<PatternRecord, kMaxPatterns> patterns;
+  // "type/subtype" in lower case (see isCanonicalMimeType), or empty when the format declares
+  // none.
+  std::string mime;
 };
 
 // Colour group of formats: a name and the console text attribute of its result lines.

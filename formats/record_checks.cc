@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "formats/mime_type.h"
+
 namespace zeph {
 
 namespace {
@@ -82,6 +84,7 @@ std::string_view recordViolation(const FormatRecord& record, AnchorList list,
   if (list == AnchorList::start && record.tailExtent != 0) return "start record with a tail";
   if (list == AnchorList::end && record.tailExtent == 0) return "end record without a tail";
   if ((list == AnchorList::last) != record.inLastList) return "inLastList disagrees with list";
+  if (!record.mime.empty() && !isCanonicalMimeType(record.mime)) return "MIME type";
   return slotViolation(record);
 }
 

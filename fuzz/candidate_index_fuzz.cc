@@ -136,8 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IdentifyOptions options{(padding & 0x40) == 0};
 
   CatalogueIndex index(catalogue);
-  ReadBuffers indexed(catalogue);
-  ReadBuffers plain(catalogue);
+  IdentifyWorkspace indexed(catalogue);
+  IdentifyWorkspace plain(catalogue);
   MemoryByteSource first(file);
   MemoryByteSource second(file);
   IdentifyResult expected = testing::identifyByReference(catalogue, file, options);

@@ -2,10 +2,15 @@
 // (start- and end-anchored, the last list, alternatives, optional patterns, and a pattern reaching
 // past the end of the file, search windows from either end and wildcards), under two buffer
 // sizings, and with no formats and no text detection. The one-pass search of the catalogue must
-// agree with a direct search of each window.
+// agree with a direct search of each window. The same bytes are also identified as a file that
+// claims more bytes than it delivers, or whose read fails at some position: the result must still
+// be a valid one, and "cannot open" whenever a read failed. The input's last four bytes choose
+// how (see ShortSource); the rest is the file.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +19,7 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
@@ -97,9 +103,12 @@ struct Identifier {
     MemoryByteSource source(bytes);
     return identifyBytes(catalogue, buffers, source, options);
   }
+  IdentifyResult identify(ByteSource& source, const IdentifyOptions& options) {
+    return identifyBytes(catalogue, buffers, source, options);
+  }
 
   FormatCatalogue catalogue;
-  ReadBuffers buffers;
+  IdentifyWorkspace buffers;
 };
 
 FormatCatalogue withFormats(bool roomy) {
@@ -127,6 +136,59 @@ void checkResult(const IdentifyResult& result) {
   }
 }
 
+// A file that shrank or fails under the identifier: it claims `claimed` bytes, delivers only the
+// bytes it holds, and a read that covers `failAt` fails.
+class ShortSource final : public ByteSource {
+ public:
+  ShortSource(std::span<const std::uint8_t> bytes, std::uint64_t claimed,
+              std::optional<std::uint64_t> failAt)
+      : bytes_(bytes), claimed_(claimed), failAt_(failAt) {}
+
+  std::uint64_t size() const override { return claimed_; }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (failAt_ && position <= *failAt_ && *failAt_ - position < buffer.size()) {
+      failed_ = true;
+      return std::nullopt;
+    }
+    if (position >= bytes_.size()) return 0;
+    std::size_t count = std::min<std::size_t>(buffer.size(), bytes_.size() - position);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position), count, buffer.begin());
+    return count;
+  }
+  bool failed() const { return failed_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t claimed_;
+  std::optional<std::uint64_t> failAt_;
+  bool failed_ = false;
+};
+
+// The last four bytes: a mode byte, then a 24-bit value. Mode bits 0-1: the size claimed beyond
+// the bytes held (none, the value, the value times 64 Ki); bit 2: a read fails at the value
+// (modulo the claimed size, plus one).
+ShortSource shortSourceOf(std::span<const std::uint8_t> input) {
+  std::span<const std::uint8_t> bytes = input.first(input.size() - 4);
+  std::span<const std::uint8_t> tail = input.last(4);
+  std::uint8_t mode = tail[0];
+  std::uint64_t value = tail[1] | (tail[2] << 8) | (std::uint64_t{tail[3]} << 16);
+  static constexpr std::uint64_t kScale[] = {0, 1, 65536, 65536};
+  std::uint64_t claimed = bytes.size() + value * kScale[mode & 3];
+  std::optional<std::uint64_t> failAt;
+  if (mode & 4) failAt = value % (claimed + 1);
+  return ShortSource(bytes, claimed, failAt);
+}
+
+void checkShortResult(const IdentifyResult& result, const ShortSource& source) {
+  bool namesFormat =
+      result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable;
+  bool valid = namesFormat || result.code == IdentifyCode::cannotOpen ||
+               result.code == IdentifyCode::unknownFormat;
+  if (!valid || namesFormat != (result.record != nullptr)) __builtin_trap();
+  if (source.failed() && result.code != IdentifyCode::cannotOpen) __builtin_trap();
+}
+
 }  // namespace
 }  // namespace zeph
 
@@ -134,12 +196,15 @@ namespace zeph {
 namespace {
 
 // The scan's outcomes against a direct search, over the bytes an identifier would hold.
-void checkSearch(const FormatCatalogue& catalogue, SearchScan& scan,
+void checkSearch(const FormatCatalogue& catalogue, const SearchIndex& index, SearchScan& scan,
                  std::span<const std::uint8_t> bytes) {
   auto head = bytes.first(std::min<std::size_t>(bytes.size(), catalogue.headBufferSize));
   auto tail = bytes.last(std::min<std::size_t>(bytes.size(), catalogue.tailBufferSize));
-  scan.scanHead(head);
-  scan.scanTail(tail);
+  scan.start(index);
+  for (SearchPass pass : {SearchPass::leading, SearchPass::later}) {
+    scan.make(pass, SearchEnd::head, head);
+    scan.make(pass, SearchEnd::tail, tail);
+  }
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
       const FormatRecord& format = *catalogue.list(list)[index];
@@ -156,11 +221,21 @@ void checkSearch(const FormatCatalogue& catalogue, SearchScan& scan,
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
-  static zeph::SearchScan scan(setup.roomy.catalogue);
+  static const zeph::SearchIndex index(setup.roomy.catalogue);
+  static zeph::SearchScan scan;
   std::span<const std::uint8_t> bytes(data, size);
-  zeph::checkSearch(setup.roomy.catalogue, scan, bytes);
+  zeph::checkSearch(setup.roomy.catalogue, index, scan, bytes);
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));
+  if (size < 4) return 0;
+  for (zeph::Identifier* identifier : {&setup.roomy, &setup.plain}) {
+    zeph::ShortSource source = zeph::shortSourceOf(bytes);
+    zeph::checkShortResult(identifier->identify(source, {}), source);
+  }
+  // The walk identifies through the catalogue's index, which reads the file its own way.
+  static const zeph::CatalogueIndex index(setup.roomy.catalogue);
+  zeph::ShortSource source = zeph::shortSourceOf(bytes);
+  zeph::checkShortResult(zeph::identifyBytes(index, setup.roomy.buffers, source), source);
   return 0;
 }

@@ -250,7 +250,8 @@ CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
     : catalogue_(catalogue),
       start_(catalogue.startList),
       end_(catalogue.endList),
-      last_(catalogue.lastList) {}
+      last_(catalogue.lastList),
+      search_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
   switch (which) {

@@ -159,6 +159,26 @@ constexpr std::uint16_t kElfTypeRelocatable = 1;
 constexpr std::uint16_t kElfTypeExecutable = 2;
 constexpr std::uint16_t kElfTypeShared = 3;
 constexpr std::uint16_t kElfTypeCore = 4;
+// Program headers and the dynamic section, looked at to tell a position-independent executable
+// from a library: both are ET_DYN files.
+constexpr std::size_t kElf32ProgramHeaders = 0x1C;
+constexpr std::size_t kElf32ProgramHeaderSize = 0x2A;
+constexpr std::size_t kElf32ProgramHeaderCount = 0x2C;
+constexpr std::size_t kElf64ProgramHeaders = 0x20;
+constexpr std::size_t kElf64ProgramHeaderSize = 0x36;
+constexpr std::size_t kElf64ProgramHeaderCount = 0x38;
+constexpr std::size_t kElf32SegmentOffset = 0x04;
+constexpr std::size_t kElf32SegmentFileSize = 0x10;
+constexpr std::size_t kElf64SegmentOffset = 0x08;
+constexpr std::size_t kElf64SegmentFileSize = 0x20;
+constexpr std::uint32_t kElfSegmentDynamic = 2;
+constexpr std::uint32_t kElfSegmentInterpreter = 3;
+constexpr std::uint64_t kElfDynamicSoname = 14;
+constexpr std::uint64_t kElfDynamicFlags1 = 0x6FFFFFFB;
+constexpr std::uint64_t kElfFlag1Pie = 0x08000000;
+// One read each of the program header table and of the dynamic section, of at most this many
+// bytes: a PIE's interpreter and dynamic entries sit well inside them.
+constexpr std::size_t kElfMaxTableRead = 4096;
 
 // DOS device driver header.
 constexpr std::uint32_t kDriverEndOfChain = 0xFFFFFFFF;
@@ -221,6 +241,10 @@ class HeaderView {
     if (!bigEndian) return value;
     return (value >> 24) | ((value >> 8) & 0xFF00) | ((value << 8) & 0xFF0000) | (value << 24);
   }
+  std::uint64_t u64(std::size_t offset, bool bigEndian) const {
+    if (!bigEndian) return u64(offset);
+    return (std::uint64_t{u32(offset, true)} << 32) | u32(offset + 4, true);
+  }
 
  private:
   bool fits(std::size_t offset, std::size_t width) const {
@@ -251,6 +275,7 @@ class Analysis {
 
   bool run();
   const FormatRecord* record() const { return record_; }
+  bool readFailed() const { return readFailed_; }
 
  private:
   void setCandidate(BuiltinFormat format) { record_ = &builtinRecord(format); }
@@ -264,6 +289,8 @@ class Analysis {
   bool rex();
   bool pharLapProtected(BuiltinFormat format);
   bool elf();
+  bool elfIsProgram(bool wide, bool bigEndian);
+  HeaderView fetch(std::uint64_t offset, std::uint64_t size, std::span<std::uint8_t> buffer);
   bool deviceDriver();
   bool coff(std::uint16_t magic);
   bool aout(std::uint16_t magic);
@@ -273,6 +300,7 @@ class Analysis {
   ByteSource& source_;
   std::uint64_t fileSize_;
   const FormatRecord* record_ = nullptr;
+  bool readFailed_ = false;
 };
 
 bool Analysis::run() {
@@ -342,7 +370,11 @@ bool Analysis::mz() {
   } else {
     // The new header lies beyond the head buffer: fetch only the part the tests look at.
     std::optional<std::size_t> got = source_.readAt(newHeaderOffset, fetched);
-    if (!got || *got < fetched.size()) return plainDos();
+    if (!got) {
+      readFailed_ = true;
+      return false;
+    }
+    if (*got < fetched.size()) return plainDos();
     window = HeaderView(fetched);
   }
 
@@ -471,6 +503,11 @@ bool Analysis::elf() {
   // A 64-bit header is laid out differently from the flags on; its fields there were not turned
   // around, so they are read in the file's own byte order.
   bool wide = head_.u8(kElfClass) == kElfClass64;
+  // Position-independent programs are ET_DYN files like libraries, yet every user calls them
+  // executables: naming them by their type alone would call /bin/ls a shared object.
+  if (type == kElfTypeShared && elfIsProgram(wide, bigEndian)) {
+    setCandidate(BuiltinFormat::elfExecutable);
+  }
   std::uint32_t flags = wide ? head_.u32(kElf64Flags, bigEndian) : head_.u32(kElf32Flags);
   std::uint16_t headerSize =
       wide ? head_.u16(kElf64HeaderSize, bigEndian) : head_.u16(kElf32HeaderSize);
@@ -478,6 +515,62 @@ bool Analysis::elf() {
   bool versionsHold =
       knownEncoding && head_.u8(kElfIdentVersion) == 1 && head_.u32(kElfVersion) == 1 && flags == 0;
   return versionsHold || headerSize == (wide ? kElf64HeaderBytes : kElf32HeaderBytes);
+}
+
+HeaderView Analysis::fetch(std::uint64_t offset, std::uint64_t size,
+                           std::span<std::uint8_t> buffer) {
+  if (offset >= fileSize_) return {};
+  std::uint64_t wanted = std::min<std::uint64_t>({size, buffer.size(), fileSize_ - offset});
+  std::optional<std::size_t> got = source_.readAt(offset, buffer.first(wanted));
+  if (!got) return {};
+  return HeaderView(buffer.first(*got));
+}
+
+// A dynamic section marks a program when it sets the PIE flag or, written by a linker that knows
+// no such flag, when it names no shared object of its own.
+bool elfDynamicMarksProgram(HeaderView dynamic, bool wide, bool bigEndian) {
+  std::size_t entrySize = wide ? 2 * sizeof(std::uint64_t) : 2 * sizeof(std::uint32_t);
+  std::size_t valueAt = entrySize / 2;
+  bool soname = false;
+  for (std::size_t at = 0; at + entrySize <= dynamic.size(); at += entrySize) {
+    std::uint64_t tag = wide ? dynamic.u64(at, bigEndian) : dynamic.u32(at, bigEndian);
+    std::uint64_t value =
+        wide ? dynamic.u64(at + valueAt, bigEndian) : dynamic.u32(at + valueAt, bigEndian);
+    if (tag == 0) break;
+    if (tag == kElfDynamicFlags1 && (value & kElfFlag1Pie) != 0) return true;
+    soname |= tag == kElfDynamicSoname;
+  }
+  return !soname;
+}
+
+// Whether an ET_DYN file is a program: it asks for a program interpreter and its dynamic section
+// marks it as one. Libraries may ask for an interpreter too (the C library does, so that it can
+// be run to print its version), but they name themselves. At most two bounded reads.
+bool Analysis::elfIsProgram(bool wide, bool bigEndian) {
+  std::uint64_t table = wide ? head_.u64(kElf64ProgramHeaders, bigEndian)
+                             : head_.u32(kElf32ProgramHeaders, bigEndian);
+  std::size_t entrySize =
+      head_.u16(wide ? kElf64ProgramHeaderSize : kElf32ProgramHeaderSize, bigEndian);
+  std::size_t count =
+      head_.u16(wide ? kElf64ProgramHeaderCount : kElf32ProgramHeaderCount, bigEndian);
+  std::size_t fileSizeAt = wide ? kElf64SegmentFileSize : kElf32SegmentFileSize;
+  if (entrySize < fileSizeAt + (wide ? 8 : 4)) return false;
+  std::array<std::uint8_t, kElfMaxTableRead> buffer{};
+  HeaderView headers = fetch(table, std::uint64_t{entrySize} * count, buffer);
+  bool interpreter = false;
+  std::uint64_t dynamicAt = 0;
+  std::uint64_t dynamicSize = 0;
+  for (std::size_t at = 0; at + entrySize <= headers.size(); at += entrySize) {
+    HeaderView entry = headers.from(at);
+    std::uint32_t segment = entry.u32(0, bigEndian);
+    interpreter |= segment == kElfSegmentInterpreter;
+    if (segment != kElfSegmentDynamic) continue;
+    dynamicAt = wide ? entry.u64(kElf64SegmentOffset, bigEndian)
+                     : entry.u32(kElf32SegmentOffset, bigEndian);
+    dynamicSize = wide ? entry.u64(fileSizeAt, bigEndian) : entry.u32(fileSizeAt, bigEndian);
+  }
+  if (!interpreter) return false;
+  return elfDynamicMarksProgram(fetch(dynamicAt, dynamicSize, buffer), wide, bigEndian);
 }
 
 bool Analysis::deviceDriver() {
@@ -564,6 +657,7 @@ bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source) {
   Analysis analysis(head, source);
   bool plausible = analysis.run();
+  if (analysis.readFailed()) return {nullptr, false, true};
   return {analysis.record(), plausible && analysis.record() != nullptr};
 }
 

@@ -13,12 +13,15 @@ namespace zeph {
 struct BuiltinDetection {
   const FormatRecord* record = nullptr;
   bool plausible = false;
+  // The bytes the analysis fetched from the source could not be read: nothing it found counts.
+  bool readFailed = false;
 };
 
 // Recognises the executable, object-file and device-driver formats of the built-in catalogue from
 // `head`, the identifier's own head buffer (already filled with the file's first bytes, zero past
-// its end). Only for MZ files whose new header lies beyond the head buffer does it read from
-// `source` (one read). A big-endian ELF header has three of its fields turned to little-endian in
+// its end). Only for MZ files whose new header lies beyond the head buffer (one read) and for
+// ELF ET_DYN files (their program headers and dynamic section: two reads of at most 4 KiB) does it
+// read from `source`. A big-endian ELF header has three of its fields turned to little-endian in
 // `head`, so pattern formats tried later on the same file see them that way.
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source);
 

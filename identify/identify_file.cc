@@ -1,8 +1,10 @@
 #include "identify/identify_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
@@ -28,30 +30,49 @@ struct ListWalk {
 // The walk of one file through the lists, and the candidate found so far.
 struct Search {
   FileProbe& probe;
-  ReadBuffers& buffers;
+  IdentifyWorkspace& buffers;
+  // The catalogue's search patterns, when identifying through the index; else each format's
+  // windows are searched apart.
+  const SearchIndex* index = nullptr;
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
-  bool headScanned = false;
-  bool tailScanned = false;
 };
 
-// Looks for the catalogue's search patterns in one pass over the bytes their windows cover, the
-// first time a list needs them: most files are told by a fixed signature declared before any
+// Makes one pass of the search index over the bytes of its end, unless made already for this file.
+void makePass(SearchPass pass, SearchEnd end, Search& search) {
+  SearchScan& scan = search.buffers.search;
+  if (scan.made(pass, end)) return;
+  if (end == SearchEnd::head) search.probe.extendHead(search.index->headReach(pass));
+  scan.make(pass, end, end == SearchEnd::head ? search.probe.head() : search.probe.tail());
+}
+
+// Looks for the first patterns of the catalogue in one pass over the bytes their windows cover,
+// the first time a list needs them: most files are told by a fixed signature declared before any
 // format that begins with a search.
 void scanFor(AnchorList list, Search& search) {
-  SearchScan& scan = search.buffers.search;
-  if (scan.empty()) return;
-  if (!search.headScanned) {
-    search.probe.extendHead(scan.headReach());
-    scan.scanHead(search.probe.head());
-    search.headScanned = true;
-  }
+  if (search.index->empty()) return;
+  makePass(SearchPass::leading, SearchEnd::head, search);
   // The tail is read before the lists that need it are walked.
-  if (list != AnchorList::start && !search.tailScanned) {
-    scan.scanTail(search.probe.tail());
-    search.tailScanned = true;
+  if (list != AnchorList::start) makePass(SearchPass::leading, SearchEnd::tail, search);
+}
+
+// The outcomes of the format's search patterns: the later ones are looked for, all formats' at
+// once, the first time a format that has them is tried, so that trying many such formats costs
+// one pass over their windows rather than one search of each.
+SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, Search& search) {
+  if (search.index == nullptr) return {};
+  SearchScan& scan = search.buffers.search;
+  std::uint8_t missing = scan.missing(walk.list, position);
+  if ((missing & sideBit(SearchPass::later, SearchEnd::head)) != 0) {
+    makePass(SearchPass::later, SearchEnd::head, search);
   }
+  // The start list is walked before the tail is read: its end-anchored windows are not there.
+  if ((missing & sideBit(SearchPass::later, SearchEnd::tail)) != 0 &&
+      walk.list != AnchorList::start) {
+    makePass(SearchPass::later, SearchEnd::tail, search);
+  }
+  return scan.outcomes(walk.list, position);
 }
 
 // The bytes a format with search windows needs when each window is taken at its nearest offset:
@@ -78,6 +99,23 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
   return holdsNearestWindows(format, fileSize);
 }
 
+// Whether a format found by searching the head for its first pattern may claim the file: only
+// when every byte before the first place the pattern occurs is a text byte. The formats searched
+// for this way are texts after a byte-order mark, blank lines or a comment; the same signature
+// behind binary bytes lies inside something else (a ZIP member, a DER envelope), and the file is
+// that container, named by its own definition or by nothing.
+bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t> head) {
+  const PatternRecord& first = format.patterns[0];
+  if (format.patternCount == 0 || !first.searched() || first.offset < 0) return true;
+  std::optional<std::pair<std::size_t, std::size_t>> range = startRange(first, head.size());
+  if (!range) return true;
+  for (std::size_t at = 0; at <= range->second; ++at) {
+    if (at >= range->first && matchPattern(first, head.subspan(at))) return true;
+    if (!isTextByte(head[at])) return false;
+  }
+  return true;
+}
+
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
@@ -86,10 +124,10 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
   if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
-  const SearchScan& scan = search.buffers.search;
-  SearchOutcomes searched = scan.empty() ? SearchOutcomes{} : scan.outcomes(walk.list, position);
+  SearchOutcomes searched = searchOutcomes(walk, position, search);
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
+  if (!searchFoundInText(format, probe.head())) return nullptr;
   search.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
   search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
@@ -99,7 +137,6 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
   if (walk.index == nullptr) {
-    scanFor(walk.list, search);
     for (std::size_t position = 0; position < walk.formats.size(); ++position) {
       if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
     }
@@ -125,7 +162,22 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
+// A text type's charset comes from the bytes read anyway; no other type has one.
+IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe) {
+  if (result.record != nullptr && result.record->mime.starts_with("text/")) {
+    result.charset = detectTextCharset(probe.textSample());
+  }
+  return result;
+}
+
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
+
+// Taken at once, before anything else can change errno.
+IdentifyResult notOpened() {
+  IdentifyResult result = kCannotOpen;
+  result.error = errno;
+  return result;
+}
 
 // The three lists of one catalogue, each with or without its index.
 struct Lists {
@@ -134,7 +186,17 @@ struct Lists {
   ListWalk last;
 };
 
-IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource& source,
+// Text that merely begins with the letters of an executable's magic ("MZ is a nice name", "MPFR
+// was ...") has no plausible header behind them. The header analysis's doubt is no reason to call
+// it an executable when no pattern format took the file over and its bytes are text.
+bool textBehindDoubtfulMagic(const Search& search, const BuiltinDetection& builtin,
+                             const FileProbe& probe, const IdentifyOptions& options) {
+  if (!options.textDetection || search.candidate != builtin.record) return false;
+  return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
+}
+
+IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
+                            IdentifyWorkspace& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
   if (!probe.readFirst()) return kCannotOpen;
@@ -144,10 +206,12 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  Search search{probe, buffers};
+  Search search{probe, buffers, index};
+  if (index != nullptr) buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
+    if (builtin.readFailed) return kCannotOpen;
   }
   if (builtin.plausible) return identified(*builtin.record);
   search.candidate = builtin.record;
@@ -159,70 +223,71 @@ IdentifyResult identifyWith(const Lists& lists, ReadBuffers& buffers, ByteSource
   }
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
-  if (match != nullptr) return identified(*match);
+  if (match != nullptr) return withCharset(identified(*match), probe);
 
-  if (search.candidate != nullptr) {
-    return {IdentifyCode::questionable, search.candidate, search.candidateMissing};
+  if (search.candidate != nullptr && !textBehindDoubtfulMagic(search, builtin, probe, options)) {
+    return withCharset({IdentifyCode::questionable, search.candidate, search.candidateMissing},
+                       probe);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return identified(classifyText(probe.textSample()));
+  return withCharset(identified(classifyText(probe.textSample())), probe);
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFile(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFile(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                 const std::string& path, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }
 
 template <typename Catalogue>
-IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, IdentifyWorkspace& buffers,
                                   const platform::DirectoryHandle& directory,
                                   const std::string& name, const IdentifyOptions& options) {
   std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return kCannotOpen;
+  if (!file) return notOpened();
   FileByteSource source(*file);
   return identifyBytes(catalogue, buffers, source, options);
 }
 
 }  // namespace
 
-IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
-                             const IdentifyOptions& options) {
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+                             ByteSource& source, const IdentifyOptions& options) {
   const FormatCatalogue& catalogue = index.catalogue();
   Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
               {catalogue.endList, AnchorList::end, &index.list(AnchorList::end)},
               {catalogue.lastList, AnchorList::last, &index.list(AnchorList::last)}};
-  return identifyWith(lists, buffers, source, options);
+  return identifyWith(lists, &index.search(), buffers, source, options);
 }
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                              ByteSource& source, const IdentifyOptions& options) {
   Lists lists{{catalogue.startList, AnchorList::start},
               {catalogue.endList, AnchorList::end},
               {catalogue.lastList, AnchorList::last}};
-  return identifyWith(lists, buffers, source, options);
+  return identifyWith(lists, nullptr, buffers, source, options);
 }
 
-IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(index, buffers, path, options);
 }
 
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   return identifyOpenFile(catalogue, buffers, path, options);
 }
 
-IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(index, buffers, directory, name, options);
 }
 
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   return identifyOpenFileIn(catalogue, buffers, directory, name, options);

@@ -6,37 +6,43 @@
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "platform/directory.h"
 
 namespace zeph {
+
+// What identification may do besides matching formats.
+struct IdentifyOptions {
+  // Tells text from binary files when nothing else matched ("/u" turns it off).
+  bool textDetection = true;
+};
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the
 // start, end and last lists of pattern formats, then text/binary classification. Only the
 // formats the index finds for the file are tried. Reads into `buffers` only, so calls with
 // buffers of their own may run at once on one index. Bytes that cannot be read make the file one
 // that "can not be opened".
-IdentifyResult identifyBytes(const CatalogueIndex& index, ReadBuffers& buffers, ByteSource& source,
-                             const IdentifyOptions& options = {});
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+                             ByteSource& source, const IdentifyOptions& options = {});
 
 // The same without an index: every format of every list is tried. Gives the same results; kept
 // as the plain reference the index is checked against, and for catalogues too small to index.
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                              ByteSource& source, const IdentifyOptions& options = {});
 
 // The same for the regular file at `path` (symbolic links followed); anything else cannot be
 // opened.
-IdentifyResult identifyFile(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
 
 // The same for the file `name` of an open directory whose listing found it to be a regular file
 // (symbolic links followed): opened relative to the directory, with no second walk of its path.
-IdentifyResult identifyFileIn(const CatalogueIndex& index, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options = {});
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, ReadBuffers& buffers,
+IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options = {});
 

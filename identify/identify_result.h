@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formats/format_record.h"
+#include "identify/text_charset.h"
 
 namespace zeph {
 
@@ -22,6 +23,10 @@ struct IdentifyResult {
   // bit per slot (see missingOptionalSlots). Taken with the match, since the file may have
   // changed by the time the result is shown.
   std::uint8_t missingSlots = 0;
+  // For a record whose MIME type is a text type, the character set its first bytes show.
+  TextCharset charset = TextCharset::unknown;
+  // For a file that cannot be opened, why (an errno value), or 0 when its bytes could not be read.
+  int error = 0;
 };
 
 }  // namespace zeph

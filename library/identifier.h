@@ -8,8 +8,9 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
@@ -68,12 +69,13 @@ class Workspace {
  private:
   friend class Identifier;
   explicit Workspace(std::shared_ptr<const Identifier::Shared> shared)
-      : shared_(std::move(shared)), buffers_(std::make_unique<ReadBuffers>(shared_->catalogue)) {}
+      : shared_(std::move(shared)),
+        buffers_(std::make_unique<IdentifyWorkspace>(shared_->catalogue)) {}
 
   Identification identifyOpened(std::optional<platform::InputFile> file);
 
   std::shared_ptr<const Identifier::Shared> shared_;
-  std::unique_ptr<ReadBuffers> buffers_;
+  std::unique_ptr<IdentifyWorkspace> buffers_;
 };
 
 }  // namespace zeph

@@ -1,5 +1,8 @@
 #include "library/result_model.h"
 
+#include "identify/builtin_catalogue.h"
+#include "identify/text_charset.h"
+
 namespace zeph {
 
 namespace {
@@ -23,6 +26,12 @@ std::string_view resultWord(IdentifyCode code) {
 bool namesRecord(const IdentifyResult& result) {
   return result.record != nullptr &&
          (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
+}
+
+std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result) {
+  if (result.code == IdentifyCode::cannotOpen) return std::nullopt;
+  if (!namesRecord(result) || result.record->mime.empty()) return kUnknownMimeType;
+  return std::string_view(result.record->mime);
 }
 
 bool isDoubtfulPatternMatch(const IdentifyResult& result) {
@@ -52,7 +61,9 @@ void appendResultText(std::string& text, const IdentifyResult& result) {
 }
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue) {
-  ResultFields fields{resultWord(result.code), {}, {}, {}, resultText(result), {}};
+  ResultFields fields{
+      resultWord(result.code),    {}, {}, {}, resultText(result), {}, mimeTypeOf(result),
+      charsetName(result.charset)};
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(result)) {
@@ -60,6 +71,8 @@ ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue&
     return fields;
   }
   const FormatRecord& format = *result.record;
+  // Bytes that are not text, and nothing more, say what the file is not: no format was found.
+  if (&format == &builtinRecord(BuiltinFormat::binaryFile)) fields.result = "unknown";
   fields.format = format.nameText();
   if (!format.extensionText().empty()) fields.extension = format.extensionText();
   if (format.group != 0 && format.group < catalogue.groups.size()) {

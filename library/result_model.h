@@ -23,6 +23,13 @@ void appendResultText(std::string& text, const IdentifyResult& result);
 // Whether the result names a record: an identified or doubtful format.
 bool namesRecord(const IdentifyResult& result);
 
+// Bytes whose format is unknown, or one declared without a MIME type, are just bytes.
+inline constexpr std::string_view kUnknownMimeType = "application/octet-stream";
+
+// The MIME type of a result: the format's, or kUnknownMimeType when there is no format or it
+// declares none. Nothing for a file that cannot be opened.
+std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result);
+
 // Whether the result is a doubtful match of a pattern-file format, the one kind that lists the
 // optional patterns its bytes lack.
 bool isDoubtfulPatternMatch(const IdentifyResult& result);
@@ -41,6 +48,10 @@ struct ResultFields {
   // For a doubtful pattern-file match, the optional patterns its bytes lack (see
   // isDoubtfulPatternMatch); empty otherwise.
   std::vector<MissingPattern> missing;
+  // See mimeTypeOf: absent only for a file that cannot be opened.
+  std::optional<std::string_view> mime;
+  // A text's charset ("utf-8"), empty when unknown or not a text.
+  std::string_view charset;
 };
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue);

@@ -63,6 +63,10 @@ constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::onlyWildcards, {kError, "pattern of wildcards only"}},
     MessageEntry{CompilerMessage::fileTooLarge,
                  {kError, "file too large (more than 64 MiB with the files including it)"}},
+    MessageEntry{CompilerMessage::badMimeType,
+                 {kError, "bad MIME type (type/subtype expected, such as application/pdf)"}},
+    MessageEntry{CompilerMessage::duplicateMimeType,
+                 {kWarning, "duplicate MIME type (the first one stands)"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -88,6 +92,8 @@ constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
     {PropertyResult::extensionTruncated, CompilerMessage::extensionTruncated},
     {PropertyResult::duplicateExtension, CompilerMessage::duplicateExtension},
     {PropertyResult::onlyWildcards, CompilerMessage::onlyWildcards},
+    {PropertyResult::badMimeType, CompilerMessage::badMimeType},
+    {PropertyResult::duplicateMimeType, CompilerMessage::duplicateMimeType},
 };
 
 }  // namespace

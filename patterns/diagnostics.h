@@ -46,6 +46,8 @@ enum class CompilerMessage {
   nulInFileName,
   onlyWildcards,
   fileTooLarge,
+  badMimeType,
+  duplicateMimeType,
 };
 
 struct CompilerMessageText {

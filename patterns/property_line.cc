@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <string>
 
+#include "formats/mime_type.h"
 #include "patterns/pattern_literal.h"
 #include "patterns/text_rules.h"
 #include "platform/text.h"
@@ -17,6 +19,19 @@ PropertyResult setExtension(FormatRecord& format, std::string_view value) {
   copyBounded(format.extension, value);
   return value.size() >= kExtensionSize ? PropertyResult::extensionTruncated
                                         : PropertyResult::accepted;
+}
+
+// MIME types are case-insensitive; the record keeps them in lower case so that every output
+// writes one form. The first declaration stands.
+PropertyResult setMimeType(FormatRecord& format, std::string_view value) {
+  std::string mime(value);
+  for (char& c : mime) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (!isCanonicalMimeType(mime)) return PropertyResult::badMimeType;
+  if (!format.mime.empty()) return PropertyResult::duplicateMimeType;
+  format.mime = std::move(mime);
+  return PropertyResult::accepted;
 }
 
 // Where a pattern may begin: one offset, or a search window "A..B" of offsets of one anchor.
@@ -102,6 +117,7 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   std::string_view value = trimPatternSpaceFront(line.substr(equals + 1));
   if (key.empty() || value.empty()) return PropertyResult::syntaxError;
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
+  if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
   if (!platform::equalsIgnoringAsciiCase(key, "extension")) return PropertyResult::unknownProperty;
   return setExtension(format, value);
 }

@@ -7,7 +7,7 @@
 namespace zeph {
 
 // Outcome of one property line: the literal's own outcomes (0 to 8) pass through unchanged, the
-// line's own checks add 10 to 15. Code 9 does not occur.
+// line's own checks add 10 to 17. Code 9 does not occur.
 enum class PropertyResult : std::uint8_t {
   accepted = 0,
   syntaxError = 1,
@@ -24,6 +24,8 @@ enum class PropertyResult : std::uint8_t {
   tooManyPatterns = 13,
   extensionTruncated = 14,
   duplicateExtension = 15,
+  badMimeType = 16,
+  duplicateMimeType = 17,
 };
 
 // The literal's outcomes pass through by value, so both enums must keep the same numbers.

@@ -93,6 +93,12 @@ struct WholeFile {
 // it has grown past the limit while being read), so a huge or sparse file costs no memory.
 WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit);
 
+// Standard input read to its end, keeping at most `sizeLimit` bytes: `tooLarge` when more arrive
+// (the first `sizeLimit` bytes are kept, and nothing more is read), `unreadable` when a read fails
+// (errno tells why). Whatever standard input is (a pipe, a terminal, a file), it is read as a
+// stream.
+WholeFile readStandardInput(std::uint64_t sizeLimit);
+
 // Writes the bytes to a temporary file beside `path` and renames it over `path` only when every
 // write succeeded; on failure the previous file stays in place and false is returned.
 // A signal that ends the process during the write must not leave the temporary file behind: the

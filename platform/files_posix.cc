@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -269,6 +270,25 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit) {
   }
   // A read error is not the end of the file: half a file must never pass for all of it.
   if (file->readFailed()) return WholeFile{};
+  whole.outcome = WholeFileRead::read;
+  return whole;
+}
+
+WholeFile readStandardInput(std::uint64_t sizeLimit) {
+  WholeFile whole;
+  std::vector<char> chunk(65536);
+  for (;;) {
+    ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return WholeFile{};
+    if (got == 0) break;
+    std::size_t room = static_cast<std::size_t>(sizeLimit - whole.content.size());
+    whole.content.append(chunk.data(), std::min(room, static_cast<std::size_t>(got)));
+    if (static_cast<std::size_t>(got) > room) {
+      whole.outcome = WholeFileRead::tooLarge;
+      return whole;
+    }
+  }
   whole.outcome = WholeFileRead::read;
   return whole;
 }

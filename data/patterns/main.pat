@@ -1,12 +1,22 @@
 ; Pattern definitions shipped with zeph.
 ;
 ; zeph reads this file, and every file it includes, from its own directory, and keeps the
-; compiled result in "zeph.ptt" beside them until one of these files changes. Add your own
-; definitions at the end of this file or in a file of your own included from here.
+; compiled result in "zeph.ptt" beside them until one of these files changes.
+;
+; Do not add your own definitions here: an installed copy of this file belongs to the system and
+; is replaced by every update. Put them in your own pattern file, ~/.config/zeph/main.pat (or
+; $XDG_CONFIG_HOME/zeph/main.pat), in the same language. zeph compiles it before this file, so
+; your formats are tried first; it may include files of its own folder, and its compiled result
+; is kept in ~/.cache/zeph. A copy of zeph that runs from its build folder reads this file beside
+; the program, which you may edit there.
 ;
 ; A short guide to the language:
 ;   [Name]                 declares a format (at most 31 characters)
 ;   extension = .ext       its usual extension ("!" for none)
+;   mime = type/subtype    its MIME type, for the records of /ojson and /ocsv: IANA's
+;                          registered name where there is one, else shared-mime-info's, else
+;                          the x- name `file` or the format's documentation gives, with the
+;                          reason in a comment on the line
 ;   offset:size = bytes    a pattern: hex pairs, "text", L"UTF-16 text", "-" pads with zero
 ;                          bytes, "+" repeats the last byte, "|" separates alternatives.
 ;                          A negative offset counts from the end of the file (-1 = last byte).
@@ -14,6 +24,8 @@
 ;   A..B:size = bytes      a search: the pattern may begin at any offset from A to B, both
 ;                          from the start (0..1023:5 = "%PDF-") or both from the end
 ;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end).
+;                          A format whose first pattern is a search from the start claims
+;                          a file only when the bytes before the place it is found are text.
 ;   #optional              the patterns above it must match; a mismatch below it still gives
 ;                          a doubtful result, shown with "(?)". Without it only the first
 ;                          pattern is required, so formats whose every pattern is required end
@@ -36,8 +48,10 @@
 ; begins with another's comes first: fonts.pat precedes documents.pat because a Type 1 font is
 ; also PostScript; audio.pat precedes media.pat because Ogg streams of other codecs must win
 ; over the generic Ogg definition; camera-raw.pat precedes images.pat because CR2 and ORF files
-; are also TIFF files.
+; are also TIFF files; filesystems.pat precedes disk-images.pat because a hybrid ISO 9660 image
+; also holds a GPT or DOS partition table, and is named for its file system.
 #include "archives.pat"
+#include "filesystems.pat"
 #include "disk-images.pat"
 #include "bytecode.pat"
 #include "keys.pat"
@@ -55,5 +69,6 @@
 #include "images.pat"
 #include "media.pat"
 #include "misc.pat"
+#include "assorted.pat"
 #include "text.pat"
 #include "search.pat"

@@ -4,29 +4,73 @@
 
 #format_group Documents
 ; PDF readers accept bytes before the header (a web server's or a mail program's leftovers, a
-; byte-order mark); the header must still come within the first KiB.
+; byte-order mark); the header must still come within the first KiB. Found this way it must be a
+; whole line with a version, and the file must end with the end-of-file marker: a text that only
+; mentions the header ("%PDF-1.7" in a note, or a pattern file like this one) stays text. zeph
+; also takes a format found by a search only when the bytes before it are text.
 [PDF document]
 extension = .pdf
-1..1018:5 = "%PDF-"
+mime = application/pdf
+0..1013:10 = 0A "%PDF-1." ?? 0A | 0A "%PDF-1." ?? 0D | 0A "%PDF-2." ?? 0A | 0A "%PDF-2." ?? 0D
+-1024..-5:5 = "%%EOF"
+#optional
+
+[PDF document]
+extension = .pdf
+mime = application/pdf
+0:8 = EF BB BF "%PDF-"
+#optional
 -1024..-5:5 = "%%EOF"
 
 #format_group Text
-; HTML whose doctype follows a byte-order mark, blank lines or a comment (groff writes two
-; comment lines before it).
+; HTML whose doctype begins a line after blank lines or a comment (groff writes two comment
+; lines before it); a doctype quoted inside a line is no page.
 [HTML document]
 extension = .html
-1..1024:14 = "<!DOCTYPE html" | "<!doctype html" | "<!DOCTYPE HTML" | "<!doctype HTML"
+mime = text/html
+0..1023:15 = 0A "<!DOCTYPE html" | 0A "<!doctype html" | 0A "<!DOCTYPE HTML" | 0A "<!doctype HTML"
 
-; XML whose declaration follows a byte-order mark or blank lines.
+; XML whose declaration begins a line after blank lines.
 [XML document]
 extension = .xml
-1..64:6 = "<?xml "
+mime = application/xml ; file says text/xml, an alias of it
+0..63:7 = 0A "<?xml "
 
-; A mail message: the header lines come in any order, but a message written by a mail program
-; has a sender, a date and a message identifier or MIME version among them.
+; A mail message whose first line is a header field other than those mail.pat knows to come
+; first: the header lines come in any order, but a message written by a mail program has a
+; sender, a date and a message identifier or MIME version among them, each at a line start. A
+; text that merely quotes such lines further down does not begin with a header field.
 [Mail message]
 extension = .eml
-0..4090:6 = "From: "
-0..4090:6 = "Date: "
-0..4084:12 = "Message-I" ?? ": " | "MIME-Version"
+mime = message/rfc822
+0:8 = "Subject:" | "Reply-To" | "Sender: " | "Content-" | "DKIM-Sig" | "Received" | "Authenti" | "Return-p" | "Envelope" | "ARC-Seal" | "In-Reply" | "Referenc" | "User-Age" | "Organiza"
+0..4089:7 = 0A "From: "
+0..4089:7 = 0A "Date: "
+0..4083:13 = 0A "Message-I" ?? ": " | 0A "MIME-Version"
+#optional
+
+[Mail message]
+extension = .eml
+mime = message/rfc822
+0:6 = "Date: "
+0..4089:7 = 0A "From: "
+0..4083:13 = 0A "Message-I" ?? ": " | 0A "MIME-Version"
+#optional
+
+[Mail message]
+extension = .eml
+mime = message/rfc822
+0:4 = "To: " | "Cc: "
+0..4089:7 = 0A "From: "
+0..4089:7 = 0A "Date: "
+0..4083:13 = 0A "Message-I" ?? ": " | 0A "MIME-Version"
+#optional
+
+[Mail message]
+extension = .eml
+mime = message/rfc822
+0:2 = "X-"
+0..4089:7 = 0A "From: "
+0..4089:7 = 0A "Date: "
+0..4083:13 = 0A "Message-I" ?? ": " | 0A "MIME-Version"
 #optional

@@ -64,8 +64,9 @@ def check_lists(zeph, work):
     if not text.endswith(tail) or b"-- scanning" in text:
         fail(f"text mode with a list:\n{text.decode(errors='replace')}")
     csv = run(zeph, work, ["/ocsv", "/@-"], b"sub/b.txt\n")
-    if csv != b"path,result,format,extension,group,text\r\n" \
-              b"sub/b.txt,identified,Text file (UNIX format),,,Text file (UNIX format)\r\n":
+    if csv != b"path,result,format,extension,group,text,mime\r\n" \
+              b"sub/b.txt,identified,Text file (UNIX format),,,Text file (UNIX format)," \
+              b"text/plain\r\n":
         fail(f"csv with a list: {csv!r}")
 
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "identify/identify_file.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/property_line.h"
 #include "support/temp_dir.h"
 
@@ -61,7 +61,7 @@ TEST(JsonReport, MissingPatternsAreThoseOfTheBytesIdentified) {
     SCOPED_TRACE(c.what);
     testing::TempDir directory;
     FormatCatalogue catalogue = catalogueOf(c.format);
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     std::string path = directory.write("file", c.identified);
     IdentifyResult result = identifyFile(catalogue, buffers, path);
     ASSERT_EQ(result.code, IdentifyCode::questionable);

@@ -41,7 +41,7 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   console.setTitle(kTitleProcessing);
   ConsoleReport report(console, options, catalogue, std::cerr);
   IdentifierMaker makeIdentifier = [] {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue);
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
     return FileIdentifier([buffers](const FoundFile& file) {
       return identifyFileIn(catalogue, *buffers, file.directory, file.name);
     });
@@ -110,6 +110,66 @@ TEST_F(PagerTerminalTest, PausesBeforeEveryLineAfterTheFirstAndSpaceContinues) {
   // The keys were read without echo.
   EXPECT_EQ(all.find("%"), std::string::npos);
   EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+// The screen rows of each page the pager showed, from a terminal's output: the text between
+// prompts, escape sequences left out, each line taking as many rows of `columns` as it wraps to.
+std::vector<int> rowsPerPage(const std::string& output, std::size_t columns) {
+  std::string plain;
+  for (std::size_t at = 0; at < output.size(); ++at) {
+    if (output[at] != '\x1b') {
+      plain += output[at];
+      continue;
+    }
+    // CSI sequences end at a letter; OSC (titles) at BEL.
+    char kind = at + 1 < output.size() ? output[at + 1] : '\0';
+    std::size_t end =
+        kind == ']' ? output.find('\a', at) : output.find_first_of("ABCDEFGHJKSTfmhlt", at + 2);
+    at = end == std::string::npos ? output.size() : end;
+  }
+  std::vector<int> pages(1, 0);
+  std::size_t start = 0;
+  while (start < plain.size()) {
+    std::size_t end = plain.find("\r\n", start);
+    std::string line = plain.substr(start, end == std::string::npos ? end : end - start);
+    start = end == std::string::npos ? plain.size() : end + 2;
+    if (line.starts_with("-- More --")) {
+      pages.push_back(0);
+    } else if (!line.empty() && !line.starts_with("found ")) {
+      pages.back() += static_cast<int>((line.size() + columns - 1) / columns);
+    }
+  }
+  return pages;
+}
+
+// Every line must be on screen at some pause: a page of N rows holds no more than N, counting the
+// "-- scanning" lines and the rows of a line that wraps.
+TEST_F(PagerTerminalTest, NoPageHoldsMoreRowsThanItsLength) {
+  const std::string longName(100, 'L');
+  tree_.write("four", "text\n");
+  tree_.write(longName + ".txt", "text\n");
+  tree_.write("sub/five", "text\n");
+  tree_.write(longName + "/six", "text\n");
+  tree_.write(longName + "/seven", "text\n");
+  for (int depth : {-1, 0}) {
+    options_.pauseEvery = 3;
+    options_.recursionDepth = depth;
+    auto child = startScan();
+    ASSERT_NE(child, nullptr);
+    std::size_t from = 0;
+    for (int pauses = 0; pauses < 40 && child->waitFor("-- More --", from); ++pauses) {
+      ASSERT_TRUE(child->waitForKeyMode());
+      from = child->output().rfind("-- More --") + 1;
+      child->send(" ");
+    }
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.exitCode, 0);
+    const std::string& all = child->output();
+    EXPECT_NE(all.find(depth < 0 ? "found 5" : "found 8"), std::string::npos) << all;
+    std::vector<int> pages = rowsPerPage(all, 80);
+    EXPECT_GE(pages.size(), 2u);
+    for (int rows : pages) EXPECT_LE(rows, 3) << "depth " << depth << ": " << all;
+  }
 }
 
 TEST_F(PagerTerminalTest, QuitKeysEndWithExitCodeOneAndRestoreTheTerminal) {

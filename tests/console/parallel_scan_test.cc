@@ -99,7 +99,7 @@ class ParallelScanThreadTest : public ::testing::Test {
     for (std::string path : {"a/x/2/vanishing", "b/y/vanishing"}) tree_.write(path, "again");
     options_.recursionDepth = 0;
     IdentifierMaker makeIdentifier = [this]() -> FileIdentifier {
-      auto buffers = std::make_shared<ReadBuffers>(catalogue_);
+      auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
       return [this, buffers](const FoundFile& file) {
         ++identified_;
         if (file.name == "vanishing") ::unlink(file.path.c_str());
@@ -178,7 +178,7 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
     options_.pauseEvery = 30;
     ConsoleReport report(session, options_, catalogue_, errors_);
     IdentifierMaker makeIdentifier = [this] {
-      auto own = std::make_shared<ReadBuffers>(catalogue_);
+      auto own = std::make_shared<IdentifyWorkspace>(catalogue_);
       return FileIdentifier([this, own](const FoundFile& file) {
         return identifyFileIn(catalogue_, *own, file.directory, file.name);
       });
@@ -198,7 +198,11 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
 TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
   constexpr int kDirectories = 600;
   testing::TempDir tree;
-  for (int i = 0; i < kDirectories; ++i) tree.write("d" + std::to_string(i) + "/f", "text\n");
+  for (int i = 0; i < kDirectories; ++i) {
+    std::string name = "d";
+    name.append(std::to_string(i)).append("/f");
+    tree.write(name, "text\n");
+  }
   testing::CurrentDirectoryGuard guard(tree.path());
   struct rlimit saved {};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -209,7 +213,7 @@ TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
   ScanOptions options;
   options.recursionDepth = 0;
   IdentifierMaker makeIdentifier = [&catalogue]() -> FileIdentifier {
-    auto buffers = std::make_shared<ReadBuffers>(catalogue);
+    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
     return [&catalogue, buffers](const FoundFile& file) {
       // As slow as a cold disk, so that the walk runs a whole window ahead of the threads.
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -12,6 +12,7 @@ import tempfile
 
 PATTERNS = b"""[Sample box]
 extension = .box
+mime = application/x-sample-box
 0:4 = "BOX1"
 8:2 = "OK"
 -3:3 = "END"
@@ -65,7 +66,13 @@ def as_bytes(text):
     return text.encode("utf-8", "surrogateescape")
 
 
-def check_record(path, result, format_name, extension, group, text, missing):
+# The MIME type of each result: the format's, bytes of no known format, nothing for a file that
+# cannot be opened.
+WANT_MIME = {"identified": "application/x-sample-box", "doubtful": "application/x-sample-box",
+             "unknown": "application/octet-stream", "cannot open": None}
+
+
+def check_record(path, result, format_name, extension, group, text, missing, mime):
     expected = TREE.get(path)
     if expected is None:
         fail(f"a record names {path!r}, which is not in the tree")
@@ -80,6 +87,8 @@ def check_record(path, result, format_name, extension, group, text, missing):
         fail(f"{path!r}: text {text!r}")
     if missing is not False and missing != want_missing:
         fail(f"{path!r}: missing {missing!r}, expected {want_missing!r}")
+    if mime != WANT_MIME[result]:
+        fail(f"{path!r}: mime {mime!r}")
 
 
 def check_json(output):
@@ -91,7 +100,9 @@ def check_json(output):
         if missing is not None:
             missing = [[entry["offset"], entry["size"]] for entry in missing]
         check_record(path, record["result"], record["format"], record["extension"],
-                     record["group"], record["text"], missing)
+                     record["group"], record["text"], missing, record["mime"])
+        if "charset" in record:
+            fail(f"{path!r}: a charset on a result that is no text")
         if "missing" in record and record["result"] != "doubtful":
             fail(f"{path!r}: 'missing' on a match that is not doubtful")
         paths.append(path)
@@ -105,15 +116,16 @@ def check_csv(output):
     if not text.endswith("\r\n"):
         fail("the last row has no CR LF")
     rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
-    if rows[0] != ["path", "result", "format", "extension", "group", "text"]:
+    # Columns are only ever added at the end, so readers by position keep working.
+    if rows[0] != ["path", "result", "format", "extension", "group", "text", "mime"]:
         fail(f"header row: {rows[0]}")
     paths = []
     for row in rows[1:]:
-        if len(row) != 6:
+        if len(row) != 7:
             fail(f"a row of {len(row)} fields: {row}")
-        path, result, format_name, extension, group, row_text = row
+        path, result, format_name, extension, group, row_text, mime = row
         check_record(as_bytes(path), result, format_name or None, extension or None, group,
-                     row_text, False)
+                     row_text, False, mime or None)
         paths.append(as_bytes(path))
     return paths
 

@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 class FakeIdentifier {
  public:
   explicit FakeIdentifier(FormatCatalogue& catalogue)
-      : executable_("DOS executable", ".exe", 1),
+      : executable_("DOS executable", ".exe", 1, "application/x-ms-dos-executable"),
         doubtful_("Odd thing", "",
                   static_cast<std::uint8_t>(catalogue.findOrAddGroup("Odd", 0x1E))),
         stray_("Stray", ".str", 200) {}
@@ -117,6 +117,15 @@ TEST_F(ScannerTest, LinesInNameOrderWithEveryKindOfResult) {
   EXPECT_EQ(filesFound_, 4);
   EXPECT_EQ(lineCounter_, 4);
   EXPECT_EQ(identifier_.paths, (std::vector<std::string>{"A.txt", "a.exe", "b.txt", "c.doubt"}));
+}
+
+// The seam of the MIME-type output: the same lines, the MIME type in place of the result text.
+TEST_F(ScannerTest, MimeContentReplacesTheResultText) {
+  for (std::string name : {"a.exe", "b.txt", "c.doubt"}) tree_.write(name, "x");
+  options_.resultContent = ResultContent::mimeType;
+  EXPECT_EQ(scan({"*"}), line("a.exe", "application/x-ms-dos-executable") +
+                             line("b.txt", "application/octet-stream") +
+                             line("c.doubt", "application/octet-stream"));
 }
 
 TEST_F(ScannerTest, ResultTexts) {
@@ -371,7 +380,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   tree_.write("empty", "");
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
   ConsoleReport report(session, options_, catalogue_, errors_);
-  ReadBuffers buffers(catalogue_);
+  IdentifyWorkspace buffers(catalogue_);
   Scanner scanner(
       options_,
       [&](const FoundFile& file) {

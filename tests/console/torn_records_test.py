@@ -79,7 +79,7 @@ def check_csv(data):
         fail(f"the last CSV row is cut: {data[-200:]!r}")
     rows = list(csv.reader(io.StringIO(data.decode("utf-8"), newline=""), strict=True))
     for row in rows:
-        if len(row) != 6:
+        if len(row) != 7:
             fail(f"a CSV row of {len(row)} fields: {row}")
 
 

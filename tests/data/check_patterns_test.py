@@ -109,6 +109,15 @@ class CheckPatterns(unittest.TestCase):
         self.assertEqual((searched.offset, searched.last, searched.size), (2, 40, 4))
         self.assertEqual(searched.alternatives, {(0x41, check.WILDCARD, 0x3F, 0x3F)})
 
+    def test_mime_lines_are_read_with_the_reason_on_their_line(self):
+        formats, problems = problems_of('[M]\nextension = .m\nmime = image/x-m ; nobody names it\n'
+                                        '0:4 = "MMMM"\n'
+                                        '; a comment above does not count as the reason\n'
+                                        'mime = image/y\n')
+        self.assertEqual(problems, [])
+        self.assertEqual(formats[0].mime, [("image/x-m", "nobody names it"), ("image/y", "")])
+        self.assertEqual(len(formats[0].patterns), 1)
+
     def test_the_shipped_set_is_clean(self):
         formats = []
         check.read_formats(ROOT / "data/patterns/main.pat", formats, set(), {"last": False})

@@ -18,11 +18,13 @@
 
 #include "formats/datafile.h"
 #include "formats/format_catalogue.h"
+#include "formats/mime_type.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "patterns/pattern_compiler.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -269,8 +271,18 @@ constexpr std::string_view kOdsType = "application/vnd.oasis.opendocument.spread
 constexpr std::string_view kOdpType = "application/vnd.oasis.opendocument.presentation";
 
 // Archives no producer here can make (the samples of tests/samples cover the others).
+// A header as the tar of Unix V7 wrote it: numbers right-aligned in blanks, no magic.
+Bytes v7TarHeader() {
+  Bytes out = ofText("hello.txt").padTo(100);
+  out.text("   644 ").byte(0).text("    12 ").byte(0).text("    12 ").byte(0);
+  out.text("          6 ").text("14362427062 ").text("  5530").byte(0).text(" ");
+  return out.padTo(512).text("hello\n");
+}
+
 std::vector<ShippedCase> archiveCases() {
   return {
+      {"V7TarWithRightAlignedModes", v7TarHeader().padTo(1024), "V7 tar archive", ".tar",
+       "Archives"},
       {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
        ".rar", "Archives"},
       {"Rar5", ofText("Rar!").hex("1A 07 01 00 33 92 B5 E5 0A 01 05 06 00 05 01 01 80 80 00"),
@@ -496,10 +508,80 @@ std::vector<ShippedCase> nearMissCases() {
   };
 }
 
+// Texts that quote a signature without being the format, and containers that hold one: a format
+// found by a search claims neither. Beside them the forms the searches must still find.
+std::vector<ShippedCase> quotedSignatureCases() {
+  constexpr std::string_view kUnixText = "Text file (UNIX format)";
+  const Bytes pdfTail = ofText("1 0 obj\n<< >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+  const Bytes id3Tag =
+      of("49 44 33 04 00 00 00 00 00 0F").text("TIT2").hex("00 00 00 05 00 00 03").text("Tone");
+  return {
+      {"NoteQuotingAPdfHeaderOnItsSecondLine",
+       ofText("Printers want this first line:\n%PDF-1.7\nand nothing else before it.\n"), kUnixText,
+       "", ""},
+      {"ProseQuotingAPdfHeaderAndItsEnd",
+       ofText("A PDF begins with \"%PDF-1.7\" and ends with \"%%EOF\".\n"), kUnixText, "", ""},
+      {"ProseQuotingAnHtmlDoctype",
+       ofText("A page should begin with <!DOCTYPE html> on its first line.\n"), kUnixText, "", ""},
+      {"ProseQuotingAnXmlDeclaration", ofText("Say so:\n  write <?xml version=\"1.0\"?> first.\n"),
+       kUnixText, "", ""},
+      {"ReadmeBeginningWithFromThe",
+       ofText("From the authors of this package: thanks for trying it.\nSee INSTALL.\n"), kUnixText,
+       "", ""},
+      {"LicenceQuotingMailHeaders",
+       ofText("Permission notice\n\nThe author granted it in this message:\n\nFrom: Jane Doe "
+              "<jane@example.org>\nDate: Mon, 2 Sep 2024 10:00:00 +0200\nMessage-ID: "
+              "<1@example.org>\nSubject: licence\n\nYes, you may.\n"),
+       kUnixText, "", ""},
+      {"TextBeginningWithMz", ofText("MZ is a nice name for a cat, and a short one.\n"), kUnixText,
+       "", ""},
+      {"TextBeginningWithMp", ofText("MPFR was written in C by a team in France.\n"), kUnixText, "",
+       ""},
+      {"PdfAfterAByteOrderMark", of("EF BB BF").text("%PDF-1.4\n").append(pdfTail), "PDF document",
+       ".pdf", "Documents"},
+      {"PdfAfterBlankLines", ofText("\n\n%PDF-1.4\n").append(pdfTail), "PDF document", ".pdf",
+       "Documents"},
+      {"PdfHeaderFoundWithoutItsEndIsNoPdf", ofText("\n%PDF-1.4\n1 0 obj\n<< >>\nendobj\n"),
+       kUnixText, "", ""},
+      {"MailBeginningWithItsDate",
+       ofText(
+           "Date: Mon, 2 Sep 2024 10:00:00 +0200\nFrom: a@example.org\nMIME-Version: 1.0\n\nhi\n"),
+       "Mail message", ".eml", "Text"},
+      {"MailBeginningWithItsRecipient",
+       ofText("To: b@example.org\nFrom: a@example.org\nDate: Mon, 2 Sep 2024 10:00:00 +0200\n"
+              "Message-ID: <1@example.org>\n\nhi\n"),
+       "Mail message", ".eml", "Text"},
+      {"MailBeginningWithAnExtensionField",
+       ofText("X-Account-Key: account1\nFrom: a@example.org\nDate: Mon, 2 Sep 2024 10:00:00 "
+              "+0200\nMIME-Version: 1.0\n\nhi\n"),
+       "Mail message", ".eml", "Text"},
+      {"MboxWithAnEnvelopeLine",
+       ofText("From alice@example.org Mon Sep  2 10:00:00 2024\nFrom: alice@example.org\n\nhi\n"),
+       "mbox mail folder", ".mbox", "Documents"},
+      {"ZipWhoseFirstMemberIsAPage",
+       zipArchive({{"index.html", "\n<!DOCTYPE html>\n<html></html>\n"}}), "ZIP archive", ".zip",
+       "Archives"},
+      {"DerEnvelopeHoldingXml",
+       of("30 80 06 09 2A 86 48 86 F7 0D 01 07 01 A0 80 24 80 04 2A")
+           .text("\n<?xml version=\"1.0\"?>\n<a>hello</a>\n")
+           .hex("00 00 00 00 00 00 00 00"),
+       "PKCS#7 data", ".p7m", "Data"},
+      {"AacBehindAnId3Tag", Bytes(id3Tag).hex("FF F1 50 80 02 1F FC").padTo(64), "AAC audio",
+       ".aac", "Media"},
+      {"MusepackBehindAnId3Tag", Bytes(id3Tag).text("MPCK").hex("53 48 0D F6").padTo(64),
+       "Musepack audio", ".mpc", "Media"},
+      {"XmpSidecarOfCameraRaw",
+       ofText("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core\">\n</x:xmpmeta>\n"),
+       "XMP metadata", ".xmp", "Images"},
+      {"Mp3BehindAnId3TagStaysMp3", Bytes(id3Tag).hex("FF FB 90 64").padTo(64), "MP3 audio", ".mp3",
+       "Media"},
+  };
+}
+
 std::vector<ShippedCase> allCases() {
   std::vector<ShippedCase> cases;
   for (auto part : {archiveCases(), documentCases(), imageCases(), mediaCases(), fontCases(),
-                    byteCodeAndDataCases(), textCases(), nearMissCases()}) {
+                    byteCodeAndDataCases(), textCases(), nearMissCases(), quotedSignatureCases()}) {
     for (auto& shippedCase : part) cases.push_back(std::move(shippedCase));
   }
   return cases;
@@ -524,7 +606,7 @@ class Shipped {
   // Samples are identified in memory; only their labels name them.
   static IdentifyResult identifyIn(const FormatCatalogue& formats, const std::string&,
                                    const Bytes& sample) {
-    ReadBuffers buffers(formats);
+    IdentifyWorkspace buffers(formats);
     MemoryByteSource source(sample.data);
     return identifyBytes(formats, buffers, source);
   }
@@ -551,6 +633,22 @@ Shipped& shipped() {
   return instance;
 }
 
+// The shipped pattern files quote every signature they define; each is still a text file.
+TEST(ShippedPatterns, PatternFilesThemselvesAreText) {
+  Shipped& s = shipped();
+  ASSERT_EQ(s.errorCount, 0u);
+  IdentifyWorkspace buffers(s.database);
+  for (std::string_view name :
+       {"main.pat", "documents.pat", "search.pat", "text.pat", "mail.pat"}) {
+    SCOPED_TRACE(std::string(name));
+    IdentifyResult result =
+        identifyFile(s.database, buffers, kShippedDirectory + std::string(name));
+    EXPECT_EQ(result.code, IdentifyCode::identified);
+    ASSERT_NE(result.record, nullptr);
+    EXPECT_EQ(result.record->nameText(), "Text file (UNIX format)");
+  }
+}
+
 TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   Shipped& s = shipped();
   EXPECT_TRUE(s.opened);
@@ -558,6 +656,17 @@ TEST(ShippedPatterns, CompileWithoutDiagnostics) {
   EXPECT_EQ(s.errorCount, 0u);
   EXPECT_EQ(s.warningCount, 0u);
   EXPECT_GE(s.database.formatCount(), 40u);
+}
+
+// An installed main.pat is the system's: its own words must send users to their own file.
+TEST(ShippedPatterns, MainFileSendsUsersToTheirOwnPatternFile) {
+  platform::WholeFile main =
+      platform::readWholeFile(std::string(kShippedDirectory) + "main.pat", 1 << 20);
+  ASSERT_EQ(main.outcome, platform::WholeFileRead::read);
+  std::string header = main.content.substr(0, main.content.find("#format_group"));
+  EXPECT_NE(header.find("~/.config/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_NE(header.find("$XDG_CONFIG_HOME/zeph/main.pat"), std::string::npos) << header;
+  EXPECT_EQ(header.find("at the end of this file"), std::string::npos) << header;
 }
 
 TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
@@ -568,6 +677,18 @@ TEST(ShippedPatterns, EveryFormatHasANamedGroupAndAName) {
       EXPECT_FALSE(format->nameText().empty());
       ASSERT_LT(format->group, s.database.groups.size());
       EXPECT_FALSE(s.database.groups[format->group].nameText().empty());
+    }
+  }
+}
+
+// Every result a program routes on has a type; which names they are is checked against the
+// registries by mime_registry_check.py.
+TEST(ShippedPatterns, EveryFormatHasAMimeType) {
+  Shipped& s = shipped();
+  for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& format : s.database.list(which)) {
+      SCOPED_TRACE(std::string(format->nameText()));
+      EXPECT_TRUE(isCanonicalMimeType(format->mime)) << format->mime;
     }
   }
 }
@@ -593,13 +714,29 @@ TEST(ShippedPatterns, GroupColours) {
 TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   std::multiset<std::string_view> last;
   for (const auto& format : shipped().database.lastList) last.insert(format->nameText());
-  const std::multiset<std::string_view> expected = {
-      "Windows icon",  "Windows cursor", "MP3 audio",     "AAC audio",    "UTF-8 text with BOM",
-      "UTF-32LE text", "UTF-32BE text",  "UTF-16LE text", "UTF-16BE text",
-      "cpio archive (binary)", "DOS/MBR partition table", "dBase table",
-      "Compiled terminfo entry", "ARC archive", "TGA image", "TGA image", "AC-3 audio",
-      "E-AC-3 audio", "MP2 audio", "Interpreter script", "mbox mail folder", "JPEG XL image",
-      "STL model"};
+  const std::multiset<std::string_view> expected = {"Windows icon",
+                                                    "Windows cursor",
+                                                    "MP3 audio",
+                                                    "AAC audio",
+                                                    "UTF-8 text with BOM",
+                                                    "UTF-32LE text",
+                                                    "UTF-32BE text",
+                                                    "UTF-16LE text",
+                                                    "UTF-16BE text",
+                                                    "cpio archive (binary)",
+                                                    "DOS/MBR partition table",
+                                                    "dBase table",
+                                                    "Compiled terminfo entry",
+                                                    "ARC archive",
+                                                    "TGA image",
+                                                    "TGA image",
+                                                    "AC-3 audio",
+                                                    "E-AC-3 audio",
+                                                    "MP2 audio",
+                                                    "Interpreter script",
+                                                    "mbox mail folder",
+                                                    "JPEG XL image",
+                                                    "STL model"};
   EXPECT_EQ(last, expected);
 }
 
@@ -649,7 +786,7 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = s.identify(c.label, c.sample);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
-  ReadBuffers buffers(s.database);
+  IdentifyWorkspace buffers(s.database);
   for (const std::string& path : sampleFiles()) {
     IdentifyResult result = identifyFile(s.database, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);

@@ -146,45 +146,53 @@ TEST_F(ProgramRunTest, HelpSwitchesShowUsageBeforeAnythingElse) {
   EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
 }
 
-TEST_F(ProgramRunTest, GnuHelpAndVersionWorkOnlyAsTheFirstArgument) {
+// A dash option makes the run read its arguments as Unix tools do: the first of "--help" and
+// "--version" (or "-h", "-V") wins wherever it stands, and help names both forms on standard
+// output alone.
+TEST_F(ProgramRunTest, GnuHelpAndVersionWinWhereverTheyStand) {
   writePatterns(kSimplePatterns);
   struct Case {
     std::vector<std::string> arguments;
-    std::string output;
+    bool help;
   };
   const std::string kVersionOnly = "Zephyra version 1.26\n";
   const Case cases[] = {
-      {{"--help"}, kBanner + kUsage},        {{"-h"}, kBanner + kUsage},
-      {{"-h", "/x", "*"}, kBanner + kUsage},  // nothing after it is looked at
-      {{"--version"}, kVersionOnly},         {{"-V"}, kVersionOnly},
-      {{"-V", "--help"}, kVersionOnly},      {{"--help", "-V"}, kBanner + kUsage},
+      {{"--help"}, true},        {{"-h"}, true},           {{"-h", "/x", "*"}, true},
+      {{"*", "--help"}, true},   {{"--version"}, false},   {{"-V"}, false},
+      {{"-V", "--help"}, false}, {{"--help", "-V"}, true}, {{"x", "-V"}, false},
   };
   for (const Case& c : cases) {
     ProgramRun result = run(c.arguments);
     EXPECT_EQ(result.exitCode, 0) << c.arguments[0];
-    EXPECT_EQ(result.output, c.output) << c.arguments[0];
+    if (c.help) {
+      EXPECT_TRUE(result.output.starts_with("Usage: zeph [OPTION]...")) << result.output;
+      EXPECT_NE(result.output.find("--recursive"), std::string::npos) << result.output;
+      EXPECT_NE(result.output.find(kUsage.substr(kUsage.find("    /c "))), std::string::npos)
+          << result.output;
+    } else {
+      EXPECT_EQ(result.output, kVersionOnly) << c.arguments[0];
+    }
   }
   EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
 }
 
-TEST_F(ProgramRunTest, FilesNamedLikeGnuSwitchesAreMasksAnywhereElse) {
+// After "--" a name like an option is a mask; before it, such a name is an option, and one that
+// is no option ends the run with exit code 2 and a line on standard error.
+TEST_F(ProgramRunTest, FilesNamedLikeOptionsAreMasksAfterDoubleDash) {
   writePatterns(kSimplePatterns);
   workDir_.write("-h", "SMPL");
   workDir_.write("-V", "text\n");
-  const std::string lines =
-      "-V                    : Text file (UNIX format)\n"
-      "-h                    : Sample format (.smp)\n";
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--", "-V", "-h"}, {"/c", "-V", "-h"}}) {
-    ProgramRun result = run(arguments);
-    EXPECT_EQ(result.exitCode, 0) << arguments[0];
-    EXPECT_EQ(withoutFormatsPhase(result.output), lines) << arguments[0];
-  }
-  // Near misses are masks too, and match nothing here.
-  for (const char* nearMiss : {"--HELP", "-H", "--versio", "-v", "-hV"}) {
-    ProgramRun result = run({nearMiss});
-    EXPECT_EQ(result.exitCode, 0) << nearMiss;
-    EXPECT_EQ(withoutFormatsPhase(result.output), "No files found!\n\n") << nearMiss;
+  ProgramRun result = run({"--", "-V", "-h"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(withoutFormatsPhase(result.output),
+            "-V                    : Text file (UNIX format)\n"
+            "-h                    : Sample format (.smp)\n");
+  for (const char* nearMiss : {"--HELP", "-H", "--versio", "-v"}) {
+    result = run({"/c", nearMiss});
+    EXPECT_EQ(result.exitCode, 2) << nearMiss;
+    EXPECT_TRUE(result.output.starts_with("zeph: ")) << result.output;
+    EXPECT_TRUE(result.output.ends_with(" (see zeph --help)\n")) << result.output;
+    EXPECT_NE(result.output.find(nearMiss), std::string::npos) << result.output;
   }
 }
 
@@ -297,12 +305,12 @@ TEST_F(UnprivilegedRunTest, UnreadableDirectoriesAreNamedAndTheRunEndsWith1) {
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_NE(json.output.find("{\"path\":\"locked/\",\"result\":\"cannot open\",\"format\":null,"
                              "\"extension\":null,\"group\":\"\",\"text\":\"! can not read "
-                             "directory !\",\"error\":\"Permission denied\"}\n"),
+                             "directory !\",\"mime\":null,\"error\":\"Permission denied\"}\n"),
             std::string::npos)
       << json.output;
   ProgramRun csv = runAsUser({"/ocsv", "/r", "*"}, workDir_.path());
   EXPECT_EQ(csv.exitCode, 1);
-  EXPECT_NE(csv.output.find("locked/,cannot open,,,,! can not read directory !\r\n"),
+  EXPECT_NE(csv.output.find("locked/,cannot open,,,,! can not read directory !,\r\n"),
             std::string::npos)
       << csv.output;
 }
@@ -845,7 +853,8 @@ TEST_F(UserPlacesTest, UpdateDatafileFailsWhenItCannotCompileOrWrite) {
 // The program on a real terminal: colours, titles, the pager and the finish pause.
 class ProgramTerminalTest : public ProgramRunTest {
  protected:
-  std::unique_ptr<testing::PtyChild> start(const std::vector<std::string>& arguments) {
+  std::unique_ptr<testing::PtyChild> start(const std::vector<std::string>& arguments,
+                                           const char* noColor = nullptr) {
     std::string binary = binary_;
     std::string directory = workDir_.path();
     return testing::PtyChild::start(
@@ -859,7 +868,7 @@ class ProgramTerminalTest : public ProgramRunTest {
           return 127;
         },
         {{"TERM", "xterm"},
-         {"NO_COLOR", nullptr},
+         {"NO_COLOR", noColor},
          {"XDG_CONFIG_HOME", testing::kAbsentUserFolder},
          {"XDG_CACHE_HOME", testing::kAbsentUserFolder}});
   }
@@ -894,6 +903,30 @@ TEST_F(ProgramTerminalTest, FinishPauseWaitsForAKeyAndTheTerminalIsRestored) {
   EXPECT_NE(output.find("\x1b[96;49ma.smp"), std::string::npos) << output;
   EXPECT_EQ(output.rfind(kRestoreAtExit), output.size() - kRestoreAtExit.size()) << output;
   EXPECT_TRUE(child->terminalInUsualMode());
+}
+
+// NO_COLOR counts after the switches, as redirection does: "/c" cannot toggle colours back on
+// under it; only a run that asks by name ("--color=always") gets them.
+TEST_F(ProgramTerminalTest, NoColorOutlastsTheColourSwitch) {
+  const std::string kSampleColour = "\x1b[96;49m";
+  struct Case {
+    std::vector<std::string> arguments;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {{"*.smp"}, false},
+      {{"/c", "*.smp"}, false},
+      {{"-q", "/c", "a.smp"}, false},
+      {{"-q", "--color=always", "a.smp"}, true},
+  };
+  for (const Case& c : cases) {
+    auto child = start(c.arguments, "1");
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.exitCode, 0);
+    EXPECT_NE(child->output().find("a.smp"), std::string::npos) << child->output();
+    EXPECT_EQ(child->output().find(kSampleColour) != std::string::npos, c.coloured)
+        << c.arguments[0] << ": " << child->output();
+  }
 }
 
 TEST_F(ProgramTerminalTest, FullPageIsHeldAtTheEndWithoutAMorePrompt) {

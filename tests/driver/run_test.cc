@@ -134,8 +134,9 @@ TEST_F(RunTest, RecordModesKeepStandardOutputForRecords) {
   };
   const std::string sdocJson =
       "{\"path\":\"doc.sdoc\",\"result\":\"identified\",\"format\":\"Sample document\","
-      "\"extension\":\".sdoc\",\"group\":\"Docs\",\"text\":\"Sample document (.sdoc)\"}\n";
-  const std::string csvHeader = "path,result,format,extension,group,text\r\n";
+      "\"extension\":\".sdoc\",\"group\":\"Docs\",\"text\":\"Sample document (.sdoc)\","
+      "\"mime\":\"application/octet-stream\"}\n";
+  const std::string csvHeader = "path,result,format,extension,group,text,mime\r\n";
   const Case cases[] = {
       {"json",
        {"/ojson", "*.sdoc"},

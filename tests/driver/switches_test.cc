@@ -152,15 +152,18 @@ TEST(Switches, UClearsTextDetectionAndRepeatingKeepsItOff) {
   }
 }
 
-TEST(Switches, NoColorEnvironmentStartsWithColoursOff) {
+// The environment is applied after the switches (so "/c" cannot turn colours on under it); the
+// defaults themselves leave colours on.
+TEST(Switches, NoColorEnvironmentCountsOnlyWhenNotEmpty) {
   const char* saved = std::getenv("NO_COLOR");
   std::string savedValue = saved != nullptr ? saved : "";
   ::setenv("NO_COLOR", "1", 1);
-  EXPECT_FALSE(defaultScanOptions().colorOutput);
+  EXPECT_TRUE(noColorRequested());
+  EXPECT_TRUE(defaultScanOptions().colorOutput);
   ::setenv("NO_COLOR", "", 1);
-  EXPECT_TRUE(defaultScanOptions().colorOutput);
+  EXPECT_FALSE(noColorRequested());
   ::unsetenv("NO_COLOR");
-  EXPECT_TRUE(defaultScanOptions().colorOutput);
+  EXPECT_FALSE(noColorRequested());
   if (saved != nullptr) ::setenv("NO_COLOR", savedValue.c_str(), 1);
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "platform/files.h"
 #include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
@@ -626,7 +626,7 @@ TEST_F(DatafileTest, SmallStoredBufferSizesAreRaisedWhenTheBuffersArePrepared) {
   image.blocks.clear();
   ASSERT_TRUE(load(image));
   EXPECT_EQ(database.headBufferSize, 50u);
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   EXPECT_EQ(buffers.head.size(), kMinHeadBufferSize);
   EXPECT_EQ(buffers.tail.size(), kMinTailBufferSize);
 }
@@ -717,6 +717,9 @@ struct StalenessCase {
   std::int64_t ticks;  // its time shifted by this many 100 ns ticks
   bool remove;         // or deleted
   bool loads;
+  // Or its time cut to the whole second before it, as copies made by tar, dpkg or an install
+  // step keep it, plus `ticks`.
+  bool wholeSecond = false;
 };
 
 class DatafileStalenessTest : public DatafileTest,
@@ -730,6 +733,12 @@ TEST_P(DatafileStalenessTest, OnlyAnExistingFileWithAnotherTimeMakesTheDatafileS
   image.files = {fileEntry("main.pat", timeOf("main.pat")),
                  fileEntry("more.pat", timeOf("more.pat")), fileEntry("long-gone.pat", 12345)};
   if (change.file != nullptr && change.remove) fs::remove(pathOf(change.file));
+  if (change.file != nullptr && change.wholeSecond) {
+    // Made to hold a fraction first, so that the cut changes it.
+    shiftTime(change.file, 1'234'567 - static_cast<std::int64_t>(timeOf(change.file) % 10'000'000));
+    image.files[1] = fileEntry("more.pat", timeOf("more.pat"));
+    shiftTime(change.file, -static_cast<std::int64_t>(timeOf(change.file) % 10'000'000));
+  }
   if (change.file != nullptr && !change.remove) shiftTime(change.file, change.ticks);
 
   EXPECT_EQ(load(image), change.loads);
@@ -750,6 +759,9 @@ const StalenessCase kStalenessCases[] = {
     {"MainOlderByAnHour", "main.pat", -36'000'000'000, false, false},
     {"MainNewerByADay", "main.pat", 864'000'000'000, false, false},
     {"ListedFileDeleted", "more.pat", 0, true, true},
+    {"CopiedWithTheTimeCutToTheSecond", "more.pat", 0, false, true, true},
+    {"CutToTheSecondAndOneTickLater", "more.pat", 1, false, false, true},
+    {"CutToTheSecondBefore", "more.pat", -10'000'000, false, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sources, DatafileStalenessTest, ::testing::ValuesIn(kStalenessCases),

@@ -1,5 +1,5 @@
 #include "formats/format_catalogue.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +140,7 @@ TEST(FormatCatalogue, GroupTableStopsAt256Entries) {
   EXPECT_EQ(database.findOrAddGroup("group7", 1), 7);
 }
 
-TEST(ReadBuffers, SizedForTheCatalogueWithTheMinimums) {
+TEST(IdentifyWorkspace, SizedForTheCatalogueWithTheMinimums) {
   struct Case {
     std::uint32_t head, tail, expectedHead, expectedTail;
   };
@@ -149,7 +149,7 @@ TEST(ReadBuffers, SizedForTheCatalogueWithTheMinimums) {
     FormatCatalogue catalogue;
     catalogue.headBufferSize = c.head;
     catalogue.tailBufferSize = c.tail;
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     EXPECT_EQ(buffers.head.size(), c.expectedHead);
     EXPECT_EQ(buffers.tail.size(), c.expectedTail);
   }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "formats/mime_type.h"
+
 namespace zeph {
 namespace {
 
@@ -75,6 +77,39 @@ TEST(BuiltinCatalogue, HoldsTheFortyOneRecordsInRegistrationOrder) {
     EXPECT_EQ(record.headExtent, 0);
     EXPECT_EQ(record.tailExtent, 0);
     EXPECT_FALSE(record.inLastList);
+  }
+}
+
+// Written out here as well; ELF files get the type of their header's kind.
+TEST(BuiltinCatalogue, EveryRecordHasItsMimeType) {
+  struct MimeCase {
+    BuiltinFormat format;
+    std::string_view mime;
+  };
+  constexpr MimeCase kMimeTypes[] = {
+      {BuiltinFormat::dosExecutable, "application/x-ms-dos-executable"},
+      {BuiltinFormat::neLibrary, "application/x-ms-ne-executable"},
+      {BuiltinFormat::windowsExecutable, "application/vnd.microsoft.portable-executable"},
+      {BuiltinFormat::windowsLibrary, "application/vnd.microsoft.portable-executable"},
+      {BuiltinFormat::lxLibrary, "application/x-ms-dos-executable"},
+      {BuiltinFormat::dosBlockDriver, "application/x-dosdriver"},
+      {BuiltinFormat::elfExecutable, "application/x-executable"},
+      {BuiltinFormat::elfRelocatable, "application/x-object"},
+      {BuiltinFormat::elfSharedObject, "application/x-sharedlib"},
+      {BuiltinFormat::elfCore, "application/x-core"},
+      {BuiltinFormat::coffAixObject, "application/x-object"},
+      {BuiltinFormat::aoutDemandPagedExecutable, "application/x-executable"},
+      {BuiltinFormat::textFile, "text/plain"},
+      {BuiltinFormat::textFileMacintosh, "text/plain"},
+      {BuiltinFormat::binaryFile, "application/octet-stream"},
+      {BuiltinFormat::emptyFile, "application/x-empty"},
+  };
+  for (const MimeCase& expected : kMimeTypes) {
+    EXPECT_EQ(builtinRecord(expected.format).mime, expected.mime)
+        << builtinRecord(expected.format).nameText();
+  }
+  for (const FormatRecord& record : builtinRecords()) {
+    EXPECT_TRUE(isCanonicalMimeType(record.mime)) << record.nameText();
   }
 }
 

@@ -309,8 +309,8 @@ TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
     FormatCatalogue catalogue;
     test.build(catalogue);
     CatalogueIndex index(catalogue);
-    ReadBuffers indexed(catalogue);
-    ReadBuffers plain(catalogue);
+    IdentifyWorkspace indexed(catalogue);
+    IdentifyWorkspace plain(catalogue);
     std::vector<Bytes> files = filesFor(catalogue, random);
     for (Bytes& extra : extraFiles()) files.push_back(std::move(extra));
     int patternResults = 0;
@@ -367,12 +367,13 @@ TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
   addLines(catalogue, "Not found", {"0..9:2 = \"qq\""});
   addLines(catalogue, "Keyed before a wildcard", {"0:3 = 61 ?? 62"});
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   Bytes bytes = Bytes().text(0, "aXb..zz");
   MemoryByteSource source(bytes.span());
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
-  buffers.search.scanHead(probe.head());
+  buffers.search.start(index.search());
+  buffers.search.make(SearchPass::leading, SearchEnd::head, probe.head());
   std::vector<std::uint32_t> out;
   index.list(AnchorList::start)
       .candidates(probe, buffers.search.firstPatternHits(AnchorList::start), out);
@@ -389,7 +390,7 @@ TEST(CandidateIndex, ListsCandidatesInDeclarationOrderOnce) {
   CandidateIndex index(catalogue.startList);
 
   Bytes bytes = Bytes().text(0, "abXX1zz");
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytes.span());
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
@@ -413,7 +414,7 @@ TEST(LazyReads, ASmallFileIsReadOnceAndOnlyAsFarAsItReaches) {
   FormatCatalogue catalogue = farCatalogue();
   ASSERT_EQ(catalogue.headBufferSize, 65536u);
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   Bytes bytes = Bytes(700);
   CountingSource source(bytes.span());
   EXPECT_EQ(name(identifyBytes(index, buffers, source)),
@@ -425,7 +426,7 @@ TEST(LazyReads, ASmallFileIsReadOnceAndOnlyAsFarAsItReaches) {
 TEST(LazyReads, FarBytesAreFetchedOnlyWhenAFormatNeedsThem) {
   FormatCatalogue catalogue = farCatalogue();
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
 
   Bytes plain(40000);
   CountingSource plainSource(plain.span());
@@ -450,7 +451,7 @@ TEST(LazyReads, AHeadReadToTheEndStillGivesTheTail) {
   FormatCatalogue catalogue = farCatalogue();
   addLines(catalogue, "Far window", {"30000..30020:3 = \"FAR\""});
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   for (std::size_t size : {kFirstReadSize + 1, std::size_t{20000}}) {
     Bytes zip = Bytes(size).text(size - 22, "PK\5\6");
     MemoryByteSource source(zip.span());
@@ -465,7 +466,7 @@ TEST(LazyReads, TextClassificationLooksAtNoMoreThan512Bytes) {
   // file binary, while one before it still does.
   FormatCatalogue catalogue = farCatalogue();
   CatalogueIndex index(catalogue);
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   for (std::size_t controlAt : {511u, 512u}) {
     Bytes bytes(2000);
     for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = at % 50 == 49 ? '\n' : 'x';

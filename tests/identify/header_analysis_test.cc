@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -176,7 +177,7 @@ struct Outcome {
 Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
   FormatCatalogue catalogue;
   catalogue.headBufferSize = headBufferSize;
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytes.span());
   IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
   return {result.code, result.record};
@@ -399,6 +400,99 @@ TEST(HeaderAnalysis, FixturesCoverAllThirtyFiveFormatsSureAndDoubtful) {
   EXPECT_EQ(doubtful.count(BuiltinFormat::leCollection), 0u);
 }
 
+// An ET_DYN file of 1 KiB with program headers at 64 (an interpreter segment if asked for, then
+// a dynamic segment) and its dynamic section at 512, holding `entries` (tag, value) and DT_NULL.
+struct DynamicElf {
+  bool wide = true;
+  bool bigEndian = false;
+  bool interpreter = true;
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> entries;
+};
+
+Bytes dynamicElfImage(const DynamicElf& fields) {
+  std::uint16_t headerSize = fields.wide ? 64 : 52;
+  Bytes bytes = elfImage({.elfClass = std::uint8_t(fields.wide ? 2 : 1),
+                          .bigEndian = fields.bigEndian,
+                          .type = 3,
+                          .headerSize = headerSize});
+  bytes.resize(1024);
+  auto field = [&](std::size_t offset, std::uint64_t value, std::size_t width) {
+    if (width == 2) fields.bigEndian ? bytes.u16be(offset, value) : bytes.u16(offset, value);
+    if (width == 4) fields.bigEndian ? bytes.u32be(offset, value) : bytes.u32(offset, value);
+    if (width == 8) fields.bigEndian ? bytes.u64be(offset, value) : bytes.u64(offset, value);
+  };
+  std::size_t word = fields.wide ? 8 : 4;
+  std::size_t entrySize = fields.wide ? 56 : 32;
+  std::uint16_t count = fields.interpreter ? 2 : 1;
+  field(fields.wide ? 0x20 : 0x1C, 64, word);
+  field(fields.wide ? 0x36 : 0x2A, entrySize, 2);
+  field(fields.wide ? 0x38 : 0x2C, count, 2);
+  std::size_t dynamicHeader = 64 + (fields.interpreter ? entrySize : 0);
+  if (fields.interpreter) field(64, 3, 4);
+  field(dynamicHeader, 2, 4);
+  field(dynamicHeader + (fields.wide ? 0x08 : 0x04), 512, word);
+  field(dynamicHeader + (fields.wide ? 0x20 : 0x10), (fields.entries.size() + 1) * 2 * word, word);
+  std::size_t at = 512;
+  for (const auto& [tag, value] : fields.entries) {
+    field(at, tag, word);
+    field(at + word, value, word);
+    at += 2 * word;
+  }
+  return bytes;
+}
+
+constexpr std::uint64_t kDtSoname = 14;
+constexpr std::uint64_t kDtFlags1 = 0x6FFFFFFB;
+constexpr std::uint64_t kDf1Pie = 0x08000000;
+constexpr std::uint64_t kDtNeeded = 1;
+
+// A program built position-independent is an ET_DYN file like a library; it asks for a program
+// interpreter and marks itself (or at least names no shared object), a library names itself.
+TEST(HeaderAnalysis, PositionIndependentProgramIsAnExecutableAndALibraryStaysASharedObject) {
+  struct Case {
+    std::string label;
+    DynamicElf fields;
+    BuiltinFormat expected;
+  };
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> pie{{kDtNeeded, 1},
+                                                                 {kDtFlags1, kDf1Pie | 1}};
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> library{{kDtNeeded, 1},
+                                                                     {kDtSoname, 5}};
+  const std::vector<Case> cases{
+      {"PIE flag", {.entries = pie}, BuiltinFormat::elfExecutable},
+      {"PIE flag, 32-bit", {.wide = false, .entries = pie}, BuiltinFormat::elfExecutable},
+      {"PIE flag, big-endian", {.bigEndian = true, .entries = pie}, BuiltinFormat::elfExecutable},
+      {"PIE flag, 32-bit big-endian",
+       {.wide = false, .bigEndian = true, .entries = pie},
+       BuiltinFormat::elfExecutable},
+      {"no flag and no soname", {.entries = {{kDtNeeded, 1}}}, BuiltinFormat::elfExecutable},
+      {"library with an interpreter (like the C library)",
+       {.entries = library},
+       BuiltinFormat::elfSharedObject},
+      {"library", {.interpreter = false, .entries = library}, BuiltinFormat::elfSharedObject},
+      {"PIE flag but no interpreter",
+       {.interpreter = false, .entries = pie},
+       BuiltinFormat::elfSharedObject},
+      {"flag after the end of the dynamic section",
+       {.entries = {{kDtSoname, 5}, {0, 0}, {kDtFlags1, kDf1Pie}}},
+       BuiltinFormat::elfSharedObject},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    expectOutcome(identifyBytes(dynamicElfImage(test.fields)), test.expected, kSure);
+  }
+}
+
+// Program headers pointing past the file, or an absurd entry size, leave the type's own name.
+TEST(HeaderAnalysis, DynamicElfWithUnreadableProgramHeadersStaysASharedObject) {
+  Bytes pastTheEnd = dynamicElfImage({.entries = {{kDtFlags1, kDf1Pie}}});
+  pastTheEnd.u64(0x20, 5000);
+  expectOutcome(identifyBytes(pastTheEnd), BuiltinFormat::elfSharedObject, kSure);
+  Bytes tinyEntries = dynamicElfImage({.entries = {{kDtFlags1, kDf1Pie}}});
+  tinyEntries.u16(0x36, 8);
+  expectOutcome(identifyBytes(tinyEntries), BuiltinFormat::elfSharedObject, kSure);
+}
+
 TEST(HeaderAnalysis, UnusableNewHeaderOffsetLeavesThePlainDosTests) {
   struct Case {
     std::string label;
@@ -410,6 +504,42 @@ TEST(HeaderAnalysis, UnusableNewHeaderOffsetLeavesThePlainDosTests) {
     Bytes bytes = peImage(kPe, kExecutableImage, 0x1000);
     bytes.resize(1124).u16(0x02, 100).u16(0x04, 3).u32(0x3C, test.newHeaderOffset);
     expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
+  }
+}
+
+// Holds the bytes, but a read reaching past the first `readable` of them fails, as a disk may.
+class FailingPastSource final : public ByteSource {
+ public:
+  FailingPastSource(std::span<const std::uint8_t> bytes, std::uint64_t readable)
+      : bytes_(bytes), readable_(readable) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (position + buffer.size() > readable_) return std::nullopt;
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(position), buffer.size(),
+                buffer.begin());
+    return buffer.size();
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  std::uint64_t readable_;
+};
+
+// The new header beyond the head buffer could not be read: what the head alone suggests (here a
+// DOS program whose plain tests pass) must not stand for the file.
+TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
+  for (std::string_view signature : {kPe, std::string_view("NE"), std::string_view("W3")}) {
+    SCOPED_TRACE(std::string(signature.substr(0, 2)));
+    Bytes bytes = newExecutable(signature);
+    bytes.resize(1124).u16(0x02, 100).u16(0x04, 3);
+    FormatCatalogue catalogue;
+    catalogue.headBufferSize = 128;
+    IdentifyWorkspace buffers(catalogue);
+    FailingPastSource source(bytes.span(), kNewHeader);
+    IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+    EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
+    EXPECT_EQ(result.record, nullptr);
   }
 }
 
@@ -440,15 +570,32 @@ TEST(HeaderAnalysis, UnknownNewHeaderSignatureLeavesThePlainDosTests) {
   expectOutcome(identifyBytes(bytes), BuiltinFormat::dosExecutable, kSure);
 }
 
-TEST(HeaderAnalysis, TextBeginningWithMzOrDlIsADoubtfulExecutable) {
-  std::string text = "MZ is how this long line of plain text happens to begin, by chance.\n";
-  ASSERT_GE(text.size(), 64u);
-  Bytes mz;
-  mz.text(0, text);
-  expectOutcome(identifyBytes(mz), BuiltinFormat::dosExecutable, kDoubtful);
-  Bytes dl;
-  dl.text(0, "DLL\n");
-  expectOutcome(identifyBytes(dl), BuiltinFormat::hpLxExecutable, kDoubtful);
+// Letters that happen to spell an executable's magic make no executable of a text: with nothing
+// plausible behind them the file is the text it is. Without text detection the doubtful
+// executable is all there is to report.
+TEST(HeaderAnalysis, TextBeginningWithAnExecutableMagicIsText) {
+  const std::string texts[] = {
+      "MZ is how this long line of plain text happens to begin, by chance.\n",
+      "MPFR was written in C and is a library for floating-point arithmetic.\n",
+      "MQ\n",
+      "DLL\n",
+      "P2 and P3 are the names of two pages in this note.\n",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    Bytes bytes;
+    bytes.text(0, text);
+    expectOutcome(identifyBytes(bytes), BuiltinFormat::textFileUnix, kSure);
+    FormatCatalogue catalogue;
+    IdentifyWorkspace buffers(catalogue);
+    MemoryByteSource source(bytes.span());
+    IdentifyResult raw = zeph::identifyBytes(catalogue, buffers, source, {.textDetection = false});
+    EXPECT_EQ(raw.code, kDoubtful);
+  }
+  // A control byte makes it binary, and the doubt stands.
+  Bytes binary;
+  binary.text(0, "MZ is how this line begins\x01\n");
+  expectOutcome(identifyBytes(binary), BuiltinFormat::dosExecutable, kDoubtful);
 }
 
 TEST(HeaderAnalysis, LongOmfRecordBeyondTheHeadBufferSkipsTheChecksum) {

@@ -31,7 +31,7 @@ using testing::TempDir;
 // Identifies the file at `path` with buffers sized for the catalogue as it is now.
 IdentifyResult identifyPathIn(const FormatCatalogue& catalogue, const std::string& path,
                               const IdentifyOptions& options = {}) {
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   return identifyFile(catalogue, buffers, path, options);
 }
 
@@ -39,7 +39,7 @@ class IdentifyFileTest : public ::testing::Test {
  protected:
   // Content is identified in memory; what only a file shows goes through identifyPath.
   IdentifyResult identify(std::string_view content) {
-    ReadBuffers buffers(database);
+    IdentifyWorkspace buffers(database);
     MemoryByteSource source(
         {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
     return identifyBytes(database, buffers, source, options);
@@ -197,8 +197,8 @@ TEST_F(IdentifyFileTest, SureBuiltinFormatIsNeverOverriddenByPatterns) {
 }
 
 TEST_F(IdentifyFileTest, BuiltinCandidateYieldsToAnyPatternMatch) {
-  const std::string mzText =
-      "MZ is how this long line of plain text happens to begin, by chance.\n";
+  // A control byte keeps the bytes from being text, which would otherwise outweigh the magic.
+  const std::string mzText = "MZ is how this long line of bytes happens to begin, by chance.\x01\n";
   expectResult(identify(mzText), kDoubtful, builtin(BuiltinFormat::dosExecutable));
 
   const FormatRecord& partial = add(AnchorList::start, "MZ partly", {{0, {"MZ"}}, {2, {"??"}}});
@@ -263,7 +263,7 @@ TEST_F(IdentifyFileTest, OffsetMinusFourComparesTheLastFourBytes) {
 }
 
 TEST_F(IdentifyFileTest, FileShorterThanTheTailBufferIsHeldWhole) {
-  ASSERT_EQ(ReadBuffers(database).tail.size(), 32u);
+  ASSERT_EQ(IdentifyWorkspace(database).tail.size(), 32u);
   const FormatRecord& format = add(AnchorList::end, "Ten", {{-10, {"0123"}}, {-1, {"9"}}});
   expectResult(identify("0123456789"), kSure, &format);
   expectResult(identify("123456789"), kSure, builtin(BuiltinFormat::textFile));
@@ -344,7 +344,7 @@ TEST_F(IdentifyFileTest, ElfSwapTouchesOnlyTheIdentifiersBuffer) {
   Bytes elf = bigEndianElf(2);
   std::vector<std::uint8_t> bytes(elf.span().begin(), elf.span().end());
   const std::vector<std::uint8_t> original = bytes;
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   MemoryByteSource source(bytes);
   expectResult(identifyBytes(database, buffers, source), kSure,
                builtin(BuiltinFormat::elfExecutable));
@@ -381,7 +381,7 @@ TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
   for (const Case& c : {Case{"head read fails", 1000, 0}, Case{"tail read fails", 100000, 65536},
                         Case{"short file fails", 10, 5}}) {
     SCOPED_TRACE(c.what);
-    ReadBuffers buffers(database);
+    IdentifyWorkspace buffers(database);
     FailingSource source(c.size, c.readable);
     expectResult(identifyBytes(database, buffers, source), IdentifyCode::cannotOpen, nullptr);
   }
@@ -421,7 +421,7 @@ TEST_F(IdentifyFileTest, EmptinessIsDecidedByWhatTheFirstReadFinds) {
            Case{"shrank to nothing", 4000, "", IdentifyCode::cannotOpen, nullptr},
        }) {
     SCOPED_TRACE(c.what);
-    ReadBuffers buffers(database);
+    IdentifyWorkspace buffers(database);
     MisSizedSource source(c.claimed, c.content);
     expectResult(identifyBytes(database, buffers, source), c.code, c.record);
   }
@@ -457,7 +457,7 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   // The product shares one index as well; its results must be the plain walk's above.
   const CatalogueIndex sharedIndex(shared);
   auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
-    ReadBuffers buffers(shared);
+    IdentifyWorkspace buffers(shared);
     for (int round = 0; round < 200; ++round) {
       for (std::size_t index = first; index < paths.size(); index += 2) {
         results.push_back(round % 2 == 0 ? identifyFile(shared, buffers, paths[index])
@@ -492,7 +492,7 @@ TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
   Bytes shortFile(8);
   shortFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 1);
 
-  ReadBuffers buffers(database);
+  IdentifyWorkspace buffers(database);
   auto identifyWithTheSameBuffers = [&](const Bytes& bytes) {
     MemoryByteSource source(bytes.span());
     return identifyBytes(database, buffers, source);
@@ -527,11 +527,11 @@ TEST_F(IdentifyFileTest, NoResultDependsOnTheFileIdentifiedBefore) {
 
   std::vector<IdentifyResult> alone;
   for (const Bytes& file : files) {
-    ReadBuffers fresh(database);
+    IdentifyWorkspace fresh(database);
     MemoryByteSource source(file.span());
     alone.push_back(identifyBytes(database, fresh, source));
   }
-  ReadBuffers shared(database);
+  IdentifyWorkspace shared(database);
   for (std::size_t before = 0; before < files.size(); ++before) {
     for (std::size_t after = 0; after < files.size(); ++after) {
       MemoryByteSource first(files[before].span());

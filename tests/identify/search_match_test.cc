@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "identify/byte_source.h"
+#include "identify/candidate_index.h"
 #include "identify/doubtful_match.h"
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
-#include "identify/read_buffers.h"
+#include "identify/identify_workspace.h"
 #include "identify/search_scan.h"
 #include "patterns/property_line.h"
+#include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
@@ -103,7 +105,7 @@ TEST(SearchMatch, WindowEdges) {
         catalogue.startList.empty() ? *catalogue.endList[0] : *catalogue.startList[0];
     EXPECT_EQ(matchFormat(format, bytesOf(test.file), bytesOf(test.file)), test.expected);
 
-    ReadBuffers buffers(catalogue);
+    IdentifyWorkspace buffers(catalogue);
     MemoryByteSource source(bytesOf(test.file));
     IdentifyResult result = identifyBytes(catalogue, buffers, source, {false});
     IdentifyCode expectedCode = test.expected == MatchResult::fullMatch ? IdentifyCode::identified
@@ -128,9 +130,43 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
   catalogue.appendFormat(AnchorList::start, compileFormat({"0..20:3 = \"XYZ\""}));
   catalogue.appendFormat(AnchorList::start, compileFormat({"0:1 = 61"}));
   std::string file = "a.......XYZ";
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytesOf(file));
   EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
+}
+
+// A format found by a search from the start claims a file only when the bytes before the place
+// its first pattern occurs are text; found behind binary bytes it lies inside something else.
+TEST(SearchMatch, SearchFoundFormatClaimsOnlyAfterText) {
+  struct Case {
+    std::string label;
+    std::string file;
+    bool claimed;
+  };
+  const Case cases[] = {
+      {"at the window's start", "<p>", true},
+      {"after blank lines and a byte-order mark", "\xEF\xBB\xBF\r\n\n  <p>", true},
+      {"after a tab, a form feed and a DOS end-of-file mark", "\t\f\x1A<p>", true},
+      {"behind a ZIP local header", std::string("PK\x03\x04\x14\x00", 6) + "<p>", false},
+      {"behind a zero byte", std::string("ab\0<p>", 6), false},
+      {"first occurrence behind binary bytes, a later one after text too",
+       std::string("\x01<p>  <p>", 9), false},
+      {"binary bytes only after it", std::string("<p>\x01\x02", 5), true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatCatalogue catalogue = catalogueOf(compileFormat({"0..20:3 = \"<p>\""}));
+    IdentifyWorkspace buffers(catalogue);
+    MemoryByteSource source(bytesOf(test.file));
+    IdentifyResult result = identifyBytes(catalogue, buffers, source, {.textDetection = false});
+    EXPECT_EQ(result.record == catalogue.startList[0].get(), test.claimed);
+  }
+  // A fixed first pattern is not searched for: what comes before a later search does not matter.
+  FormatCatalogue fixed = catalogueOf(compileFormat({"0:2 = \"PK\"", "2..20:3 = \"<p>\""}));
+  IdentifyWorkspace buffers(fixed);
+  std::string zip("PK\x03\x04<p>", 7);
+  MemoryByteSource source(bytesOf(zip));
+  EXPECT_EQ(identifyBytes(fixed, buffers, source).record, fixed.startList[0].get());
 }
 
 // Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
@@ -187,7 +223,8 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
     }
     catalogue.headBufferSize = 128;
     catalogue.tailBufferSize = 128;
-    SearchScan scan(catalogue);
+    SearchIndex searchIndex(catalogue);
+    SearchScan scan;
     for (int fileIndex = 0; fileIndex < 20; ++fileIndex) {
       std::string file;
       for (int length = pick(0, 90); length > 0; --length) file += pick(0, 2) ? letter() : 'c';
@@ -204,8 +241,11 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
           file[at + index] = byte != 0 ? static_cast<char>(byte) : letter();
         }
       }
-      scan.scanHead(bytesOf(file));
-      scan.scanTail(bytesOf(file));
+      scan.start(searchIndex);
+      for (SearchPass pass : {SearchPass::leading, SearchPass::later}) {
+        scan.make(pass, SearchEnd::head, bytesOf(file));
+        scan.make(pass, SearchEnd::tail, bytesOf(file));
+      }
       for (AnchorList list : {AnchorList::start, AnchorList::end}) {
         for (std::size_t index = 0; index < catalogue.list(list).size(); ++index) {
           const FormatRecord& format = *catalogue.list(list)[index];
@@ -221,6 +261,109 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   EXPECT_GT(seen[static_cast<int>(MatchResult::noMatch)], 100);
   EXPECT_GT(seen[static_cast<int>(MatchResult::fullMatch)], 100);
   EXPECT_GT(seen[static_cast<int>(MatchResult::partialMatch)], 100);
+}
+
+// The later windows of every format are looked for in one pass, made when the first format that
+// has one is tried: the pass must read as far as any of them reaches, not only as far as the
+// format that made it needs.
+TEST(SearchMatch, LaterWindowsAreLookedForAsFarAsAnyReaches) {
+  FormatCatalogue catalogue;
+  for (const char* window : {"5000..5100:2 = \"zz\"", "9000..9100:2 = \"yy\""}) {
+    auto format = compileFormat({"0:1 = 61", window});
+    format->optionalCount = 0;
+    catalogue.headBufferSize =
+        std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent);
+    catalogue.appendFormat(AnchorList::start, std::move(format));
+  }
+  catalogue.tailBufferSize = kMinTailBufferSize;
+  std::string file(12000, 'a');
+  file.replace(9050, 2, "yy");
+  CatalogueIndex index(catalogue);
+  IdentifyWorkspace buffers(catalogue);
+  MemoryByteSource source(bytesOf(file));
+  EXPECT_EQ(identifyBytes(index, buffers, source, {false}).record, catalogue.startList[1].get());
+}
+
+// Catalogues whose windows share long runs of one letter, as the search index merges and files
+// them: first and later windows from either end, patterns repeated word for word by other formats,
+// wildcards and alternatives in what differs, over files made mostly of that letter. Identified
+// through the index, every file must give what the plain reference gives.
+TEST(SearchMatch, IndexAgreesWithTheReferenceOnWindowsSharingTheirBytes) {
+  std::mt19937 random(17);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  // `size` bytes: a run of "a" then a few letters of a, b and c, some of them wildcards.
+  auto body = [&](int size) {
+    int shared = pick(1, size);
+    std::string hex;
+    for (int at = 0; at < size; ++at) {
+      char letter = at < shared ? 'a' : static_cast<char>('a' + pick(0, 2));
+      char byte[4];
+      std::snprintf(byte, sizeof byte, "%02x ", static_cast<unsigned>(letter));
+      hex += at > 0 && pick(0, 9) == 0 ? std::string("?? ") : std::string(byte);
+    }
+    return hex;
+  };
+  struct Window {
+    int from = 0;
+    int to = 0;
+    int size = 0;
+    std::string value;
+    std::string line() const {
+      return std::to_string(from) + ".." + std::to_string(to) + ":" + std::to_string(size) + " = " +
+             value;
+    }
+  };
+  auto window = [&] {
+    int size = pick(1, 9);
+    std::string value = body(size);
+    if (pick(0, 3) == 0) value += "| " + body(size);
+    bool fromEnd = pick(0, 2) == 0;
+    int first = pick(0, 60);
+    int last = first + pick(1, 60);
+    return Window{fromEnd ? -(last + size) : first, fromEnd ? -(first + size) : last, size, value};
+  };
+  int named = 0;
+  for (int round = 0; round < 30; ++round) {
+    FormatCatalogue catalogue;
+    std::vector<Window> written;
+    for (int formatIndex = 0; formatIndex < 25; ++formatIndex) {
+      std::vector<std::string> lines;
+      if (pick(0, 2) == 0) lines.push_back(pick(0, 1) ? "0:1 = 61" : "1:2 = 6161");
+      for (int count = pick(1, 3); count > 0; --count) {
+        // Another format's window word for word (one entry for both), or its bytes in a window
+        // that ends elsewhere (two entries).
+        Window next = window();
+        if (!written.empty() && pick(0, 2) == 0) {
+          next = written[static_cast<std::size_t>(pick(0, static_cast<int>(written.size()) - 1))];
+          if (pick(0, 1) == 0) next.to += next.from < 0 ? -1 : 1;
+        }
+        lines.push_back(next.line());
+        written.push_back(next);
+      }
+      auto format = compileFormat(lines);
+      format->optionalCount = static_cast<std::uint8_t>(pick(0, format->patternCount - 1));
+      AnchorList list = format->tailExtent != 0 ? AnchorList::end : AnchorList::start;
+      catalogue.appendFormat(list, std::move(format));
+    }
+    catalogue.headBufferSize = 256;
+    catalogue.tailBufferSize = 256;
+    CatalogueIndex index(catalogue);
+    IdentifyWorkspace buffers(catalogue);
+    for (int fileIndex = 0; fileIndex < 40; ++fileIndex) {
+      std::string file;
+      for (int length = pick(0, 200); length > 0; --length) {
+        file += pick(0, 5) == 0 ? static_cast<char>('b' + pick(0, 1)) : 'a';
+      }
+      MemoryByteSource source(bytesOf(file));
+      IdentifyResult expected = testing::identifyByReference(catalogue, bytesOf(file), {false});
+      IdentifyResult result = identifyBytes(index, buffers, source, {false});
+      named += expected.record != nullptr;
+      ASSERT_EQ(result.code, expected.code) << "round " << round << " file \"" << file << "\"";
+      ASSERT_EQ(result.record, expected.record) << "round " << round << " file \"" << file << "\"";
+      ASSERT_EQ(result.missingSlots, expected.missingSlots) << "round " << round;
+    }
+  }
+  EXPECT_GT(named, 300);
 }
 
 }  // namespace

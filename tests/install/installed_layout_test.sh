@@ -13,7 +13,8 @@ prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "$*"; exit 1; }
-for file in bin/zeph share/man/man1/zeph.1.gz share/doc/zeph/copyright; do
+for file in bin/zeph bin/zeph-check-patterns share/man/man1/zeph.1.gz \
+  share/man/man1/zeph-check-patterns.1.gz share/doc/zeph/copyright share/doc/zeph/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for pattern in "$source"/data/patterns/*.pat; do
@@ -38,6 +39,24 @@ if [ "$(id -u)" -eq 0 ]; then
 else
   chmod -R a-w "$prefix"
 fi
+
+# Every installed tree carries the datafile compiled from its pattern files: a user who cannot
+# write there (a service account) reads it and compiles nothing, writing no cache; a run as root
+# finds it up to date and leaves it as it is, although it could write there.
+datafile=$prefix/share/zeph/zeph.ptt
+[ -f "$datafile" ] || fail "no datafile was installed beside the pattern files"
+before=$(stat -c '%y %s' "$datafile"; md5sum <"$datafile")
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \
+  "$prefix/bin/zeph" /r '*' 2>&1) || fail "the installed zeph failed: $output"
+grep -qF "picture.gif           : GIF image (.gif)" <<<"$output" || fail "no result in: $output"
+! grep -qF "Parsing patterns" <<<"$output" || fail "a user compiled beside an installed datafile"
+[ ! -e "$home/.cache/zeph" ] || fail "a user wrote a cache beside an installed datafile"
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch/root-home" "$prefix/bin/zeph" \
+  -q -r . 2>&1) || fail "the installed zeph failed for its owner: $output"
+[ "$before" = "$(stat -c '%y %s' "$datafile"; md5sum <"$datafile")" ] ||
+  fail "a run rewrote the installed datafile although nothing changed"
+# The rest checks the per-user cache, as for an installed tree without a datafile.
+rm "$datafile"
 
 # A private umask: the cached datafile must keep its privacy.
 output=$(cd "$work" && umask 077 && env -i PATH=/usr/bin:/bin HOME="$home" "${run_as_user[@]}" \

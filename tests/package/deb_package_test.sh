@@ -28,7 +28,9 @@ dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-expected=(./usr/bin/zeph ./usr/share/man/man1/zeph.1.gz ./usr/share/doc/zeph/copyright)
+expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
+  ./usr/share/man/man1/zeph-check-patterns.1.gz ./usr/share/doc/zeph/copyright
+  ./usr/share/doc/zeph/changelog.gz)
 for pattern in "$source"/data/patterns/*.pat; do
   expected+=("./usr/share/zeph/$(basename "$pattern")")
 done
@@ -48,6 +50,15 @@ for file in ./usr/lib/libzeph.so.1.26 ./usr/include/zeph/zeph.h ./usr/lib/pkgcon
   ./usr/lib/python3/dist-packages/zeph/dask.py; do
   grep -qx -- "$file" <<<"$contents" || fail "$file is not in the package:"$'\n'"$contents"
 done
+# The licence by its SPDX identifier, and no lintian error or warning.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zeph/copyright | grep -qx "License: Apache-2.0" ||
+  fail "the copyright file does not name the licence Apache-2.0"
+if command -v lintian >/dev/null; then
+  tags=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
+  [ -z "$tags" ] || fail "lintian reports:"$'\n'"$tags"
+else
+  echo "lintian is missing (scripts/install-deps --package): its check skipped"
+fi
 
 # The unpacked tree is an installation under another prefix: its zeph must find its patterns.
 root=$scratch/root
@@ -105,6 +116,15 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent \
   'import zeph; print(zeph.identify_path("doc.pdf").text)' 2>&1) ||
   fail "the installed Python package failed: $output"
 [ "$output" = "PDF document (.pdf)" ] || fail "the Python package gave: $output"
+# Root could write there, yet a run that finds the datafile up to date leaves the folder as it is.
+before=$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$installed/usr/bin/zeph" \
+  -q doc.pdf 2>&1) || fail "the installed zeph failed for root: $output"
+[ "$before" = "$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")" ] ||
+  fail "a run as root changed the installed folder"
+# The pattern lint is a user command that finds the installed files by itself.
+output=$(cd / && "$installed/usr/bin/zeph-check-patterns" 2>&1) ||
+  fail "zeph-check-patterns reports on the shipped files: $output"
 dpkg_in_root -r zeph
 [ ! -e "$installed/usr/share/zeph" ] || fail "left behind: $(ls -A "$installed/usr/share/zeph")"
 echo "package $(basename "$deb") checked, installed and removed"

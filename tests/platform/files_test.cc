@@ -136,6 +136,45 @@ TEST(ReadWholeFile, AFileLargerThanItsSizeSaidIsStillBounded) {
 
 // The child saves a megabyte again and again, as a compile would once, until SIGTERM arrives at
 // some point of the write; whenever it lands, no temporary file may stay behind.
+// Standard input from a pipe holding `bytes`, read with `limit`; the test's own standard input
+// is put back afterwards.
+WholeFile standardInputHolding(const std::string& bytes, std::uint64_t limit) {
+  int ends[2];
+  if (::pipe(ends) != 0) return {};
+  // A bounded read leaves the rest unread, and the writer finds the pipe closed.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  std::thread writer([&] {
+    (void)!::write(ends[1], bytes.data(), bytes.size());
+    ::close(ends[1]);
+  });
+  int saved = ::dup(STDIN_FILENO);
+  ::dup2(ends[0], STDIN_FILENO);
+  ::close(ends[0]);
+  WholeFile input = readStandardInput(limit);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
+  writer.join();
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  return input;
+}
+
+// Read as a stream to its end, and bounded: past the bound the first bytes are kept and said to be
+// only a part.
+TEST(ReadStandardInput, KeepsAtMostTheBound) {
+  std::string bytes(200'000, 'x');
+  bytes[0] = 'A';
+  WholeFile whole = standardInputHolding(bytes, bytes.size());
+  EXPECT_EQ(whole.outcome, WholeFileRead::read);
+  EXPECT_EQ(whole.content, bytes);
+  WholeFile cut = standardInputHolding(bytes, 70'000);
+  EXPECT_EQ(cut.outcome, WholeFileRead::tooLarge);
+  EXPECT_EQ(cut.content, bytes.substr(0, 70'000));
+  EXPECT_EQ(standardInputHolding("", 10).outcome, WholeFileRead::read);
+}
+
 TEST(WriteFileAtomically, TerminationSignalDuringTheWriteLeavesNoTemporaryFile) {
   testing::TempDir temp;
   const std::string target = temp.pathOf("zeph.ptt");

@@ -8,6 +8,7 @@
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
+#include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
 #include "identify/text_classification.h"
 
@@ -42,11 +43,26 @@ bool comparedWith(const FormatRecord& format, std::uint64_t fileSize) {
   return fileSize >= format.headExtent && fileSize >= format.tailExtent;
 }
 
+// A format whose first pattern is searched for from the start takes no file in which a byte
+// that is not text comes before the pattern's first occurrence.
+bool foundAfterText(const FormatRecord& format, std::span<const std::uint8_t> head) {
+  const PatternRecord& first = format.patterns[0];
+  if (!first.searched() || first.offset < 0) return true;
+  for (std::int64_t at = first.offset; at <= first.windowEnd(); ++at) {
+    auto start = static_cast<std::size_t>(at);
+    if (start + first.body.length() > head.size()) break;
+    if (!matchPattern(first, head.subspan(start))) continue;
+    return std::all_of(head.begin(), head.begin() + at, isTextByte);
+  }
+  return true;
+}
+
 const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
   for (const auto& format : formats) {
     if (!comparedWith(*format, probe.fileSize)) continue;
     MatchResult result = matchFormat(*format, probe.head, probe.tail);
     if (result == MatchResult::noMatch) continue;
+    if (format->patternCount > 0 && !foundAfterText(*format, probe.head)) continue;
     probe.candidate = format.get();
     if (result == MatchResult::fullMatch) return format.get();
     probe.candidateMissing = missingOptionalSlots(*format, probe.head, probe.tail);
@@ -64,7 +80,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
                                    std::span<const std::uint8_t> bytes,
                                    const IdentifyOptions& options) {
   if (bytes.empty()) return identified(builtinRecord(BuiltinFormat::emptyFile));
-  ReadBuffers buffers(catalogue);
+  IdentifyWorkspace buffers(catalogue);
   std::size_t headCount = std::min(bytes.size(), buffers.head.size());
   std::copy_n(bytes.begin(), headCount, buffers.head.begin());
   std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
@@ -86,11 +102,15 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   if (const FormatRecord* match = findFullMatch(catalogue.lastList, probe)) {
     return identified(*match);
   }
-  if (probe.candidate != nullptr) {
+  const FormatRecord& text = classifyText(probe.head.first(std::min(headCount, kMaxTextSample)));
+  // Text that only begins with an executable's magic is text.
+  bool textAfterMagic = options.textDetection && probe.candidate == builtin.record &&
+                        &text != &builtinRecord(BuiltinFormat::binaryFile);
+  if (probe.candidate != nullptr && !textAfterMagic) {
     return {IdentifyCode::questionable, probe.candidate, probe.candidateMissing};
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return identified(classifyText(probe.head.first(std::min(headCount, kMaxTextSample))));
+  return identified(text);
 }
 
 }  // namespace zeph::testing

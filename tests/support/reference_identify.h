@@ -4,8 +4,8 @@
 #include <span>
 
 #include "formats/format_catalogue.h"
+#include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/read_buffers.h"
 
 namespace zeph::testing {
 

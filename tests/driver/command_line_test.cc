@@ -1,0 +1,94 @@
+#include "driver/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/current_directory_guard.h"
+#include "support/temp_dir.h"
+
+namespace zeph {
+namespace {
+
+// Which form a command line takes, in a folder holding a file and a directory. "ABS" stands for
+// the folder's absolute path.
+TEST(CommandLine, FormFollowsWhatTheArgumentsUse) {
+  testing::TempDir folder;
+  folder.write("file.txt", "x");
+  folder.makeDirectory("sub");
+  testing::CurrentDirectoryGuard inFolder(folder.path());
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandForm form;
+  };
+  const Case cases[] = {
+      {{}, CommandForm::masks},
+      {{"*.txt"}, CommandForm::masks},
+      {{"/r", "/w30", "file.txt"}, CommandForm::masks},
+      {{"file.txt", "/c"}, CommandForm::masks},            // a mask after a mask
+      {{"--", "-r", "ABS/file.txt"}, CommandForm::masks},  // masks after "--"
+      {{"--", "/etc/*.conf"}, CommandForm::masks},
+      {{"/@ABS/list"}, CommandForm::masks},  // the list switch holds a path
+      {{"sub/*.txt"}, CommandForm::masks},
+      {{"-r", "file.txt"}, CommandForm::paths},
+      {{"file.txt", "--json"}, CommandForm::paths},
+      {{"-"}, CommandForm::paths},
+      {{"sub"}, CommandForm::paths},
+      {{"--", "sub"}, CommandForm::paths},
+      {{"ABS/file.txt"}, CommandForm::paths},
+      {{"/nonexistent/x.pdf"}, CommandForm::paths},  // reads as a path, never as "/n"
+      {{"/dev/stdin"}, CommandForm::paths},          // never the delimiter "ev/stdin"
+      {{"/"}, CommandForm::paths},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments;
+    for (std::string argument : c.arguments) {
+      if (std::size_t at = argument.find("ABS"); at != std::string::npos) {
+        argument.replace(at, 3, folder.path());
+      }
+      arguments.push_back(argument);
+    }
+    EXPECT_EQ(commandFormOf(arguments), c.form)
+        << (c.arguments.empty() ? std::string("(none)") : c.arguments.back());
+  }
+}
+
+TEST(CommandLine, OptionsBecomeSwitchesInTheirOrder) {
+  std::vector<std::string> arguments = {"a", "-rj4", "--width=9", "-d", "::", "/u",     "--json",
+                                        "b", "-f",   "-",         "--", "-q", "--bogus"};
+  PathsCommandLine line = readPathsCommandLine(arguments);
+  EXPECT_EQ(line.error, "");
+  EXPECT_EQ(line.switches, (std::vector<std::string>{"/r", "/j4", "/w9", "/u", "/ojson", "/@-"}));
+  EXPECT_EQ(line.operands, (std::vector<std::string>{"a", "b", "-q", "--bogus"}));
+  EXPECT_EQ(line.separator, "::");
+  EXPECT_FALSE(line.quiet);
+}
+
+TEST(CommandLine, RefusedOptionsSayWhy) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"-bx"}, "invalid option '-x'"},
+      {{"-w"}, "option '-w' needs a value"},
+      {{"--jobs"}, "option '--jobs' needs a value"},
+      {{"--recursive=deep"}, "invalid value 'deep' for '--recursive'"},
+      {{"--quiet=1"}, "option '--quiet' takes no value"},
+      {{"--files-from="}, "invalid value '' for '--files-from'"},
+      {{"/x"}, "bad switch '/x'"},
+      {{"/@"}, "bad switch '/@'"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(readPathsCommandLine(c.arguments).error, c.error) << c.arguments[0];
+  }
+  // The first of help and version ends the reading, before a fault after it.
+  PathsCommandLine help = readPathsCommandLine(std::vector<std::string>{"-h", "--bogus"});
+  EXPECT_TRUE(help.showHelp);
+  EXPECT_EQ(help.error, "");
+}
+
+}  // namespace
+}  // namespace zeph
