@@ -30,6 +30,8 @@ struct zeph_result {
   std::optional<std::string> extension;
   std::string group;
   std::string text;
+  std::optional<std::string> mime;
+  std::string charset;
   std::vector<zeph::MissingPattern> missing;
 };
 
@@ -166,6 +168,8 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& ident
   out.extension = owned(fields.extension);
   out.group = fields.group;
   out.text = std::move(fields.text);
+  out.mime = owned(fields.mime);
+  out.charset = fields.charset;
   out.missing = std::move(fields.missing);
   *result = &out;
   if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
@@ -279,6 +283,14 @@ const char* zeph_result_group(const zeph_result* result) {
 
 const char* zeph_result_text(const zeph_result* result) {
   return result != nullptr ? result->text.c_str() : nullptr;
+}
+
+const char* zeph_result_mime(const zeph_result* result) {
+  return result != nullptr && result->mime ? result->mime->c_str() : nullptr;
+}
+
+const char* zeph_result_charset(const zeph_result* result) {
+  return result != nullptr ? result->charset.c_str() : nullptr;
 }
 
 size_t zeph_result_missing_count(const zeph_result* result) {

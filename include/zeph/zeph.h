@@ -104,6 +104,12 @@ ZEPH_API const char* zeph_result_extension(const zeph_result* result);
 ZEPH_API const char* zeph_result_group(const zeph_result* result);
 /* Exactly what the program's text output shows after the delimiter. */
 ZEPH_API const char* zeph_result_text(const zeph_result* result);
+/* The format's MIME type, "application/octet-stream" when no format was found or it declares
+ * none; NULL for a file that cannot be opened. */
+ZEPH_API const char* zeph_result_mime(const zeph_result* result);
+/* A text's charset ("utf-8", "us-ascii"); "" when it is not a text or the charset is unknown (the
+ * JSON record then has no "charset"). */
+ZEPH_API const char* zeph_result_charset(const zeph_result* result);
 
 /* An optional pattern a doubtful match's bytes lack: where it is looked for (from the end when
  * negative), for a window also the last offset it may begin at (has_end non-zero), and its size. */

@@ -51,6 +51,24 @@ def test_a_doubtful_match_lists_what_is_missing(identifier):
     assert result.missing and all(pattern.size > 0 for pattern in result.missing)
 
 
+@pytest.mark.parametrize(
+    "data, mime, charset",
+    [
+        (b"%PDF-1.4\n%%EOF\n", "application/pdf", None),
+        (b"plain words\n", "text/plain", "us-ascii"),
+        ("caf\u00e9\n".encode(), "text/plain", "utf-8"),
+        (b"", "application/x-empty", None),
+    ],
+)
+def test_the_mime_type_and_charset_are_the_records(identifier, data, mime, charset):
+    result = identifier.identify_bytes(data)
+    assert (result.mime, result.charset) == (mime, charset)
+    record = result.to_record()
+    assert record["mime"] == mime
+    assert record.get("charset", None) == charset
+    assert ("charset" in record) == (charset is not None)
+
+
 def test_results_cannot_be_changed(identifier):
     result = identifier.identify_bytes(b"words\n")
     with pytest.raises(dataclasses.FrozenInstanceError):

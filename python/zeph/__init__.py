@@ -122,6 +122,8 @@ def _declare(lib):
         "zeph_result_extension": ([result], ctypes.c_char_p),
         "zeph_result_group": ([result], ctypes.c_char_p),
         "zeph_result_text": ([result], ctypes.c_char_p),
+        "zeph_result_mime": ([result], ctypes.c_char_p),
+        "zeph_result_charset": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
     }
@@ -167,6 +169,8 @@ class Result:
     extension: Optional[str]
     group: str
     text: str
+    mime: Optional[str] = None
+    charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
 
     def to_record(self) -> dict:
@@ -178,7 +182,10 @@ class Result:
             "extension": self.extension,
             "group": self.group,
             "text": self.text,
+            "mime": self.mime,
         }
+        if self.charset is not None:
+            record["charset"] = self.charset
         if self.missing is not None:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
         return record
@@ -210,6 +217,9 @@ def _result_of(handle, path: Optional[str]) -> Result:
         extension=_text(_lib.zeph_result_extension(handle)),
         group=_text(_lib.zeph_result_group(handle)),
         text=_text(_lib.zeph_result_text(handle)),
+        mime=_text(_lib.zeph_result_mime(handle)),
+        # Records carry a charset only when one is known.
+        charset=_text(_lib.zeph_result_charset(handle)) or None,
         missing=missing,
     )
 

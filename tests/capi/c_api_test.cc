@@ -23,6 +23,7 @@ constexpr char kPatterns[] =
     "#format_group Samples 11\n"
     "[Sample format]\n"
     "extension = .smp\n"
+    "mime = application/x-sample\n"
     "0:4 = \"SMPL\"\n"
     "#optional\n"
     "-4:4 = \"DONE\"\n"
@@ -77,16 +78,22 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     const char* extension;
     const char* group;
     const char* text;
+    const char* mime;
+    const char* charset;
   };
   const Case cases[] = {
       {"SMPL....DONE", ZEPH_IDENTIFIED, "identified", "Sample format", ".smp", "Samples",
-       "Sample format (.smp)"},
+       "Sample format (.smp)", "application/x-sample", ""},
       {"SMPL....NOPE", ZEPH_DOUBTFUL, "doubtful", "Sample format", ".smp", "Samples",
-       "Sample format (.smp) (?)"},
-      {"PLNS", ZEPH_IDENTIFIED, "identified", "Plain sample", nullptr, "Samples", "Plain sample"},
+       "Sample format (.smp) (?)", "application/x-sample", ""},
+      {"PLNS", ZEPH_IDENTIFIED, "identified", "Plain sample", nullptr, "Samples", "Plain sample",
+       "application/octet-stream", ""},
       {"just words\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
-       "Text file (UNIX format)"},
-      {"", ZEPH_IDENTIFIED, "identified", "Empty file", nullptr, "", "Empty file"},
+       "Text file (UNIX format)", "text/plain", "us-ascii"},
+      {"caf\xc3\xa9\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
+       "Text file (UNIX format)", "text/plain", "utf-8"},
+      {"", ZEPH_IDENTIFIED, "identified", "Empty file", nullptr, "", "Empty file",
+       "application/x-empty", ""},
   };
   for (const Case& c : cases) {
     const zeph_result* result = identifyText(c.bytes);
@@ -97,6 +104,8 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     EXPECT_STREQ(zeph_result_extension(result), c.extension) << c.bytes;
     EXPECT_STREQ(zeph_result_group(result), c.group) << c.bytes;
     EXPECT_STREQ(zeph_result_text(result), c.text) << c.bytes;
+    EXPECT_STREQ(zeph_result_mime(result), c.mime) << c.bytes;
+    EXPECT_STREQ(zeph_result_charset(result), c.charset) << c.bytes;
   }
 }
 
@@ -158,6 +167,8 @@ TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN);
     EXPECT_STREQ(zeph_result_text(result), "! can not open file !");
+    EXPECT_EQ(zeph_result_mime(result), nullptr);
+    EXPECT_STREQ(zeph_result_charset(result), "");
   }
   const zeph_result* result = nullptr;
   EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_ERROR_UNREADABLE);
