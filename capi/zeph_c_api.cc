@@ -174,8 +174,10 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& ident
   *result = &out;
   if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
   int error = identification.error != 0 ? identification.error : EIO;
-  return fail(ZEPH_ERROR_UNREADABLE,
-              "can not read " + std::string(what) + ": " + std::system_category().message(error));
+  return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
+                                         .append(what)
+                                         .append(": ")
+                                         .append(std::system_category().message(error)));
 }
 
 }  // namespace
@@ -235,7 +237,7 @@ zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
     }
     zeph::Identification found = workspace->workspace.identifyPath(path);
-    return deliver(workspace, found, "\"" + std::string(path) + "\"", result);
+    return deliver(workspace, found, std::string("\"").append(path).append("\""), result);
   });
 }
 
