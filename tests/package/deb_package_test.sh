@@ -26,6 +26,7 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = 1.26 ] || fail "version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
+dpkg-deb -I "$deb" triggers | grep -qx "activate-noawait ldconfig" || fail "no ldconfig trigger"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
