@@ -11,9 +11,9 @@ namespace zeph {
 
 namespace {
 
-std::string missingPatternsJson(const IdentifyResult& result) {
+std::string missingPatternsJson(const std::vector<MissingPattern>& missing) {
   std::string json = "[";
-  for (const MissingPattern& pattern : missingPatterns(*result.record, result.missingSlots)) {
+  for (const MissingPattern& pattern : missing) {
     if (json.size() > 1) json += ',';
     JsonObject object;
     object.add("offset", pattern.offset);
@@ -21,11 +21,6 @@ std::string missingPatternsJson(const IdentifyResult& result) {
     json += object.add("size", pattern.size).text();
   }
   return json + ']';
-}
-
-bool isDoubtfulPatternMatch(const IdentifyResult& result) {
-  return result.code == IdentifyCode::questionable && namesRecord(result) &&
-         result.record->patternCount > 0;
 }
 
 // The fields every record has, in their order.
@@ -45,10 +40,10 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
 }  // namespace
 
 std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
-  JsonObject object = recordObject(makeResultRecord(file, catalogue), c1);
-  if (isDoubtfulPatternMatch(file.result)) {
-    object.addRaw("missing", missingPatternsJson(file.result));
-  }
+  ResultRecord record = makeResultRecord(file, catalogue);
+  JsonObject object = recordObject(record, c1);
+  if (isDoubtfulPatternMatch(file.result))
+    object.addRaw("missing", missingPatternsJson(record.missing));
   if (file.result.code == IdentifyCode::cannotOpen) {
     object.add("error", std::string_view(failureReason(file.result.error)));
   }

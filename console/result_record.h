@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/scan_report.h"
 #include "formats/format_catalogue.h"
@@ -22,6 +23,8 @@ struct ResultRecord {
   std::string_view group;
   // Exactly what the text mode writes after the delimiter.
   std::string text;
+  // For a doubtful pattern-file match, the optional patterns its bytes lack.
+  std::vector<MissingPattern> missing;
   // See mimeTypeOf: absent only for a file that cannot be opened.
   std::optional<std::string_view> mime;
   // A text's charset ("utf-8"), empty when unknown or not a text.

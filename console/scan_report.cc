@@ -30,17 +30,6 @@ ReportAction FailureTally::fileIdentified(const ScannedFile& file) {
   return report_.fileIdentified(file);
 }
 
-bool namesRecord(const IdentifyResult& result) {
-  return result.record != nullptr &&
-         (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
-}
-
-std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result) {
-  if (result.code == IdentifyCode::cannotOpen) return std::nullopt;
-  if (!namesRecord(result) || result.record->mime.empty()) return kUnknownMimeType;
-  return std::string_view(result.record->mime);
-}
-
 std::string resultText(const IdentifyResult& result, ResultContent content) {
   std::string text;
   appendResultText(text, result, content);
@@ -61,22 +50,11 @@ void appendMimeText(std::string& text, std::string_view mime, const IdentifyResu
 }  // namespace
 
 void appendResultText(std::string& text, const IdentifyResult& result, ResultContent content) {
-  if (result.code == IdentifyCode::cannotOpen) {
-    text += "! can not open file !";
+  if (content == ResultContent::text || result.code == IdentifyCode::cannotOpen) {
+    appendResultText(text, result);
     return;
   }
-  if (content != ResultContent::text) {
-    appendMimeText(text, *mimeTypeOf(result), result, content);
-    return;
-  }
-  if (!namesRecord(result)) {
-    text += "Unknown format";
-    return;
-  }
-  text += result.record->nameText();
-  std::string_view extension = result.record->extensionText();
-  if (!extension.empty()) text.append(" (").append(extension).append(")");
-  if (result.code == IdentifyCode::questionable) text += " (?)";
+  appendMimeText(text, *mimeTypeOf(result), result, content);
 }
 
 }  // namespace zeph

@@ -8,6 +8,7 @@
 
 #include "console/scan_options.h"
 #include "identify/identify_result.h"
+#include "library/result_model.h"
 
 namespace zeph {
 
@@ -39,24 +40,13 @@ class ScanReport {
   virtual void scanFinished(std::int32_t filesFound) = 0;
 };
 
-// The result text of a line: the reason there is no format, or the format's name, its
-// extension in parentheses and " (?)" for a doubtful match. With a MIME content, the format's
-// MIME type (" (?)" left out), followed for a text by "; charset=NAME" when the parameters are
-// asked for and the charset is known; a file that cannot be opened keeps its reason.
-std::string resultText(const IdentifyResult& result, ResultContent content = ResultContent::text);
+// The result text of a line as `content` asks: the text form (see the library's resultText), or
+// the format's MIME type (" (?)" left out), followed for a text by "; charset=NAME" when the
+// parameters are asked for and the charset is known; a file that cannot be opened keeps its
+// reason.
+std::string resultText(const IdentifyResult& result, ResultContent content);
 // The same, added to the end of `text`.
-void appendResultText(std::string& text, const IdentifyResult& result,
-                      ResultContent content = ResultContent::text);
-
-// Bytes whose format is unknown, or one declared without a MIME type, are just bytes.
-inline constexpr std::string_view kUnknownMimeType = "application/octet-stream";
-
-// The MIME type of a result: the format's, or kUnknownMimeType when there is no format or it
-// declares none. Nothing for a file that cannot be opened.
-std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result);
-
-// Whether the result names a record: an identified or doubtful format.
-bool namesRecord(const IdentifyResult& result);
+void appendResultText(std::string& text, const IdentifyResult& result, ResultContent content);
 
 // How a directory is named where the walk reports it: its prefix, or "." for the starting one.
 std::string_view shownDirectory(const std::string& prefix);

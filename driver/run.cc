@@ -21,16 +21,15 @@
 #include "console/terminal_safe_stream.h"
 #include "driver/command_line.h"
 #include "driver/config_file.h"
-#include "driver/install_layout.h"
 #include "driver/switches.h"
 #include "driver/usage_text.h"
 #include "driver/version.h"
 #include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
-#include "patterns/pattern_compiler.h"
+#include "library/catalogue_loading.h"
+#include "library/install_layout.h"
 #include "platform/files.h"
-#include "platform/ownership.h"
 #include "platform/path_list.h"
 #include "platform/text.h"
 
@@ -66,6 +65,58 @@ bool firstArgumentIsOneOf(std::span<const std::string> arguments,
   return false;
 }
 
+// The formats phase as the run shows it: its progress and the compile's diagnostics among the
+// messages, the warnings about the user's places on standard error.
+class FormatsPhase final : public LoadObserver {
+ public:
+  FormatsPhase(std::ostream& messages, std::ostream& errors)
+      : messages_(messages), errors_(errors) {}
+
+  void ignored(std::string_view what, const std::string& path,
+               const platform::OwnershipCheck& check) override {
+    messages_.flush();
+    errors_ << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
+    bool itself = check.offender == path || check.offender + "/" == path;
+    if (itself) {
+      errors_ << "it is";
+    } else {
+      errors_ << "\"" << check.offender << "\" is";
+    }
+    errors_ << " not owned by you or root, or others can write to it" << std::endl;
+  }
+  void readingDatafile() override {
+    messages_ << "Reading datafile... ";
+    readingShown_ = true;
+  }
+  void datafileRead(std::size_t formatCount) override { printFormatCount("", formatCount); }
+  void compiling() override {
+    if (readingShown_) messages_ << std::endl;
+    messages_ << "Parsing patterns..." << std::endl;
+  }
+  void diagnostic(const CompilerDiagnostic& diagnostic) override {
+    messages_ << diagnosticLine(diagnostic) << '\n';
+    messages_.flush();
+  }
+  void compiled(std::uint32_t errors, std::uint32_t warnings) override {
+    if (errors != 0 || warnings != 0) messages_ << std::endl;
+    messages_ << errors << " error(s), " << warnings << " warning(s)." << std::endl;
+  }
+  void datafileNotSaved(const std::string& shownName) override {
+    messages_ << "Can not create datafile (\"" << shownName << "\")." << std::endl << std::endl;
+  }
+  void compileDone(std::size_t formatCount) override { printFormatCount("Done. ", formatCount); }
+
+ private:
+  void printFormatCount(std::string_view lead, std::size_t count) {
+    messages_ << lead << count << " format(s)." << std::endl << std::endl;
+  }
+
+  std::ostream& messages_;
+  std::ostream& errors_;
+  // The compile's first line then ends the line "Reading datafile... " began.
+  bool readingShown_ = false;
+};
+
 enum class PreScan { readConfigFile, skipConfigFile, showUsage };
 
 // The state a run carries from step to step.
@@ -95,20 +146,8 @@ class Run {
   void quietenForRecords();
   bool applyCommandLineSwitches();
   RunEnd updateDatafile();
-  DatafileSituation datafileSituation();
-  std::string trustedUserPatternFile(const std::string& path);
-  bool openCacheFolder(const std::string& folder);
-  void openCachedDatafile();
-  void warnIgnored(std::string_view what, const std::string& path,
-                   const platform::OwnershipCheck& check);
-  std::string datafileName(const std::string& path) const;
-  std::string cachedDatafilePath() const;
+  CatalogueSources catalogueSources() const;
   bool loadOrCompileFormats();
-  DatafileLoad loadDatafileAt(const std::string& path);
-  bool compileFormats();
-  bool saveCompiledFormats();
-  bool saveInCache();
-  void printFormatCount(std::string_view lead);
   RunEnd scanMasks();
   std::unique_ptr<ScanReport> makeReport();
   RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
@@ -150,12 +189,6 @@ class Run {
   std::string programDirectory_;
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
-  DatafileSituation situation_;
-  // The user's cache: its folder once checked and open, the datafile's name there, and that
-  // datafile opened and checked before the formats phase begins.
-  std::optional<platform::OwnFolder> cacheFolder_;
-  std::string cachedDatafileName_;
-  std::optional<platform::InputFile> cachedDatafile_;
   FormatCatalogue catalogue_;
 };
 
@@ -313,176 +346,29 @@ bool Run::applyCommandLineSwitches() {
 RunEnd Run::updateDatafile() {
   releaseMessages();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
-  situation_ = DatafileSituation{patternDirectory_, true, {}, {}};
-  if (!compileFormats()) return RunEnd::compileErrors;
-  if (!saveCompiledFormats()) return RunEnd::datafileNotWritten;
-  printFormatCount("Done. ");
+  FormatsPhase phase(messages(), errors_);
+  LoadedCatalogue loaded = compileSharedDatafile(patternDirectory_, phase);
+  if (loaded.failure == LoadFailure::compileErrors) return RunEnd::compileErrors;
+  if (!loaded.catalogue) return RunEnd::datafileNotWritten;
+  catalogue_ = std::move(*loaded.catalogue);
   return RunEnd::finished;
 }
 
-// The user's places are checked here, before the formats phase, so that no warning breaks its
-// lines.
-DatafileSituation Run::datafileSituation() {
+// The user's places, from the environment.
+CatalogueSources Run::catalogueSources() const {
   UserEnvironment environment{platform::environmentVariable("HOME"),
                               platform::environmentVariable("XDG_CACHE_HOME"),
                               platform::environmentVariable("XDG_CONFIG_HOME")};
-  std::string userFile = trustedUserPatternFile(userPatternFile(environment));
-  bool writable =
-      platform::directoryWritable(patternDirectory_.empty() ? std::string(".") : patternDirectory_);
-  DatafileSituation situation{patternDirectory_, writable, userFile, environment};
-  situation.cacheUsable = openCacheFolder(userCacheDirectory(environment));
-  cachedDatafileName_ = cachedDatafileName(patternDirectory_, userFile);
-  return situation;
+  return {patternDirectory_, userCacheDirectory(environment), userPatternFile(environment),
+          options_.checkPatternFiles};
 }
 
-// The path when the file is there and trusted; a file that cannot be read is kept, so the compile
-// reports it as it would any pattern file.
-std::string Run::trustedUserPatternFile(const std::string& path) {
-  if (path.empty()) return path;
-  platform::OwnershipCheck check = platform::checkOwnFile(path);
-  switch (check.result) {
-    case platform::Ownership::trusted:
-    case platform::Ownership::failed:
-      return path;
-    case platform::Ownership::untrusted:
-      warnIgnored("pattern file", path, check);
-      break;
-    case platform::Ownership::missing:
-      break;
-  }
-  return {};
-}
-
-// Opens the cache folder when it exists (it is made only when a datafile is saved); false when it
-// must not be used at all.
-bool Run::openCacheFolder(const std::string& folder) {
-  if (folder.empty()) return true;
-  platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, false);
-  if (opened.check.result == platform::Ownership::untrusted) {
-    warnIgnored("cache folder", folder, opened.check);
-    return false;
-  }
-  cacheFolder_ = std::move(opened.folder);
-  return true;
-}
-
-// Opened before the formats phase, and only when the load order asks for it, so that its warning
-// neither breaks the phase's lines nor speaks of a file that would not be read.
-void Run::openCachedDatafile() {
-  std::vector<std::string> order = datafileLoadOrder(situation_);
-  if (!cacheFolder_ || std::find(order.begin(), order.end(), cachedDatafilePath()) == order.end()) {
-    return;
-  }
-  platform::OwnFolder::FileOpened opened = cacheFolder_->openFile(cachedDatafileName_);
-  if (opened.check.result == platform::Ownership::untrusted) {
-    warnIgnored("datafile", cachedDatafilePath(), opened.check);
-  }
-  cachedDatafile_ = std::move(opened.file);
-}
-
-void Run::warnIgnored(std::string_view what, const std::string& path,
-                      const platform::OwnershipCheck& check) {
-  messages().flush();
-  errors_ << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
-  bool itself = check.offender == path || check.offender + "/" == path;
-  if (itself) {
-    errors_ << "it is";
-  } else {
-    errors_ << "\"" << check.offender << "\" is";
-  }
-  errors_ << " not owned by you or root, or others can write to it" << std::endl;
-}
-
-// The datafile functions take names relative to the pattern directory, or absolute ones.
-std::string Run::datafileName(const std::string& path) const {
-  if (!patternDirectory_.empty() && path.starts_with(patternDirectory_)) {
-    return path.substr(patternDirectory_.size());
-  }
-  return path;
-}
-
-std::string Run::cachedDatafilePath() const {
-  std::string folder = userCacheDirectory(situation_.environment);
-  return folder.empty() ? folder : folder + cachedDatafileName_;
-}
-
-// The first valid datafile of the load order serves; when none does, the compile starts from the
-// largest buffer sizes any of them handed on.
 bool Run::loadOrCompileFormats() {
-  situation_ = datafileSituation();
-  openCachedDatafile();
-  messages() << "Reading datafile... ";
-  for (const std::string& path : datafileLoadOrder(situation_)) {
-    DatafileLoad load = loadDatafileAt(path);
-    if (load.catalogue) {
-      catalogue_ = std::move(*load.catalogue);
-      printFormatCount("");
-      return true;
-    }
-    catalogue_.headBufferSize = std::max(catalogue_.headBufferSize, load.headBufferSize);
-    catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, load.tailBufferSize);
-  }
-  messages() << std::endl;
-  if (!compileFormats()) return false;
-  saveCompiledFormats();
-  printFormatCount("Done. ");
+  FormatsPhase phase(messages(), errors_);
+  LoadedCatalogue loaded = loadCatalogue(catalogueSources(), phase);
+  if (!loaded.catalogue) return false;
+  catalogue_ = std::move(*loaded.catalogue);
   return true;
-}
-
-// The cached datafile is read only as it was opened and checked.
-DatafileLoad Run::loadDatafileAt(const std::string& path) {
-  if (path == cachedDatafilePath()) {
-    return loadDatafile(std::move(cachedDatafile_), patternDirectory_, options_.checkPatternFiles);
-  }
-  return loadDatafile(patternDirectory_, datafileName(path), options_.checkPatternFiles);
-}
-
-// The user's own pattern file comes first, so its formats are tried before the shipped ones.
-bool Run::compileFormats() {
-  messages() << "Parsing patterns..." << std::endl;
-  PatternCompiler compiler(catalogue_, patternDirectory_, &messages());
-  if (!situation_.userPatternFile.empty()) compiler.compileFile(situation_.userPatternFile);
-  compiler.compileFile(kMainPatternFileName);
-  if (compiler.errorCount() != 0 || compiler.warningCount() != 0) messages() << std::endl;
-  messages() << compiler.errorCount() << " error(s), " << compiler.warningCount() << " warning(s)."
-             << std::endl;
-  return compiler.errorCount() == 0;
-}
-
-// False, with the message, when the datafile could not be written where it belongs.
-bool Run::saveCompiledFormats() {
-  std::string path = datafileSavePath(situation_);
-  // An unusable cache has had its warning: the run simply goes on with the compiled formats.
-  if (path.empty() && !situation_.cacheUsable) return true;
-  bool saved =
-      !path.empty() && (path == cachedDatafilePath()
-                            ? saveInCache()
-                            : saveDatafile(catalogue_, patternDirectory_, datafileName(path)));
-  if (!saved) {
-    std::string shown = path.empty() ? std::string(kDatafileFileName) : datafileName(path);
-    messages() << "Can not create datafile (\"" << shown << "\")." << std::endl << std::endl;
-  }
-  return saved;
-}
-
-// The cache folder is made now if it was missing, each new folder checked as it is made.
-bool Run::saveInCache() {
-  if (!cacheFolder_) {
-    std::string folder = userCacheDirectory(situation_.environment);
-    platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, true);
-    if (opened.check.result == platform::Ownership::untrusted) {
-      warnIgnored("cache folder", folder, opened.check);
-    }
-    cacheFolder_ = std::move(opened.folder);
-  }
-  std::optional<std::string> bytes = encodeDatafile(catalogue_);
-  return cacheFolder_ && bytes && cacheFolder_->writeFile(cachedDatafileName_, *bytes);
-}
-
-void Run::printFormatCount(std::string_view lead) {
-  messages() << lead << catalogue_.formatCount() + kBuiltinExecutableCount << " format(s)."
-             << std::endl
-             << std::endl;
 }
 
 RunEnd Run::scanMasks() {
@@ -550,7 +436,6 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
   return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
 }
 
-// One identifier per scanning thread, each with its own buffers; the index is shared.
 // One identifier per scanning thread, each with a workspace of its own; the index, search
 // patterns included, is built once and shared.
 IdentifierMaker Run::identifierMaker(const CatalogueIndex& index) const {

@@ -70,9 +70,26 @@ void roundBufferSize(std::uint32_t& size, std::uint32_t minimum) {
 
 }  // namespace
 
+std::string diagnosticLine(const CompilerDiagnostic& diagnostic) {
+  std::string line(diagnostic.file);
+  line.append("(").append(std::to_string(diagnostic.line)).append("): ");
+  line.append(diagnostic.kind == DiagnosticKind::error ? "error" : "warning").append(": ");
+  return line.append(diagnostic.message);
+}
+
 PatternCompiler::PatternCompiler(FormatCatalogue& catalogue, std::string directory,
                                  std::ostream* diagnostics)
-    : catalogue_(catalogue), directory_(std::move(directory)), diagnostics_(diagnostics) {}
+    : catalogue_(catalogue), directory_(std::move(directory)) {
+  if (diagnostics == nullptr) return;
+  diagnostics_ = [diagnostics](const CompilerDiagnostic& diagnostic) {
+    *diagnostics << diagnosticLine(diagnostic) << '\n';
+    diagnostics->flush();
+  };
+}
+
+PatternCompiler::PatternCompiler(FormatCatalogue& catalogue, std::string directory,
+                                 DiagnosticSink sink)
+    : catalogue_(catalogue), directory_(std::move(directory)), diagnostics_(std::move(sink)) {}
 
 bool PatternCompiler::compileFile(const std::string& name) {
   if (catalogue_.findSourceFile(name)) return true;
@@ -331,19 +348,17 @@ void PatternCompiler::report(CompilerMessage message) {
   CompilerMessageText text = compilerMessageText(message);
   bool error = text.kind == DiagnosticKind::error;
   ++(error ? errorCount_ : warningCount_);
-  writeDiagnostic(error ? "error" : "warning", text.text);
+  writeDiagnostic(text.kind, text.text);
 }
 
-void PatternCompiler::writeDiagnostic(std::string_view kind, std::string_view message) {
-  if (diagnostics_ == nullptr) return;
-  std::string_view name;
-  int lineNumber = 0;
+void PatternCompiler::writeDiagnostic(DiagnosticKind kind, std::string_view message) {
+  if (!diagnostics_) return;
+  CompilerDiagnostic diagnostic{{}, 0, kind, message};
   if (!includeStack_.empty()) {
-    name = includeStack_.back().name;
-    lineNumber = includeStack_.back().lineNumber;
+    diagnostic.file = includeStack_.back().name;
+    diagnostic.line = includeStack_.back().lineNumber;
   }
-  *diagnostics_ << name << '(' << lineNumber << "): " << kind << ": " << message << '\n';
-  diagnostics_->flush();
+  diagnostics_(diagnostic);
 }
 
 void splitFirstWord(std::string& text, std::string& rest) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -28,6 +29,21 @@ inline constexpr std::uint64_t kMaxPatternTextHeld = std::uint64_t{64} << 20;
 // first word, `rest` receives the remainder without its leading blanks.
 void splitFirstWord(std::string& text, std::string& rest);
 
+// One diagnostic of a compile: the pattern file as the compile names it, the line (0 before the
+// first line, or when no file is open), its kind and its text.
+struct CompilerDiagnostic {
+  std::string_view file;
+  int line = 0;
+  DiagnosticKind kind = DiagnosticKind::error;
+  std::string_view message;
+};
+
+// Receives each diagnostic as it is found.
+using DiagnosticSink = std::function<void(const CompilerDiagnostic& diagnostic)>;
+
+// The line a diagnostic is shown as, "name(line): error|warning: message", without a line end.
+std::string diagnosticLine(const CompilerDiagnostic& diagnostic);
+
 // Compiles pattern files into a catalogue. It owns everything a compile works with: the nesting
 // of "#include" files, the "#last_start" section, the current group and the diagnostics with
 // their counts; the catalogue receives only formats, groups, source files and buffer sizes.
@@ -38,6 +54,8 @@ class PatternCompiler {
   // never taken for a good one. Buffer sizes already in `catalogue` are lower bounds.
   PatternCompiler(FormatCatalogue& catalogue, std::string directory,
                   std::ostream* diagnostics = nullptr);
+  // The same with every diagnostic handed to `sink` (when it is set) instead of written.
+  PatternCompiler(FormatCatalogue& catalogue, std::string directory, DiagnosticSink sink);
 
   // Compiles the file `name` (relative to the directory, or absolute) and everything it includes.
   // A name already compiled is skipped. Diagnostics and the catalogue name files as given.
@@ -82,11 +100,11 @@ class PatternCompiler {
   void finishFile(OpenFormat& open);
   void closeFormat(OpenFormat format);
   void report(CompilerMessage message);
-  void writeDiagnostic(std::string_view kind, std::string_view message);
+  void writeDiagnostic(DiagnosticKind kind, std::string_view message);
 
   FormatCatalogue& catalogue_;
   std::string directory_;
-  std::ostream* diagnostics_;
+  DiagnosticSink diagnostics_;
   std::vector<IncludeFrame> includeStack_;
   std::uint64_t heldText_ = 0;
   bool inLastSection_ = false;

@@ -24,6 +24,9 @@ class InputFile {
   // its listing found to be regular files or links: a FIFO that took such a name since is opened
   // without blocking before it is refused.
   static std::optional<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
+  // A descriptor someone else opened and keeps: read through a duplicate of its own, never moving
+  // the original's position.
+  static std::optional<InputFile> duplicate(int descriptor);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;

@@ -81,7 +81,8 @@ int openCheckedFirst(int directory, const char* name) {
   struct stat info {};
   if (::fstat(located, &info) != 0 || !S_ISREG(info.st_mode)) {
     ::close(located);
-    errno = EINVAL;
+    // Whoever asks why learns what the name was.
+    errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     return -1;
   }
   std::string reachedAgain = "/proc/thread-self/fd/" + std::to_string(located);
@@ -136,11 +137,19 @@ std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
   return openedRegularFile(openListedFile(directory.descriptor(), name.c_str()));
 }
 
+std::optional<InputFile> InputFile::duplicate(int descriptor) {
+  return openedRegularFile(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+}
+
 std::optional<InputFile> InputFile::openedRegularFile(int descriptor) {
   if (descriptor < 0) return std::nullopt;
   struct stat info {};
-  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+  bool known = ::fstat(descriptor, &info) == 0;
+  if (!known || !S_ISREG(info.st_mode)) {
+    // Whoever asks why learns what the file was.
+    int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : ENODEV);
     ::close(descriptor);
+    errno = error;
     return std::nullopt;
   }
   return InputFile(descriptor, static_cast<std::uint64_t>(info.st_size));

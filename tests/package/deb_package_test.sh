@@ -27,6 +27,7 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] || fail "version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
+dpkg-deb -I "$deb" triggers | grep -qx "activate-noawait ldconfig" || fail "no ldconfig trigger"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
@@ -41,6 +42,16 @@ done
 [ -z "$(grep -E '\.pat$' <<<"$contents" | grep -v '^\./usr/share/zeph/')" ] ||
   fail "pattern files outside /usr/share/zeph"
 
+# One package carries the program, the shared library with what building against it needs, and
+# the Python package over it.
+listing=$(dpkg-deb -c "$deb")
+grep -q '\./usr/lib/libzeph\.so\.1 -> libzeph\.so\.1\.26$' <<<"$listing" ||
+  fail "no link libzeph.so.1 to the library"
+for file in ./usr/lib/libzeph.so.1.26 ./usr/include/zeph/zeph.h ./usr/lib/pkgconfig/zeph.pc \
+  ./usr/lib/cmake/zeph/zephConfig.cmake ./usr/lib/python3/dist-packages/zeph/__init__.py \
+  ./usr/lib/python3/dist-packages/zeph/dask.py; do
+  grep -qx -- "$file" <<<"$contents" || fail "$file is not in the package:"$'\n'"$contents"
+done
 # The licence by its SPDX identifier, and no lintian error or warning.
 dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zeph/copyright | grep -qx "License: Apache-2.0" ||
   fail "the copyright file does not name the licence Apache-2.0"
@@ -100,6 +111,13 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_use
 grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
   fail "the shared datafile was not read: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
+# Debian's python3 reads the installed package, which finds its library beside it and the
+# shared datafile beside the pattern files.
+output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent \
+  PYTHONPATH="$installed/usr/lib/python3/dist-packages" "${run_as_user[@]}" /usr/bin/python3 -c \
+  'import zeph; print(zeph.identify_path("doc.pdf").text)' 2>&1) ||
+  fail "the installed Python package failed: $output"
+[ "$output" = "PDF document (.pdf)" ] || fail "the Python package gave: $output"
 # Root could write there, yet a run that finds the datafile up to date leaves the folder as it is.
 before=$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")
 output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$installed/usr/bin/zeph" \

@@ -54,7 +54,7 @@ struct DatafileSituation {
   std::string patternDirectory;  // where main.pat was found, ending in "/" (or empty)
   bool patternDirectoryWritable = false;
   std::string userPatternFile;  // the user's own main.pat when it exists and is trusted, else empty
-  UserEnvironment environment;
+  std::string cacheDirectory;   // the user's cache folder, ending in "/"; empty when none is known
   // False when the cache folder (or a folder on its way) is another user's or writable by others:
   // nothing is then read from it or written to it.
   bool cacheUsable = true;

@@ -1,4 +1,4 @@
-#include "driver/install_layout.h"
+#include "library/install_layout.h"
 
 #include <cstdint>
 
@@ -54,7 +54,7 @@ std::string besidePatterns(const DatafileSituation& situation) {
 }
 
 std::string inCache(const DatafileSituation& situation) {
-  std::string cache = userCacheDirectory(situation.environment);
+  const std::string& cache = situation.cacheDirectory;
   if (cache.empty() || !situation.cacheUsable) return {};
   return cache + cachedDatafileName(situation.patternDirectory, situation.userPatternFile);
 }

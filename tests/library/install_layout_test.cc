@@ -1,4 +1,4 @@
-#include "driver/install_layout.h"
+#include "library/install_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +133,8 @@ TEST(InstallLayout, DatafileIsSharedOnlyWhenItHoldsTheShippedSetAlone) {
       {"own formats, no cache", false, ownPatterns, {std::nullopt, std::nullopt, "/c"}, "", {}},
   };
   for (const Case& c : cases) {
-    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile, c.environment};
+    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile,
+                                userCacheDirectory(c.environment)};
     EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
     EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
   }
@@ -156,7 +157,8 @@ TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
       {"a user with own formats", false, "/home/u/.config/zeph/main.pat", "", {}},
   };
   for (const Case& c : cases) {
-    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile, user, false};
+    DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile,
+                                userCacheDirectory(user), false};
     EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
     EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
   }

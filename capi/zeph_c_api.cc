@@ -1,0 +1,313 @@
+// The C interface: opaque handles around the library layer. Nothing of C++ crosses it, not even
+// an exception: every entry point that allocates catches a failed allocation and reports it.
+#include "zeph/zeph.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "library/catalogue_loading.h"
+#include "library/identifier.h"
+#include "library/install_layout.h"
+#include "library/result_model.h"
+#include "platform/files.h"
+#include "platform/module_location.h"
+
+struct zeph_identifier {
+  zeph::Identifier identifier;
+};
+
+struct zeph_result {
+  zeph_result_kind kind = ZEPH_UNKNOWN;
+  std::string kindName;
+  std::optional<std::string> format;
+  std::optional<std::string> extension;
+  std::string group;
+  std::string text;
+  std::optional<std::string> mime;
+  std::string charset;
+  std::vector<zeph::MissingPattern> missing;
+};
+
+struct zeph_workspace {
+  zeph::Workspace workspace;
+  zeph_result result;
+};
+
+namespace {
+
+thread_local std::string lastError;
+
+zeph_status fail(zeph_status status, std::string message) {
+  lastError = std::move(message);
+  return status;
+}
+
+// Runs an entry point's body; a failed allocation anywhere in it becomes ZEPH_ERROR_MEMORY.
+template <typename Body>
+zeph_status guarded(Body body) {
+  lastError.clear();
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    return fail(ZEPH_ERROR_MEMORY, "out of memory");
+  }
+}
+
+std::string asFolder(const char* path) {
+  std::string folder(path);
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+std::string installedPatternFolder() {
+  std::string library = zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_open));
+  return library.empty() ? library : library + ZEPH_PATTERNS_FROM_LIBRARY;
+}
+
+std::string defaultCacheFolder() {
+  zeph::UserEnvironment environment{zeph::platform::environmentVariable("HOME"),
+                                    zeph::platform::environmentVariable("XDG_CACHE_HOME"),
+                                    {}};
+  return zeph::userCacheDirectory(environment);
+}
+
+// Keeps what a failed load needs for its message: the first error and a passed-over pattern file.
+class OpenObserver final : public zeph::LoadObserver {
+ public:
+  void ignored(std::string_view what, const std::string& path,
+               const zeph::platform::OwnershipCheck& check) override {
+    if (what != "pattern file") return;
+    ignoredPatternFile = "ignoring pattern file \"" + path + "\": \"" + check.offender +
+                         "\" is not owned by you or root, or others can write to it";
+  }
+  void diagnostic(const zeph::CompilerDiagnostic& diagnostic) override {
+    if (diagnostic.kind == zeph::DiagnosticKind::error && firstError.empty()) {
+      firstError = zeph::diagnosticLine(diagnostic);
+    }
+  }
+  void compiled(std::uint32_t errors, std::uint32_t) override { errorCount = errors; }
+
+  std::string ignoredPatternFile;
+  std::string firstError;
+  std::uint32_t errorCount = 0;
+};
+
+zeph_status checkSources(const zeph::CatalogueSources& sources) {
+  const std::string& folder = sources.patternDirectory;
+  if (folder.empty() || !zeph::platform::isDirectory(folder)) {
+    return fail(ZEPH_ERROR_NO_PATTERNS, "pattern folder \"" + folder + "\" not found");
+  }
+  if (!zeph::platform::pathExists(folder + zeph::kMainPatternFileName)) {
+    return fail(ZEPH_ERROR_NO_PATTERNS, "no main.pat in the pattern folder \"" + folder + "\"");
+  }
+  const std::string& user = sources.userPatternFile;
+  if (!user.empty() && !zeph::platform::pathExists(user)) {
+    return fail(ZEPH_ERROR_NO_PATTERNS, "pattern file \"" + user + "\" not found");
+  }
+  return ZEPH_OK;
+}
+
+zeph::CatalogueSources sourcesOf(const zeph_options& options) {
+  zeph::CatalogueSources sources;
+  sources.patternDirectory = options.pattern_folder != nullptr ? asFolder(options.pattern_folder)
+                                                               : installedPatternFolder();
+  sources.cacheDirectory =
+      options.cache_folder != nullptr ? asFolder(options.cache_folder) : defaultCacheFolder();
+  if (options.user_pattern_file != nullptr) sources.userPatternFile = options.user_pattern_file;
+  sources.checkPatternFiles = options.check_pattern_files != 0;
+  return sources;
+}
+
+zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identifier) {
+  zeph::CatalogueSources sources = sourcesOf(options);
+  if (zeph_status status = checkSources(sources); status != ZEPH_OK) return status;
+  OpenObserver observer;
+  zeph::LoadedCatalogue loaded = zeph::loadCatalogue(sources, observer);
+  if (!observer.ignoredPatternFile.empty()) {
+    return fail(ZEPH_ERROR_NO_PATTERNS, observer.ignoredPatternFile);
+  }
+  if (!loaded.catalogue) {
+    return fail(ZEPH_ERROR_COMPILE,
+                observer.firstError + " (" + std::to_string(observer.errorCount) + " error(s))");
+  }
+  zeph::IdentifyOptions identifyOptions{options.text_detection != 0};
+  *identifier =
+      new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
+  return ZEPH_OK;
+}
+
+// The kind follows the record's word, so that the two never disagree.
+zeph_result_kind kindOf(std::string_view word) {
+  if (word == "identified") return ZEPH_IDENTIFIED;
+  if (word == "doubtful") return ZEPH_DOUBTFUL;
+  if (word == "cannot open") return ZEPH_CANNOT_OPEN;
+  return ZEPH_UNKNOWN;
+}
+
+std::optional<std::string> owned(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+// Fills the workspace's result from what identification read, with no second look at the file.
+zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& identification,
+                    std::string_view what, const zeph_result** result) {
+  zeph::ResultFields fields =
+      zeph::describeResult(identification.result, workspace->workspace.catalogue());
+  zeph_result& out = workspace->result;
+  out.kind = kindOf(fields.result);
+  out.kindName = fields.result;
+  out.format = owned(fields.format);
+  out.extension = owned(fields.extension);
+  out.group = fields.group;
+  out.text = std::move(fields.text);
+  out.mime = owned(fields.mime);
+  out.charset = fields.charset;
+  out.missing = std::move(fields.missing);
+  *result = &out;
+  if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
+  int error = identification.error != 0 ? identification.error : EIO;
+  return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
+                                         .append(what)
+                                         .append(": ")
+                                         .append(std::system_category().message(error)));
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* zeph_version(void) {
+  return ZEPH_VERSION;
+}
+
+const char* zeph_last_error(void) {
+  return lastError.c_str();
+}
+
+void zeph_options_init(zeph_options* options) {
+  if (options == nullptr) return;
+  *options = zeph_options{nullptr, nullptr, nullptr, 1, 1};
+}
+
+zeph_status zeph_open(const zeph_options* options, zeph_identifier** identifier) {
+  return guarded([&] {
+    if (identifier == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the identifier");
+    *identifier = nullptr;
+    zeph_options defaults;
+    zeph_options_init(&defaults);
+    return openIdentifier(options != nullptr ? *options : defaults, identifier);
+  });
+}
+
+void zeph_close(zeph_identifier* identifier) {
+  delete identifier;
+}
+
+size_t zeph_format_count(const zeph_identifier* identifier) {
+  if (identifier == nullptr) return 0;
+  return zeph::formatCountWithBuiltins(identifier->identifier.catalogue());
+}
+
+zeph_status zeph_workspace_new(const zeph_identifier* identifier, zeph_workspace** workspace) {
+  return guarded([&] {
+    if (identifier == nullptr || workspace == nullptr) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no identifier, or no place for the workspace");
+    }
+    *workspace = new zeph_workspace{identifier->identifier.workspace(), {}};
+    return ZEPH_OK;
+  });
+}
+
+void zeph_workspace_free(zeph_workspace* workspace) {
+  delete workspace;
+}
+
+zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
+                               const zeph_result** result) {
+  return guarded([&] {
+    if (workspace == nullptr || path == nullptr || result == nullptr) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
+    }
+    zeph::Identification found = workspace->workspace.identifyPath(path);
+    return deliver(workspace, found, std::string("\"").append(path).append("\""), result);
+  });
+}
+
+zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
+                                     const zeph_result** result) {
+  return guarded([&] {
+    if (workspace == nullptr || result == nullptr) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace or place for the result");
+    }
+    zeph::Identification found = workspace->workspace.identifyDescriptor(descriptor);
+    return deliver(workspace, found, "descriptor " + std::to_string(descriptor), result);
+  });
+}
+
+zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, size_t size,
+                                 const zeph_result** result) {
+  return guarded([&] {
+    if (workspace == nullptr || result == nullptr || (bytes == nullptr && size != 0)) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace, bytes or place for the result");
+    }
+    std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(bytes), size);
+    return deliver(workspace, workspace->workspace.identifyMemory(span), "the buffer", result);
+  });
+}
+
+zeph_result_kind zeph_result_get_kind(const zeph_result* result) {
+  return result != nullptr ? result->kind : ZEPH_UNKNOWN;
+}
+
+const char* zeph_result_kind_name(const zeph_result* result) {
+  return result != nullptr ? result->kindName.c_str() : nullptr;
+}
+
+const char* zeph_result_format(const zeph_result* result) {
+  return result != nullptr && result->format ? result->format->c_str() : nullptr;
+}
+
+const char* zeph_result_extension(const zeph_result* result) {
+  return result != nullptr && result->extension ? result->extension->c_str() : nullptr;
+}
+
+const char* zeph_result_group(const zeph_result* result) {
+  return result != nullptr ? result->group.c_str() : nullptr;
+}
+
+const char* zeph_result_text(const zeph_result* result) {
+  return result != nullptr ? result->text.c_str() : nullptr;
+}
+
+const char* zeph_result_mime(const zeph_result* result) {
+  return result != nullptr && result->mime ? result->mime->c_str() : nullptr;
+}
+
+const char* zeph_result_charset(const zeph_result* result) {
+  return result != nullptr ? result->charset.c_str() : nullptr;
+}
+
+size_t zeph_result_missing_count(const zeph_result* result) {
+  return result != nullptr ? result->missing.size() : 0;
+}
+
+zeph_status zeph_result_missing(const zeph_result* result, size_t index,
+                                zeph_missing_pattern* pattern) {
+  if (result == nullptr || pattern == nullptr || index >= result->missing.size()) {
+    return fail(ZEPH_ERROR_ARGUMENT, "no result, no such missing pattern, or no place for it");
+  }
+  const zeph::MissingPattern& missing = result->missing[index];
+  *pattern = zeph_missing_pattern{missing.offset, missing.end.value_or(0), missing.end ? 1 : 0,
+                                  missing.size};
+  return ZEPH_OK;
+}
+
+}  // extern "C"

@@ -1,0 +1,55 @@
+// Drives zeph_identify_buffer through the C interface with the shipped pattern files, and reads
+// every field of each result: the fields must agree with each other whatever the bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "zeph/zeph.h"
+
+namespace {
+
+zeph_workspace* sharedWorkspace() {
+  static zeph_workspace* workspace = [] {
+    zeph_options options;
+    zeph_options_init(&options);
+    // The build's copy of the shipped set: loading may write its datafile beside it.
+    options.pattern_folder = ZEPH_PATTERN_DIR "/";
+    options.cache_folder = "";
+    zeph_identifier* identifier = nullptr;
+    if (zeph_open(&options, &identifier) != ZEPH_OK) std::abort();
+    zeph_workspace* made = nullptr;
+    if (zeph_workspace_new(identifier, &made) != ZEPH_OK) std::abort();
+    // The workspace keeps what it needs of the identifier.
+    zeph_close(identifier);
+    return made;
+  }();
+  return workspace;
+}
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const zeph_result* result = nullptr;
+  check(zeph_identify_buffer(sharedWorkspace(), data, size, &result) == ZEPH_OK);
+  zeph_result_kind kind = zeph_result_get_kind(result);
+  const char* text = zeph_result_text(result);
+  const char* format = zeph_result_format(result);
+  check(text != nullptr && zeph_result_group(result) != nullptr);
+  // Bytes in memory can always be read.
+  check(kind != ZEPH_CANNOT_OPEN);
+  check((format != nullptr) == (kind == ZEPH_IDENTIFIED || kind == ZEPH_DOUBTFUL));
+  check(format == nullptr || std::strncmp(text, format, std::strlen(format)) == 0);
+  check(zeph_result_extension(result) == nullptr || format != nullptr);
+  std::size_t missing = zeph_result_missing_count(result);
+  check(missing == 0 || kind == ZEPH_DOUBTFUL);
+  for (std::size_t index = 0; index < missing; ++index) {
+    zeph_missing_pattern pattern{};
+    check(zeph_result_missing(result, index, &pattern) == ZEPH_OK && pattern.size > 0);
+  }
+  return 0;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "formats/format_catalogue.h"
+#include "patterns/pattern_compiler.h"
+#include "platform/ownership.h"
+
+namespace zeph {
+
+// Where a catalogue is loaded from. Every folder is named by whoever loads: nothing here looks at
+// the running program's path or the environment.
+struct CatalogueSources {
+  // The folder of main.pat and the shipped pattern files, ending in "/" (empty: the current one).
+  std::string patternDirectory;
+  // The user's cache folder for compiled datafiles, absolute and ending in "/"; empty for none.
+  std::string cacheDirectory;
+  // The user's own pattern file, absolute, compiled before the shipped set; empty for none. Read
+  // only when it and every folder on its way are the user's or root's.
+  std::string userPatternFile;
+  // A datafile is stale when a pattern file it was made from has changed since.
+  bool checkPatternFiles = true;
+};
+
+// What loading tells as it goes, in this order: the user's places passed over, the datafiles
+// tried, and, when none served, the compile with its diagnostics and the save of its result.
+class LoadObserver {
+ public:
+  virtual ~LoadObserver() = default;
+  // `what` ("pattern file", "cache folder" or "datafile") at `path` is not used: `check` says
+  // which entry another user owns or could write.
+  virtual void ignored(std::string_view what, const std::string& path,
+                       const platform::OwnershipCheck& check);
+  virtual void readingDatafile();
+  // A datafile served: the catalogue holds `formatCount` formats, built-in ones included.
+  virtual void datafileRead(std::size_t formatCount);
+  // No datafile served; the pattern files are compiled.
+  virtual void compiling();
+  virtual void diagnostic(const CompilerDiagnostic& diagnostic);
+  virtual void compiled(std::uint32_t errors, std::uint32_t warnings);
+  // The compiled datafile could not be written where it belongs (`shownName`: its name beside the
+  // pattern files, or its path in the cache).
+  virtual void datafileNotSaved(const std::string& shownName);
+  // The compile is over and its result kept: `formatCount` formats, built-in ones included.
+  virtual void compileDone(std::size_t formatCount);
+};
+
+enum class LoadFailure {
+  none,
+  compileErrors,     // the pattern files had errors (each one told to the observer)
+  datafileNotSaved,  // only when the datafile had to be written: see compileSharedDatafile
+};
+
+struct LoadedCatalogue {
+  std::optional<FormatCatalogue> catalogue;
+  LoadFailure failure = LoadFailure::none;
+};
+
+// The catalogue of `sources`: the first valid datafile of the load order, else a compile of the
+// user's pattern file and the shipped set, saved for later loads where it belongs (a save that
+// fails is told, and the catalogue still serves). Loads on several threads at once each need
+// sources of their own datafile places.
+LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& observer);
+
+// Compiles the shipped pattern files of `patternDirectory` alone and writes the datafile beside
+// them for every user to read; fails when it cannot be written.
+LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer);
+
+// The number of formats a catalogue identifies, the built-in ones included.
+std::size_t formatCountWithBuiltins(const FormatCatalogue& catalogue);
+
+}  // namespace zeph

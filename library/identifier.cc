@@ -1,0 +1,49 @@
+#include "library/identifier.h"
+
+#include <cerrno>
+
+#include "identify/byte_source.h"
+#include "identify/identify_file.h"
+#include "platform/files.h"
+
+namespace zeph {
+
+Identifier::Identifier(FormatCatalogue catalogue, IdentifyOptions options)
+    : shared_(std::make_shared<const Shared>(std::move(catalogue), options)) {}
+
+Workspace Identifier::workspace() const {
+  return Workspace(shared_);
+}
+
+Identification Workspace::identifyPath(const std::string& path) {
+  errno = 0;
+  return identifyOpened(platform::InputFile::open(path));
+}
+
+Identification Workspace::identifyIn(const platform::DirectoryHandle& directory,
+                                     const std::string& name) {
+  errno = 0;
+  return identifyOpened(platform::InputFile::openAt(directory, name));
+}
+
+Identification Workspace::identifyDescriptor(int descriptor) {
+  errno = 0;
+  return identifyOpened(platform::InputFile::duplicate(descriptor));
+}
+
+Identification Workspace::identifyMemory(std::span<const std::uint8_t> bytes) {
+  MemoryByteSource source(bytes);
+  return {identifyBytes(shared_->index, *buffers_, source, shared_->options), 0};
+}
+
+// A file that opened but could not be read says so through its result alone: the error of the
+// read is not kept by the identification.
+Identification Workspace::identifyOpened(std::optional<platform::InputFile> file) {
+  if (!file) return {{IdentifyCode::cannotOpen}, errno != 0 ? errno : ENOENT};
+  FileByteSource source(*file);
+  Identification identification{identifyBytes(shared_->index, *buffers_, source, shared_->options)};
+  if (identification.result.code == IdentifyCode::cannotOpen) identification.error = EIO;
+  return identification;
+}
+
+}  // namespace zeph

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "formats/format_catalogue.h"
+#include "identify/candidate_index.h"
+#include "identify/identify_file.h"
+#include "identify/identify_result.h"
+#include "identify/identify_workspace.h"
+#include "platform/directory.h"
+#include "platform/files.h"
+
+namespace zeph {
+
+class Workspace;
+
+// A loaded catalogue ready to identify: it owns the catalogue and the index that refers to it,
+// and never changes once made, so any number of threads may use one identifier at once, each
+// through a workspace of its own.
+class Identifier {
+ public:
+  Identifier(FormatCatalogue catalogue, IdentifyOptions options);
+
+  const FormatCatalogue& catalogue() const { return shared_->catalogue; }
+  const CatalogueIndex& index() const { return shared_->index; }
+  const IdentifyOptions& options() const { return shared_->options; }
+
+  // The buffers one thread identifies with. A workspace keeps the identifier's catalogue alive, so
+  // either may be dropped first.
+  Workspace workspace() const;
+
+ private:
+  // Behind a pointer that never moves: the index refers to the catalogue.
+  struct Shared {
+    Shared(FormatCatalogue from, IdentifyOptions identifyOptions)
+        : catalogue(std::move(from)), index(catalogue), options(identifyOptions) {}
+    FormatCatalogue catalogue;
+    CatalogueIndex index;
+    IdentifyOptions options;
+  };
+  std::shared_ptr<const Shared> shared_;
+
+  friend class Workspace;
+};
+
+// What identifying one file gave, and why it failed when it could not be read: an errno value,
+// 0 when the bytes could be read.
+struct Identification {
+  IdentifyResult result;
+  int error = 0;
+};
+
+// One thread's buffers for an identifier. Use a workspace on one thread at a time; results name
+// records of the identifier's catalogue.
+class Workspace {
+ public:
+  Identification identifyPath(const std::string& path);
+  Identification identifyIn(const platform::DirectoryHandle& directory, const std::string& name);
+  // A regular file open as `descriptor`, which stays the caller's and keeps its position.
+  Identification identifyDescriptor(int descriptor);
+  Identification identifyMemory(std::span<const std::uint8_t> bytes);
+
+  const FormatCatalogue& catalogue() const { return shared_->catalogue; }
+
+ private:
+  friend class Identifier;
+  explicit Workspace(std::shared_ptr<const Identifier::Shared> shared)
+      : shared_(std::move(shared)),
+        buffers_(std::make_unique<IdentifyWorkspace>(shared_->catalogue)) {}
+
+  Identification identifyOpened(std::optional<platform::InputFile> file);
+
+  std::shared_ptr<const Identifier::Shared> shared_;
+  std::unique_ptr<IdentifyWorkspace> buffers_;
+};
+
+}  // namespace zeph

@@ -1,0 +1,64 @@
+"""Shared fixtures: the built program and its pattern folder, named by the test run."""
+
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+
+@pytest.fixture(scope="session")
+def pattern_folder():
+    return os.environ["ZEPH_TEST_PATTERNS"]
+
+
+@pytest.fixture(scope="session")
+def program():
+    return os.environ["ZEPH_TEST_PROGRAM"]
+
+
+@pytest.fixture
+def identifier(pattern_folder, tmp_path):
+    import zeph
+
+    return zeph.Identifier(pattern_folder=pattern_folder, cache_folder=tmp_path / "cache")
+
+
+def write_tree(root: pathlib.Path):
+    """A small tree of files of several kinds, some in sub-folders."""
+    files = {
+        "notes.txt": b"plain words\n",
+        "dos.txt": b"line one\r\nline two\r\n",
+        "empty.log": b"",
+        "random.bin": bytes(range(256)) * 4,
+        "docs/report.pdf": b"%PDF-1.4\n1 0 obj\n<<>>\nendobj\n%%EOF\n",
+        "docs/cut.pdf": b"%PDF-1.4\n1 0 obj\n<<>>\n",
+        "docs/archive.gz": b"\x1f\x8b\x08\x00" + bytes(20),
+        "media/logo.png": b"\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR" + bytes(17),
+        "media/deep/run.sh": b"#!/bin/sh\necho hi\n",
+        "media/deep/data.zip": b"PK\x03\x04" + bytes(26) + b"PK\x05\x06" + bytes(18),
+        "odd name \xe9.txt".encode("latin-1").decode("utf-8", "surrogateescape"): b"text\n",
+    }
+    for index in range(40):
+        files["bulk/file%02d.txt" % index] = b"bulk text %d\n" % index
+    for name, data in files.items():
+        path = root / name
+        path.parent.mkdir(parents=True, exist_ok=True)
+        path.write_bytes(data)
+    return sorted(files)
+
+
+def program_records(program, folder):
+    """The program's JSON records for every file below `folder`, by path."""
+    import json
+
+    environment = {"PATH": os.environ.get("PATH", ""), "HOME": str(folder.parent / "home")}
+    output = subprocess.run(
+        [program, "/ojson", "/r", "/nc", "*"],
+        cwd=folder,
+        env=environment,
+        capture_output=True,
+        check=False,
+    ).stdout
+    records = [json.loads(line) for line in output.decode().splitlines()]
+    return {record["path"]: record for record in records}

@@ -1,0 +1,127 @@
+"""The Python package over the C library: results equal to the program's JSON records, the three
+kinds of path, bytes, errors as exceptions, and threads."""
+
+import concurrent.futures
+import dataclasses
+import os
+import pathlib
+import subprocess
+import sys
+
+import pytest
+
+import zeph
+from conftest import program_records, write_tree
+
+
+def test_results_are_the_programs_json_records(identifier, program, tmp_path):
+    tree = tmp_path / "tree"
+    names = write_tree(tree)
+    expected = program_records(program, tree)
+    assert sorted(expected) == names
+    for name in names:
+        result = identifier.identify_path(tree / name)
+        record = result.to_record()
+        record["path"] = name
+        assert record == expected[name], name
+
+
+@pytest.mark.parametrize("kind", [str, os.fsencode, pathlib.Path])
+def test_paths_are_str_bytes_or_pathlike(identifier, tmp_path, kind):
+    path = tmp_path / "report.pdf"
+    path.write_bytes(b"%PDF-1.4\n%%EOF\n")
+    result = identifier.identify_path(kind(str(path)))
+    assert result.format == "PDF document"
+    assert result.path == str(path)
+
+
+def test_bytes_give_what_the_file_gives(identifier, tmp_path):
+    tree = tmp_path / "tree"
+    for name in write_tree(tree):
+        data = (tree / name).read_bytes()
+        from_file = identifier.identify_path(tree / name)
+        from_bytes = identifier.identify_bytes(bytearray(data), path=from_file.path)
+        assert from_bytes == from_file, name
+
+
+def test_a_doubtful_match_lists_what_is_missing(identifier):
+    result = identifier.identify_bytes(b"%PDF-1.4\n1 0 obj\n")
+    assert result.result == "doubtful"
+    assert result.text.endswith("(?)")
+    assert result.missing and all(pattern.size > 0 for pattern in result.missing)
+
+
+@pytest.mark.parametrize(
+    "data, mime, charset",
+    [
+        (b"%PDF-1.4\n%%EOF\n", "application/pdf", None),
+        (b"plain words\n", "text/plain", "us-ascii"),
+        ("caf\u00e9\n".encode(), "text/plain", "utf-8"),
+        (b"", "application/x-empty", None),
+    ],
+)
+def test_the_mime_type_and_charset_are_the_records(identifier, data, mime, charset):
+    result = identifier.identify_bytes(data)
+    assert (result.mime, result.charset) == (mime, charset)
+    record = result.to_record()
+    assert record["mime"] == mime
+    assert record.get("charset", None) == charset
+    assert ("charset" in record) == (charset is not None)
+
+
+def test_results_cannot_be_changed(identifier):
+    result = identifier.identify_bytes(b"words\n")
+    with pytest.raises(dataclasses.FrozenInstanceError):
+        result.format = "other"
+
+
+def test_an_unreadable_file_raises_with_the_librarys_message(identifier, tmp_path):
+    with pytest.raises(zeph.UnreadableFileError) as caught:
+        identifier.identify_path(tmp_path / "absent")
+    assert "No such file or directory" in str(caught.value)
+    assert isinstance(caught.value, OSError)
+    assert caught.value.result.result == "cannot open"
+
+
+def test_missing_patterns_and_compile_errors_raise(pattern_folder, tmp_path):
+    with pytest.raises(zeph.NoPatternsError, match="not found"):
+        zeph.Identifier(pattern_folder=tmp_path / "absent", cache_folder="")
+    broken = tmp_path / "broken"
+    broken.mkdir()
+    (broken / "main.pat").write_text('[Broken]\n0:2 = "open\n')
+    with pytest.raises(zeph.CompileError, match=r"main\.pat\(2\): error"):
+        zeph.Identifier(pattern_folder=broken, cache_folder="")
+
+
+def test_text_detection_can_be_turned_off(pattern_folder):
+    identifier = zeph.Identifier(pattern_folder=pattern_folder, cache_folder="", text_detection=False)
+    assert identifier.identify_bytes(b"words\n").result == "unknown"
+
+
+def test_a_thread_pool_gets_the_same_results(identifier, tmp_path):
+    tree = tmp_path / "tree"
+    names = write_tree(tree)
+    alone = [identifier.identify_path(tree / name) for name in names]
+    with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
+        together = list(pool.map(lambda name: identifier.identify_path(tree / name), names * 5))
+    assert together == alone * 5
+
+
+def test_the_installed_package_finds_its_library_and_patterns(tmp_path):
+    """Installed into a prefix, the package needs no variable: the library is found beside it and
+    the pattern files beside the library."""
+    build = os.environ.get("ZEPH_TEST_BUILD")
+    if not build:
+        pytest.skip("no build tree named")
+    prefix = tmp_path / "prefix"
+    subprocess.run(["cmake", "--install", build, "--prefix", prefix], check=True,
+                   capture_output=True)
+    (tmp_path / "report.pdf").write_bytes(b"%PDF-1.4\n%%EOF\n")
+    environment = {
+        "PYTHONPATH": str(prefix / "lib/python3/dist-packages"),
+        "HOME": str(tmp_path / "home"),
+    }
+    script = "import zeph; r = zeph.identify_path('report.pdf'); print(r.text, zeph.__file__)"
+    output = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, env=environment,
+                            capture_output=True, check=True, text=True).stdout
+    assert output.startswith("PDF document (.pdf) " + str(prefix))

@@ -1,0 +1,345 @@
+"""zeph as a library: tells what kind of file each file is, by its contents.
+
+    >>> import zeph
+    >>> zeph.identify_path("/usr/bin/ls").text
+    'ELF Shared Object file (.elf)'
+
+`identify_path` and `identify_bytes` use a default identifier (the installed pattern files);
+`Identifier(...)` names the folders explicitly. Identification runs without the GIL, so threads
+scale; each thread gets a workspace of its own.
+"""
+
+import ctypes
+import ctypes.util
+import dataclasses
+import os
+import pathlib
+import threading
+from typing import Optional, Tuple, Union
+
+__all__ = [
+    "Identifier",
+    "Result",
+    "MissingPattern",
+    "ZephError",
+    "NoPatternsError",
+    "CompileError",
+    "UnreadableFileError",
+    "identify_path",
+    "identify_bytes",
+    "version",
+]
+
+_SONAME = "libzeph.so.1"
+
+
+class ZephError(Exception):
+    """A failure the library reported; the message is the library's."""
+
+
+class NoPatternsError(ZephError):
+    """The pattern folder, its main.pat or the user's pattern file is missing or not trusted."""
+
+
+class CompileError(ZephError):
+    """The pattern files have errors; the message names the file and the line."""
+
+
+class UnreadableFileError(ZephError, OSError):
+    """The file cannot be opened or read. `result` holds the "cannot open" result."""
+
+    def __init__(self, message, result):
+        super().__init__(message)
+        self.result = result
+
+
+_ERRORS = {1: ValueError, 2: NoPatternsError, 3: CompileError, 5: MemoryError}
+
+
+def _library_candidates():
+    explicit = os.environ.get("ZEPH_LIBRARY")
+    if explicit:
+        yield explicit
+        return
+    # Installed together: <prefix>/lib/python3/dist-packages/zeph beside <prefix>/lib/libzeph.so.1.
+    here = pathlib.Path(__file__).resolve()
+    yield str(here.parents[3] / _SONAME)
+    yield _SONAME
+    found = ctypes.util.find_library("zeph")
+    if found:
+        yield found
+
+
+def _load_library():
+    failures = []
+    for candidate in _library_candidates():
+        try:
+            return ctypes.CDLL(candidate)
+        except OSError as error:
+            failures.append(str(error))
+    raise ImportError("libzeph cannot be loaded: " + "; ".join(failures))
+
+
+class _Options(ctypes.Structure):
+    _fields_ = [
+        ("pattern_folder", ctypes.c_char_p),
+        ("cache_folder", ctypes.c_char_p),
+        ("user_pattern_file", ctypes.c_char_p),
+        ("text_detection", ctypes.c_int),
+        ("check_pattern_files", ctypes.c_int),
+    ]
+
+
+class _Missing(ctypes.Structure):
+    _fields_ = [
+        ("offset", ctypes.c_int64),
+        ("end", ctypes.c_int64),
+        ("has_end", ctypes.c_int),
+        ("size", ctypes.c_uint32),
+    ]
+
+
+def _declare(lib):
+    handle = ctypes.c_void_p
+    result = ctypes.c_void_p
+    signatures = {
+        "zeph_version": ([], ctypes.c_char_p),
+        "zeph_last_error": ([], ctypes.c_char_p),
+        "zeph_options_init": ([ctypes.POINTER(_Options)], None),
+        "zeph_open": ([ctypes.POINTER(_Options), ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_close": ([handle], None),
+        "zeph_format_count": ([handle], ctypes.c_size_t),
+        "zeph_workspace_new": ([handle, ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_workspace_free": ([handle], None),
+        "zeph_identify_path": ([handle, ctypes.c_char_p, ctypes.POINTER(result)], ctypes.c_int),
+        "zeph_identify_descriptor": ([handle, ctypes.c_int, ctypes.POINTER(result)], ctypes.c_int),
+        "zeph_identify_buffer": (
+            [handle, ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(result)],
+            ctypes.c_int,
+        ),
+        "zeph_result_kind_name": ([result], ctypes.c_char_p),
+        "zeph_result_format": ([result], ctypes.c_char_p),
+        "zeph_result_extension": ([result], ctypes.c_char_p),
+        "zeph_result_group": ([result], ctypes.c_char_p),
+        "zeph_result_text": ([result], ctypes.c_char_p),
+        "zeph_result_mime": ([result], ctypes.c_char_p),
+        "zeph_result_charset": ([result], ctypes.c_char_p),
+        "zeph_result_missing_count": ([result], ctypes.c_size_t),
+        "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
+    }
+    for name, (arguments, returned) in signatures.items():
+        function = getattr(lib, name)
+        function.argtypes = arguments
+        function.restype = returned
+    return lib
+
+
+# ctypes.CDLL releases the GIL around every call into the library.
+_lib = _declare(_load_library())
+
+
+def version() -> str:
+    """The library's version, "1.26" for instance."""
+    return _lib.zeph_version().decode()
+
+
+@dataclasses.dataclass(frozen=True)
+class MissingPattern:
+    """An optional pattern a doubtful match's bytes lack (from the end when offset < 0)."""
+
+    offset: int
+    size: int
+    end: Optional[int] = None
+
+    def to_record(self) -> dict:
+        record = {"offset": self.offset}
+        if self.end is not None:
+            record["end"] = self.end
+        record["size"] = self.size
+        return record
+
+
+@dataclasses.dataclass(frozen=True)
+class Result:
+    """One file's result; the fields are those of the program's JSON records."""
+
+    path: Optional[str]
+    result: str
+    format: Optional[str]
+    extension: Optional[str]
+    group: str
+    text: str
+    mime: Optional[str] = None
+    charset: Optional[str] = None
+    missing: Optional[Tuple[MissingPattern, ...]] = None
+
+    def to_record(self) -> dict:
+        """The program's JSON record for this result, as json.loads gives it."""
+        record = {
+            "path": self.path,
+            "result": self.result,
+            "format": self.format,
+            "extension": self.extension,
+            "group": self.group,
+            "text": self.text,
+            "mime": self.mime,
+        }
+        if self.charset is not None:
+            record["charset"] = self.charset
+        if self.missing is not None:
+            record["missing"] = [pattern.to_record() for pattern in self.missing]
+        return record
+
+
+def _text(value: Optional[bytes]) -> Optional[str]:
+    return None if value is None else value.decode("utf-8", "surrogateescape")
+
+
+def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
+    count = _lib.zeph_result_missing_count(handle)
+    patterns = []
+    for index in range(count):
+        missing = _Missing()
+        _lib.zeph_result_missing(handle, index, ctypes.byref(missing))
+        end = missing.end if missing.has_end else None
+        patterns.append(MissingPattern(missing.offset, missing.size, end))
+    return tuple(patterns) if patterns else None
+
+
+def _result_of(handle, path: Optional[str]) -> Result:
+    kind = _text(_lib.zeph_result_kind_name(handle))
+    missing = _missing_of(handle)
+    # The records list the missing patterns of every doubtful pattern-file match, even none.
+    return Result(
+        path=path,
+        result=kind,
+        format=_text(_lib.zeph_result_format(handle)),
+        extension=_text(_lib.zeph_result_extension(handle)),
+        group=_text(_lib.zeph_result_group(handle)),
+        text=_text(_lib.zeph_result_text(handle)),
+        mime=_text(_lib.zeph_result_mime(handle)),
+        # Records carry a charset only when one is known.
+        charset=_text(_lib.zeph_result_charset(handle)) or None,
+        missing=missing,
+    )
+
+
+def _raise_for(status: int):
+    message = _text(_lib.zeph_last_error()) or "zeph error %d" % status
+    raise _ERRORS.get(status, ZephError)(message)
+
+
+def _encoded(value) -> Optional[bytes]:
+    if value is None:
+        return None
+    return os.fsencode(value)
+
+
+class Identifier:
+    """A loaded catalogue. Shared by any number of threads; each thread identifies through a
+    workspace of its own, made on first use."""
+
+    def __init__(
+        self,
+        pattern_folder: Union[str, bytes, os.PathLike, None] = None,
+        cache_folder: Union[str, bytes, os.PathLike, None] = None,
+        user_pattern_file: Union[str, bytes, os.PathLike, None] = None,
+        text_detection: bool = True,
+        check_pattern_files: bool = True,
+    ):
+        options = _Options()
+        _lib.zeph_options_init(ctypes.byref(options))
+        options.pattern_folder = _encoded(pattern_folder)
+        options.cache_folder = _encoded(cache_folder)
+        options.user_pattern_file = _encoded(user_pattern_file)
+        options.text_detection = 1 if text_detection else 0
+        options.check_pattern_files = 1 if check_pattern_files else 0
+        handle = ctypes.c_void_p()
+        status = _lib.zeph_open(ctypes.byref(options), ctypes.byref(handle))
+        if status != 0:
+            _raise_for(status)
+        self._handle = handle
+        self._local = threading.local()
+
+    def __del__(self):
+        handle = getattr(self, "_handle", None)
+        if handle:
+            _lib.zeph_close(handle)
+            self._handle = None
+
+    @property
+    def format_count(self) -> int:
+        return _lib.zeph_format_count(self._handle)
+
+    def _workspace(self):
+        workspace = getattr(self._local, "workspace", None)
+        if workspace is None:
+            workspace = _Workspace(self._handle)
+            self._local.workspace = workspace
+        return workspace
+
+    def identify_path(self, path: Union[str, bytes, os.PathLike]) -> Result:
+        """Identifies the file at `path`; UnreadableFileError when it cannot be read."""
+        shown = os.fsdecode(path)
+        return self._workspace().run(
+            lambda ws, out: _lib.zeph_identify_path(ws, os.fsencode(path), out), shown
+        )
+
+    def identify_fd(self, descriptor: int, path: Optional[str] = None) -> Result:
+        """Identifies the regular file open as `descriptor` without moving its position."""
+        return self._workspace().run(
+            lambda ws, out: _lib.zeph_identify_descriptor(ws, descriptor, out), path
+        )
+
+    def identify_bytes(self, data, path: Optional[str] = None) -> Result:
+        """Identifies bytes in memory (bytes, bytearray or any buffer)."""
+        data = bytes(data)
+        return self._workspace().run(
+            lambda ws, out: _lib.zeph_identify_buffer(ws, data, len(data), out), path
+        )
+
+
+class _Workspace:
+    def __init__(self, identifier_handle):
+        handle = ctypes.c_void_p()
+        status = _lib.zeph_workspace_new(identifier_handle, ctypes.byref(handle))
+        if status != 0:
+            _raise_for(status)
+        self._handle = handle
+
+    def __del__(self):
+        if self._handle:
+            _lib.zeph_workspace_free(self._handle)
+            self._handle = None
+
+    def run(self, call, path):
+        out = ctypes.c_void_p()
+        status = call(self._handle, ctypes.byref(out))
+        if status == 0:
+            return _result_of(out, path)
+        if status == 4:
+            message = _text(_lib.zeph_last_error())
+            raise UnreadableFileError(message, _result_of(out, path))
+        _raise_for(status)
+
+
+_default = None
+_default_lock = threading.Lock()
+
+
+def default_identifier() -> Identifier:
+    """The identifier `identify_path` and `identify_bytes` use: the installed pattern files and
+    the user's cache, loaded on first use."""
+    global _default
+    with _default_lock:
+        if _default is None:
+            _default = Identifier()
+        return _default
+
+
+def identify_path(path: Union[str, bytes, os.PathLike]) -> Result:
+    return default_identifier().identify_path(path)
+
+
+def identify_bytes(data, path: Optional[str] = None) -> Result:
+    return default_identifier().identify_bytes(data, path)

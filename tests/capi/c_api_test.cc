@@ -1,0 +1,272 @@
+// The C interface driven in-process, as a C program would: opening with explicit folders, the
+// failures and their messages, the three ways in and the fields of a result.
+#include "zeph/zeph.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/temp_dir.h"
+
+namespace zeph {
+namespace {
+
+using testing::TempDir;
+
+constexpr char kPatterns[] =
+    "#format_group Samples 11\n"
+    "[Sample format]\n"
+    "extension = .smp\n"
+    "mime = application/x-sample\n"
+    "0:4 = \"SMPL\"\n"
+    "#optional\n"
+    "-4:4 = \"DONE\"\n"
+    "[Plain sample]\n"
+    "0:4 = \"PLNS\"\n";
+
+// An identifier over `patterns` written to a fresh folder, with the cache in another.
+class CApiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { patternFolder_ = patterns_.path() + "/"; }
+  void TearDown() override {
+    zeph_workspace_free(workspace_);
+    zeph_close(identifier_);
+  }
+
+  zeph_status open(const std::string& text, int textDetection = 1) {
+    patterns_.write("main.pat", text);
+    zeph_options options;
+    zeph_options_init(&options);
+    options.pattern_folder = patternFolder_.c_str();
+    options.cache_folder = cacheFolder_.c_str();
+    options.text_detection = textDetection;
+    zeph_status status = zeph_open(&options, &identifier_);
+    if (status == ZEPH_OK) {
+      EXPECT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+    }
+    return status;
+  }
+
+  const zeph_result* identifyText(const std::string& bytes) {
+    const zeph_result* result = nullptr;
+    EXPECT_EQ(zeph_identify_buffer(workspace_, bytes.data(), bytes.size(), &result), ZEPH_OK);
+    return result;
+  }
+
+  TempDir patterns_;
+  TempDir files_;
+  TempDir cache_;
+  std::string patternFolder_;
+  std::string cacheFolder_ = cache_.path() + "/zeph/";
+  zeph_identifier* identifier_ = nullptr;
+  zeph_workspace* workspace_ = nullptr;
+};
+
+TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  struct Case {
+    std::string bytes;
+    zeph_result_kind kind;
+    const char* kindName;
+    const char* format;
+    const char* extension;
+    const char* group;
+    const char* text;
+    const char* mime;
+    const char* charset;
+  };
+  const Case cases[] = {
+      {"SMPL....DONE", ZEPH_IDENTIFIED, "identified", "Sample format", ".smp", "Samples",
+       "Sample format (.smp)", "application/x-sample", ""},
+      {"SMPL....NOPE", ZEPH_DOUBTFUL, "doubtful", "Sample format", ".smp", "Samples",
+       "Sample format (.smp) (?)", "application/x-sample", ""},
+      {"PLNS", ZEPH_IDENTIFIED, "identified", "Plain sample", nullptr, "Samples", "Plain sample",
+       "application/octet-stream", ""},
+      {"just words\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
+       "Text file (UNIX format)", "text/plain", "us-ascii"},
+      {"caf\xc3\xa9\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
+       "Text file (UNIX format)", "text/plain", "utf-8"},
+      {"", ZEPH_IDENTIFIED, "identified", "Empty file", nullptr, "", "Empty file",
+       "application/x-empty", ""},
+  };
+  for (const Case& c : cases) {
+    const zeph_result* result = identifyText(c.bytes);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(zeph_result_get_kind(result), c.kind) << c.bytes;
+    EXPECT_STREQ(zeph_result_kind_name(result), c.kindName) << c.bytes;
+    EXPECT_STREQ(zeph_result_format(result), c.format) << c.bytes;
+    EXPECT_STREQ(zeph_result_extension(result), c.extension) << c.bytes;
+    EXPECT_STREQ(zeph_result_group(result), c.group) << c.bytes;
+    EXPECT_STREQ(zeph_result_text(result), c.text) << c.bytes;
+    EXPECT_STREQ(zeph_result_mime(result), c.mime) << c.bytes;
+    EXPECT_STREQ(zeph_result_charset(result), c.charset) << c.bytes;
+  }
+}
+
+TEST_F(CApiTest, ADoubtfulMatchListsTheMissingPattern) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const zeph_result* result = identifyText("SMPL....NOPE");
+  ASSERT_EQ(zeph_result_missing_count(result), 1u);
+  zeph_missing_pattern missing{};
+  ASSERT_EQ(zeph_result_missing(result, 0, &missing), ZEPH_OK);
+  EXPECT_EQ(missing.offset, -4);
+  EXPECT_EQ(missing.size, 4u);
+  EXPECT_EQ(missing.has_end, 0);
+  EXPECT_EQ(zeph_result_missing(result, 1, &missing), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_result_missing_count(identifyText("SMPL....DONE")), 0u);
+}
+
+TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {
+  ASSERT_EQ(open(kPatterns, 0), ZEPH_OK);
+  const zeph_result* result = identifyText("just words\n");
+  EXPECT_EQ(zeph_result_get_kind(result), ZEPH_UNKNOWN);
+  EXPECT_STREQ(zeph_result_kind_name(result), "unknown");
+  EXPECT_EQ(zeph_result_format(result), nullptr);
+  EXPECT_STREQ(zeph_result_text(result), "Unknown format");
+}
+
+// A path and a descriptor see the same bytes as a buffer; the descriptor keeps its position.
+TEST_F(CApiTest, PathDescriptorAndBufferAgree) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string path = files_.write("sample.bin", "SMPL....DONE");
+  const zeph_result* result = nullptr;
+  ASSERT_EQ(zeph_identify_path(workspace_, path.c_str(), &result), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
+
+  int descriptor = ::open(path.c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::lseek(descriptor, 3, SEEK_SET), 3);
+  ASSERT_EQ(zeph_identify_descriptor(workspace_, descriptor, &result), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
+  EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 3);
+  ::close(descriptor);
+}
+
+TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {files_.pathOf("absent"), "No such file or directory"},
+      {files_.makeDirectory("folder"), "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    const zeph_result* result = nullptr;
+    EXPECT_EQ(zeph_identify_path(workspace_, c.path.c_str(), &result), ZEPH_ERROR_UNREADABLE);
+    std::string message = zeph_last_error();
+    EXPECT_NE(message.find(c.path), std::string::npos) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN);
+    EXPECT_STREQ(zeph_result_text(result), "! can not open file !");
+    EXPECT_EQ(zeph_result_mime(result), nullptr);
+    EXPECT_STREQ(zeph_result_charset(result), "");
+  }
+  const zeph_result* result = nullptr;
+  EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_ERROR_UNREADABLE);
+  // A success clears the message.
+  identifyText("PLNS");
+  EXPECT_STREQ(zeph_last_error(), "");
+}
+
+TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {
+  EXPECT_EQ(open("[Good]\n0:2 = \"OK\"\n[Broken]\n0:2 = \"unclosed\n"), ZEPH_ERROR_COMPILE);
+  EXPECT_EQ(identifier_, nullptr);
+  std::string message = zeph_last_error();
+  EXPECT_EQ(message.rfind("main.pat(4): error: ", 0), 0u) << message;
+}
+
+TEST_F(CApiTest, MissingPatternsAreNamed) {
+  zeph_options options;
+  zeph_options_init(&options);
+  std::string absent = files_.pathOf("absent");
+  options.pattern_folder = absent.c_str();
+  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  EXPECT_NE(std::string(zeph_last_error()).find(absent), std::string::npos);
+
+  options.pattern_folder = files_.path().c_str();  // a folder without main.pat
+  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  EXPECT_NE(std::string(zeph_last_error()).find("main.pat"), std::string::npos);
+
+  patterns_.write("main.pat", kPatterns);
+  options.pattern_folder = patternFolder_.c_str();
+  options.user_pattern_file = absent.c_str();
+  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  EXPECT_EQ(identifier_, nullptr);
+}
+
+// The user's pattern file comes first; the compiled set is kept in the cache and read back.
+TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
+  std::string own = files_.write("own.pat", "[Own sample]\n0:4 = \"SMPL\"\n");
+  patterns_.write("main.pat", kPatterns);
+  zeph_options options;
+  zeph_options_init(&options);
+  options.pattern_folder = patternFolder_.c_str();
+  options.cache_folder = cacheFolder_.c_str();
+  options.user_pattern_file = own.c_str();
+  for (int open = 0; open < 2; ++open) {
+    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+    EXPECT_STREQ(zeph_result_text(identifyText("SMPL....DONE")), "Own sample");
+    zeph_workspace_free(workspace_);
+    zeph_close(identifier_);
+    workspace_ = nullptr;
+    identifier_ = nullptr;
+    EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
+  }
+}
+
+TEST_F(CApiTest, NullArgumentsAreRefused) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const zeph_result* result = nullptr;
+  EXPECT_EQ(zeph_open(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identify_path(workspace_, nullptr, &result), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identify_buffer(workspace_, nullptr, 3, &result), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identify_buffer(nullptr, "abc", 3, &result), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_workspace_new(nullptr, &workspace_), ZEPH_ERROR_ARGUMENT);
+  EXPECT_STRNE(zeph_last_error(), "");
+  EXPECT_STREQ(zeph_version(), "1.26");
+}
+
+// The identifier is shared, each thread has a workspace of its own, and the identifier may be
+// closed while workspaces still work. Run under ThreadSanitizer by CI.
+TEST_F(CApiTest, ThreadsShareOneIdentifierWithAWorkspaceEach) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const std::string inputs[] = {"SMPL....DONE", "SMPL....NOPE", "PLNS", "words\n", ""};
+  std::vector<std::string> expected;
+  for (const std::string& input : inputs) expected.push_back(zeph_result_text(identifyText(input)));
+  constexpr int kThreads = 4;
+  std::vector<zeph_workspace*> workspaces(kThreads);
+  for (zeph_workspace*& workspace : workspaces) {
+    ASSERT_EQ(zeph_workspace_new(identifier_, &workspace), ZEPH_OK);
+  }
+  zeph_close(identifier_);
+  identifier_ = nullptr;
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        std::size_t which = static_cast<std::size_t>(round + t) % std::size(inputs);
+        const zeph_result* result = nullptr;
+        const std::string& input = inputs[which];
+        zeph_identify_buffer(workspaces[t], input.data(), input.size(), &result);
+        if (result == nullptr || zeph_result_text(result) != expected[which]) ++mismatches[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (zeph_workspace* workspace : workspaces) zeph_workspace_free(workspace);
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
+}
+
+}  // namespace
+}  // namespace zeph

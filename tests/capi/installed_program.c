@@ -1,0 +1,34 @@
+/* A C program as a user of the installed library writes it: identifies each path given after the
+ * pattern folder, plus a buffer, and prints "path: kind: text" lines. */
+#include <stdio.h>
+#include <string.h>
+#include <zeph/zeph.h>
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  zeph_options options;
+  zeph_options_init(&options);
+  options.pattern_folder = argv[1];
+  options.cache_folder = "";
+  zeph_identifier* identifier = NULL;
+  if (zeph_open(&options, &identifier) != ZEPH_OK) {
+    fprintf(stderr, "open: %s\n", zeph_last_error());
+    return 1;
+  }
+  zeph_workspace* workspace = NULL;
+  if (zeph_workspace_new(identifier, &workspace) != ZEPH_OK) return 1;
+  printf("version %s, %zu formats\n", zeph_version(), zeph_format_count(identifier));
+  for (int i = 2; i < argc; ++i) {
+    const zeph_result* result = NULL;
+    zeph_status status = zeph_identify_path(workspace, argv[i], &result);
+    printf("%s: %s: %s\n", argv[i], zeph_result_kind_name(result), zeph_result_text(result));
+    if (status != ZEPH_OK) printf("error: %s\n", zeph_last_error());
+  }
+  const char bytes[] = "%PDF-1.4\n";
+  const zeph_result* result = NULL;
+  zeph_identify_buffer(workspace, bytes, strlen(bytes), &result);
+  printf("buffer: %s\n", zeph_result_format(result));
+  zeph_close(identifier);
+  zeph_workspace_free(workspace);
+  return 0;
+}
