@@ -3,16 +3,7 @@
 namespace zeph {
 
 ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
-  ResultFields fields = describeResult(file.result, catalogue);
-  return {file.path,
-          fields.result,
-          fields.format,
-          fields.extension,
-          fields.group,
-          std::move(fields.text),
-          std::move(fields.missing),
-          fields.mime,
-          fields.charset};
+  return {describeResult(file.result, catalogue), file.path};
 }
 
 }  // namespace zeph
