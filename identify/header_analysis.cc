@@ -522,7 +522,11 @@ HeaderView Analysis::fetch(std::uint64_t offset, std::uint64_t size,
   if (offset >= fileSize_) return {};
   std::uint64_t wanted = std::min<std::uint64_t>({size, buffer.size(), fileSize_ - offset});
   std::optional<std::size_t> got = source_.readAt(offset, buffer.first(wanted));
-  if (!got) return {};
+  // Bytes that cannot be read leave the file undecided, as every failed read does.
+  if (!got) {
+    readFailed_ = true;
+    return {};
+  }
   return HeaderView(buffer.first(*got));
 }
 

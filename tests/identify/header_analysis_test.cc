@@ -543,6 +543,19 @@ TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
   }
 }
 
+// The program headers of an ET_DYN file are read apart from the head: when they cannot be, the
+// file is not called a shared object or a program.
+TEST(HeaderAnalysis, ElfProgramHeadersThatCannotBeReadAreAFileThatCannotBeOpened) {
+  Bytes bytes = dynamicElfImage({.entries = {{kDtNeeded, 1}}});
+  FormatCatalogue catalogue;
+  catalogue.headBufferSize = 128;
+  IdentifyWorkspace buffers(catalogue);
+  FailingPastSource source(bytes.span(), 150);
+  IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+  EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
+  EXPECT_EQ(result.record, nullptr);
+}
+
 // Whether the head buffer reaches past the end of the file must not matter: the missing bytes of
 // the new header are never examined as zeros.
 TEST(HeaderAnalysis, NewHeaderCutShortByTheFileLeavesThePlainDosTests) {
