@@ -112,12 +112,15 @@ grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
   fail "the shared datafile was not read: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
 # Debian's python3 reads the installed package, which finds its library beside it and the
-# shared datafile beside the pattern files.
-output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent \
-  PYTHONPATH="$installed/usr/lib/python3/dist-packages" "${run_as_user[@]}" /usr/bin/python3 -c \
-  'import zeph; print(zeph.identify_path("doc.pdf").text)' 2>&1) ||
-  fail "the installed Python package failed: $output"
-[ "$output" = "PDF document (.pdf)" ] || fail "the Python package gave: $output"
+# shared datafile beside the pattern files. A library built with a sanitizer cannot be loaded
+# into it.
+if ! grep -qE "^ZEPH_SANITIZE(_THREAD)?:BOOL=ON$" "$build/CMakeCache.txt"; then
+  output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent \
+    PYTHONPATH="$installed/usr/lib/python3/dist-packages" "${run_as_user[@]}" /usr/bin/python3 -c \
+    'import zeph; print(zeph.identify_path("doc.pdf").text)' 2>&1) ||
+    fail "the installed Python package failed: $output"
+  [ "$output" = "PDF document (.pdf)" ] || fail "the Python package gave: $output"
+fi
 # Root could write there, yet a run that finds the datafile up to date leaves the folder as it is.
 before=$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")
 output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$installed/usr/bin/zeph" \
