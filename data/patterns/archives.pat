@@ -315,7 +315,7 @@ mime = text/plain
 ; without the RabinKarp rolling sum) and deltas.
 [VCDIFF delta]
 extension = .vcdiff
-mime = application/vcdiff ; no registry names it; the name its specification gives
+mime = application/vcdiff ; no registry names it; the name its defining document gives
 0:4 = D6 C3 C4 00
 
 [bsdiff patch]

@@ -30,7 +30,7 @@ mime = image/x-pixar ; no registered or shared-mime-info name; the x- form of th
 ; not the document.
 [XISF image]
 extension = .xisf
-mime = image/x-xisf ; no registered or shared-mime-info name; the x- form of the extension its specification uses
+mime = image/x-xisf ; no registered or shared-mime-info name; the x- form of the extension its format document uses
 0:8 = "XISF0100"
 16:5 = "<?xml" | "<xisf"
 #optional

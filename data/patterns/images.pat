@@ -294,7 +294,7 @@ mime = image/dpx
 
 [Cineon image]
 extension = .cin
-mime = image/cineon ; no registry names it; the name its specification's successor registered for it
+mime = image/cineon ; no registry names it; the name its format's successor (DPX) registered for it
 0:4 = 80 2A 5F D7 | D7 5F 2A 80
 
 ; Khoros VIFF: magic, file type 1, release 1 and version 3.
