@@ -42,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(text != nullptr && zeph_result_group(result) != nullptr);
   // Bytes in memory can always be read.
   check(kind != ZEPH_CANNOT_OPEN);
-  check((format != nullptr) == (kind == ZEPH_IDENTIFIED || kind == ZEPH_DOUBTFUL));
+  // A named format for every match; bytes only found not to be text are "unknown" and still
+  // carry that classification ("Binary file").
+  check(format != nullptr || (kind != ZEPH_IDENTIFIED && kind != ZEPH_DOUBTFUL));
   check(format == nullptr || std::strncmp(text, format, std::strlen(format)) == 0);
   check(zeph_result_extension(result) == nullptr || format != nullptr);
   std::size_t missing = zeph_result_missing_count(result);
