@@ -8,16 +8,13 @@
 #include "formats/byte_io.h"
 #include "formats/crc32c.h"
 #include "formats/datafile.h"
+#include "formats/datafile_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
 constexpr char kName[] = "zeph.ptt";
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
 
 // A start-list format with the fixed pattern "AB" at offset 0.
 std::unique_ptr<FormatRecord> fixedFormat(std::string_view name, std::string_view mime) {

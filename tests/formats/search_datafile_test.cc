@@ -8,6 +8,7 @@
 #include "formats/byte_io.h"
 #include "formats/crc32c.h"
 #include "formats/datafile.h"
+#include "formats/datafile_fixtures.h"
 #include "patterns/property_line.h"
 #include "support/temp_dir.h"
 
@@ -15,20 +16,6 @@ namespace zeph {
 namespace {
 
 constexpr char kName[] = "zeph.ptt";
-
-std::span<const std::uint8_t> bytesOf(std::string_view text) {
-  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
-std::unique_ptr<FormatRecord> compileFormat(std::string_view name,
-                                            const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>(name, ".x", 0);
-  for (const std::string& line : lines) {
-    EXPECT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
-  return format;
-}
 
 class SearchDatafileTest : public ::testing::Test {
  public:
