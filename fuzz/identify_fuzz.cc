@@ -131,7 +131,7 @@ struct Setup {
 // A record comes exactly with the codes that name a format, and bytes in memory always open.
 void checkResult(const IdentifyResult& result) {
   bool namesFormat =
-      result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable;
+      result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   if (result.code == IdentifyCode::cannotOpen || namesFormat != (result.record != nullptr)) {
     __builtin_trap();
   }
@@ -183,7 +183,7 @@ ShortSource shortSourceOf(std::span<const std::uint8_t> input) {
 
 void checkShortResult(const IdentifyResult& result, const ShortSource& source) {
   bool namesFormat =
-      result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable;
+      result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   bool valid = namesFormat || result.code == IdentifyCode::cannotOpen ||
                result.code == IdentifyCode::unknownFormat;
   if (!valid || namesFormat != (result.record != nullptr)) __builtin_trap();

@@ -324,7 +324,7 @@ IdentifyResult resultFor(std::uint8_t flags, const FormatRecord& record) {
     case 2:
       return {IdentifyCode::identified, &record};
     default:
-      return {IdentifyCode::questionable, &record};
+      return {IdentifyCode::doubtful, &record};
   }
 }
 

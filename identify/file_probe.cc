@@ -30,7 +30,7 @@ bool FileProbe::readFirst() {
   // A file cut short meanwhile ends where its bytes ended.
   if (headHeld_ < count) headLimit_ = headHeld_;
   setReach(headLimit_);
-  buffers_.headDirty = std::max(buffers_.headDirty, headHeld_);
+  buffers_.headZeroFrom = std::max(buffers_.headZeroFrom, headHeld_);
   if (headHeld_ == fileSize_) {
     // The whole file is here: its tail needs no read of its own. Copied now, before the header
     // analysis may turn fields of the head around, because the tail holds the file's own bytes.
@@ -45,13 +45,13 @@ bool FileProbe::readFirst() {
 std::span<std::uint8_t> FileProbe::analysisHead() {
   // The header analysis reads fixed offsets without comparing them with the file size: past the
   // end it must find zeros, not bytes of the file identified before.
-  std::size_t dirty = std::min(buffers_.headDirty, firstWindow_);
+  std::size_t dirty = std::min(buffers_.headZeroFrom, firstWindow_);
   if (headHeld_ < dirty) {
     std::fill(buffers_.head.begin() + static_cast<std::ptrdiff_t>(headHeld_),
               buffers_.head.begin() + static_cast<std::ptrdiff_t>(dirty), std::uint8_t{0});
   }
   // The analysis may turn fields around within the least head buffer, past a very short file.
-  buffers_.headDirty = std::max<std::size_t>(headHeld_, kMinHeadBufferSize);
+  buffers_.headZeroFrom = std::max<std::size_t>(headHeld_, kMinHeadBufferSize);
   return std::span(buffers_.head).first(firstWindow_);
 }
 
@@ -66,7 +66,7 @@ bool FileProbe::extendHead(std::size_t end) {
     return false;
   }
   headHeld_ += *got;
-  buffers_.headDirty = std::max(buffers_.headDirty, headHeld_);
+  buffers_.headZeroFrom = std::max(buffers_.headZeroFrom, headHeld_);
   setHeld(head());
   if (*got < more.size()) headLimit_ = headHeld_;
   setReach(headLimit_);

@@ -660,9 +660,9 @@ bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {
 
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source) {
   Analysis analysis(head, source);
-  bool plausible = analysis.run();
+  bool passed = analysis.run();
   if (analysis.readFailed()) return {nullptr, false, true};
-  return {analysis.record(), plausible && analysis.record() != nullptr};
+  return {analysis.record(), passed && analysis.record() != nullptr};
 }
 
 bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileSize) {

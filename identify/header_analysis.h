@@ -9,10 +9,10 @@
 namespace zeph {
 
 // What the header analysis found: nothing (no record), a doubtful candidate (the magic was known
-// but a plausibility test failed) or a plausible format.
+// but a plausibility test failed) or an identified format.
 struct BuiltinDetection {
   const FormatRecord* record = nullptr;
-  bool plausible = false;
+  bool identified = false;
   // The bytes the analysis fetched from the source could not be read: nothing it found counts.
   bool readFailed = false;
 };

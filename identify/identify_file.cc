@@ -29,7 +29,7 @@ struct ListWalk {
 };
 
 // The walk of one file through the lists, and the candidate found so far.
-struct Search {
+struct FileWalk {
   FileProbe& probe;
   IdentifyWorkspace& buffers;
   ByteSource& source;
@@ -44,37 +44,37 @@ struct Search {
 };
 
 // Makes one pass of the search index over the bytes of its end, unless made already for this file.
-void makePass(SearchPass pass, SearchEnd end, Search& search) {
-  SearchScan& scan = search.buffers.search;
+void makePass(SearchPass pass, SearchEnd end, FileWalk& file) {
+  SearchScan& scan = file.buffers.search;
   if (scan.made(pass, end)) return;
-  if (end == SearchEnd::head) search.probe.extendHead(search.index->headReach(pass));
-  scan.make(pass, end, end == SearchEnd::head ? search.probe.head() : search.probe.tail());
+  if (end == SearchEnd::head) file.probe.extendHead(file.index->headReach(pass));
+  scan.make(pass, end, end == SearchEnd::head ? file.probe.head() : file.probe.tail());
 }
 
 // Looks for the first patterns of the catalogue in one pass over the bytes their windows cover,
 // the first time a list needs them: most files are told by a fixed signature declared before any
 // format that begins with a search.
-void scanFor(AnchorList list, Search& search) {
-  if (search.index->empty()) return;
-  makePass(SearchPass::leading, SearchEnd::head, search);
+void findLeadingPatterns(AnchorList list, FileWalk& file) {
+  if (file.index->empty()) return;
+  makePass(SearchPass::leading, SearchEnd::head, file);
   // The tail is read before the lists that need it are walked.
-  if (list != AnchorList::start) makePass(SearchPass::leading, SearchEnd::tail, search);
+  if (list != AnchorList::start) makePass(SearchPass::leading, SearchEnd::tail, file);
 }
 
 // The outcomes of the format's search patterns: the later ones are looked for, all formats' at
 // once, the first time a format that has them is tried, so that trying many such formats costs
 // one pass over their windows rather than one search of each.
-SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, Search& search) {
-  if (search.index == nullptr) return {};
-  SearchScan& scan = search.buffers.search;
+SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, FileWalk& file) {
+  if (file.index == nullptr) return {};
+  SearchScan& scan = file.buffers.search;
   std::uint8_t missing = scan.missing(walk.list, position);
   if ((missing & sideBit(SearchPass::later, SearchEnd::head)) != 0) {
-    makePass(SearchPass::later, SearchEnd::head, search);
+    makePass(SearchPass::later, SearchEnd::head, file);
   }
   // The start list is walked before the tail is read: its end-anchored windows are not there.
   if ((missing & sideBit(SearchPass::later, SearchEnd::tail)) != 0 &&
       walk.list != AnchorList::start) {
-    makePass(SearchPass::later, SearchEnd::tail, search);
+    makePass(SearchPass::later, SearchEnd::tail, file);
   }
   return scan.outcomes(walk.list, position);
 }
@@ -105,10 +105,10 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
 
 // A format that names what its container holds matches only a file that holds it: the container
 // stage looks inside, and a file that fails it stays with the plainer formats declared later.
-bool containerHolds(const FormatRecord& format, Search& search) {
+bool containerHolds(const FormatRecord& format, FileWalk& file) {
   if (format.requirements.empty()) return true;
-  if (!search.containers) search.containers.emplace(search.source);
-  return search.containers->holds(format.requirements);
+  if (!file.containers) file.containers.emplace(file.source);
+  return file.containers->holds(format.requirements);
 }
 
 // Whether a format found by searching the head for its first pattern may claim the file: only
@@ -130,43 +130,43 @@ bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t>
 
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
-const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
+const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWalk& file) {
   const FormatRecord& format = *walk.formats[position];
-  FileProbe& probe = search.probe;
+  FileProbe& probe = file.probe;
   if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
-  SearchOutcomes searched = searchOutcomes(walk, position, search);
+  SearchOutcomes searched = searchOutcomes(walk, position, file);
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;
-  if (!containerHolds(format, search)) return nullptr;
-  search.candidate = &format;
+  if (!containerHolds(format, file)) return nullptr;
+  file.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
-  search.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
+  file.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
   return nullptr;
 }
 
 // Walks one list in declaration order; the first full match ends the search and is returned.
-const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
+const FormatRecord* findFullMatch(const ListWalk& walk, FileWalk& file) {
   if (walk.index == nullptr) {
     for (std::size_t position = 0; position < walk.formats.size(); ++position) {
-      if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
+      if (const FormatRecord* match = tryFormat(walk, position, file)) return match;
     }
     return nullptr;
   }
-  std::vector<std::uint32_t>& candidates = search.buffers.candidates;
-  walk.index->keyedCandidates(search.probe, candidates);
+  std::vector<std::uint32_t>& candidates = file.buffers.candidates;
+  walk.index->keyedCandidates(file.probe, candidates);
   std::uint32_t firstSearchFed = walk.index->firstSearchFed();
   std::size_t next = 0;
   for (; next < candidates.size() && candidates[next] < firstSearchFed; ++next) {
-    if (const FormatRecord* match = tryFormat(walk, candidates[next], search)) return match;
+    if (const FormatRecord* match = tryFormat(walk, candidates[next], file)) return match;
   }
   if (firstSearchFed == UINT32_MAX) return nullptr;
-  scanFor(walk.list, search);
-  walk.index->addSearchHits(search.buffers.search.firstPatternHits(walk.list), candidates, next);
+  findLeadingPatterns(walk.list, file);
+  walk.index->addSearchHits(file.buffers.search.firstPatternHits(walk.list), candidates, next);
   for (; next < candidates.size(); ++next) {
-    if (const FormatRecord* match = tryFormat(walk, candidates[next], search)) return match;
+    if (const FormatRecord* match = tryFormat(walk, candidates[next], file)) return match;
   }
   return nullptr;
 }
@@ -202,9 +202,9 @@ struct Lists {
 // Text that merely begins with the letters of an executable's magic ("MZ is a nice name", "MPFR
 // was ...") has no plausible header behind them. The header analysis's doubt is no reason to call
 // it an executable when no pattern format took the file over and its bytes are text.
-bool textBehindDoubtfulMagic(const Search& search, const BuiltinDetection& builtin,
+bool textBehindDoubtfulMagic(const FileWalk& file, const BuiltinDetection& builtin,
                              const FileProbe& probe, const IdentifyOptions& options) {
-  if (!options.textDetection || search.candidate != builtin.record) return false;
+  if (!options.textDetection || file.candidate != builtin.record) return false;
   return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
 }
 
@@ -219,28 +219,27 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  Search search{probe, buffers, source, index, std::nullopt};
+  FileWalk file{probe, buffers, source, index, std::nullopt};
   if (index != nullptr) buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
     if (builtin.readFailed) return kCannotOpen;
   }
-  if (builtin.plausible) return identified(*builtin.record);
-  search.candidate = builtin.record;
+  if (builtin.identified) return identified(*builtin.record);
+  file.candidate = builtin.record;
 
-  const FormatRecord* match = findFullMatch(lists.start, search);
+  const FormatRecord* match = findFullMatch(lists.start, file);
   if (match == nullptr && probe.readTail()) {
-    match = findFullMatch(lists.end, search);
-    if (match == nullptr) match = findFullMatch(lists.last, search);
+    match = findFullMatch(lists.end, file);
+    if (match == nullptr) match = findFullMatch(lists.last, file);
   }
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) return withCharset(identified(*match), probe);
 
-  if (search.candidate != nullptr && !textBehindDoubtfulMagic(search, builtin, probe, options)) {
-    return withCharset({IdentifyCode::questionable, search.candidate, search.candidateMissing},
-                       probe);
+  if (file.candidate != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
+    return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return withCharset(identified(classifyText(probe.textSample())), probe);

@@ -11,11 +11,11 @@ enum class IdentifyCode : int {
   cannotOpen = -1,
   unknownFormat = 0,
   identified = 1,
-  questionable = 2,
+  doubtful = 2,
 };
 
 // What identification found for one file. `record` points into the catalogue or the built-in
-// catalogue (it owns nothing) and is set exactly for `identified` and `questionable`.
+// catalogue (it owns nothing) and is set exactly for `identified` and `doubtful`.
 struct IdentifyResult {
   IdentifyCode code = IdentifyCode::unknownFormat;
   const FormatRecord* record = nullptr;

@@ -21,7 +21,7 @@ struct IdentifyWorkspace {
   std::vector<std::uint8_t> head;
   // Every head byte from here on is zero: a short file needs the bytes past its end zero-filled
   // only up to where an earlier file left some. Whoever writes into `head` beyond it raises it.
-  std::size_t headDirty = 0;
+  std::size_t headZeroFrom = 0;
   std::vector<std::uint8_t> tail;
   // The positions of the formats an index found for the file, reused from file to file.
   std::vector<std::uint32_t> candidates;

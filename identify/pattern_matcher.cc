@@ -150,7 +150,7 @@ MatchResult matchFormat(const FormatRecord& format, std::span<const std::uint8_t
     } else if (auto bytes = fixedPatternBytes(pattern, head, tail)) {
       occurs = fixedPatternMatches(pattern.body, bytes->data());
     }
-    if (!occurs) return slot >= mandatoryCount ? MatchResult::partialMatch : MatchResult::noMatch;
+    if (!occurs) return slot >= mandatoryCount ? MatchResult::doubtful : MatchResult::noMatch;
   }
   return MatchResult::fullMatch;
 }

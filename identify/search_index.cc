@@ -124,24 +124,24 @@ class SearchIndex::Builder {
     }
     // A body the matcher would never accept is never looked for; it stays "not found".
     if (!pattern.body.empty() && pattern.body.length() != 0) {
-      addAnchors(pattern, known->second, sideIndex(pass, end));
+      addRuns(pattern, known->second, sideIndex(pass, end));
     }
     return known->second;
   }
 
-  void addAnchors(const PatternRecord& pattern, std::uint32_t entry, std::size_t sideAt) {
+  void addRuns(const PatternRecord& pattern, std::uint32_t entry, std::size_t sideAt) {
     Side& side = index_.sides_[sideAt];
     const PatternBody& body = pattern.body;
     for (std::size_t alternative = 0; alternative < body.alternativeCount(); ++alternative) {
       auto [at, length] = longestRun(body, alternative);
       if (length == 0) {
-        if (side.unanchored.empty() || side.unanchored.back() != entry) {
-          side.unanchored.push_back(entry);
+        if (side.runless.empty() || side.runless.back() != entry) {
+          side.runless.push_back(entry);
         }
         continue;
       }
-      auto owner = static_cast<std::uint32_t>(side.anchors.size());
-      side.anchors.push_back(
+      auto owner = static_cast<std::uint32_t>(side.owners.size());
+      side.owners.push_back(
           {entry, static_cast<std::uint16_t>(alternative), static_cast<std::uint16_t>(at)});
       runs_[sideAt].push_back({body.alternative(alternative).subspan(at, length), owner});
       std::int64_t lowest = std::int64_t{pattern.offset} + static_cast<std::int64_t>(at);
@@ -190,7 +190,7 @@ void SearchIndex::addLedRecords(std::uint32_t entry, AnchorList list,
 void SearchIndex::scan(SearchPass pass, SearchEnd end, std::span<const std::uint8_t> bytes,
                        SearchFinds& finds) const {
   const Side& side = sides_[sideIndex(pass, end)];
-  for (std::uint32_t entry : side.unanchored) {
+  for (std::uint32_t entry : side.runless) {
     if (finds.found[entry] == 0 && startRange(*entries_[entry], bytes.size())) {
       finds.found[entry] = 1;
       finds.list.push_back(entry);
@@ -203,20 +203,20 @@ void SearchIndex::scan(SearchPass pass, SearchEnd end, std::span<const std::uint
   auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(side.lowest + base, 0, held));
   auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(side.highest + base, 0, held));
   side.automaton.scan(bytes.data(), from, to, [&](std::uint32_t owner, std::size_t runStart) {
-    tryAnchor(side.anchors[owner], bytes, runStart, finds);
+    tryRun(side.owners[owner], bytes, runStart, finds);
   });
 }
 
-void SearchIndex::tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes,
-                            std::size_t runStart, SearchFinds& finds) const {
-  if (finds.found[anchor.entry] != 0 || runStart < anchor.at) return;
-  std::size_t start = runStart - anchor.at;
-  const PatternRecord& pattern = *entries_[anchor.entry];
+void SearchIndex::tryRun(const RunOwner& run, std::span<const std::uint8_t> bytes,
+                         std::size_t runStart, SearchFinds& finds) const {
+  if (finds.found[run.entry] != 0 || runStart < run.at) return;
+  std::size_t start = runStart - run.at;
+  const PatternRecord& pattern = *entries_[run.entry];
   auto range = startRange(pattern, bytes.size());
   if (!range || start < range->first || start > range->second) return;
-  if (alternativeMatchesAt(pattern.body, anchor.alternative, bytes.data() + start)) {
-    finds.found[anchor.entry] = 1;
-    finds.list.push_back(anchor.entry);
+  if (alternativeMatchesAt(pattern.body, run.alternative, bytes.data() + start)) {
+    finds.found[run.entry] = 1;
+    finds.list.push_back(run.entry);
   }
 }
 

@@ -71,16 +71,16 @@ class SearchIndex {
 
  private:
   // One alternative whose run the automaton files: where the run starts within it.
-  struct Anchor {
+  struct RunOwner {
     std::uint32_t entry = 0;
     std::uint16_t alternative = 0;
     std::uint16_t at = 0;
   };
   struct Side {
     RunAutomaton automaton;
-    std::vector<Anchor> anchors;  // the automaton's owners
+    std::vector<RunOwner> owners;  // indexed by the automaton's owner numbers
     // Entries with an alternative that compares no byte: found wherever the window fits.
-    std::vector<std::uint32_t> unanchored;
+    std::vector<std::uint32_t> runless;
     // Where runs can lie, as positions counted like the patterns' offsets.
     std::int64_t lowest = 0;
     std::int64_t highest = 0;
@@ -97,8 +97,8 @@ class SearchIndex {
   };
   class Builder;
 
-  void tryAnchor(const Anchor& anchor, std::span<const std::uint8_t> bytes, std::size_t runStart,
-                 SearchFinds& finds) const;
+  void tryRun(const RunOwner& run, std::span<const std::uint8_t> bytes, std::size_t runStart,
+              SearchFinds& finds) const;
 
   std::vector<const PatternRecord*> entries_;
   std::array<ListSlots, 3> lists_;

@@ -11,7 +11,7 @@ std::string_view resultWord(IdentifyCode code) {
   switch (code) {
     case IdentifyCode::identified:
       return "identified";
-    case IdentifyCode::questionable:
+    case IdentifyCode::doubtful:
       return "doubtful";
     case IdentifyCode::cannotOpen:
       return "cannot open";
@@ -25,7 +25,7 @@ std::string_view resultWord(IdentifyCode code) {
 
 bool namesRecord(const IdentifyResult& result) {
   return result.record != nullptr &&
-         (result.code == IdentifyCode::identified || result.code == IdentifyCode::questionable);
+         (result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful);
 }
 
 std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result) {
@@ -35,7 +35,7 @@ std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result) {
 }
 
 bool isDoubtfulPatternMatch(const IdentifyResult& result) {
-  return result.code == IdentifyCode::questionable && namesRecord(result) &&
+  return result.code == IdentifyCode::doubtful && namesRecord(result) &&
          result.record->patternCount > 0;
 }
 
@@ -57,7 +57,7 @@ void appendResultText(std::string& text, const IdentifyResult& result) {
   text += result.record->nameText();
   std::string_view extension = result.record->extensionText();
   if (!extension.empty()) text.append(" (").append(extension).append(")");
-  if (result.code == IdentifyCode::questionable) text += " (?)";
+  if (result.code == IdentifyCode::doubtful) text += " (?)";
 }
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue) {

@@ -64,7 +64,7 @@ TEST(JsonReport, MissingPatternsAreThoseOfTheBytesIdentified) {
     IdentifyWorkspace buffers(catalogue);
     std::string path = directory.write("file", c.identified);
     IdentifyResult result = identifyFile(catalogue, buffers, path);
-    ASSERT_EQ(result.code, IdentifyCode::questionable);
+    ASSERT_EQ(result.code, IdentifyCode::doubtful);
     if (c.afterwards) {
       directory.write("file", *c.afterwards);
     } else {

@@ -21,7 +21,7 @@ TEST(MimeResultText, TypeAloneOrWithTheTextsCharset) {
   FormatRecord untyped("Own format", ".own", 0);
   const MimeTextCase kCases[] = {
       {{IdentifyCode::identified, &pdf}, "application/pdf", "application/pdf"},
-      {{IdentifyCode::questionable, &pdf}, "application/pdf", "application/pdf"},
+      {{IdentifyCode::doubtful, &pdf}, "application/pdf", "application/pdf"},
       {{IdentifyCode::identified, &text, 0, TextCharset::utf8},
        "text/plain",
        "text/plain; charset=utf-8"},
@@ -38,7 +38,7 @@ TEST(MimeResultText, TypeAloneOrWithTheTextsCharset) {
     EXPECT_EQ(resultText(row.result, ResultContent::mimeType), row.mimeType);
     EXPECT_EQ(resultText(row.result, ResultContent::mimeWithParameters), row.withParameters);
   }
-  EXPECT_EQ(resultText({IdentifyCode::questionable, &pdf}), "PDF document (.pdf) (?)");
+  EXPECT_EQ(resultText({IdentifyCode::doubtful, &pdf}), "PDF document (.pdf) (?)");
 }
 
 TEST(MimeResultText, NothingForAFileThatCannotBeOpened) {

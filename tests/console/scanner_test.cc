@@ -41,7 +41,7 @@ class FakeIdentifier {
       return {IdentifyCode::cannotOpen, nullptr};
     }
     if (path.ends_with(".exe")) return {IdentifyCode::identified, &executable_};
-    if (path.ends_with(".doubt")) return {IdentifyCode::questionable, &doubtful_};
+    if (path.ends_with(".doubt")) return {IdentifyCode::doubtful, &doubtful_};
     if (path.ends_with(".stray")) return {IdentifyCode::identified, &stray_};
     return {IdentifyCode::unknownFormat, nullptr};
   }
@@ -135,10 +135,10 @@ TEST_F(ScannerTest, ResultTexts) {
   EXPECT_EQ(resultText({IdentifyCode::unknownFormat, nullptr}), "Unknown format");
   EXPECT_EQ(resultText({IdentifyCode::identified, &withExtension}),
             "Text file (DOS format) (.txt)");
-  EXPECT_EQ(resultText({IdentifyCode::questionable, &withExtension}),
+  EXPECT_EQ(resultText({IdentifyCode::doubtful, &withExtension}),
             "Text file (DOS format) (.txt) (?)");
   EXPECT_EQ(resultText({IdentifyCode::identified, &withoutExtension}), "Binary file");
-  EXPECT_EQ(resultText({IdentifyCode::questionable, &withoutExtension}), "Binary file (?)");
+  EXPECT_EQ(resultText({IdentifyCode::doubtful, &withoutExtension}), "Binary file (?)");
 }
 
 TEST_F(ScannerTest, RecursionDepthRules) {

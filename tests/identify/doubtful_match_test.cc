@@ -105,7 +105,7 @@ TEST(DoubtfulMatch, SearchOutcomesGivenAreTakenAsTheMatcherTakesThem) {
   EXPECT_EQ(missingIn(*format, bytes, thirdNotFound), (Missing{{30, 40, 2}}));
   EXPECT_EQ(missingIn(*format, bytes, secondNotFound), (Missing{{10, 20, 2}}));
   EXPECT_EQ(matchFormat(*format, bytesOf(bytes), bytesOf(bytes), secondNotFound),
-            MatchResult::partialMatch);
+            MatchResult::doubtful);
 }
 
 TEST(DoubtfulMatch, AFormatWithoutPatternsHasNothingMissing) {

@@ -198,7 +198,7 @@ struct FormatCase {
 };
 
 constexpr IdentifyCode kSure = IdentifyCode::identified;
-constexpr IdentifyCode kDoubtful = IdentifyCode::questionable;
+constexpr IdentifyCode kDoubtful = IdentifyCode::doubtful;
 const std::string_view kPe("PE\0\0", 4);
 const std::string_view kPl("PL\0\0", 4);
 

@@ -73,7 +73,7 @@ const FormatRecord* builtin(BuiltinFormat format) {
 }
 
 constexpr IdentifyCode kSure = IdentifyCode::identified;
-constexpr IdentifyCode kDoubtful = IdentifyCode::questionable;
+constexpr IdentifyCode kDoubtful = IdentifyCode::doubtful;
 
 // ---- Empty, unknown and unopenable files -----------------------------------------------------
 

@@ -12,8 +12,8 @@
 #include "identify/candidate_index.h"
 #include "identify/doubtful_match.h"
 #include "identify/identify_file.h"
-#include "identify/pattern_matcher.h"
 #include "identify/identify_workspace.h"
+#include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
 #include "patterns/property_line.h"
 #include "support/reference_identify.h"
@@ -88,7 +88,7 @@ TEST(SearchMatch, WindowEdges) {
       {"window found, optional fixed pattern missing",
        {"0..4:2 = 4142", "10:1 = 5A"},
        "xxABxxxxxxQ",
-       MatchResult::partialMatch},
+       MatchResult::doubtful},
       {"fixed first pattern, optional window found",
        {"0:1 = 78", "0..9:2 = 5A5A"},
        "xxxxxxxxZZ",
@@ -109,15 +109,15 @@ TEST(SearchMatch, WindowEdges) {
     MemoryByteSource source(bytesOf(test.file));
     IdentifyResult result = identifyBytes(catalogue, buffers, source, {false});
     IdentifyCode expectedCode = test.expected == MatchResult::fullMatch ? IdentifyCode::identified
-                                : test.expected == MatchResult::partialMatch
-                                    ? IdentifyCode::questionable
+                                : test.expected == MatchResult::doubtful
+                                    ? IdentifyCode::doubtful
                                     : IdentifyCode::unknownFormat;
     EXPECT_EQ(result.code, expectedCode);
     EXPECT_EQ(result.record, expectedCode == IdentifyCode::unknownFormat ? nullptr : &format);
     // The explanation of a doubtful result agrees with a direct look at the whole file.
     std::uint8_t missing = missingOptionalSlots(format, bytesOf(test.file), bytesOf(test.file));
-    EXPECT_EQ(result.missingSlots, expectedCode == IdentifyCode::questionable ? missing : 0);
-    if (expectedCode == IdentifyCode::questionable) {
+    EXPECT_EQ(result.missingSlots, expectedCode == IdentifyCode::doubtful ? missing : 0);
+    if (expectedCode == IdentifyCode::doubtful) {
       EXPECT_NE(missing, 0);
     }
   }
@@ -169,9 +169,9 @@ TEST(SearchMatch, SearchFoundFormatClaimsOnlyAfterText) {
   EXPECT_EQ(identifyBytes(fixed, buffers, source).record, fixed.startList[0].get());
 }
 
-// Random windows, wildcards and alternatives over a small alphabet, so that anchors occur often
+// Random windows, wildcards and alternatives over a small alphabet, so that runs occur often
 // and in every position: the scan must find exactly what a direct search of each window finds.
-// Odd rounds draw on more letters and longer literals, so that anchors begin with more distinct
+// Odd rounds draw on more letters and longer literals, so that runs begin with more distinct
 // bytes than the scan looks for one at a time and, without wildcards, it steps over positions;
 // their files get copies of the formats' alternatives planted at random places, so that matches
 // still occur.
@@ -197,7 +197,7 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   int seen[3] = {};  // how often each result came up, so the cases are known to mix them
   for (int round = 0; round < 40; ++round) {
     letters = round % 2 == 0 ? 2 : 14;
-    // Every fourth round has no wildcards and long literals: anchors as long as the scan's step
+    // Every fourth round has no wildcards and long literals: runs as long as the scan's step
     // allows.
     wildcards = round % 4 != 1;
     FormatCatalogue catalogue;
@@ -260,7 +260,7 @@ TEST(SearchMatch, OnePassScanAgreesWithADirectSearchOfEachWindow) {
   }
   EXPECT_GT(seen[static_cast<int>(MatchResult::noMatch)], 100);
   EXPECT_GT(seen[static_cast<int>(MatchResult::fullMatch)], 100);
-  EXPECT_GT(seen[static_cast<int>(MatchResult::partialMatch)], 100);
+  EXPECT_GT(seen[static_cast<int>(MatchResult::doubtful)], 100);
 }
 
 // The later windows of every format are looked for in one pass, made when the first format that

@@ -89,7 +89,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   Probe probe{bytes.size(), std::span(buffers.head).first(headCount), {}};
   MemoryByteSource source(bytes);
   BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
-  if (builtin.plausible) return identified(*builtin.record);
+  if (builtin.identified) return identified(*builtin.record);
   probe.candidate = builtin.record;
 
   if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
@@ -107,7 +107,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   bool textAfterMagic = options.textDetection && probe.candidate == builtin.record &&
                         &text != &builtinRecord(BuiltinFormat::binaryFile);
   if (probe.candidate != nullptr && !textAfterMagic) {
-    return {IdentifyCode::questionable, probe.candidate, probe.candidateMissing};
+    return {IdentifyCode::doubtful, probe.candidate, probe.candidateMissing};
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return identified(text);
