@@ -1,6 +1,7 @@
 #include "identify/zip_reader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 
 #include "formats/byte_io.h"
@@ -41,13 +42,24 @@ struct EndRecord {
   std::uint64_t tailStart = 0;
 };
 
+constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+
+// Where `byte` last occurs among the first `end` of `bytes`, or kNowhere.
+std::size_t lastByteBefore(std::span<const std::uint8_t> bytes, std::uint8_t byte,
+                           std::size_t end) {
+  const void* found = ::memrchr(bytes.data(), byte, end);
+  return found == nullptr ? kNowhere : static_cast<const std::uint8_t*>(found) - bytes.data();
+}
+
 std::optional<EndRecord> findEndRecordIn(ByteSource& source, std::size_t window) {
   std::uint64_t size = source.size();
   std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(size, window));
   std::vector<std::uint8_t> tail;
   if (length < kEndRecordSize || !readRange(source, size - length, length, tail)) return {};
-  for (std::size_t at = tail.size() >= kEndRecordSize ? tail.size() - kEndRecordSize + 1 : 0;
-       at-- > 0;) {
+  if (tail.size() < kEndRecordSize) return {};
+  // Most bytes of a tail are not the signature's first: only the 'P's are looked at closer.
+  for (std::size_t at = tail.size() - kEndRecordSize + 1;
+       (at = lastByteBefore(tail, 'P', at)) != kNowhere;) {
     if (loadU32(&tail[at]) != kEndSignature) continue;
     EndRecord record{loadU32(&tail[at + 16]), loadU32(&tail[at + 12]), {}, size - tail.size()};
     std::uint64_t recordPosition = record.tailStart + at;
