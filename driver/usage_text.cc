@@ -33,6 +33,8 @@ constexpr std::string_view kHelpLines[] = {
     "      --color[=WHEN]       colours: auto (the default), always or never",
     "      --no-config          don't read zeph.cfg",
     "      --no-progress        no progress line on standard error",
+    "      --dump-catalogue[=FILE]  write the formats compiled from FILE (the shipped main.pat",
+    "                           without it) as JSON Lines, diagnostics included",
     "  -h, --help               show this help",
     "  -V, --version            show the version",
     "      --                   every later argument is a path",
