@@ -2,22 +2,19 @@
 """The README's figures are the program's: the version in its sample output and package names,
 the number of formats the sample run reports, and the pattern and built-in formats it counts (the
 table of pattern files adding up to the same number)."""
-import os
+import pathlib
 import re
 import subprocess
 import sys
 import tempfile
 
-
-def fail(message):
-    print(message)
-    sys.exit(1)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, private_environment  # noqa: E402
 
 
 def formats_the_program_counts(zeph):
     with tempfile.TemporaryDirectory() as home:
-        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                           XDG_CACHE_HOME=os.path.join(home, "cache"))
+        environment = private_environment(home)
         done = subprocess.run([zeph, "/nc", "nothing-matches-this"], cwd=home, env=environment,
                               capture_output=True, timeout=120)
     found = re.search(rb"(\d+) format\(s\)\.", done.stdout)
