@@ -49,8 +49,8 @@ struct FormatPlace {
   int mimeLine = 0;
 };
 
-// Receives each format as it is filed, with its place; the record stays where it is, in the
-// catalogue, for as long as the catalogue lives.
+// Receives each format as it is filed, with its place. The record stays where it is, in the
+// catalogue, for as long as the catalogue lives; the place's file name only during the call.
 using FormatPlaceSink = std::function<void(const FormatRecord& format, const FormatPlace& place)>;
 
 // The line a diagnostic is shown as, "name(line): error|warning: message", without a line end.
