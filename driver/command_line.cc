@@ -114,6 +114,11 @@ constexpr OptionRule kOptionRules[] = {
      [](PathsCommandLine& l, std::string_view) { return l.noConfig = true; }},
     {"no-progress", 0, ValueKind::none,
      [](PathsCommandLine& l, std::string_view) { return l.noProgress = true; }},
+    {"dump-catalogue", 0, ValueKind::optional,
+     [](PathsCommandLine& l, std::string_view v) {
+       l.dumpCatalogue = std::string(v);
+       return true;
+     }},
     {"help", 'h', ValueKind::none,
      [](PathsCommandLine& l, std::string_view) { return l.showHelp = true; }},
     {"version", 'V', ValueKind::none,

@@ -46,6 +46,8 @@ struct PathsCommandLine {
   bool noProgress = false;
   bool showHelp = false;
   bool showVersion = false;
+  // "--dump-catalogue": the pattern file to compile and write out (empty: the shipped main.pat).
+  std::optional<std::string> dumpCatalogue;
   // Why the command line is refused (without the program's name), or empty.
   std::string error;
 };

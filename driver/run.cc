@@ -19,6 +19,7 @@
 #include "console/progress_report.h"
 #include "console/scanner.h"
 #include "console/terminal_safe_stream.h"
+#include "driver/catalogue_dump.h"
 #include "driver/command_line.h"
 #include "driver/config_file.h"
 #include "driver/switches.h"
@@ -237,6 +238,9 @@ RunEnd Run::executePaths() {
   showProgress_ = !line.quiet && !line.noProgress;
   messages() << pending_.str() << std::flush;
   pending_.str({});
+  if (line.dumpCatalogue) {
+    return dumpCatalogue(*line.dumpCatalogue, line.operands, programDirectory_, out_, errors_);
+  }
   if (!applyPathsCommandLine(line)) return RunEnd::badSwitch;
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) {

@@ -212,4 +212,11 @@ std::optional<PropertyResult> parseRequirementLine(FormatRecord& format, std::st
   return PropertyResult::accepted;
 }
 
+std::string_view requirementKey(RequirementKind kind) {
+  for (const RequirementKey& candidate : kKeys) {
+    if (candidate.kind == kind) return candidate.key;
+  }
+  return {};
+}
+
 }  // namespace zeph

@@ -20,4 +20,7 @@ namespace zeph {
 std::optional<PropertyResult> parseRequirementLine(FormatRecord& format, std::string_view key,
                                                    std::string_view value);
 
+// The key a requirement of `kind` is written with ("zip_member", ...).
+std::string_view requirementKey(RequirementKind kind);
+
 }  // namespace zeph

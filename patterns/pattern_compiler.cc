@@ -176,6 +176,8 @@ PatternCompiler::LineOutcome PatternCompiler::declarationLine(OpenFormat& open,
     return LineOutcome::stopFile;
   }
   if (open) closeFormat(std::move(open));
+  includeStack_.back().formatLine = includeStack_.back().lineNumber;
+  includeStack_.back().mimeLine = 0;
   std::string_view name = line.substr(1, line.size() - 2);
   open = std::make_unique<FormatRecord>(name, "", static_cast<std::uint8_t>(currentGroup_));
   open->inLastList = inLastSection_;
@@ -227,7 +229,10 @@ PatternCompiler::LineOutcome PatternCompiler::propertyLine(OpenFormat& open,
     report(CompilerMessage::declarationExpected);
     return LineOutcome::stopFile;
   }
+  bool mimeDeclared = !open->mime.empty();
   if (auto message = compilerMessageFor(parsePropertyLine(*open, line))) report(*message);
+  IncludeFrame& frame = includeStack_.back();
+  if (!mimeDeclared && !open->mime.empty()) frame.mimeLine = frame.lineNumber;
   return LineOutcome::next;
 }
 
@@ -340,7 +345,12 @@ void PatternCompiler::closeFormat(OpenFormat format) {
   } else if (format->tailExtent != 0) {
     list = AnchorList::end;
   }
+  const FormatRecord& filed = *format;
   catalogue_.appendFormat(list, std::move(format));
+  if (places_) {
+    const IncludeFrame& frame = includeStack_.back();
+    places_(filed, FormatPlace{frame.name, frame.formatLine, frame.mimeLine});
+  }
 }
 
 // Writes one "name(line): error|warning: message" line for the innermost open file and counts it.

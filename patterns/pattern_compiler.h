@@ -41,6 +41,18 @@ struct CompilerDiagnostic {
 // Receives each diagnostic as it is found.
 using DiagnosticSink = std::function<void(const CompilerDiagnostic& diagnostic)>;
 
+// Where a format filed by a compile was declared: the pattern file as the compile names it, the
+// line of its "[name]", and the line of the MIME type that stands (0 when it declares none).
+struct FormatPlace {
+  std::string_view file;
+  int line = 0;
+  int mimeLine = 0;
+};
+
+// Receives each format as it is filed, with its place. The record stays where it is, in the
+// catalogue, for as long as the catalogue lives; the place's file name only during the call.
+using FormatPlaceSink = std::function<void(const FormatRecord& format, const FormatPlace& place)>;
+
 // The line a diagnostic is shown as, "name(line): error|warning: message", without a line end.
 std::string diagnosticLine(const CompilerDiagnostic& diagnostic);
 
@@ -63,6 +75,10 @@ class PatternCompiler {
   // the counts.
   bool compileFile(const std::string& name);
 
+  // Hands every format filed from now on to `sink`: tools that show a compile's formats need to
+  // say where each came from, which the catalogue itself does not keep.
+  void reportPlaces(FormatPlaceSink sink) { places_ = std::move(sink); }
+
   std::uint32_t errorCount() const { return errorCount_; }
   std::uint32_t warningCount() const { return warningCount_; }
 
@@ -78,6 +94,9 @@ class PatternCompiler {
     std::unique_ptr<std::istream> stream;
     // The bytes of its text, counted in heldText_ while it is open.
     std::uint64_t textSize = 0;
+    // The lines of its open format's declaration and standing MIME type.
+    int formatLine = 0;
+    int mimeLine = 0;
   };
   // The format one file has open. An included file starts without one, and the includer's open
   // format waits until the included file is done.
@@ -105,6 +124,7 @@ class PatternCompiler {
   FormatCatalogue& catalogue_;
   std::string directory_;
   DiagnosticSink diagnostics_;
+  FormatPlaceSink places_;
   std::vector<IncludeFrame> includeStack_;
   std::uint64_t heldText_ = 0;
   bool inLastSection_ = false;

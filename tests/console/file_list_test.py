@@ -6,15 +6,14 @@ writer that waits for each answer; and a list of a million paths, which must tak
 than a short one."""
 import json
 import os
+import pathlib
 import select
 import subprocess
 import sys
 import tempfile
 
-
-def fail(message):
-    print(message)
-    sys.exit(1)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail  # noqa: E402
 
 
 def run(zeph, work, arguments, stdin=b""):

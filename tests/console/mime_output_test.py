@@ -9,10 +9,12 @@ import csv
 import io
 import json
 import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, program_copy  # noqa: E402
 
 # Name -> (content, MIME type, charset or None).
 FILES = {
@@ -29,11 +31,6 @@ FILES = {
     "noise.bin": (bytes(range(256)) * 2, "application/octet-stream", None),
     "tiny.gz": (b"\x1f\x8b\x08\x00" + bytes(16), "application/gzip", None),
 }
-
-
-def fail(message):
-    print(message)
-    sys.exit(1)
 
 
 def run(program, work, *arguments):
@@ -71,9 +68,7 @@ def main():
     source = pathlib.Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
         folder = pathlib.Path(scratch)
-        shutil.copy2(source / "zeph", folder / "zeph")
-        for pattern_file in source.glob("*.pat"):
-            shutil.copy2(pattern_file, folder / pattern_file.name)
+        program_copy(source / "zeph", folder)
         work = folder / "work"
         work.mkdir()
         for name, (content, _mime, _charset) in FILES.items():

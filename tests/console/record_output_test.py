@@ -5,10 +5,13 @@ import csv
 import io
 import json
 import os
-import shutil
+import pathlib
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, program_copy  # noqa: E402
 
 PATTERNS = b"""[Sample box]
 extension = .box
@@ -34,11 +37,6 @@ TREE = {
     b"sub dir,\"1\"/inner\nfile": (b"BOX1....no..END", "doubtful", "Sample box", [[8, 2]]),
     b"sub dir,\"1\"/deeper\xff/x": (FULL, "identified", "Sample box", None),
 }
-
-
-def fail(message):
-    print(message)
-    sys.exit(1)
 
 
 def build_tree(root):
@@ -133,10 +131,7 @@ def check_csv(output):
 def main():
     zeph = sys.argv[1]
     with tempfile.TemporaryDirectory() as scratch:
-        program = os.path.join(scratch, "zeph")
-        shutil.copy(zeph, program)
-        with open(os.path.join(scratch, "main.pat"), "wb") as out:
-            out.write(PATTERNS)
+        program = program_copy(zeph, scratch, PATTERNS)
         work = os.path.join(scratch, "work")
         os.mkdir(work)
         build_tree(os.fsencode(work))

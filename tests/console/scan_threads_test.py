@@ -5,11 +5,15 @@ results arrive while the run cannot finish: they go to a small pipe that nobody 
 fill it many times over, so every thread the run started is still alive."""
 import fcntl
 import os
+import pathlib
 import subprocess
 import sys
 import tempfile
 import termios
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail  # noqa: E402
 
 # Linux's fcntl number, which Python names only from 3.10 on.
 F_SETPIPE_SZ = 1031
@@ -17,11 +21,6 @@ PIPE_SIZE = 4096
 # About 80 bytes of result each: far more than the pipe and any output buffer hold.
 FILE_COUNT = 3000
 NAME_LEAD = b"file-with-a-long-name-"
-
-
-def fail(message):
-    print(message)
-    sys.exit(1)
 
 
 def pending_bytes(descriptor):

@@ -6,13 +6,16 @@ import csv
 import io
 import json
 import os
+import pathlib
 import resource
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, program_copy  # noqa: E402
 
 PATTERNS = b"""[Sample box]
 extension = .box
@@ -32,11 +35,6 @@ FORMATS = {
     "text": ["/u", "/w0", "/d\x01", "/r", "*"],
 }
 TEXT_RESULTS = {b"Sample box (.box)", b"Sample box (.box) (?)", b"Unknown format"}
-
-
-def fail(message):
-    print(message)
-    sys.exit(1)
 
 
 def build_tree(root):
@@ -110,10 +108,7 @@ def check_output(form, data, moment):
 def main():
     zeph = sys.argv[1]
     with tempfile.TemporaryDirectory() as scratch:
-        program = os.path.join(scratch, "zeph")
-        shutil.copy(zeph, program)
-        with open(os.path.join(scratch, "main.pat"), "wb") as out:
-            out.write(PATTERNS)
+        program = program_copy(zeph, scratch, PATTERNS)
         work = os.path.join(scratch, "work")
         os.mkdir(work)
         build_tree(work)

@@ -8,12 +8,15 @@ the FIFO must never be opened (a writer waits in its open, which returns once a 
 import ctypes
 import multiprocessing
 import os
-import shutil
+import pathlib
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, private_environment, program_copy  # noqa: E402
 
 AT_FDCWD = -100
 RENAME_EXCHANGE = 2
@@ -28,11 +31,6 @@ PATTERNS = b"""[Sample box]
 extension = .box
 0:4 = "BOX1"
 """
-
-
-def fail(message):
-    print(message)
-    sys.exit(1)
 
 
 def build(scratch):
@@ -133,15 +131,11 @@ def run_once(program, tree, environment):
 def main():
     zeph = sys.argv[1]
     with tempfile.TemporaryDirectory() as scratch:
-        program = os.path.join(scratch, "zeph")
-        shutil.copy(zeph, program)
-        with open(os.path.join(scratch, "main.pat"), "wb") as out:
-            out.write(PATTERNS)
+        program = program_copy(zeph, scratch, PATTERNS)
         # The user's own pattern files and cache stay out of the runs.
         home = os.path.join(scratch, "home")
         os.mkdir(home)
-        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                           XDG_CACHE_HOME=os.path.join(home, "cache"))
+        environment = private_environment(home)
         tree, fifo, pairs = build(scratch)
         if not exchange_supported(*pairs[0]):
             print("renameat2(RENAME_EXCHANGE) is not available here")

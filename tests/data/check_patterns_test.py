@@ -1,27 +1,40 @@
 #!/usr/bin/env python3
 """The pattern lint (scripts/check-patterns) on small pattern files built here, then on the
-shipped set, which must come out clean."""
+shipped set, which must come out clean. It reads what the built program compiled.
+
+    check_patterns_test.py ZEPH
+"""
 import importlib.machinery
 import importlib.util
+import os
 import pathlib
+import subprocess
 import sys
 import tempfile
 import unittest
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-loader = importlib.machinery.SourceFileLoader("check_patterns", str(ROOT / "scripts/check-patterns"))
+SCRIPT = ROOT / "scripts/check-patterns"
+loader = importlib.machinery.SourceFileLoader("check_patterns", str(SCRIPT))
 spec = importlib.util.spec_from_loader("check_patterns", loader)
 check = importlib.util.module_from_spec(spec)
 loader.exec_module(check)
+ZEPH = None  # the built program, from the command line
+
+
+def write_files(folder, main_text, more_files):
+    for name, text in {"main.pat": main_text, **more_files}.items():
+        data = text if isinstance(text, bytes) else text.encode("utf-8")
+        (pathlib.Path(folder) / name).write_bytes(data)
 
 
 def problems_of(main_text, **more_files):
+    """The formats compiled from main.pat (and the files named) and everything the lint reports
+    on them, the compiler's diagnostics first."""
     with tempfile.TemporaryDirectory() as folder:
-        for name, text in {"main.pat": main_text, **more_files}.items():
-            (pathlib.Path(folder) / name).write_text(text)
-        formats = []
-        check.read_formats(pathlib.Path(folder) / "main.pat", formats, set(), {"last": False})
-        return formats, check.find_problems(formats)
+        write_files(folder, main_text, more_files)
+        formats, diagnostics = check.read_catalogue(ZEPH, pathlib.Path(folder) / "main.pat")
+        return formats, diagnostics + check.find_problems(formats)
 
 
 class CheckPatterns(unittest.TestCase):
@@ -52,6 +65,9 @@ class CheckPatterns(unittest.TestCase):
         self.assertEqual(problems, ["main.pat(5): [Two] has the signature of [One] (main.pat(1))"])
         _, problems = problems_of(text.replace("[Two]", "; Two wins when the byte differs.\n[Two]"))
         self.assertEqual(problems, [])
+        # Only the comment right above the declaration counts, not one a blank line away.
+        _, problems = problems_of(text.replace("[Two]", "; Two wins.\n\n[Two]"))
+        self.assertEqual(problems, ["main.pat(7): [Two] has the signature of [One] (main.pat(1))"])
 
     def test_container_requirements_shadow_only_formats_that_have_them_too(self):
         zip_text = '[Docx]\nextension = .d\n0:4 = "PK" 03 04\nzip_member = "word/"\n'
@@ -121,21 +137,109 @@ class CheckPatterns(unittest.TestCase):
         self.assertEqual((searched.offset, searched.last, searched.size), (2, 40, 4))
         self.assertEqual(searched.alternatives, {(0x41, check.WILDCARD, 0x3F, 0x3F)})
 
-    def test_mime_lines_are_read_with_the_reason_on_their_line(self):
+    def test_mime_types_are_read_with_the_reason_on_their_line(self):
         formats, problems = problems_of('[M]\nextension = .m\nmime = image/x-m ; nobody names it\n'
                                         '0:4 = "MMMM"\n'
+                                        '[N]\nextension = .n\n'
                                         '; a comment above does not count as the reason\n'
-                                        'mime = image/y\n')
+                                        'mime = image/y\n0:4 = "NNNN"\n')
         self.assertEqual(problems, [])
-        self.assertEqual(formats[0].mime, [("image/x-m", "nobody names it"), ("image/y", "")])
+        self.assertEqual([(f.mime, f.mime_reason) for f in formats],
+                         [("image/x-m", "nobody names it"), ("image/y", "")])
         self.assertEqual(len(formats[0].patterns), 1)
 
+    def test_the_compilers_diagnostics_are_reported(self):
+        _, problems = problems_of('[M]\nextension = .m\nmime = image/x-m\n0:4 = "MMMM"\n'
+                                  'mime = image/y ; the second one\n'
+                                  '[Cut]\nextension = .c\n0:4 = "AB"\n')
+        self.assertEqual(problems, [
+            "main.pat(5): warning: duplicate MIME type (the first one stands)",
+            "main.pat(8): error: pattern is shotter than declared",
+        ])
+
+    # Where a second parser of the language would read the files otherwise than the compiler.
+    def test_the_files_are_read_as_the_compiler_reads_them(self):
+        short = '[Short]\nextension = .s\n0:4 = "ABCD"\n'
+        long = '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n'
+        cases = [
+            # (what, main.pat, more.pat, problems)
+            ("a format open around an #include is tried after the included ones",
+             short + '#include "more.pat"\n', long, []),
+            ("... and so shadowed by them", long + '#include "more.pat"\n', short,
+             ["main.pat(1): [Long] is shadowed by [Short] (more.pat(1))"]),
+            ("#stop ends the file", short + "#stop\n" + long, "", []),
+            ("L makes every later string of the literal wide",
+             '[One]\nextension = .o\n0:4 = L"AB"\n[Two]\nextension = .t\n0:4 = L"A" "B"\n', "",
+             ["main.pat(4): [Two] is shadowed by [One] (main.pat(1))",
+              "main.pat(4): [Two] has the signature of [One] (main.pat(1))"]),
+            ("wide text is UTF-8 turned to UTF-16",
+             '[One]\nextension = .o\n0:4 = L"\u00e9" 01 02\n'
+             '[Two]\nextension = .t\n0:5 = E9 00 01 02 03\n', "",
+             ["main.pat(4): [Two] is shadowed by [One] (main.pat(1))"]),
+            ("a requirement is compared by what it asks, not how it is written",
+             '[Doc]\nextension = .d\n0:4 = D0 CF 11 E0\n'
+             'ole2_class = {00020906-0000-0000-C000-000000000046}\n'
+             '[Doc too]\nextension = .d\n0:8 = D0 CF 11 E0 A1 B1 1A E1\n'
+             'OLE2_CLASS = 00020906-0000-0000-c000-000000000046\n', "",
+             ["main.pat(5): [Doc too] is shadowed by [Doc] (main.pat(1))"]),
+            ("lines end at LF alone, whatever other bytes a comment holds",
+             b"; caf\x85 \x0c\x1c\n" + short.encode() + long.encode(), "",
+             ["main.pat(5): [Long] is shadowed by [Short] (main.pat(2))"]),
+        ]
+        for what, main_text, more, wanted in cases:
+            with self.subTest(what):
+                _, problems = problems_of(main_text, **{"more.pat": more})
+                self.assertEqual(problems, wanted)
+
     def test_the_shipped_set_is_clean(self):
-        formats = []
-        check.read_formats(ROOT / "data/patterns/main.pat", formats, set(), {"last": False})
+        formats, diagnostics = check.read_catalogue(ZEPH, ROOT / "data/patterns/main.pat")
         self.assertGreater(len(formats), 0)
+        self.assertEqual(diagnostics, [])
         self.assertEqual(check.find_problems(formats), [])
 
 
+class CheckPatternsProgram(unittest.TestCase):
+    """The script as a user runs it: its lines, its summary and its exit status."""
+
+    def run_script(self, *arguments, cwd=None):
+        done = subprocess.run([sys.executable, str(SCRIPT), *arguments], capture_output=True,
+                              text=True, timeout=300, cwd=cwd)
+        return done.returncode, done.stdout
+
+    def test_reports_and_exit_status(self):
+        with tempfile.TemporaryDirectory() as folder:
+            write_files(folder, '[Short]\nextension = .s\n0:4 = "ABCD"\n'
+                                '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n'
+                                '[Bad]\nextension = .b\n0:2 = 41\n', {})
+            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=folder)
+            self.assertEqual((status, output), (1, "main.pat(9): error: pattern is shotter than "
+                                                   "declared\nmain.pat(4): [Long] is shadowed by "
+                                                   "[Short] (main.pat(1))\n"
+                                                   "3 formats read, 2 problem(s)\n"))
+            write_files(folder, '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n', {})
+            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=folder)
+            self.assertEqual((status, output), (0, "1 formats read, 0 problem(s)\n"))
+
+    def test_a_missing_program_is_its_own_failure(self):
+        status, output = self.run_script("--zeph=/nonexistent/zeph")
+        self.assertEqual(status, 2)
+        self.assertTrue(output.startswith("check-patterns: can not run /nonexistent/zeph"), output)
+
+    def test_finds_zeph_beside_itself(self):
+        with tempfile.TemporaryDirectory() as folder:
+            bin_folder = pathlib.Path(folder, "bin")
+            bin_folder.mkdir()
+            (bin_folder / "check-patterns").write_bytes(SCRIPT.read_bytes())
+            os.symlink(ZEPH, bin_folder / "zeph")
+            write_files(folder, '[Tiny]\nextension = .t\n0:1 = 1F\n', {})
+            done = subprocess.run([sys.executable, str(bin_folder / "check-patterns"), "main.pat"],
+                                  capture_output=True, text=True, timeout=300, cwd=folder,
+                                  env=dict(os.environ, PATH="/nonexistent"))
+            self.assertEqual((done.returncode, done.stdout),
+                             (1, "main.pat(1): [Tiny] has a signature of 1 byte(s) and is not in "
+                                 "the last list\n1 formats read, 1 problem(s)\n"))
+
+
 if __name__ == "__main__":
+    ZEPH = os.path.abspath(sys.argv.pop(1))
     unittest.main()

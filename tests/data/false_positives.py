@@ -23,6 +23,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import program_copy  # noqa: E402
+
 RANDOM_FILES = 3000
 RANDOM_SEED = 20261213
 MAX_RANDOM_SIZE = 4096
@@ -33,12 +36,8 @@ DOUBTFUL = " (?)"
 def program_dir(source, root, shipped):
     """A folder with the program and either the shipped pattern files or an empty main.pat."""
     folder = pathlib.Path(tempfile.mkdtemp(dir=root))
-    shutil.copy2(source / "zeph", folder / "zeph")
-    if shipped:
-        for pattern_file in source.glob("*.pat"):
-            shutil.copy2(pattern_file, folder / pattern_file.name)
-    else:
-        (folder / "main.pat").write_text("; nothing but the built-in formats\n")
+    program_copy(source / "zeph", folder,
+                 None if shipped else "; nothing but the built-in formats\n")
     return folder
 
 

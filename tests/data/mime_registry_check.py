@@ -2,9 +2,11 @@
 """Every format of the shipped pattern files declares exactly one MIME type, and each one is a
 name the ecosystem knows: registered with IANA (the list of Debian's media-types package) or a
 type of shared-mime-info's database (not one of its aliases, unless IANA registered it). A type
-neither knows passes only when the comment on its line says why.
+neither knows passes only when the comment on its line says why. The formats are what the
+built program compiled (through the pattern lint's reader of its dump); a second MIME type of a
+format is the compiler's warning, reported with its other diagnostics.
 
-    mime_registry_check.py MAIN.PAT [MIME.TYPES] [FREEDESKTOP.ORG.XML]
+    mime_registry_check.py ZEPH MAIN.PAT [MIME.TYPES] [FREEDESKTOP.ORG.XML]
 """
 import importlib.machinery
 import importlib.util
@@ -45,10 +47,10 @@ def desktop_types(path):
 def problems_of(formats, registered, desktop, aliases):
     problems = []
     for fmt in formats:
-        if len(fmt.mime) != 1:
-            problems.append(f"{fmt.where}: [{fmt.name}] declares {len(fmt.mime)} MIME types")
+        if not fmt.mime:
+            problems.append(f"{fmt.where}: [{fmt.name}] declares no MIME type")
             continue
-        mime, why = fmt.mime[0]
+        mime, why = fmt.mime, fmt.mime_reason
         # A registered name comes first even where shared-mime-info keeps it as an alias.
         if mime in aliases and mime not in registered:
             problems.append(f"{fmt.where}: [{fmt.name}] uses {mime}, an alias of {aliases[mime]}")
@@ -59,22 +61,21 @@ def problems_of(formats, registered, desktop, aliases):
 
 
 def main():
-    main_file = pathlib.Path(sys.argv[1])
-    mime_types = pathlib.Path(sys.argv[2] if len(sys.argv) > 2 else "/etc/mime.types")
-    desktop_file = pathlib.Path(sys.argv[3] if len(sys.argv) > 3 else
+    zeph, main_file = sys.argv[1], pathlib.Path(sys.argv[2])
+    mime_types = pathlib.Path(sys.argv[3] if len(sys.argv) > 3 else "/etc/mime.types")
+    desktop_file = pathlib.Path(sys.argv[4] if len(sys.argv) > 4 else
                                 "/usr/share/mime/packages/freedesktop.org.xml")
     for needed in (mime_types, desktop_file):
         if not needed.is_file():
             print(f"{needed} is missing: scripts/install-deps installs media-types and "
                   "shared-mime-info")
             return 1
-    formats = []
-    check.read_formats(main_file, formats, set(), {"last": False})
+    formats, diagnostics = check.read_catalogue(zeph, main_file)
     desktop, aliases = desktop_types(desktop_file)
-    problems = problems_of(formats, registered_types(mime_types), desktop, aliases)
+    problems = diagnostics + problems_of(formats, registered_types(mime_types), desktop, aliases)
     for problem in problems:
         print(problem)
-    explained = sum(1 for f in formats if len(f.mime) == 1 and f.mime[0][1])
+    explained = sum(1 for f in formats if f.mime and f.mime_reason)
     print(f"{len(formats)} formats, {explained} with a reason for their type, "
           f"{len(problems)} problem(s)")
     return 1 if problems or not formats else 0

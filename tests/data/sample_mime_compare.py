@@ -10,11 +10,13 @@ the four counts.
 import csv
 import json
 import pathlib
-import shutil
 import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import program_copy  # noqa: E402
 
 UNKNOWN = "application/octet-stream"
 SHARED_MIME_INFO = "{http://www.freedesktop.org/standards/shared-mime-info}"
@@ -27,15 +29,6 @@ def aliases_of(path):
         for alias in entry.iter(SHARED_MIME_INFO + "alias"):
             aliases[alias.get("type").lower()] = entry.get("type").lower()
     return aliases
-
-
-def program_copy(source, folder):
-    """The program and its pattern files in a folder of their own, so the datafile it saves is
-    this run's alone."""
-    shutil.copy2(source / "zeph", folder / "zeph")
-    for pattern_file in source.glob("*.pat"):
-        shutil.copy2(pattern_file, folder / pattern_file.name)
-    return folder / "zeph"
 
 
 def zeph_types(program, folder):
@@ -73,7 +66,7 @@ def main():
     counts = {"same": 0, "octet-stream": 0, "alias": 0, "other": 0}
     problems = []
     with tempfile.TemporaryDirectory() as folder:
-        program = program_copy(source, pathlib.Path(folder))
+        program = program_copy(source / "zeph", folder)
         for manifest in sorted(samples.glob("*/manifest.tsv")):
             ours = zeph_types(program, manifest.parent)
             for row in manifest_rows(manifest):

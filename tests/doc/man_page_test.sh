@@ -45,6 +45,15 @@ for switch in $listed /o /@ --help --version; do
   grep -qE "^       $(sed 's/[?]/[?]/g' <<<"$switch")" <<<"$switches" ||
     { echo "switch $switch has no entry in the man page"; exit 1; }
 done
+# Every long option the help lists has an entry in the OPTIONS section.
+options=$(sed -n '/^OPTIONS$/,/^SWITCHES$/p' <<<"$rendered")
+help=$(cd / && "$zeph" --help)
+long_options=$(grep -oE '^ +(-[A-Za-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+')
+[ -n "$long_options" ] || { echo "no option found in the help:"; echo "$help"; exit 1; }
+for option in $long_options; do
+  grep -qE -- "^       (-[A-Za-z], )?(--[a-z-]+, )*$option([ ,=[]|\$)" <<<"$options" ||
+    { echo "option $option has no entry in the man page"; exit 1; }
+done
 # The pattern-file example compiles cleanly and does what the text after it says.
 example=$(sed -n '/^PATTERN FILES$/,/^EXIT STATUS$/p' <<<"$rendered" |
   awk '/^       Example:$/ { inside = 1; next }

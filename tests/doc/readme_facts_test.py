@@ -1,29 +1,31 @@
 #!/usr/bin/env python3
 """The README's figures are the program's: the version in its sample output and package names,
 the number of formats the sample run reports, and the pattern and built-in formats it counts (the
-table of pattern files adding up to the same number)."""
-import os
+table of pattern files adding up to the same number); and every long option of the help is named."""
+import pathlib
 import re
 import subprocess
 import sys
 import tempfile
 
-
-def fail(message):
-    print(message)
-    sys.exit(1)
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import fail, private_environment  # noqa: E402
 
 
 def formats_the_program_counts(zeph):
     with tempfile.TemporaryDirectory() as home:
-        environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                           XDG_CACHE_HOME=os.path.join(home, "cache"))
+        environment = private_environment(home)
         done = subprocess.run([zeph, "/nc", "nothing-matches-this"], cwd=home, env=environment,
                               capture_output=True, timeout=120)
     found = re.search(rb"(\d+) format\(s\)\.", done.stdout)
     if not found:
         fail(f"no format count in the program's output: {done.stdout!r} {done.stderr!r}")
     return int(found.group(1))
+
+
+def options_the_help_lists(zeph):
+    done = subprocess.run([zeph, "--help"], capture_output=True, text=True, timeout=60, check=True)
+    return re.findall(r"^ +(?:-[A-Za-z], )?(--[a-z-]+)", done.stdout, re.MULTILINE)
 
 
 def main():
@@ -52,7 +54,13 @@ def main():
                                            re.MULTILINE))
     if table != patterns:
         fail(f"README's table of pattern files adds up to {table}, its text says {patterns}")
-    print(f"README checked: version {version}, {counted} formats")
+    options = options_the_help_lists(zeph)
+    if not options:
+        fail("no option found in the program's help")
+    for option in options:
+        if not re.search(re.escape(option) + r"(?![a-z-])", readme):
+            fail(f"README does not mention the option {option}")
+    print(f"README checked: version {version}, {counted} formats, {len(options)} options")
 
 
 main()

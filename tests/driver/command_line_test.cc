@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,27 @@ TEST(CommandLine, RefusedOptionsSayWhy) {
   PathsCommandLine help = readPathsCommandLine(std::vector<std::string>{"-h", "--bogus"});
   EXPECT_TRUE(help.showHelp);
   EXPECT_EQ(help.error, "");
+}
+
+// The dump takes its pattern file only after "=": a separate argument stays a path.
+TEST(CommandLine, DumpCatalogueTakesAnOptionalPatternFile) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<std::string> dump;
+    std::vector<std::string> operands;
+  };
+  const Case cases[] = {
+      {{"--dump-catalogue"}, "", {}},
+      {{"--dump-catalogue=my/main.pat"}, "my/main.pat", {}},
+      {{"--dump-catalogue", "main.pat"}, "", {"main.pat"}},
+      {{"-q", "x"}, std::nullopt, {"x"}},
+  };
+  for (const Case& c : cases) {
+    PathsCommandLine line = readPathsCommandLine(c.arguments);
+    EXPECT_EQ(line.error, "") << c.arguments[0];
+    EXPECT_EQ(line.dumpCatalogue, c.dump) << c.arguments[0];
+    EXPECT_EQ(line.operands, c.operands) << c.arguments[0];
+  }
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 paths form that Unix tools share (files and directories by any path, "-", dash options anywhere)
 beside the masks form, which must stay as it was."""
 import os
+import pathlib
 import pty
 import select
-import time
-import shutil
 import subprocess
 import sys
 import tempfile
+import time
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+from program_runner import program_copy  # noqa: E402
 
 PATTERNS = b"""#format_group Samples 11
 [Sample format]
@@ -78,12 +81,8 @@ def main():
     with tempfile.TemporaryDirectory() as scratch:
         program_dir = os.path.join(scratch, "bin")
         work = os.path.join(scratch, "work")
-        os.makedirs(program_dir)
         os.makedirs(work)
-        program = os.path.join(program_dir, "zeph")
-        shutil.copy(zeph, program)
-        with open(os.path.join(program_dir, "main.pat"), "wb") as out:
-            out.write(PATTERNS)
+        program = program_copy(zeph, program_dir, PATTERNS)
         build_tree(work)
         runner = Runner(program, work)
         # The first run compiles and writes the datafile; every later one reads it.

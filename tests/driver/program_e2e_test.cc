@@ -648,6 +648,58 @@ TEST_F(ProgramRunTest, ShippedPatternFilesBesideTheBuiltProgramAreUsed) {
       << result.output;
 }
 
+// "--dump-catalogue" compiles the pattern file beside the program, or the one it names with the
+// includes of that one's own folder, and writes the formats on standard output; it writes no
+// datafile, identifies nothing, and its status says whether the compile had errors.
+TEST_F(ProgramRunTest, DumpCatalogueWritesTheCompiledFormats) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("mine/main.pat", "#include \"more.pat\"\n");
+  workDir_.write("mine/more.pat", "[Mine]\nextension = .mine\n-2:2 = 0D 0A\n");
+  workDir_.write("broken.pat", "[Broken]\nextension = .b\n0:2 = 41\n");
+  workDir_.write("more.pat", "[Not this one]\nextension = .no\n0:1 = 00\n");
+  const std::string summaryOfOne =
+      "{\"record\":\"summary\",\"formats\":1,\"errors\":0,"
+      "\"warnings\":0}\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::vector<std::string> wanted;  // parts of the output, in this order
+  };
+  const Case cases[] = {
+      {{"-q", "--dump-catalogue"},
+       0,
+       {"{\"record\":\"catalogue\",\"directory\":\"" + programDir_.path() + "/\"}\n",
+        "{\"record\":\"format\",\"list\":\"start\",\"name\":\"Sample format\",",
+        "\"group\":\"Samples\"", summaryOfOne}},
+      {{"-q", "--dump-catalogue=mine/main.pat"},
+       0,
+       {"{\"record\":\"catalogue\",\"directory\":\"mine/\"}\n",
+        "\"list\":\"end\",\"name\":\"Mine\"", "\"file\":\"more.pat\",\"line\":1,", summaryOfOne}},
+      {{"-q", "--dump-catalogue=broken.pat"},
+       1,
+       {"{\"record\":\"diagnostic\",\"file\":\"broken.pat\",\"line\":3,\"kind\":\"error\","
+        "\"message\":\"pattern is shotter than declared\"}\n",
+        "\"name\":\"Broken\"", "\"errors\":1,"}},
+      {{"-q", "--dump-catalogue", "x.smp"},
+       2,
+       {"zeph: --dump-catalogue identifies nothing; no path may follow it (see zeph --help)\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.back());
+    // Not run(), which masks the second line as the banner's.
+    ProgramRun result = testing::runProgram(binary_, c.arguments, workDir_.path());
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    std::size_t at = 0;
+    for (const std::string& part : c.wanted) {
+      at = result.output.find(part, at);
+      ASSERT_NE(at, std::string::npos) << part << "\nin:\n" << result.output;
+    }
+    EXPECT_EQ(result.output.find("Not this one"), std::string::npos) << result.output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(programDir_.pathOf("zeph.ptt")));
+  EXPECT_FALSE(std::filesystem::exists(workDir_.pathOf("mine/zeph.ptt")));
+}
+
 bool runningAsRoot() {
   return ::geteuid() == 0;
 }

@@ -24,6 +24,10 @@ for pattern in "$source"/data/patterns/*.pat; do
 done
 [ -z "$(find "$prefix/bin" -name '*.pat')" ] || fail "pattern files are installed beside the program"
 gzip -t "$prefix/share/man/man1/zeph.1.gz" || fail "the installed man page is not valid gzip"
+# The pattern lint asks the zeph beside it about the pattern files installed with it.
+output=$(cd / && env -i PATH=/nonexistent /usr/bin/python3 "$prefix/bin/zeph-check-patterns" 2>&1) ||
+  fail "zeph-check-patterns reports on the installed files: $output"
+grep -qE "^[0-9]+ formats read, 0 problem\(s\)$" <<<"$output" || fail "zeph-check-patterns said: $output"
 
 # The folder to identify and the user's home. As root, the run drops to "nobody", for whom the
 # installed folders are read-only, as they are for any user of a real installation.

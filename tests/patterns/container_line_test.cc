@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "patterns/diagnostics.h"
 #include "patterns/property_line.h"
@@ -114,6 +115,27 @@ TEST(RequirementLines, AFormatKeepsToOneFamilyAndEightRequirements) {
   }
   EXPECT_EQ(parsePropertyLine(format, "zip_member = \"m9\""), P::tooManyRequirements);
   EXPECT_EQ(format.requirements.size(), 8u);
+}
+
+// The key named for each kind is the one a line of that kind is read with, so whatever shows a
+// requirement by its key writes what the pattern file would say.
+TEST(RequirementLines, EachKindIsNamedByTheKeyThatReadsIt) {
+  const std::pair<RequirementKind, std::string> kValues[] = {
+      {K::zipMember, "\"a\""},
+      {K::ole2Entry, "\"a\""},
+      {K::ole2Class, "000C1084-0000-0000-C000-000000000046"},
+      {K::xmlRoot, "svg"},
+      {K::xmlAttribute, "version \"1\""},
+      {K::tiffTag, "271"},
+  };
+  for (const auto& [kind, value] : kValues) {
+    std::string key(requirementKey(kind));
+    FormatRecord format("F", "", 0);
+    ASSERT_EQ(parsePropertyLine(format, key + " = " + value), P::accepted) << key;
+    ASSERT_EQ(format.requirements.size(), 1u) << key;
+    EXPECT_EQ(format.requirements[0].kind, kind) << key;
+  }
+  EXPECT_EQ(requirementKey(static_cast<RequirementKind>(0)), "");
 }
 
 struct MessageCase {

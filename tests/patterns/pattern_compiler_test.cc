@@ -218,6 +218,41 @@ TEST_F(PatternCompilerTest, IncludedFormatsComeBeforeTheFormatOpenAroundTheInclu
   EXPECT_EQ(names(AnchorList::start), (std::vector<std::string>{"B1", "B2", "A", "C"}));
 }
 
+// Each format is told with the file and line of its declaration and of the MIME type that stands,
+// in the order it is filed, which is not always the order of the lines.
+TEST_F(PatternCompilerTest, FormatsAreFiledWithTheirPlaces) {
+  write("b.pat",
+        "; one\n"                                     // 1
+        "[B1]\n"                                      // 2
+        "extension = .b\n"                            // 3
+        "0:1 = 01\n"                                  // 4
+        "mime = text/x-b1 ; the line it stands on\n"  // 5
+        "mime = text/x-other\n");                     // 6
+  std::vector<std::string> told;
+  compiler().reportPlaces([&told](const FormatRecord& format, const FormatPlace& place) {
+    told.push_back(std::string(format.nameText()) + " " + std::string(place.file) + " " +
+                   std::to_string(place.line) + " " + std::to_string(place.mimeLine));
+  });
+  compile(
+      "[A]\n"                 // 1
+      "extension = .a\n"      // 2
+      "mime = bad type\n"     // 3: refused, so no MIME type stands
+      "0:1 = 0A\n"            // 4
+      "#include \"b.pat\"\n"  // 5
+      "\n"                    // 6
+      "[C]\n"                 // 7
+      "extension = .c\n"      // 8
+      "-1:1 = 0C\n"           // 9
+      "MIME = Text/X-C\n"     // 10
+      "#last_start\n"         // 11
+      "[D]\n"                 // 12
+      "extension = .d\n"      // 13
+      "0:1 = 0D\n"            // 14
+      "#last_end\n");
+  EXPECT_EQ(told, (std::vector<std::string>{"B1 b.pat 2 5", "A main.pat 1 0", "C main.pat 7 10",
+                                            "D main.pat 12 0"}));
+}
+
 TEST_F(PatternCompilerTest, EachFormOfANameIsCompiledOnce) {
   write("b.pat", "[B]\nextension = .b\n0:1 = 0B\n#include \"b.pat\"\n#include \"main.pat\"\n");
   ASSERT_TRUE(compile("#include \"b.pat\"\n#include \"b.pat\"\n#INCLUDE \"./b.pat\"\n"));

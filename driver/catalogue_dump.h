@@ -1,0 +1,34 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "driver/run.h"
+
+namespace zeph {
+
+// Compiles the pattern file `name` of `directory` (empty, or ending in "/"), with the files it
+// includes from that folder, and writes what the compiler made of them as JSON Lines, one object
+// per line, each naming its kind in "record":
+//   catalogue   first: "directory", the folder the files' names are relative to;
+//   diagnostic  each one of the compile, in order: "file", "line", "kind" (error or warning),
+//               "message";
+//   format      each format in the order identification tries them (the start, end and last
+//               lists): "list", "name", "extension", "group", "mime", where it was declared
+//               ("file", "line", and "mimeLine", 0 without a MIME type), "headExtent",
+//               "tailExtent", "patterns" and "requirements";
+//   summary     last: "formats", "errors", "warnings".
+// A pattern is {"offset", "last" (the last offset of its window, its offset when fixed), "size",
+// "mandatory", "alternatives"}, each alternative its bytes in hexadecimal with "??" for a
+// wildcard byte. A requirement is {"kind" (its key, such as "zip_member"), "name", "first",
+// "span", "bytes" in hexadecimal}. Returns whether the compile had no errors.
+bool writeCatalogueDump(const std::string& directory, const std::string& name, std::ostream& out);
+
+// The run of "--dump-catalogue[=FILE]": the dump of FILE, or of the shipped main.pat when
+// `patternFile` is empty, on `out`. Paths are refused on `errors`: a dump identifies nothing.
+RunEnd dumpCatalogue(std::string_view patternFile, std::span<const std::string> operands,
+                     const std::string& programDirectory, std::ostream& out, std::ostream& errors);
+
+}  // namespace zeph
