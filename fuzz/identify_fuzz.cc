@@ -47,8 +47,8 @@ void addFormat(FormatCatalogue& catalogue, AnchorList list, std::string_view nam
     format->patterns[slot].body = std::move(body);
     format->patterns[slot].offset = pattern.offset;
     if (pattern.offset >= 0) {
-      format->headExtent = std::max<std::uint16_t>(
-          format->headExtent, static_cast<std::uint16_t>(pattern.offset + length));
+      format->headExtent = std::max<std::uint32_t>(
+          format->headExtent, static_cast<std::uint32_t>(pattern.offset + length));
     } else {
       format->tailExtent =
           std::max<std::uint16_t>(format->tailExtent, static_cast<std::uint16_t>(-pattern.offset));
