@@ -43,7 +43,7 @@ std::unique_ptr<FormatRecord> seedRecord(const char* name, std::uint8_t group, s
   pattern.body = PatternBody(length, static_cast<std::uint8_t>(alternatives.size() / length));
   std::copy(alternatives.begin(), alternatives.end(), pattern.body.bytes().begin());
   record->patternCount = 1;
-  if (offset >= 0) record->headExtent = static_cast<std::uint16_t>(offset + length);
+  if (offset >= 0) record->headExtent = static_cast<std::uint32_t>(offset + length);
   if (offset < 0) record->tailExtent = static_cast<std::uint16_t>(-offset);
   return record;
 }
