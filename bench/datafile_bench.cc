@@ -30,7 +30,7 @@ std::unique_ptr<FormatRecord> benchRecord(int index, std::uint8_t group, bool ta
     if (atEnd) {
       record->tailExtent = 32;
     } else {
-      record->headExtent = std::max<std::uint16_t>(record->headExtent, pattern.offset + length);
+      record->headExtent = std::max<std::uint32_t>(record->headExtent, pattern.offset + length);
     }
   }
   record->patternCount = static_cast<std::uint8_t>(patterns);

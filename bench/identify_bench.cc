@@ -85,7 +85,7 @@ std::unique_ptr<FormatRecord> randomFormat(int index, std::mt19937& random) {
   for (auto& byte : magic.bytes()) byte = static_cast<std::uint8_t>(random());
   format->patterns[0].body = std::move(magic);
   format->patterns[0].offset = static_cast<std::int32_t>(random() % 64);
-  format->headExtent = static_cast<std::uint16_t>(format->patterns[0].offset + length);
+  format->headExtent = static_cast<std::uint32_t>(format->patterns[0].offset + length);
   format->patternCount = 1;
   if (index % 3 == 0) {
     PatternBody trailer(4, 1);

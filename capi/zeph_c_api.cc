@@ -33,6 +33,7 @@ struct zeph_result {
   std::optional<std::string> mime;
   std::string charset;
   std::vector<zeph::MissingPattern> missing;
+  std::optional<std::string> also;
 };
 
 struct zeph_workspace {
@@ -171,6 +172,7 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& ident
   out.mime = owned(fields.mime);
   out.charset = fields.charset;
   out.missing = std::move(fields.missing);
+  out.also = owned(fields.also);
   *result = &out;
   if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
   int error = identification.error != 0 ? identification.error : EIO;
@@ -293,6 +295,10 @@ const char* zeph_result_mime(const zeph_result* result) {
 
 const char* zeph_result_charset(const zeph_result* result) {
   return result != nullptr ? result->charset.c_str() : nullptr;
+}
+
+const char* zeph_result_also(const zeph_result* result) {
+  return result != nullptr && result->also ? result->also->c_str() : nullptr;
 }
 
 size_t zeph_result_missing_count(const zeph_result* result) {

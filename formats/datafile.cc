@@ -19,8 +19,9 @@ namespace zeph {
 
 namespace {
 
-// What a datafile's version says about the bytes after its header.
-enum class Layout { plain, search, mime, containers };
+// What a datafile's version says about the bytes after its header, oldest first: each holds the
+// fields of the ones before it.
+enum class Layout { plain, search, mime, containers, far };
 
 std::optional<Layout> layoutOfVersion(std::uint32_t version) {
   switch (version) {
@@ -32,6 +33,8 @@ std::optional<Layout> layoutOfVersion(std::uint32_t version) {
       return Layout::mime;
     case kDatafileContainerVersion:
       return Layout::containers;
+    case kDatafileFarVersion:
+      return Layout::far;
     default:
       return std::nullopt;
   }
@@ -46,9 +49,21 @@ std::uint32_t versionOfLayout(Layout layout) {
     case Layout::mime:
       return kDatafileMimeVersion;
     case Layout::containers:
+      return kDatafileContainerVersion;
+    case Layout::far:
       break;
   }
-  return kDatafileContainerVersion;
+  return kDatafileFarVersion;
+}
+
+bool hasMimeTypes(Layout layout) {
+  return layout >= Layout::mime;
+}
+bool hasRequirements(Layout layout) {
+  return layout >= Layout::containers;
+}
+ExtentWidth extentWidth(Layout layout) {
+  return layout == Layout::far ? ExtentWidth::wide : ExtentWidth::narrow;
 }
 
 struct DatafileHeader {
@@ -59,6 +74,13 @@ struct DatafileHeader {
   std::uint32_t blockCount = 0;
   std::uint32_t fileListSize = 0;
 };
+
+// Sizes beyond any possible extent would only make the buffers huge.
+bool bufferSizesAllowed(const DatafileHeader& header) {
+  std::uint32_t headLimit =
+      header.layout == Layout::far ? kMaxHeadBufferSize : kMaxNarrowBufferSize;
+  return header.headBufferSize <= headLimit && header.tailBufferSize <= kMaxTailBufferSize;
+}
 
 std::span<const std::uint8_t> asBytes(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -208,14 +230,13 @@ bool readMimeType(ByteReader& in, std::string& mime) {
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
-  readRecordHeader(in, *record);
+  readRecordHeader(in, *record, extentWidth(layout));
   if (!in.ok() || record->patternCount == 0 || record->patternCount > kMaxPatterns) return nullptr;
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
-  bool hasMime = layout == Layout::mime || layout == Layout::containers;
-  if (hasMime && !readMimeType(in, record->mime)) return nullptr;
-  if (layout == Layout::containers && !readRequirements(in, record->requirements)) return nullptr;
+  if (hasMimeTypes(layout) && !readMimeType(in, record->mime)) return nullptr;
+  if (hasRequirements(layout) && !readRequirements(in, record->requirements)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
   return record;
@@ -268,7 +289,7 @@ void writeFileList(ByteWriter& out, const std::vector<std::pair<std::string, Fil
 }
 
 void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
-  writeRecordHeader(out, record);
+  writeRecordHeader(out, record, extentWidth(layout));
   int used = std::min<int>(record.patternCount, kMaxPatterns);
   for (int slot = 0; slot < used; ++slot) {
     const PatternRecord& pattern = record.patterns[slot];
@@ -282,11 +303,11 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
-  if (layout == Layout::mime || layout == Layout::containers) {
+  if (hasMimeTypes(layout)) {
     out.u8(static_cast<std::uint8_t>(record.mime.size()));
     out.text(record.mime);
   }
-  if (layout == Layout::containers) writeRequirements(out, record.requirements);
+  if (hasRequirements(layout)) writeRequirements(out, record.requirements);
 }
 
 void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, Layout layout) {
@@ -305,16 +326,23 @@ bool needsSearchEntries(const FormatRecord& record) {
   return false;
 }
 
-// The oldest layout that holds the whole catalogue: container requirements need the container
-// layout, a MIME type the MIME layout, a search window or a wildcard the search layout, so that a
-// catalogue using none of them keeps its bytes.
+// The oldest layout that holds the record.
+Layout layoutForRecord(const FormatRecord& record) {
+  if (record.headExtent >= kMaxNarrowBufferSize) return Layout::far;
+  if (!record.requirements.empty()) return Layout::containers;
+  if (!record.mime.empty()) return Layout::mime;
+  if (needsSearchEntries(record)) return Layout::search;
+  return Layout::plain;
+}
+
+// The oldest layout that holds the whole catalogue, so that a catalogue using none of the newer
+// fields keeps its bytes. The head buffer's size counts by itself: a compile that started from a
+// far datafile's sizes keeps them.
 Layout layoutFor(const FormatCatalogue& catalogue) {
-  Layout layout = Layout::plain;
+  Layout layout = catalogue.headBufferSize > kMaxNarrowBufferSize ? Layout::far : Layout::plain;
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : catalogue.list(list)) {
-      if (!record->requirements.empty()) return Layout::containers;
-      if (!record->mime.empty()) layout = Layout::mime;
-      if (layout == Layout::plain && needsSearchEntries(*record)) layout = Layout::search;
+      layout = std::max(layout, layoutForRecord(*record));
     }
   }
   return layout;
@@ -376,11 +404,9 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
   if (!content) return load;
   ByteReader in(*content);
   in.skip(kDatafileHeaderSize);
-  // Sizes beyond any possible extent would only make the buffers huge; the compiler, which
-  // starts from the sizes handed on here when the datafile turns out stale, must never see them.
-  if (header->headBufferSize > kMaxBufferSize || header->tailBufferSize > kMaxBufferSize) {
-    return load;
-  }
+  // The compiler, which starts from the sizes handed on here when the datafile turns out stale,
+  // must never see sizes its layout cannot have.
+  if (!bufferSizesAllowed(*header)) return load;
   if (!checkFileList(in, *bytes, *header, directory, checkSources)) return keptSizes(*header);
   FormatCatalogue catalogue;
   if (!readGroups(in, catalogue)) return keptSizes(*header);

@@ -18,9 +18,11 @@ namespace zeph {
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
 //     8  4  version         0x00010003, or 0x00020000 for the search layout, 0x00020001 for the
-//                           MIME layout and 0x00020002 for the container layout (below)
+//                           MIME layout, 0x00020002 for the container layout and 0x00020003 for
+//                           the far layout (below)
 //    12  4  fileCount       entries in the file list
-//    16  4  headBufferSize  at most 65536 and at least every record's headExtent
+//    16  4  headBufferSize  at most 65536 (1048576 in the far layout) and at least every record's
+//                           headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
 //    24  4  blockCount      format blocks that follow the group table (a writer emits 0 to 3)
 //    28  4  fileListSize    bytes of the file list: the sum of 9 + name length over its entries
@@ -88,6 +90,15 @@ namespace zeph {
 //   and the CRC-32C at the end likewise. A record's requirements must pass
 //   requirementsViolation (one container family, names and values within their limits).
 //
+// The far layout, version 0x00020003, is written only for a catalogue whose head reaches beyond
+// what 16 bits hold: a record's headExtent or the headBufferSize above 65535 and 65536 (any other
+// is written as above). It is the container layout with two differences:
+//   - headBufferSize may be up to 1048576 (kMaxHeadBufferSize); tailBufferSize stays at most
+//     65536;
+//   - each record header is 49 bytes: headExtent takes 4 bytes (name 32, extension 8,
+//     headExtent 4, tailExtent 2, patternCount 1, optionalCount 1, group 1).
+//   The CRC-32C ends it likewise.
+//
 // In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
 // name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
 // extents, or the group index of a record among the groups that exist. Only the newer layout
@@ -102,6 +113,9 @@ inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
 // version or the container version fails the checksum.
 inline constexpr std::uint32_t kDatafileMimeVersion = 0x00020001;
 inline constexpr std::uint32_t kDatafileContainerVersion = 0x00020002;
+inline constexpr std::uint32_t kDatafileFarVersion = 0x00020003;
+// The largest buffer size of every layout before the far one, whose extents are 16-bit fields.
+inline constexpr std::uint32_t kMaxNarrowBufferSize = 65536;
 // The search layout's pattern flags.
 inline constexpr std::uint8_t kPatternMasked = 0x01;
 // The CRC-32C that ends a search-layout or MIME-layout datafile.

@@ -50,20 +50,24 @@ void readField(ByteReader& in, std::array<char, N>& field) {
 
 }  // namespace
 
-void writeRecordHeader(ByteWriter& out, const FormatRecord& record) {
+void writeRecordHeader(ByteWriter& out, const FormatRecord& record, ExtentWidth width) {
   writeField(out, record.name);
   writeField(out, record.extension);
-  out.u16(record.headExtent);
+  if (width == ExtentWidth::wide) {
+    out.u32(record.headExtent);
+  } else {
+    out.u16(static_cast<std::uint16_t>(record.headExtent));
+  }
   out.u16(record.tailExtent);
   out.u8(record.patternCount);
   out.u8(record.optionalCount);
   out.u8(record.group);
 }
 
-void readRecordHeader(ByteReader& in, FormatRecord& record) {
+void readRecordHeader(ByteReader& in, FormatRecord& record, ExtentWidth width) {
   readField(in, record.name);
   readField(in, record.extension);
-  record.headExtent = in.u16();
+  record.headExtent = width == ExtentWidth::wide ? in.u32() : in.u16();
   record.tailExtent = in.u16();
   record.patternCount = in.u8();
   record.optionalCount = in.u8();

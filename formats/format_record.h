@@ -20,6 +20,8 @@ inline constexpr std::size_t kExtensionSize = 8;
 inline constexpr std::size_t kGroupNameSize = 32;
 // name 32 + extension 8 + headExtent 2 + tailExtent 2 + patternCount 1 + optionalCount 1 + group 1
 inline constexpr std::size_t kRecordHeaderSize = 47;
+// The far layout's record header: headExtent takes 4 bytes.
+inline constexpr std::size_t kWideRecordHeaderSize = 49;
 // name 32 + attribute 2
 inline constexpr std::size_t kGroupSize = 34;
 
@@ -95,7 +97,8 @@ struct FormatRecord {
 
   std::array<char, kFormatNameSize> name{};
   std::array<char, kExtensionSize> extension{};
-  std::uint16_t headExtent = 0;
+  // 16 bits in the datafile's older layouts, 32 in the far layout.
+  std::uint32_t headExtent = 0;
   std::uint16_t tailExtent = 0;
   std::uint8_t patternCount = 0;
   std::uint8_t optionalCount = 0;
@@ -136,9 +139,15 @@ std::string_view boundedText(const std::array<char, N>& field) {
   return {field.data(), length};
 }
 
-// Field-by-field, little-endian forms of the record header and the group entry.
-void writeRecordHeader(ByteWriter& out, const FormatRecord& record);
-void readRecordHeader(ByteReader& in, FormatRecord& record);
+// How wide a record header's headExtent is stored: 16 bits, or 32 in the far layout.
+enum class ExtentWidth { narrow, wide };
+
+// Field-by-field, little-endian forms of the record header and the group entry. A narrow header
+// holds a headExtent below 65536 only.
+void writeRecordHeader(ByteWriter& out, const FormatRecord& record,
+                       ExtentWidth width = ExtentWidth::narrow);
+void readRecordHeader(ByteReader& in, FormatRecord& record,
+                      ExtentWidth width = ExtentWidth::narrow);
 void writeGroup(ByteWriter& out, const FormatGroup& group);
 void readGroup(ByteReader& in, FormatGroup& group);
 

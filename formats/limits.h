@@ -6,16 +6,23 @@
 namespace zeph {
 
 // The limits of the pattern language, the catalogue and the datafile, side by side: several of
-// them follow from one another (offsets fit 16 bits, so no buffer needs more than 64 KiB).
+// them follow from one another (no pattern reaches beyond a buffer, so no buffer needs more).
 
 // Patterns a format may declare.
 inline constexpr int kMaxPatterns = 8;
 // Largest declared size of a pattern.
 inline constexpr std::size_t kMaxPatternSize = 4096;
-// Largest offset magnitude, and the farthest byte a start-anchored pattern may reach.
-inline constexpr std::int32_t kMaxPatternOffset = 65535;
-// Neither read buffer needs more: offsets and extents are limited to 16 bits.
-inline constexpr std::uint32_t kMaxBufferSize = 65536;
+// The farthest byte a start-anchored pattern may reach, and its largest offset: far enough for
+// the superblocks that file systems keep at 64 KiB and beyond (Btrfs, ReiserFS, GFS2, UFS2).
+inline constexpr std::int32_t kMaxHeadOffset = (std::int32_t{1} << 20) - 1;
+// Largest magnitude of an end-anchored offset, and the farthest byte from the end a pattern may
+// reach: the tail is read for every file that gets that far, so it stays small.
+inline constexpr std::int32_t kMaxTailOffset = 65535;
+// Largest distance between the first and the last offset of a search window.
+inline constexpr std::int32_t kMaxWindowSpan = 65535;
+// Neither read buffer needs more than its farthest offset allows.
+inline constexpr std::uint32_t kMaxHeadBufferSize = std::uint32_t{1} << 20;
+inline constexpr std::uint32_t kMaxTailBufferSize = 65536;
 // Alternatives one pattern may hold.
 inline constexpr std::size_t kMaxAlternatives = 255;
 // Longest pattern-file name: the datafile's file list stores names in at most 255 bytes.

@@ -78,9 +78,9 @@ void addPattern(FormatRecord& format, std::size_t slot, InputReader& in) {
   }
   if ((kind & 2) != 0) pattern.windowSpan = pickWindowSpan(pattern.offset, length, in);
   if (pattern.offset >= 0) {
-    format.headExtent = std::max<std::uint16_t>(
-        format.headExtent,
-        static_cast<std::uint16_t>(std::min<std::int64_t>(pattern.windowEnd() + length, 65535)));
+    format.headExtent = std::max<std::uint32_t>(format.headExtent,
+                                                static_cast<std::uint32_t>(std::min<std::int64_t>(
+                                                    pattern.windowEnd() + length, kMaxHeadOffset)));
   } else {
     format.tailExtent =
         std::max<std::uint16_t>(format.tailExtent, static_cast<std::uint16_t>(-pattern.offset));

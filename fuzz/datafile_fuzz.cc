@@ -43,7 +43,7 @@ std::unique_ptr<FormatRecord> seedRecord(const char* name, std::uint8_t group, s
   pattern.body = PatternBody(length, static_cast<std::uint8_t>(alternatives.size() / length));
   std::copy(alternatives.begin(), alternatives.end(), pattern.body.bytes().begin());
   record->patternCount = 1;
-  if (offset >= 0) record->headExtent = static_cast<std::uint16_t>(offset + length);
+  if (offset >= 0) record->headExtent = static_cast<std::uint32_t>(offset + length);
   if (offset < 0) record->tailExtent = static_cast<std::uint16_t>(-offset);
   return record;
 }
@@ -142,7 +142,8 @@ void checkAccepted(const FormatCatalogue& catalogue) {
   std::string problem = findInvariantViolation(catalogue);
   if (!problem.empty()) fail("accepted a catalogue that breaks an invariant: " + problem);
   if (!catalogue.sourceFiles.empty()) fail("source files kept after a load");
-  if (catalogue.headBufferSize > kMaxBufferSize || catalogue.tailBufferSize > kMaxBufferSize) {
+  if (catalogue.headBufferSize > kMaxHeadBufferSize ||
+      catalogue.tailBufferSize > kMaxTailBufferSize) {
     fail("buffer size above the limit");
   }
   // What was accepted must survive its own round trip unchanged.
@@ -161,7 +162,7 @@ void checkAccepted(const FormatCatalogue& catalogue) {
 
 // A refused datafile hands on buffer sizes within the limits, or none.
 void checkRefused(const DatafileLoad& load) {
-  if (load.headBufferSize > kMaxBufferSize || load.tailBufferSize > kMaxBufferSize) {
+  if (load.headBufferSize > kMaxHeadBufferSize || load.tailBufferSize > kMaxTailBufferSize) {
     fail("a refused datafile handed on a buffer size above the limit");
   }
 }

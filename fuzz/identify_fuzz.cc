@@ -47,8 +47,8 @@ void addFormat(FormatCatalogue& catalogue, AnchorList list, std::string_view nam
     format->patterns[slot].body = std::move(body);
     format->patterns[slot].offset = pattern.offset;
     if (pattern.offset >= 0) {
-      format->headExtent = std::max<std::uint16_t>(
-          format->headExtent, static_cast<std::uint16_t>(pattern.offset + length));
+      format->headExtent = std::max<std::uint32_t>(
+          format->headExtent, static_cast<std::uint32_t>(pattern.offset + length));
     } else {
       format->tailExtent =
           std::max<std::uint16_t>(format->tailExtent, static_cast<std::uint16_t>(-pattern.offset));
@@ -87,12 +87,16 @@ void addFormats(FormatCatalogue& catalogue) {
   addFormat(catalogue, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
   addFormat(catalogue, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
   addFormat(catalogue, AnchorList::start, "Deep", {{300, {"DEEP"sv}}}, 0);
+  // A signature a sector in, whose lead is searched for a detail, and one past 64 KiB.
+  addFormat(catalogue, AnchorList::start, "Layered", {{600, {"CD01"sv}}}, 0);
+  addFormat(catalogue, AnchorList::start, "Superblock", {{65600, {"_BHRfS_M"sv}}}, 0);
   addFormat(catalogue, AnchorList::end, "Trailer", {{0, {"T"sv}}, {-4, {"TEND"sv}}}, 1);
   addFormat(catalogue, AnchorList::end, "Overhang", {{-2, {"ab\0\0"sv}}}, 0);
   addFormat(catalogue, AnchorList::end, "Far end", {{-200, {"FAR"sv}}, {-1, {"!"sv}}}, 1);
   addFormat(catalogue, AnchorList::last, "Mixed",
             {{0, {"M"sv, "Z"sv}}, {1, {"Z"sv}}, {-1, {"\n"sv}}, {2, {"\x90\x90"sv}}}, 2);
   addFormat(catalogue, AnchorList::last, "Any MZ", {{0, {"MZ"sv}}, {0x3C, {"\x80"sv}}}, 1);
+  addFormat(catalogue, AnchorList::last, "Boot sector", {{510, {"\x55\xAA"sv}}}, 0);
 }
 
 // A catalogue with buffers of its own.
@@ -133,6 +137,12 @@ void checkResult(const IdentifyResult& result) {
   bool namesFormat =
       result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   if (result.code == IdentifyCode::cannotOpen || namesFormat != (result.record != nullptr)) {
+    __builtin_trap();
+  }
+  // A detail goes with an identified format only, is another format, and reads no tail.
+  if (result.also != nullptr &&
+      (result.code != IdentifyCode::identified || result.also == result.record ||
+       result.also->tailExtent != 0 || result.also->headExtent > result.record->headExtent)) {
     __builtin_trap();
   }
 }

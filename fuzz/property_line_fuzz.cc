@@ -24,8 +24,10 @@ void checkFormat(const zeph::FormatRecord& format) {
     if (index >= format.patternCount) require(slot.body.empty(), "body in an unused slot");
     if (slot.body.empty()) continue;
     require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
-    require(slot.offset >= -65535 && slot.offset <= 65535, "offset range");
-    require(slot.windowEnd() <= 65535 && (slot.offset < 0) == (slot.windowEnd() < 0),
+    require(slot.offset >= -zeph::kMaxTailOffset && slot.offset <= zeph::kMaxHeadOffset,
+            "offset range");
+    require(slot.windowEnd() <= zeph::kMaxHeadOffset && slot.windowSpan <= zeph::kMaxWindowSpan &&
+                (slot.offset < 0) == (slot.windowEnd() < 0),
             "a window within the range, counted from one end");
   }
   require(format.extensionText().size() < zeph::kExtensionSize, "extension bounded");

@@ -189,6 +189,7 @@ constexpr std::size_t kDriverInterruptEntry = 0x08;
 constexpr std::uint16_t kDriverCharacterDevice = 0x8000;
 constexpr std::uint16_t kDriverReservedAttributes = 0x072C;
 constexpr std::uint16_t kDriverMinEntry = 0x12;
+constexpr std::uint16_t kDriverFillAttributes = 0xFFFF;
 
 // COFF file header.
 constexpr std::size_t kCoffSymbolTable = 0x08;
@@ -580,12 +581,19 @@ bool Analysis::elfIsProgram(bool wide, bool bigEndian) {
 bool Analysis::deviceDriver() {
   if (head_.u32(0) != kDriverEndOfChain || fileSize_ >= kDriverMaxFileSize) return false;
   std::uint16_t attributes = head_.u16(kDriverAttributes);
-  setCandidate((attributes & kDriverCharacterDevice) != 0 ? BuiltinFormat::dosCharacterDriver
-                                                          : BuiltinFormat::dosBlockDriver);
   std::uint16_t strategy = head_.u16(kDriverStrategyEntry);
   std::uint16_t interrupt = head_.u16(kDriverInterruptEntry);
-  return (attributes & kDriverReservedAttributes) == 0 && strategy >= kDriverMinEntry &&
-         strategy < fileSize_ && interrupt >= kDriverMinEntry && interrupt < fileSize_;
+  int disagreeing = ((attributes & kDriverReservedAttributes) != 0) +
+                    (strategy < kDriverMinEntry || strategy >= fileSize_) +
+                    (interrupt < kDriverMinEntry || interrupt >= fileSize_);
+  // One field that disagrees makes a doubtful driver. Where most of them do, or the attributes
+  // are all ones (the fill going on: no driver sets every reserved bit), four bytes of 0xFF are
+  // all the file has of a driver. Such fill is common in binary data (erased flash in a firmware
+  // image, and so the later pieces of a split archive that holds one): no driver at all.
+  if (disagreeing >= 2 || attributes == kDriverFillAttributes) return false;
+  setCandidate((attributes & kDriverCharacterDevice) != 0 ? BuiltinFormat::dosCharacterDriver
+                                                          : BuiltinFormat::dosBlockDriver);
+  return disagreeing == 0;
 }
 
 bool Analysis::coff(std::uint16_t magic) {

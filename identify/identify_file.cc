@@ -41,6 +41,10 @@ struct FileWalk {
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
+  // While looking for a detail: the bytes before the identified format's nearest pattern, which
+  // a detail's patterns must keep to, and the identified format itself; 0 and null otherwise.
+  std::uint32_t detailLead = 0;
+  const FormatRecord* identified = nullptr;
 };
 
 // Makes one pass of the search index over the bytes of its end, unless made already for this file.
@@ -128,12 +132,20 @@ bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t>
   return true;
 }
 
+// A detail is a format of the file's lead alone: one that reads no byte of the identified
+// format's and no tail.
+bool fitsDetailLead(const FormatRecord& format, const Search& search) {
+  return &format != search.identified && format.tailExtent == 0 &&
+         format.headExtent <= search.detailLead;
+}
+
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWalk& file) {
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = file.probe;
   if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
+  if (search.detailLead != 0 && !fitsDetailLead(format, search)) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, file);
@@ -208,6 +220,30 @@ bool textBehindDoubtfulMagic(const FileWalk& file, const BuiltinDetection& built
   return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
 }
 
+// The bytes before a format's nearest pattern, or 0 when it has one counted from the end.
+std::uint32_t leadOf(const FormatRecord& format) {
+  std::size_t used = std::min<std::size_t>(format.patternCount, kMaxPatterns);
+  std::int64_t nearest = kMaxHeadOffset;
+  for (std::size_t slot = 0; slot < used; ++slot) {
+    nearest = std::min<std::int64_t>(nearest, format.patterns[slot].offset);
+  }
+  return nearest > 0 ? static_cast<std::uint32_t>(nearest) : 0;
+}
+
+// A file system found a sector or more into a file leaves the start to something else: a hybrid
+// ISO image is also partitioned. The first full match of the start and last lists within that
+// lead is the detail (the end list's formats all read the tail). Found only for such formats,
+// so other files cost nothing; a read that fails on the way leaves the file without a detail.
+const FormatRecord* findDetail(const Lists& lists, const FormatRecord& match, Search& search) {
+  std::uint32_t lead = leadOf(match);
+  if (lead < kDetailLead) return nullptr;
+  search.detailLead = lead;
+  search.identified = &match;
+  const FormatRecord* detail = findFullMatch(lists.start, search);
+  if (detail == nullptr) detail = findFullMatch(lists.last, search);
+  return search.probe.failed() ? nullptr : detail;
+}
+
 IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
                             IdentifyWorkspace& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
@@ -236,7 +272,11 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   }
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
-  if (match != nullptr) return withCharset(identified(*match), probe);
+  if (match != nullptr) {
+    IdentifyResult result = withCharset(identified(*match), probe);
+    result.also = findDetail(lists, *match, search);
+    return result;
+  }
 
   if (file.candidate != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
     return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe);

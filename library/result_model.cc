@@ -75,6 +75,7 @@ ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue&
   if (&format == &builtinRecord(BuiltinFormat::binaryFile)) fields.result = "unknown";
   fields.format = format.nameText();
   if (!format.extensionText().empty()) fields.extension = format.extensionText();
+  if (result.also != nullptr) fields.also = result.also->nameText();
   if (format.group != 0 && format.group < catalogue.groups.size()) {
     fields.group = catalogue.groups[format.group].nameText();
   }

@@ -44,7 +44,7 @@ struct PatternPosition {
 std::optional<std::int32_t> readOffset(std::string_view text) {
   bool valid = false;
   std::int32_t offset = platform::readPatternNumber(trimPatternSpaceBack(text), &valid);
-  if (!valid || offset > kMaxPatternOffset || offset < -kMaxPatternOffset) return std::nullopt;
+  if (!valid || offset > kMaxHeadOffset || offset < -kMaxTailOffset) return std::nullopt;
   return offset;
 }
 
@@ -68,6 +68,7 @@ std::optional<PatternPosition> readPosition(std::string_view text) {
   std::optional<std::int32_t> first = readOffset(firstText);
   std::optional<std::int32_t> last = readOffset(lastText);
   if (!first || !last || (*first < 0) != (*last < 0) || *first > *last) return std::nullopt;
+  if (*last - *first > kMaxWindowSpan) return std::nullopt;
   return PatternPosition{*first, *last};
 }
 
@@ -75,9 +76,9 @@ std::optional<PatternPosition> readPosition(std::string_view text) {
 // byte a pattern starting at any of its offsets would.
 PropertyResult raiseExtents(FormatRecord& format, PatternPosition position, std::int32_t size) {
   if (position.first >= 0) {
-    if (position.last + size > kMaxPatternOffset) return PropertyResult::badSize;
+    if (position.last + size > kMaxHeadOffset) return PropertyResult::badSize;
     format.headExtent =
-        std::max(format.headExtent, static_cast<std::uint16_t>(position.last + size));
+        std::max(format.headExtent, static_cast<std::uint32_t>(position.last + size));
   } else {
     // A pattern that reached past the end of the file could never be compared with tail bytes.
     if (size > -position.last) return PropertyResult::badSize;

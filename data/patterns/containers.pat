@@ -340,6 +340,54 @@ mime = application/vnd.google-earth.kmz
 0:4 = "PK" 03 04
 zip_member = "doc.kml"
 
+; Comic book archives: a ZIP of page images; ComicInfo.xml, the metadata comic readers and
+; taggers write, tells one from any other ZIP of pictures.
+[Comic book archive]
+extension = .cbz
+mime = application/vnd.comicbook+zip
+0:4 = "PK" 03 04
+zip_member = "ComicInfo.xml"
+
+; Apple iWork '08 and '09 documents saved as one file: a ZIP whose XML index names the
+; application by its namespace (Keynote's index.apxl, Pages' and Numbers' index.xml), possibly
+; gzipped inside the ZIP.
+[Keynote presentation]
+extension = .key
+mime = application/vnd.apple.keynote
+0:4 = "PK" 03 04
+zip_member = "index.apxl"
+
+[Keynote presentation]
+extension = .key
+mime = application/vnd.apple.keynote
+0:4 = "PK" 03 04
+zip_member = "index.apxl.gz"
+
+[Pages document]
+extension = .pages
+mime = application/vnd.apple.pages
+0:4 = "PK" 03 04
+zip_member = "index.xml" 0..4000:"http://developer.apple.com/namespaces/sl"
+
+; Its extension, ".numbers", is longer than the seven characters a record holds, so none is
+; shown.
+[Numbers spreadsheet]
+extension = !
+mime = application/vnd.apple.numbers
+0:4 = "PK" 03 04
+zip_member = "index.xml" 0..4000:"http://developer.apple.com/namespaces/ls"
+
+; iWork 2013 and later: the document is a set of objects in Index/*.iwa, Snappy-compressed
+; protocol buffers, with a Metadata folder beside them. Which application wrote it is told only
+; inside those objects (Keynote and Numbers even number their document object alike), so these
+; are named as one kind, by their container's MIME type.
+[iWork document]
+extension = !
+mime = application/zip ; the container's: which of the three applications wrote it lies inside compressed objects
+0:4 = "PK" 03 04
+zip_member = "Index/Document.iwa"
+zip_member = "Metadata/"
+
 ; Java archives last among the ZIP kinds: Android and web archives hold a manifest too.
 [Java archive]
 extension = .jar
@@ -425,6 +473,34 @@ extension = .pub
 mime = application/vnd.ms-publisher
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "Quill"
+
+; Microsoft Project keeps a project in a storage named for the file format's version: "   19"
+; for Project 2000 to 2003, "   112" for 2007, "   114" for 2010 and later (three spaces first).
+[Project file]
+extension = .mpp
+mime = application/vnd.ms-project
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "   114"
+
+[Project file]
+extension = .mpp
+mime = application/vnd.ms-project
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "   112"
+
+[Project file]
+extension = .mpp
+mime = application/vnd.ms-project
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "   19"
+
+; Works 4 to 9 word processor documents keep their text in a CONTENTS stream; Publisher's stream
+; of that name lies inside its Quill storage, and Publisher is told first.
+[Works document]
+extension = .wps
+mime = application/vnd.ms-works
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "CONTENTS"
 
 [Hangul HWP 5 document]
 extension = .hwp
@@ -733,6 +809,14 @@ extension = .pef
 mime = image/x-pentax-pef
 0:4 = "II" 2A 00 | "MM" 00 2A
 tiff_tag = 271 "PENTAX"
+
+; Sony's DSC-R1 wrote SR2 raws, the format before ARW: told by the camera's model.
+[Sony SR2 raw image]
+extension = .sr2
+mime = image/x-sony-sr2
+0:4 = "II" 2A 00 | "MM" 00 2A
+tiff_tag = 271 "SONY"
+tiff_tag = 272 "DSC-R1"
 
 [Sony ARW raw image]
 extension = .arw

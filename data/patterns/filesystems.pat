@@ -39,12 +39,47 @@ mime = application/octet-stream
 #optional
 
 ; The 4.4BSD fast file system (UFS1, as FreeBSD, NetBSD and makefs write it): the magic at
-; the end of the superblock at 8 KiB, in either byte order. UFS2 keeps its superblock at 64 KiB,
-; beyond the farthest offset a pattern may name.
+; the end of the superblock at 8 KiB, in either byte order.
 [UFS file system]
 extension = .img
 mime = application/octet-stream
 9564:4 = 54 19 01 00 | 00 01 19 54
+
+; UFS2 has a magic of its own, 1372 bytes into a superblock that FreeBSD's newfs puts at 64 KiB
+; and makefs at 8 KiB; either byte order.
+[UFS2 file system]
+extension = .img
+mime = application/octet-stream
+66908:4 = 19 01 54 19 | 19 54 01 19
+
+[UFS2 file system]
+extension = .img
+mime = application/octet-stream
+9564:4 = 19 01 54 19 | 19 54 01 19
+
+; The Linux file systems that leave the first 64 KiB to a boot loader and keep their superblock
+; just after it.
+; Btrfs: "_BHRfS_M" 64 bytes into the superblock, after its checksum, fsid and own place.
+[Btrfs file system]
+extension = .img
+mime = application/octet-stream
+65600:8 = "_BHRfS_M"
+
+; ReiserFS 3.5 and 3.6 (and 3.6 with its journal elsewhere): the magic 52 bytes into the
+; superblock.
+[ReiserFS file system]
+extension = .img
+mime = application/octet-stream
+65588:9 = "ReIsErFs" 00 | "ReIsEr2Fs" | "ReIsEr3Fs"
+
+; GFS2: the big-endian magic 0x01161970, the superblock's metadata type (1), and the on-disk
+; format 1801 to 1803 a little further on.
+[GFS2 file system]
+extension = .img
+mime = application/octet-stream
+65536:8 = 01 16 19 70 00 00 00 01
+65560:4 = 00 00 07 09 | 00 00 07 0A | 00 00 07 0B
+#optional
 
 ; Oracle's cluster file system: "OCFSV2" opens the superblock in block 2, whose place depends
 ; on the block size (512 bytes to 4 KiB).

@@ -20,10 +20,13 @@
 ;   offset:size = bytes    a pattern: hex pairs, "text", L"UTF-16 text", "-" pads with zero
 ;                          bytes, "+" repeats the last byte, "|" separates alternatives.
 ;                          A negative offset counts from the end of the file (-1 = last byte).
+;                          A pattern may end up to 1 MiB into the file (65600:8 = "_BHRfS_M")
+;                          or begin up to 65535 bytes before its end.
 ;                          "??" in the hex part matches any byte: 0:4 = 7F ?? ?? 01.
 ;   A..B:size = bytes      a search: the pattern may begin at any offset from A to B, both
 ;                          from the start (0..1023:5 = "%PDF-") or both from the end
-;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end).
+;                          (-1024..-5:5 = "%%EOF": begins 1024 to 5 bytes before the end);
+;                          B - A is at most 65535.
 ;                          A format whose first pattern is a search from the start claims
 ;                          a file only when the bytes before the place it is found are text.
 ;   #optional              the patterns above it must match; a mismatch below it still gives

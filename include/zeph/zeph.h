@@ -110,6 +110,10 @@ ZEPH_API const char* zeph_result_mime(const zeph_result* result);
 /* A text's charset ("utf-8", "us-ascii"); "" when it is not a text or the charset is unknown (the
  * JSON record then has no "charset"). */
 ZEPH_API const char* zeph_result_charset(const zeph_result* result);
+/* The format the bytes before a far signature also hold, beside the one found (the partition
+ * table of a hybrid ISO 9660 image); NULL for nearly every result (the JSON record then has no
+ * "also"). */
+ZEPH_API const char* zeph_result_also(const zeph_result* result);
 
 /* An optional pattern a doubtful match's bytes lack: where it is looked for (from the end when
  * negative), for a window also the last offset it may begin at (has_end non-zero), and its size. */

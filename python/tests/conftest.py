@@ -39,6 +39,12 @@ def write_tree(root: pathlib.Path):
         "media/deep/data.zip": b"PK\x03\x04" + bytes(26) + b"PK\x05\x06" + bytes(18),
         "odd name \xe9.txt".encode("latin-1").decode("utf-8", "surrogateescape"): b"text\n",
     }
+    # A hybrid ISO 9660 image: a partition table in its first sector, the file system at 32 KiB.
+    hybrid = bytearray(40960)
+    hybrid[446] = 0x80
+    hybrid[510:512] = b"\x55\xaa"
+    hybrid[32768:32775] = b"\x01CD001\x01"
+    files["disks/hybrid.iso"] = bytes(hybrid)
     for index in range(40):
         files["bulk/file%02d.txt" % index] = b"bulk text %d\n" % index
     for name, data in files.items():

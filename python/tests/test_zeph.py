@@ -19,6 +19,7 @@ def test_results_are_the_programs_json_records(identifier, program, tmp_path):
     names = write_tree(tree)
     expected = program_records(program, tree)
     assert sorted(expected) == names
+    assert expected["disks/hybrid.iso"]["also"] == "DOS/MBR partition table"
     for name in names:
         result = identifier.identify_path(tree / name)
         record = result.to_record()

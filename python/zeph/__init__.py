@@ -124,6 +124,7 @@ def _declare(lib):
         "zeph_result_text": ([result], ctypes.c_char_p),
         "zeph_result_mime": ([result], ctypes.c_char_p),
         "zeph_result_charset": ([result], ctypes.c_char_p),
+        "zeph_result_also": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
     }
@@ -172,6 +173,7 @@ class Result:
     mime: Optional[str] = None
     charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
+    also: Optional[str] = None
 
     def to_record(self) -> dict:
         """The program's JSON record for this result, as json.loads gives it."""
@@ -186,6 +188,8 @@ class Result:
         }
         if self.charset is not None:
             record["charset"] = self.charset
+        if self.also is not None:
+            record["also"] = self.also
         if self.missing is not None:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
         return record
@@ -221,6 +225,7 @@ def _result_of(handle, path: Optional[str]) -> Result:
         # Records carry a charset only when one is known.
         charset=_text(_lib.zeph_result_charset(handle)) or None,
         missing=missing,
+        also=_text(_lib.zeph_result_also(handle)),
     )
 
 

@@ -122,6 +122,25 @@ TEST_F(CApiTest, ADoubtfulMatchListsTheMissingPattern) {
   EXPECT_EQ(zeph_result_missing_count(identifyText("SMPL....DONE")), 0u);
 }
 
+// The detail of a layered image, and none where the result has none.
+TEST_F(CApiTest, AlsoNamesWhatTheBytesBeforeAFarSignatureHold) {
+  ASSERT_EQ(open("[Disc image]\nextension = .iso\n32768:7 = 01 \"CD001\" 01\n"
+                 "[Boot sector]\nextension = .img\n510:2 = 55 AA\n"),
+            ZEPH_OK);
+  std::string hybrid(40960, '\0');
+  hybrid.replace(510, 2, "\x55\xAA");
+  hybrid.replace(32768, 7,
+                 "\x01"
+                 "CD001"
+                 "\x01");
+  const zeph_result* result = identifyText(hybrid);
+  EXPECT_STREQ(zeph_result_format(result), "Disc image");
+  EXPECT_STREQ(zeph_result_also(result), "Boot sector");
+  hybrid.replace(510, 2, "\0\0");
+  EXPECT_EQ(zeph_result_also(identifyText(hybrid)), nullptr);
+  EXPECT_EQ(zeph_result_also(nullptr), nullptr);
+}
+
 TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {
   ASSERT_EQ(open(kPatterns, 0), ZEPH_OK);
   const zeph_result* result = identifyText("just words\n");

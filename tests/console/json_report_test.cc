@@ -87,5 +87,22 @@ TEST(JsonReport, OnlyADoubtfulPatternMatchIsExplained) {
   }
 }
 
+// The detail is one more field after the MIME type, and only where there is one: every other
+// record keeps its bytes.
+TEST(JsonReport, AlsoNamesTheDetailAfterTheMimeType) {
+  FormatCatalogue catalogue = catalogueOf({"0:4 = \"BOX1\"", "mime = application/x-box"});
+  auto table = std::make_unique<FormatRecord>("Table \"1\"", ".t", 0);
+  const FormatRecord& box = *catalogue.startList[0];
+  IdentifyResult plain{IdentifyCode::identified, &box};
+  const std::string plainRecord =
+      R"j({"path":"f","result":"identified","format":"Box","extension":".box","group":"",)j"
+      R"j("text":"Box (.box)","mime":"application/x-box"})j";
+  EXPECT_EQ(jsonRecord(ScannedFile{"f", "f", plain}, catalogue), plainRecord);
+  IdentifyResult layered = plain;
+  layered.also = table.get();
+  EXPECT_EQ(jsonRecord(ScannedFile{"f", "f", layered}, catalogue),
+            plainRecord.substr(0, plainRecord.size() - 1) + R"(,"also":"Table \"1\""})");
+}
+
 }  // namespace
 }  // namespace zeph

@@ -15,7 +15,7 @@ std::unique_ptr<FormatRecord> oneBodyRecord(std::string_view name, std::int32_t 
   record->patterns[0].body = PatternBody(length, 1);
   record->patterns[0].offset = offset;
   record->patternCount = 1;
-  if (offset >= 0) record->headExtent = static_cast<std::uint16_t>(offset + length);
+  if (offset >= 0) record->headExtent = static_cast<std::uint32_t>(offset + length);
   if (offset < 0) record->tailExtent = static_cast<std::uint16_t>(-offset);
   return record;
 }

@@ -101,7 +101,7 @@ std::unique_ptr<FormatRecord> makeRecord(
       std::copy_n(alternatives[index].begin(), length, slot.body.bytes().begin() + index * length);
     }
     if (offset >= 0) {
-      record->headExtent = std::max<std::uint16_t>(record->headExtent, offset + length);
+      record->headExtent = std::max<std::uint32_t>(record->headExtent, offset + length);
     } else {
       record->tailExtent = std::max<std::uint16_t>(record->tailExtent, -offset);
     }

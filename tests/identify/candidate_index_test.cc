@@ -227,6 +227,7 @@ const std::vector<CatalogueCase>& catalogueCases() {
       {"far signatures and a format that starts near and ends far",
        [](FormatCatalogue& catalogue) {
          add(catalogue, AnchorList::start, "Disc image", {{32769, {"CD001"}}});
+         add(catalogue, AnchorList::start, "Superblock past 64 KiB", {{65600, {"_BHRfS_M"}}});
          add(catalogue, AnchorList::start, "Ext file system", {{1080, {"\x53\xef"}}});
          add(catalogue, AnchorList::start, "Tape archive", {{257, {"ustar"}}});
          add(catalogue, AnchorList::start, "Near and far", {{0, {"aa"}}, {5000, {"a"}}});
@@ -443,6 +444,34 @@ TEST(LazyReads, FarBytesAreFetchedOnlyWhenAFormatNeedsThem) {
   EXPECT_EQ(result.record->nameText(), "Disc image");
   // The head grows to the end of the disc-image signature, not to the end of the head buffer.
   EXPECT_LE(discSource.farthest, 32769u + 16u);
+}
+
+// A superblock past 64 KiB is found through its key alone, and the head grows to it only for a
+// file that holds the key.
+TEST(LazyReads, ASignaturePast64KiBIsLookedUpByItsKey) {
+  FormatCatalogue catalogue = farCatalogue();
+  add(catalogue, AnchorList::start, "Btrfs", {{65600, {"_BHRfS_M"}}});
+  ASSERT_EQ(catalogue.headBufferSize, 131072u);
+  CatalogueIndex index(catalogue);
+  IdentifyWorkspace buffers(catalogue);
+
+  Bytes plain(70000);
+  CountingSource plainSource(plain.span());
+  identifyBytes(index, buffers, plainSource);
+  EXPECT_EQ(plainSource.reads, 4);
+  EXPECT_EQ(plainSource.bytesAsked, kFirstReadSize + 16u + 16u + 32u);
+
+  Bytes volume = Bytes(70000).text(65600, "_BHRfS_M");
+  CountingSource volumeSource(volume.span());
+  IdentifyResult result = identifyBytes(index, buffers, volumeSource);
+  ASSERT_NE(result.record, nullptr);
+  EXPECT_EQ(result.record->nameText(), "Btrfs");
+  EXPECT_LE(volumeSource.farthest, 65608u + 16u);
+
+  Bytes cut = Bytes(65607).text(65600, "_BHRfS");
+  MemoryByteSource cutSource(cut.span());
+  EXPECT_EQ(name(identifyBytes(index, buffers, cutSource)),
+            name({IdentifyCode::identified, &builtinRecord(BuiltinFormat::binaryFile)}));
 }
 
 // A head read on to the end of the file (here by a far search window) still leaves the tail

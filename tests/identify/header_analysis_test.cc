@@ -630,6 +630,13 @@ TEST(HeaderAnalysis, HeadersRecognisedByNothingLeaveNoCandidate) {
                                                               "EXF")},
       {"0xFFFF without four 0xFF bytes", Bytes(64).u32(0, 0x0000FFFF)},
       {"device driver of 64 KiB", deviceDriver(0x8000).resize(65536)},
+      // 0xFF fill, as in a piece of a split archive: a driver's fields mostly disagreeing.
+      {"driver attributes all ones", deviceDriver(0xFFFF)},
+      {"driver with a reserved bit and its strategy in the header",
+       deviceDriver(0x8004).u16(6, 0x11)},
+      {"driver with a reserved bit and its interrupt past the file",
+       deviceDriver(0x0004).u16(8, 64)},
+      {"driver with both entries past the file", deviceDriver(0x8000).u16(6, 64).u16(8, 0xFFFF)},
       {"unknown magic", Bytes(64).u16(0, 0x1234)},
   };
   for (const Case& test : cases) {

@@ -74,8 +74,8 @@ std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
     pattern.body = std::move(body);
     pattern.offset = spec.offset;
     if (spec.offset >= 0) {
-      format->headExtent = std::max<std::uint16_t>(
-          format->headExtent, static_cast<std::uint16_t>(spec.offset + length));
+      format->headExtent = std::max<std::uint32_t>(
+          format->headExtent, static_cast<std::uint32_t>(spec.offset + length));
     } else {
       format->tailExtent = std::max<std::uint16_t>(
           format->tailExtent, static_cast<std::uint16_t>(-std::int64_t{spec.offset}));

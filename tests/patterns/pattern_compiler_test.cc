@@ -480,7 +480,7 @@ TEST_F(PatternCompilerTest, ExtensionBangMeansNoExtensionWithoutWarning) {
 TEST_F(PatternCompilerTest, NoPatternsOnlyWhenNoSlotWasTaken) {
   ASSERT_TRUE(
       compile("[Literal]\nextension = .l\n0:2 = 41\n"
-              "[Offset]\nextension = .o\n70000:1 = 00\n"
+              "[Offset]\nextension = .o\n2000000:1 = 00\n"
               "[Size]\nextension = .s\n0:0 = 00\n"));
   EXPECT_EQ(output.str(),
             "main.pat(3): error: pattern is shotter than declared\n"
@@ -489,6 +489,36 @@ TEST_F(PatternCompilerTest, NoPatternsOnlyWhenNoSlotWasTaken) {
             "main.pat(9): error: bad size\n"
             "main.pat(10): error: format has no patterns\n");
   EXPECT_EQ(catalogue.startList[2]->optionalCount, 255);
+}
+
+TEST_F(PatternCompilerTest, FarSuperblockOffsetsRaiseTheHeadBufferBeyond64KiB) {
+  ASSERT_TRUE(
+      compile("[Btrfs]\nextension = .img\n65600:8 = \"_BHRfS_M\"\n"
+              "[Tail]\nextension = .t\n-65535:1 = 00\n"));
+  EXPECT_EQ(output.str(), "");
+  EXPECT_EQ(only(AnchorList::start).headExtent, 65608u);
+  EXPECT_EQ(catalogue.headBufferSize, 131072u);
+  EXPECT_EQ(catalogue.tailBufferSize, 65536u);
+}
+
+// Each limit of the far offsets is told on its own line: where a pattern may begin, where it may
+// end, how wide a window may be, and how far from the end a pattern may start.
+TEST_F(PatternCompilerTest, OffsetsPastTheFarthestAreReportedOnTheirLines) {
+  ASSERT_TRUE(
+      compile("[Begins]\nextension = .b\n1048576:1 = 00\n"
+              "[Ends]\nextension = .e\n1048572:4 = 00 00 00 00\n"
+              "[Wide]\nextension = .w\n65536..131072:1 = 00\n"
+              "[Tail]\nextension = .t\n-65536:1 = 00\n"
+              "[Fits]\nextension = .f\n1048571:4 = 00 00 00 00\n"));
+  EXPECT_EQ(output.str(),
+            "main.pat(3): error: bad offset\n"
+            "main.pat(4): error: format has no patterns\n"
+            "main.pat(6): error: bad size\n"
+            "main.pat(9): error: bad offset\n"
+            "main.pat(10): error: format has no patterns\n"
+            "main.pat(12): error: bad offset\n"
+            "main.pat(13): error: format has no patterns\n");
+  EXPECT_EQ(catalogue.headBufferSize, 1048576u);
 }
 
 TEST_F(PatternCompilerTest, LongLineIsReportedAndItsRestDropped) {

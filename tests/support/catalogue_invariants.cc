@@ -30,9 +30,11 @@ std::string withRecordName(const std::string& problem, const FormatRecord& recor
 }
 
 // The pattern compiler's limits: a body with its 4 header bytes stays below kMaxPatternSize, and
-// neither a pattern's end nor an offset's magnitude passes kMaxPatternOffset.
+// neither a start-anchored pattern's end passes kMaxHeadOffset nor an end-anchored offset's
+// magnitude kMaxTailOffset; no window is wider than kMaxWindowSpan.
 constexpr std::size_t kMaxCompiledBody = kMaxPatternSize;
-constexpr std::uint32_t kMaxCompiledOffset = kMaxPatternOffset;
+constexpr std::uint32_t kMaxCompiledHeadOffset = kMaxHeadOffset;
+constexpr std::uint32_t kMaxCompiledTailOffset = kMaxTailOffset;
 
 std::string compiledBufferViolation(const FormatCatalogue& catalogue) {
   if (catalogue.headBufferSize < kMinHeadBufferSize ||
@@ -55,11 +57,11 @@ std::string compiledRecordViolation(const FormatRecord& record) {
     if (pattern.body.byteCount() + 4 >= kMaxCompiledBody) return "body too large";
     if (pattern.offset >= 0) {
       std::uint32_t end = static_cast<std::uint32_t>(pattern.windowEnd()) + pattern.body.length();
-      if (end > kMaxCompiledOffset) return "pattern ends beyond 65535";
+      if (end > kMaxCompiledHeadOffset) return "pattern ends beyond the farthest head offset";
       headExtent = std::max(headExtent, end);
     } else {
       std::uint32_t back = static_cast<std::uint32_t>(-static_cast<std::int64_t>(pattern.offset));
-      if (back > kMaxCompiledOffset) return "offset beyond -65535";
+      if (back > kMaxCompiledTailOffset) return "offset beyond -65535";
       if (pattern.body.length() > -pattern.windowEnd()) {
         return "pattern reaches past the end of the file";
       }
