@@ -134,9 +134,9 @@ bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t>
 
 // A detail is a format of the file's lead alone: one that reads no byte of the identified
 // format's and no tail.
-bool fitsDetailLead(const FormatRecord& format, const Search& search) {
-  return &format != search.identified && format.tailExtent == 0 &&
-         format.headExtent <= search.detailLead;
+bool fitsDetailLead(const FormatRecord& format, const FileWalk& file) {
+  return &format != file.identified && format.tailExtent == 0 &&
+         format.headExtent <= file.detailLead;
 }
 
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
@@ -145,7 +145,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = file.probe;
   if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
-  if (search.detailLead != 0 && !fitsDetailLead(format, search)) return nullptr;
+  if (file.detailLead != 0 && !fitsDetailLead(format, file)) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, file);
@@ -234,14 +234,14 @@ std::uint32_t leadOf(const FormatRecord& format) {
 // ISO image is also partitioned. The first full match of the start and last lists within that
 // lead is the detail (the end list's formats all read the tail). Found only for such formats,
 // so other files cost nothing; a read that fails on the way leaves the file without a detail.
-const FormatRecord* findDetail(const Lists& lists, const FormatRecord& match, Search& search) {
+const FormatRecord* findDetail(const Lists& lists, const FormatRecord& match, FileWalk& file) {
   std::uint32_t lead = leadOf(match);
   if (lead < kDetailLead) return nullptr;
-  search.detailLead = lead;
-  search.identified = &match;
-  const FormatRecord* detail = findFullMatch(lists.start, search);
-  if (detail == nullptr) detail = findFullMatch(lists.last, search);
-  return search.probe.failed() ? nullptr : detail;
+  file.detailLead = lead;
+  file.identified = &match;
+  const FormatRecord* detail = findFullMatch(lists.start, file);
+  if (detail == nullptr) detail = findFullMatch(lists.last, file);
+  return file.probe.failed() ? nullptr : detail;
 }
 
 IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
@@ -274,7 +274,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) {
     IdentifyResult result = withCharset(identified(*match), probe);
-    result.also = findDetail(lists, *match, search);
+    result.also = findDetail(lists, *match, file);
     return result;
   }
 

@@ -62,8 +62,8 @@ void appendResultText(std::string& text, const IdentifyResult& result) {
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue) {
   ResultFields fields{
-      resultWord(result.code),    {}, {}, {}, resultText(result), {}, mimeTypeOf(result),
-      charsetName(result.charset)};
+      resultWord(result.code),     {}, {}, {}, resultText(result), {}, mimeTypeOf(result),
+      charsetName(result.charset), {}};
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(result)) {
