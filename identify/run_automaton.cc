@@ -73,8 +73,19 @@ RunAutomaton::RunAutomaton(std::span<const Run> runs) {
       }
     }
   }
+  noteFewFirstBytes();
   layOut(trie, ends);
   link();
+}
+
+void RunAutomaton::noteFewFirstBytes() {
+  std::size_t count = 0;
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    if (!testBit(firstBytes_, byte)) continue;
+    if (count == kFewFirstBytes) return;
+    fewFirst_[count++] = static_cast<std::uint8_t>(byte);
+  }
+  fewFirstCount_ = count;
 }
 
 // Breadth first, so that each node's fallback, which is shallower, is linked before the node is;

@@ -93,6 +93,7 @@ class RunAutomaton {
 
   // The first position from `at` on where a run may begin, or `to`.
   std::size_t nextStart(const std::uint8_t* bytes, std::size_t at, std::size_t to) const {
+    if (fewFirstCount_ != 0) return nextFewFirst(bytes, at, to);
     if (step_ == 0) {
       while (at < to && !testBit(firstBytes_, bytes[at])) ++at;
       return at;
@@ -106,11 +107,25 @@ class RunAutomaton {
     return to;
   }
 
+  // Where runs begin with only a few byte values, the C library finds the next of them many
+  // times faster than the tables are looked up byte by byte or pair by pair. Each value is looked
+  // for no further than the nearest found so far, so a pass reads each byte once per value.
+  std::size_t nextFewFirst(const std::uint8_t* bytes, std::size_t at, std::size_t to) const {
+    std::size_t nearest = to;
+    for (std::size_t index = 0; index < fewFirstCount_ && at < nearest; ++index) {
+      const void* found = std::memchr(bytes + at, fewFirst_[index], nearest - at);
+      if (found != nullptr)
+        nearest = static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes);
+    }
+    return nearest;
+  }
+
   struct TrieNode;
   static std::uint32_t addChild(std::vector<TrieNode>& trie, std::uint32_t node, std::uint8_t byte);
   void layOut(const std::vector<TrieNode>& trie,
               std::vector<std::pair<std::uint32_t, std::uint32_t>>& ends);
   void link();
+  void noteFewFirstBytes();
 
   std::vector<Node> nodes_;  // breadth first, the root first; one more, ending the owners
   std::vector<std::uint8_t> edgeBytes_;  // each node's edges, sorted by byte
@@ -122,6 +137,11 @@ class RunAutomaton {
   // has one byte: then each first byte is looked at.
   std::size_t step_ = 0;
   std::array<std::uint64_t, 4> firstBytes_{};
+  // The byte values runs begin with, when there are no more than kFewFirstBytes of them; else
+  // the count is 0 and the tables above step over the bytes.
+  static constexpr std::size_t kFewFirstBytes = 3;
+  std::array<std::uint8_t, kFewFirstBytes> fewFirst_{};
+  std::size_t fewFirstCount_ = 0;
   std::vector<std::uint64_t> firstPairs_;
 };
 

@@ -78,6 +78,37 @@ TEST(RunAutomaton, FindsWhatAPlainSearchFinds) {
   EXPECT_GT(occurrences, 1000u);
 }
 
+// Runs that begin with one, two or three byte values are stepped to by looking for those values;
+// more of them by the tables. Both ways, over long bytes with copies of the runs planted in them,
+// find what the plain search finds.
+TEST(RunAutomaton, FewAndManyFirstBytesFindWhatAPlainSearchFinds) {
+  std::mt19937 random(5);
+  auto pick = [&](int low, int high) { return std::uniform_int_distribution(low, high)(random); };
+  for (int firstBytes : {1, 2, 3, 4, 12}) {
+    std::size_t occurrences = 0;
+    for (int round = 0; round < 40; ++round) {
+      std::vector<std::string> runs;
+      for (int count = 0; count < 2 * firstBytes; ++count) {
+        std::string run(1, static_cast<char>('A' + count % firstBytes));
+        for (int length = pick(0, 6); length > 0; --length)
+          run += static_cast<char>(pick('a', 'e'));
+        runs.push_back(run);
+      }
+      std::string bytes;
+      for (int length = pick(0, 600); length > 0; --length) {
+        bytes += pick(0, 40) == 0 ? runs[static_cast<std::size_t>(pick(0, 2 * firstBytes - 1))]
+                                  : std::string(1, static_cast<char>(pick('a', 'z')));
+      }
+      std::size_t from = std::min<std::size_t>(bytes.size(), static_cast<std::size_t>(pick(0, 5)));
+      Occurrences expected = plainSearch(runs, bytes, from, bytes.size());
+      occurrences += expected.size();
+      ASSERT_EQ(automatonSearch(runs, bytes, from, bytes.size()), expected)
+          << "first bytes " << firstBytes << " round " << round;
+    }
+    EXPECT_GT(occurrences, 100u) << "first bytes " << firstBytes;
+  }
+}
+
 TEST(RunAutomaton, NoRunsFindsNothing) {
   RunAutomaton automaton;
   std::string bytes = "anything";
