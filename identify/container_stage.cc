@@ -36,6 +36,34 @@ bool ContainerStage::holds(const ContainerRequirements& requirements) {
       [this](const ContainerRequirement& requirement) { return holdsOne(requirement); });
 }
 
+bool ContainerStage::mayHold(const ContainerRequirements& requirements) {
+  if (!zip_) return true;
+  return std::all_of(requirements.begin(), requirements.end(),
+                     [this](const ContainerRequirement& requirement) {
+                       return requirement.kind != RequirementKind::zipMember ||
+                              (*zip_ && hasMemberNamed(requirement.name));
+                     });
+}
+
+// The same names as memberNameMatches takes, found in the sorted list: a folder's members sort
+// right after the folder's own name.
+bool ContainerStage::hasMemberNamed(std::string_view wanted) {
+  if (!namesSorted_) {
+    for (const ZipMember& member : **zip_) sortedNames_.push_back(member.name);
+    std::sort(sortedNames_.begin(), sortedNames_.end());
+    namesSorted_ = true;
+  }
+  if (wanted.ends_with('/')) {
+    auto after = std::upper_bound(sortedNames_.begin(), sortedNames_.end(), wanted);
+    return after != sortedNames_.end() && after->starts_with(wanted);
+  }
+  if (wanted.starts_with('*')) {
+    return std::any_of(sortedNames_.begin(), sortedNames_.end(),
+                       [wanted](std::string_view name) { return memberNameMatches(name, wanted); });
+  }
+  return std::binary_search(sortedNames_.begin(), sortedNames_.end(), wanted);
+}
+
 bool ContainerStage::holdsOne(const ContainerRequirement& requirement) {
   switch (familyOf(requirement.kind)) {
     case ContainerFamily::zip:

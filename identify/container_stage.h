@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ class ContainerStage {
   explicit ContainerStage(ByteSource& source) : source_(source) {}
 
   bool holds(const ContainerRequirements& requirements);
+  // False when the requirements cannot hold by what the stage has read already: a ZIP member
+  // they name is absent from a member list read for an earlier format, or the archive could not
+  // be read. Reads nothing, so a format can be turned away before its patterns are compared.
+  bool mayHold(const ContainerRequirements& requirements);
 
  private:
   bool holdsOne(const ContainerRequirement& requirement);
@@ -34,6 +39,7 @@ class ContainerStage {
   bool xmlHolds(const ContainerRequirement& requirement);
   bool tiffHolds(const ContainerRequirement& requirement);
   const std::optional<std::string>& memberContent(const ZipMember& member);
+  bool hasMemberNamed(std::string_view wanted);
 
   ByteSource& source_;
   std::optional<std::optional<std::vector<ZipMember>>> zip_;
@@ -41,6 +47,10 @@ class ContainerStage {
   std::optional<std::optional<XmlRoot>> xml_;
   std::optional<std::optional<std::vector<TiffTag>>> tiff_;
   std::vector<std::pair<std::string, std::optional<std::string>>> contents_;
+  // The member names, sorted, made the first time a format is turned away by them: one lookup
+  // per requirement, however many members and formats the archive meets.
+  std::vector<std::string_view> sortedNames_;
+  bool namesSorted_ = false;
 };
 
 }  // namespace zeph

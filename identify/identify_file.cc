@@ -115,6 +115,13 @@ bool containerHolds(const FormatRecord& format, FileWalk& file) {
   return file.containers->holds(format.requirements);
 }
 
+// Once an archive's members are known, a format naming a member it lacks cannot match: most
+// formats of a ZIP family share their patterns, and this spares comparing them for each.
+bool containerMayHold(const FormatRecord& format, FileWalk& file) {
+  return format.requirements.empty() || !file.containers ||
+         file.containers->mayHold(format.requirements);
+}
+
 // Whether a format found by searching the head for its first pattern may claim the file: only
 // when every byte before the first place the pattern occurs is a text byte. The formats searched
 // for this way are texts after a byte-order mark, blank lines or a comment; the same signature
@@ -149,6 +156,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, file);
+  if (!containerMayHold(format, file)) return nullptr;
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;

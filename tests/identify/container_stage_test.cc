@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,58 @@ TEST(ContainerStage, EachReaderRunsOncePerFile) {
   EXPECT_TRUE(stage.holds({member("a.xml", "<a")}));
   EXPECT_FALSE(stage.holds({member("c.xml")}));
   EXPECT_EQ(source.reads, afterFirst);
+}
+
+// The names an archive is turned away by before any pattern is compared must be exactly those
+// the full check finds absent: random member lists over a few names with folders, and exact,
+// folder and ending requirements, including members named like a folder or an ending.
+TEST(ContainerStage, MemberNameLookupAgreesWithTheFullCheck) {
+  const std::vector<std::string> names = {"a",  "a/",  "a/b", "ab", "ab/c", "b/a",
+                                          "b/", "a/a", "*a",  "b",  "a0/",  "a/b/c"};
+  const std::vector<std::string> wanted = {"a", "a/", "b/",   "ab/", "*a",  "*/a",   "*b",
+                                           "*", "",   "a/b/", "a0/", "*a/", "*/b/c", "c"};
+  std::mt19937 random(3);
+  int held = 0;
+  int absent = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<FixtureMember> members;
+    for (int count = std::uniform_int_distribution(0, 4)(random); count > 0; --count) {
+      members.push_back({names[random() % names.size()], "x", false});
+    }
+    std::vector<std::uint8_t> file = makeZip(members);
+    CountingSource source(file);
+    ContainerStage stage(source);
+    EXPECT_TRUE(stage.mayHold({member("a")}));  // nothing read yet: nothing known
+    EXPECT_EQ(source.reads, 0u);
+    stage.holds({member("anything")});
+    for (const std::string& name : wanted) {
+      bool expected = stage.holds({member(name)});
+      (expected ? held : absent) += 1;
+      EXPECT_EQ(stage.mayHold({member(name)}), expected)
+          << "round " << round << " wanted \"" << name << "\"";
+    }
+  }
+  EXPECT_GT(held, 300);
+  EXPECT_GT(absent, 300);
+}
+
+TEST(ContainerStage, MemberNameLookupTurnsAwayOnlyAbsentNames) {
+  std::vector<std::uint8_t> file = makeZip({{"mimetype", "application/epub+zip", false}});
+  CountingSource source(file);
+  ContainerStage stage(source);
+  ASSERT_TRUE(stage.holds({member("mimetype")}));
+  std::size_t reads = source.reads;
+  // A name that is there may still fail on its content: only the full check tells.
+  EXPECT_TRUE(stage.mayHold({member("mimetype", "application/zip")}));
+  EXPECT_FALSE(stage.mayHold({member("mimetype"), member("META-INF/")}));
+  EXPECT_TRUE(stage.mayHold({}));
+  EXPECT_EQ(source.reads, reads);
+  // An archive that cannot be read holds no member at all.
+  std::vector<std::uint8_t> notZip(64, 0x20);
+  CountingSource other(notZip);
+  ContainerStage unread(other);
+  EXPECT_FALSE(unread.holds({member("mimetype")}));
+  EXPECT_FALSE(unread.mayHold({member("mimetype")}));
 }
 
 }  // namespace
