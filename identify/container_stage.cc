@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "identify/bit_table.h"
+
 namespace zeph {
 
 namespace {
@@ -48,11 +50,9 @@ bool ContainerStage::mayHold(const ContainerRequirements& requirements) {
 // The same names as memberNameMatches takes, found in the sorted list: a folder's members sort
 // right after the folder's own name.
 bool ContainerStage::hasMemberNamed(std::string_view wanted) {
-  if (!namesSorted_) {
-    for (const ZipMember& member : **zip_) sortedNames_.push_back(member.name);
-    std::sort(sortedNames_.begin(), sortedNames_.end());
-    namesSorted_ = true;
-  }
+  if (!namesSorted_) sortNames();
+  // Most names asked for are absent, and most of those are told by their length alone.
+  if (wanted.size() > longestName_) return false;
   if (wanted.ends_with('/')) {
     auto after = std::upper_bound(sortedNames_.begin(), sortedNames_.end(), wanted);
     return after != sortedNames_.end() && after->starts_with(wanted);
@@ -61,7 +61,18 @@ bool ContainerStage::hasMemberNamed(std::string_view wanted) {
     return std::any_of(sortedNames_.begin(), sortedNames_.end(),
                        [wanted](std::string_view name) { return memberNameMatches(name, wanted); });
   }
+  if (!testBit(nameLengths_, wanted.size() % 256)) return false;
   return std::binary_search(sortedNames_.begin(), sortedNames_.end(), wanted);
+}
+
+void ContainerStage::sortNames() {
+  for (const ZipMember& member : **zip_) {
+    sortedNames_.push_back(member.name);
+    setBit(nameLengths_, member.name.size() % 256);
+    longestName_ = std::max(longestName_, member.name.size());
+  }
+  std::sort(sortedNames_.begin(), sortedNames_.end());
+  namesSorted_ = true;
 }
 
 bool ContainerStage::holdsOne(const ContainerRequirement& requirement) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +43,7 @@ class ContainerStage {
   bool tiffHolds(const ContainerRequirement& requirement);
   const std::optional<std::string>& memberContent(const ZipMember& member);
   bool hasMemberNamed(std::string_view wanted);
+  void sortNames();
 
   ByteSource& source_;
   std::optional<std::optional<std::vector<ZipMember>>> zip_;
@@ -51,6 +55,8 @@ class ContainerStage {
   // per requirement, however many members and formats the archive meets.
   std::vector<std::string_view> sortedNames_;
   bool namesSorted_ = false;
+  std::array<std::uint64_t, 4> nameLengths_{};  // a bit for each name length, modulo 256
+  std::size_t longestName_ = 0;
 };
 
 }  // namespace zeph
