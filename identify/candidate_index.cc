@@ -231,7 +231,9 @@ void CandidateIndex::keyedCandidates(PatternBytes& bytes, std::vector<std::uint3
     addGroupCandidates(group, bytes, out);
   }
   out.insert(out.end(), alwaysTried_.begin(), alwaysTried_.end());
-  std::sort(out.begin(), out.end());
+  // Each key's formats come in order, and most files find the formats of one key only: then the
+  // whole list is in order already, and a look at it is cheaper than a sort.
+  if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
