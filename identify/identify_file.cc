@@ -70,6 +70,8 @@ void findLeadingPatterns(AnchorList list, FileWalk& file) {
 // one pass over their windows rather than one search of each.
 SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, FileWalk& file) {
   if (file.index == nullptr) return {};
+  // Most formats have no search pattern: nothing to look up for them.
+  if (file.index->sidesOf(walk.list, position) == 0) return {};
   SearchScan& scan = file.buffers.search;
   std::uint8_t missing = scan.missing(walk.list, position);
   if ((missing & sideBit(SearchPass::later, SearchEnd::head)) != 0) {
