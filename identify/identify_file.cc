@@ -83,12 +83,11 @@ SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, Search
 // a file that ends inside a window may still hold the pattern. A format without windows keeps the
 // plain rule, since its stored extents may reach beyond its patterns.
 bool holdsNearestWindows(const FormatRecord& format, std::uint64_t fileSize) {
-  std::size_t used = std::min<std::size_t>(format.patternCount, kMaxPatterns);
+  std::span<const PatternRecord> patterns = format.patternsInUse();
   bool windowed = false;
-  for (std::size_t slot = 0; slot < used; ++slot) windowed |= format.patterns[slot].searched();
+  for (const PatternRecord& pattern : patterns) windowed |= pattern.searched();
   if (!windowed) return false;
-  for (std::size_t slot = 0; slot < used; ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (const PatternRecord& pattern : patterns) {
     std::int64_t needed = pattern.offset >= 0 ? std::int64_t{pattern.offset} + pattern.body.length()
                                               : -pattern.windowEnd();
     if (static_cast<std::int64_t>(fileSize) < needed) return false;
@@ -118,7 +117,7 @@ bool containerHolds(const FormatRecord& format, Search& search) {
 // that container, named by its own definition or by nothing.
 bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t> head) {
   const PatternRecord& first = format.patterns[0];
-  if (format.patternCount == 0 || !first.searched() || first.offset < 0) return true;
+  if (format.patternsInUse().empty() || !first.searched() || first.offset < 0) return true;
   std::optional<std::pair<std::size_t, std::size_t>> range = startRange(first, head.size());
   if (!range) return true;
   for (std::size_t at = 0; at <= range->second; ++at) {
