@@ -15,7 +15,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {
@@ -39,11 +39,11 @@ FormatCatalogue catalogueOf(bool searched) {
   std::mt19937 random(5);
   FormatCatalogue catalogue;
   for (int index = 0; index < kFormats; ++index) {
-    auto format = std::make_unique<FormatRecord>("Format " + std::to_string(index), ".x", 0);
     std::string magic = hexMagic(random);
     std::string size = std::to_string(magic.size() / 2);
     std::string position = searched ? "0..1024" : std::to_string(random() % 64);
-    parsePropertyLine(*format, position + ":" + size + " = " + magic);
+    auto format = testing::compiledFormat("Format " + std::to_string(index), ".x",
+                                          {position + ":" + size + " = " + magic});
     catalogue.appendFormat(AnchorList::start, std::move(format));
     catalogue.headBufferSize =
         std::max<std::uint32_t>(catalogue.headBufferSize, catalogue.startList.back()->headExtent);
@@ -98,14 +98,15 @@ BENCHMARK(BM_ThousandFormats)
 FormatCatalogue sharedPrefixCatalogue(int formats, bool windowFirst) {
   FormatCatalogue catalogue;
   for (int index = 0; index < formats; ++index) {
-    auto format = std::make_unique<FormatRecord>("Shared " + std::to_string(index), ".x", 0);
     // Letters from "b" on, so that no format matches a file of "a" alone.
     std::string own;
     for (int digit = 0, rest = index; digit < 4; ++digit, rest /= 25) {
       own += static_cast<char>('b' + rest % 25);
     }
-    if (!windowFirst) parsePropertyLine(*format, "0:1 = 61");
-    parsePropertyLine(*format, "0..65524:12 = \"aaaaaaaa" + own + "\"");
+    std::vector<std::string> lines;
+    if (!windowFirst) lines.emplace_back("0:1 = 61");
+    lines.push_back("0..65524:12 = \"aaaaaaaa" + own + "\"");
+    auto format = testing::compiledFormat("Shared " + std::to_string(index), ".x", lines);
     format->optionalCount = 0;
     catalogue.appendFormat(AnchorList::start, std::move(format));
   }

@@ -15,8 +15,7 @@
 #include "identify/byte_source.h"
 #include "identify/file_probe.h"
 #include "identify/identify_file.h"
-#include "identify_fixtures.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
@@ -126,14 +125,10 @@ void add(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
 // the rest optional, filed in the list its patterns take it to unless it is a last-list format.
 void addLines(FormatCatalogue& catalogue, std::string_view name,
               const std::vector<std::string>& lines, bool last = false) {
-  auto format = std::make_unique<FormatRecord>(name, ".p", 0);
-  for (const std::string& line : lines) {
-    ASSERT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
-  AnchorList list = last                      ? AnchorList::last
-                    : format->tailExtent != 0 ? AnchorList::end
-                                              : AnchorList::start;
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat(name, ".p", lines, &rejected);
+  ASSERT_EQ(rejected, std::vector<std::string>{});
+  AnchorList list = testing::listFor(*format, last);
   addFormat(catalogue, list, std::move(format));
 }
 

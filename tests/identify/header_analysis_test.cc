@@ -10,7 +10,7 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {

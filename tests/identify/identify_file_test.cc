@@ -18,7 +18,8 @@
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
