@@ -205,12 +205,6 @@ bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std
   return testBit(group.firstPairs, spreadPair(pair) >> group.pairShift);
 }
 
-void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
-                                std::vector<std::uint32_t>& out) const {
-  keyedCandidates(bytes, out);
-  addSearchHits(hits, out, 0);
-}
-
 void CandidateIndex::keyedCandidates(PatternBytes& bytes, std::vector<std::uint32_t>& out) const {
   out.clear();
   std::span<const std::uint8_t> held = bytes.held();

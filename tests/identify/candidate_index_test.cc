@@ -15,6 +15,7 @@
 #include "identify/byte_source.h"
 #include "identify/file_probe.h"
 #include "identify/identify_file.h"
+#include "support/candidate_index_probe.h"
 #include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using testing::addFormat;
 using testing::Bytes;
+using testing::CandidateIndexProbe;
 using testing::makeFormat;
 using testing::PatternSpec;
 
@@ -347,7 +349,7 @@ TEST(CandidateIndex, RoutesEachFormatByItsFirstPattern) {
   addLines(catalogue, "Wildcard after a key byte", {"7:3 = 61 ?? 62"});
 
   CandidateIndex index(catalogue.startList);
-  EXPECT_EQ(index.keyGroupCount(), 2u);
+  EXPECT_EQ(CandidateIndexProbe::keyGroupCount(index), 2u);
   EXPECT_EQ(std::vector<std::uint32_t>(index.alwaysTried().begin(), index.alwaysTried().end()),
             (std::vector<std::uint32_t>{2, 3, 5}));
   EXPECT_EQ(std::vector<std::uint32_t>(index.searchFed().begin(), index.searchFed().end()),
@@ -370,8 +372,8 @@ TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
   buffers.search.start(index.search());
   buffers.search.make(SearchPass::leading, SearchEnd::head, probe.head());
   std::vector<std::uint32_t> out;
-  index.list(AnchorList::start)
-      .candidates(probe, buffers.search.firstPatternHits(AnchorList::start), out);
+  CandidateIndexProbe::candidates(index.list(AnchorList::start), probe,
+                                  buffers.search.firstPatternHits(AnchorList::start), out);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));
 }
 
@@ -390,7 +392,7 @@ TEST(CandidateIndex, ListsCandidatesInDeclarationOrderOnce) {
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
   std::vector<std::uint32_t> out{99};
-  index.candidates(probe, {}, out);
+  CandidateIndexProbe::candidates(index, probe, {}, out);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 1, 3, 4}));
 }
 
