@@ -1,8 +1,7 @@
 // The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
-// against 1,000 formats whose magic sits at one offset, over the same files in memory, each
-// through the plain walk and through the candidate index the program uses. Compare the results
-// of one run (the machine is shared): the goal is at most 2x, index against index. The plain
-// walk searches each format's window by itself, as the reference the index is checked against.
+// against 1,000 formats whose magic sits at one offset, over the same files in memory, through
+// the candidate index the program uses. Compare the results of one run (the machine is shared):
+// the goal is at most 2x.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -67,27 +66,21 @@ std::vector<std::vector<std::uint8_t>> files() {
   return contents;
 }
 
-// Arguments: 1 when every magic is searched for in the first KiB (0: each at one offset), then
-// 1 to identify through the candidate index (0: the plain walk).
+// Argument: 1 when every magic is searched for in the first KiB (0: each at one offset).
 void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
   CatalogueIndex index(catalogue);
-  bool indexed = state.range(1) != 0;
   IdentifyWorkspace buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
       MemoryByteSource source(bytes);
-      benchmark::DoNotOptimize(indexed ? identifyBytes(index, buffers, source)
-                                       : identifyBytes(catalogue, buffers, source));
+      benchmark::DoNotOptimize(identifyBytes(index, buffers, source));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_ThousandFormats)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"searched", "indexed"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandFormats)->Arg(0)->Arg(1)->ArgName("searched")->Unit(benchmark::kMicrosecond);
 
 // A window set made to defeat a search that tries each format apart: every format looks for
 // "aaaaaaaa" and four letters of its own anywhere in the first 64 KiB, and the file is 64 KiB of

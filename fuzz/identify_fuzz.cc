@@ -63,20 +63,21 @@ void addFormats(FormatCatalogue& catalogue) {
   addFormat(catalogue, AnchorList::last, "Any MZ", {{0, {"MZ"s}}, {0x3C, {"\x80"s}}}, 1);
 }
 
-// A catalogue with buffers of its own.
+// A catalogue with its index and buffers of its own.
 struct Identifier {
   explicit Identifier(FormatCatalogue formats)
-      : catalogue(std::move(formats)), buffers(catalogue) {}
+      : catalogue(std::move(formats)), index(catalogue), buffers(catalogue) {}
 
   IdentifyResult identify(std::span<const std::uint8_t> bytes, const IdentifyOptions& options) {
     MemoryByteSource source(bytes);
-    return identifyBytes(catalogue, buffers, source, options);
+    return identifyBytes(index, buffers, source, options);
   }
   IdentifyResult identify(ByteSource& source, const IdentifyOptions& options) {
-    return identifyBytes(catalogue, buffers, source, options);
+    return identifyBytes(index, buffers, source, options);
   }
 
   FormatCatalogue catalogue;
+  CatalogueIndex index;
   IdentifyWorkspace buffers;
 };
 
@@ -202,9 +203,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph::ShortSource source = zeph::shortSourceOf(bytes);
     zeph::checkShortResult(identifier->identify(source, {}), source);
   }
-  // The walk identifies through the catalogue's index, which reads the file its own way.
-  static const zeph::CatalogueIndex catalogueIndex(setup.roomy.catalogue);
-  zeph::ShortSource source = zeph::shortSourceOf(bytes);
-  zeph::checkShortResult(zeph::identifyBytes(catalogueIndex, setup.roomy.buffers, source), source);
   return 0;
 }

@@ -20,8 +20,7 @@ namespace zeph {
 
 namespace {
 
-// Which formats of a list are tried: all of them (no index), or the candidates the list's index
-// finds for the file.
+// Which formats of a list are tried: the candidates the list's index finds for the file.
 struct ListWalk {
   const FormatList& formats;
   AnchorList list;
@@ -33,8 +32,7 @@ struct Search {
   FileProbe& probe;
   IdentifyWorkspace& buffers;
   ByteSource& source;
-  // The catalogue's search patterns, when identifying through the index; else each format's
-  // windows are searched apart.
+  // The catalogue's search patterns.
   const SearchIndex* index = nullptr;
   // Made the first time a format with container requirements matches the file's patterns.
   std::optional<ContainerStage> containers;
@@ -65,7 +63,6 @@ void scanFor(AnchorList list, Search& search) {
 // once, the first time a format that has them is tried, so that trying many such formats costs
 // one pass over their windows rather than one search of each.
 SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, Search& search) {
-  if (search.index == nullptr) return {};
   SearchScan& scan = search.buffers.search;
   std::uint8_t missing = scan.missing(walk.list, position);
   if ((missing & sideBit(SearchPass::later, SearchEnd::head)) != 0) {
@@ -132,7 +129,7 @@ bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t>
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search& search) {
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = search.probe;
-  if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
+  if (walk.index->ruledOut(position, probe.head())) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, search);
@@ -148,12 +145,6 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, Search
 
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, Search& search) {
-  if (walk.index == nullptr) {
-    for (std::size_t position = 0; position < walk.formats.size(); ++position) {
-      if (const FormatRecord* match = tryFormat(walk, position, search)) return match;
-    }
-    return nullptr;
-  }
   std::vector<std::uint32_t>& candidates = search.buffers.candidates;
   walk.index->keyedCandidates(search.probe, candidates);
   std::uint32_t firstSearchFed = walk.index->firstSearchFed();
@@ -191,7 +182,7 @@ IdentifyResult notOpened() {
   return result;
 }
 
-// The three lists of one catalogue, each with or without its index.
+// The three lists of one catalogue, each with its index.
 struct Lists {
   ListWalk start;
   ListWalk end;
@@ -219,7 +210,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
   Search search{probe, buffers, source, index, std::nullopt};
-  if (index != nullptr) buffers.search.start(*index);
+  buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
@@ -245,25 +236,6 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   return withCharset(identified(classifyText(probe.textSample())), probe);
 }
 
-template <typename Catalogue>
-IdentifyResult identifyOpenFile(const Catalogue& catalogue, IdentifyWorkspace& buffers,
-                                const std::string& path, const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return notOpened();
-  FileByteSource source(*file);
-  return identifyBytes(catalogue, buffers, source, options);
-}
-
-template <typename Catalogue>
-IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, IdentifyWorkspace& buffers,
-                                  const platform::DirectoryHandle& directory,
-                                  const std::string& name, const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return notOpened();
-  FileByteSource source(*file);
-  return identifyBytes(catalogue, buffers, source, options);
-}
-
 }  // namespace
 
 IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
@@ -275,34 +247,21 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
   return identifyWith(lists, &index.search(), buffers, source, options);
 }
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                             ByteSource& source, const IdentifyOptions& options) {
-  Lists lists{{catalogue.startList, AnchorList::start},
-              {catalogue.endList, AnchorList::end},
-              {catalogue.lastList, AnchorList::last}};
-  return identifyWith(lists, nullptr, buffers, source, options);
-}
-
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
-  return identifyOpenFile(index, buffers, path, options);
-}
-
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                            const std::string& path, const IdentifyOptions& options) {
-  return identifyOpenFile(catalogue, buffers, path, options);
+  std::optional<platform::InputFile> file = platform::InputFile::open(path);
+  if (!file) return notOpened();
+  FileByteSource source(*file);
+  return identifyBytes(index, buffers, source, options);
 }
 
 IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
-  return identifyOpenFileIn(index, buffers, directory, name, options);
-}
-
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                              const platform::DirectoryHandle& directory, const std::string& name,
-                              const IdentifyOptions& options) {
-  return identifyOpenFileIn(catalogue, buffers, directory, name, options);
+  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
+  if (!file) return notOpened();
+  FileByteSource source(*file);
+  return identifyBytes(index, buffers, source, options);
 }
 
 }  // namespace zeph

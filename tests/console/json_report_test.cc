@@ -12,10 +12,13 @@
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
 #include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyFile;
 
 // A catalogue of one format compiled from property lines, every pattern after the first
 // optional, filed in the list a compiler would choose for it.

@@ -1,7 +1,8 @@
-// The candidate index and the lazy reads against the plain walk: for every catalogue of a table
-// of awkward ones and for files built from each format's own patterns (whole, cut short, with one
-// pattern broken, padded far out), identification through the index, the plain walk and the
-// reference that fills the whole head buffer at once must name the same format with the same code.
+// The candidate index and the lazy reads against the reference: for every catalogue of a table of
+// awkward ones and for files built from each format's own patterns (whole, cut short, with one
+// pattern broken, padded far out), identification through the index and the reference that
+// tries every format with the whole head buffer filled at once must name the same format with
+// the same code.
 #include "identify/candidate_index.h"
 
 #include <gtest/gtest.h>
@@ -299,7 +300,7 @@ std::vector<Bytes> extraFiles() {
   return {bigEndianElf, farMz, omf, wildcardOne, wildcardTwo};
 }
 
-TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
+TEST(CandidateIndex, AgreesWithTheReferenceOnEveryCatalogue) {
   std::mt19937 random(11);
   for (const CatalogueCase& test : catalogueCases()) {
     SCOPED_TRACE(test.label);
@@ -307,7 +308,6 @@ TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
     test.build(catalogue);
     CatalogueIndex index(catalogue);
     IdentifyWorkspace indexed(catalogue);
-    IdentifyWorkspace plain(catalogue);
     std::vector<Bytes> files = filesFor(catalogue, random);
     for (Bytes& extra : extraFiles()) files.push_back(std::move(extra));
     int patternResults = 0;
@@ -317,11 +317,9 @@ TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
                      " bytes");
         IdentifyOptions options{textDetection};
         MemoryByteSource first(files[file].span());
-        MemoryByteSource second(files[file].span());
         std::string expected =
             name(testing::identifyByReference(catalogue, files[file].span(), options));
         EXPECT_EQ(name(identifyBytes(index, indexed, first, options)), expected);
-        EXPECT_EQ(name(identifyBytes(catalogue, plain, second, options)), expected);
         if (namesPatternFormat(catalogue, expected)) {
           ++patternResults;
         }

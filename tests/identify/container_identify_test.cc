@@ -12,6 +12,7 @@
 #include "identify/container_fixtures.h"
 #include "identify/identify_file.h"
 #include "support/format_fixtures.h"
+#include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
@@ -50,11 +51,8 @@ Outcome identify(const FormatCatalogue& catalogue, const std::vector<std::uint8_
   IdentifyWorkspace buffers(catalogue);
   CountingSource source(file);
   IdentifyResult result = identifyBytes(index, buffers, source);
-  // The plain walk over every format must agree with the indexed one.
-  IdentifyWorkspace plainBuffers(catalogue);
-  MemoryByteSource plainSource(file);
-  IdentifyResult plain = identifyBytes(catalogue, plainBuffers, plainSource);
-  EXPECT_EQ(plain.record, result.record);
+  // Trying every format with the whole head at hand must agree with the indexed, lazy way.
+  EXPECT_EQ(testing::identifyByReference(catalogue, file).record, result.record);
   return {result.record != nullptr ? std::string(result.record->nameText()) : "", source.reads};
 }
 

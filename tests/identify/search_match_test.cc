@@ -16,10 +16,13 @@
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
 #include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyBytes;
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
