@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/console_session.h"
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
 #include "support/format_fixtures.h"
@@ -32,6 +34,20 @@ FormatCatalogue catalogueOf(const std::vector<std::string>& lines) {
   AnchorList list = testing::listFor(*format);
   catalogue.appendFormat(list, std::move(format));
   return catalogue;
+}
+
+// The record the report writes for the file to redirected output, without its line end.
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
+  std::ostringstream out;
+  std::ostringstream messages;
+  ScanOptions options;
+  ConsoleSession session(options, ConsoleDevice{&out, false, false, 25, 80, {}, {}});
+  JsonReport report(session, catalogue, messages);
+  EXPECT_EQ(report.fileIdentified(file), ReportAction::proceed);
+  std::string record = out.str();
+  EXPECT_TRUE(record.ends_with('\n')) << record;
+  if (!record.empty()) record.pop_back();
+  return record;
 }
 
 // The explanation of a doubtful match is the one of the bytes that were identified: a file that
