@@ -1,7 +1,8 @@
-// Identification per file with and without the candidate index, at 0, 100, 10,000 and 100,000
+// Identification per file through the candidate index, at 0, 100, 10,000 and 100,000
 // pattern formats compiled from generated pattern files; compiling, saving and loading 100,000
 // formats; and the shipped definitions with and without far signatures (ISO 9660 at 32769,
-// ext2/3/4 at 1080). Compare the rows of one run with each other, never across machines.
+// ext2/3/4 at 1080); and, for comparison, every format tried the tests' reference way. Compare
+// the rows of one run with each other, never across machines.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "patterns/pattern_compiler.h"
+#include "support/reference_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
@@ -148,9 +150,9 @@ const TreeFiles& treeFiles() {
   return files;
 }
 
-// Identifies every tree file from disk, through the index or by trying every format.
-template <typename Engine>
-void identifyTree(benchmark::State& state, const Engine& engine, const FormatCatalogue& catalogue) {
+// Identifies every tree file from disk through the index.
+void identifyTree(benchmark::State& state, const CatalogueIndex& engine,
+                  const FormatCatalogue& catalogue) {
   const auto& paths = treeFiles().paths();
   IdentifyWorkspace buffers(catalogue);
   for (auto _ : state) {
@@ -162,8 +164,7 @@ void identifyTree(benchmark::State& state, const Engine& engine, const FormatCat
 }
 
 // The same from memory: the identification's own work, without opening and reading files.
-template <typename Engine>
-void identifyTreeInMemory(benchmark::State& state, const Engine& engine,
+void identifyTreeInMemory(benchmark::State& state, const CatalogueIndex& engine,
                           const FormatCatalogue& catalogue) {
   const auto& contents = treeFiles().contents();
   IdentifyWorkspace buffers(catalogue);
@@ -188,12 +189,6 @@ BENCHMARK(BM_IdentifyTreeIndexed)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_IdentifyTreeEveryFormat(benchmark::State& state) {
-  const FormatCatalogue& catalogue = generatedCatalogue(static_cast<int>(state.range(0)));
-  identifyTree(state, catalogue, catalogue);
-}
-BENCHMARK(BM_IdentifyTreeEveryFormat)->Arg(0)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
-
 void BM_IdentifyInMemoryIndexed(benchmark::State& state) {
   const FormatCatalogue& catalogue = generatedCatalogue(static_cast<int>(state.range(0)));
   CatalogueIndex index(catalogue);
@@ -206,9 +201,17 @@ BENCHMARK(BM_IdentifyInMemoryIndexed)
     ->Arg(100000)
     ->Unit(benchmark::kMillisecond);
 
+// What the index saves: the reference way of the tests, every format tried with the whole head at
+// hand (its buffers made anew for each file, which costs a little more).
 void BM_IdentifyInMemoryEveryFormat(benchmark::State& state) {
   const FormatCatalogue& catalogue = generatedCatalogue(static_cast<int>(state.range(0)));
-  identifyTreeInMemory(state, catalogue, catalogue);
+  const auto& contents = treeFiles().contents();
+  for (auto _ : state) {
+    for (const Content& content : contents) {
+      benchmark::DoNotOptimize(testing::identifyByReference(catalogue, content));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(contents.size()));
 }
 BENCHMARK(BM_IdentifyInMemoryEveryFormat)
     ->Arg(0)

@@ -133,10 +133,11 @@ void BM_IdentifyGeneratedFiles(benchmark::State& state) {
   const auto& paths = generatedFiles().paths();
   FormatCatalogue catalogue;
   fillWithFormats(catalogue, static_cast<int>(state.range(0)));
+  CatalogueIndex index(catalogue);
   IdentifyWorkspace buffers(catalogue);
   for (auto _ : state) {
     for (const std::string& path : paths) {
-      benchmark::DoNotOptimize(identifyFile(catalogue, buffers, path));
+      benchmark::DoNotOptimize(identifyFile(index, buffers, path));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(paths.size()));
@@ -168,9 +169,10 @@ BENCHMARK(BM_MatchTenThousandFormats)->Unit(benchmark::kMicrosecond);
 void BM_IdentifyOneFileAgainstTenThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue;
   fillWithFormats(catalogue, kPatternFormats);
+  CatalogueIndex index(catalogue);
   IdentifyWorkspace buffers(catalogue);
   const std::string& path = generatedFiles().paths()[1];  // binary data: nothing matches
-  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(catalogue, buffers, path));
+  for (auto _ : state) benchmark::DoNotOptimize(identifyFile(index, buffers, path));
 }
 BENCHMARK(BM_IdentifyOneFileAgainstTenThousandFormats)->Unit(benchmark::kMicrosecond);
 

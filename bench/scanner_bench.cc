@@ -93,6 +93,7 @@ void BM_ScanTree(benchmark::State& state) {
   fs::path saved = fs::current_path();
   fs::current_path(treeWithFiles(files));
   zeph::FormatCatalogue catalogue;
+  zeph::CatalogueIndex index(catalogue);
   zeph::IdentifyWorkspace buffers(catalogue);
   zeph::ScanOptions options;
   options.recursionDepth = 0;
@@ -106,7 +107,7 @@ void BM_ScanTree(benchmark::State& state) {
     zeph::Scanner scanner(
         options,
         [&](const zeph::FoundFile& file) {
-          return zeph::identifyFileIn(catalogue, buffers, file.directory, file.name);
+          return zeph::identifyFileIn(index, buffers, file.directory, file.name);
         },
         report);
     liveBytes = 0;

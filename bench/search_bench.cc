@@ -1,8 +1,7 @@
 // The cost of search patterns: 1,000 formats whose magic may lie anywhere in the first KiB,
-// against 1,000 formats whose magic sits at one offset, over the same files in memory, each
-// through the plain walk and through the candidate index the program uses. Compare the results
-// of one run (the machine is shared): the goal is at most 2x, index against index. The plain
-// walk searches each format's window by itself, as the reference the index is checked against.
+// against 1,000 formats whose magic sits at one offset, over the same files in memory, through
+// the candidate index the program uses. Compare the results of one run (the machine is shared):
+// the goal is at most 2x.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +14,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {
@@ -39,11 +38,11 @@ FormatCatalogue catalogueOf(bool searched) {
   std::mt19937 random(5);
   FormatCatalogue catalogue;
   for (int index = 0; index < kFormats; ++index) {
-    auto format = std::make_unique<FormatRecord>("Format " + std::to_string(index), ".x", 0);
     std::string magic = hexMagic(random);
     std::string size = std::to_string(magic.size() / 2);
     std::string position = searched ? "0..1024" : std::to_string(random() % 64);
-    parsePropertyLine(*format, position + ":" + size + " = " + magic);
+    auto format = testing::compiledFormat("Format " + std::to_string(index), ".x",
+                                          {position + ":" + size + " = " + magic});
     catalogue.appendFormat(AnchorList::start, std::move(format));
     catalogue.headBufferSize =
         std::max<std::uint32_t>(catalogue.headBufferSize, catalogue.startList.back()->headExtent);
@@ -67,27 +66,21 @@ std::vector<std::vector<std::uint8_t>> files() {
   return contents;
 }
 
-// Arguments: 1 when every magic is searched for in the first KiB (0: each at one offset), then
-// 1 to identify through the candidate index (0: the plain walk).
+// Argument: 1 when every magic is searched for in the first KiB (0: each at one offset).
 void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
   CatalogueIndex index(catalogue);
-  bool indexed = state.range(1) != 0;
   IdentifyWorkspace buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
       MemoryByteSource source(bytes);
-      benchmark::DoNotOptimize(indexed ? identifyBytes(index, buffers, source)
-                                       : identifyBytes(catalogue, buffers, source));
+      benchmark::DoNotOptimize(identifyBytes(index, buffers, source));
     }
   }
   state.SetItemsProcessed(state.iterations() * kFiles);
 }
-BENCHMARK(BM_ThousandFormats)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"searched", "indexed"})
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandFormats)->Arg(0)->Arg(1)->ArgName("searched")->Unit(benchmark::kMicrosecond);
 
 // A window set made to defeat a search that tries each format apart: every format looks for
 // "aaaaaaaa" and four letters of its own anywhere in the first 64 KiB, and the file is 64 KiB of
@@ -98,14 +91,15 @@ BENCHMARK(BM_ThousandFormats)
 FormatCatalogue sharedPrefixCatalogue(int formats, bool windowFirst) {
   FormatCatalogue catalogue;
   for (int index = 0; index < formats; ++index) {
-    auto format = std::make_unique<FormatRecord>("Shared " + std::to_string(index), ".x", 0);
     // Letters from "b" on, so that no format matches a file of "a" alone.
     std::string own;
     for (int digit = 0, rest = index; digit < 4; ++digit, rest /= 25) {
       own += static_cast<char>('b' + rest % 25);
     }
-    if (!windowFirst) parsePropertyLine(*format, "0:1 = 61");
-    parsePropertyLine(*format, "0..65524:12 = \"aaaaaaaa" + own + "\"");
+    std::vector<std::string> lines;
+    if (!windowFirst) lines.emplace_back("0:1 = 61");
+    lines.push_back("0..65524:12 = \"aaaaaaaa" + own + "\"");
+    auto format = testing::compiledFormat("Shared " + std::to_string(index), ".x", lines);
     format->optionalCount = 0;
     catalogue.appendFormat(AnchorList::start, std::move(format));
   }

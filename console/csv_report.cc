@@ -8,6 +8,18 @@ namespace {
 
 constexpr std::string_view kRowEnd = "\r\n";
 
+// One field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a comma, a quote,
+// CR or LF.
+std::string csvField(std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
 std::string csvRow(const ResultRecord& record) {
   std::string row = csvField(record.path);
   for (std::string_view field :
@@ -20,16 +32,6 @@ std::string csvRow(const ResultRecord& record) {
 }
 
 }  // namespace
-
-std::string csvField(std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-  std::string quoted = "\"";
-  for (char c : text) {
-    if (c == '"') quoted += '"';
-    quoted += c;
-  }
-  return quoted + '"';
-}
 
 // Written with the first row, or at the end when there is none, so a run with no files still
 // gives a valid table.

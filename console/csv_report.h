@@ -38,8 +38,4 @@ class CsvReport final : public ScanReport {
   bool headerWritten_ = false;
 };
 
-// One field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a comma, a quote,
-// CR or LF.
-std::string csvField(std::string_view text);
-
 }  // namespace zeph

@@ -38,8 +38,7 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
   return object;
 }
 
-}  // namespace
-
+// The JSON object of one file, without a line end.
 std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
   ResultRecord record = makeResultRecord(file, catalogue);
   JsonObject object = recordObject(record, c1);
@@ -50,6 +49,8 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
   }
   return object.text();
 }
+
+}  // namespace
 
 ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
   return writeRecord(jsonRecord(file, catalogue_, c1Controls()));

@@ -37,8 +37,4 @@ class JsonReport final : public ScanReport {
   std::ostream& messages_;
 };
 
-// The JSON object of one file, without a line end.
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue,
-                       C1Controls c1 = C1Controls::kept);
-
 }  // namespace zeph

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <unordered_map>
 
 #include "console/json_writer.h"
@@ -82,13 +83,11 @@ std::string patternJson(const PatternRecord& pattern, bool mandatory) {
 }
 
 std::string patternsJson(const FormatRecord& format) {
-  std::size_t count = format.patternCount;
-  // Without "#optional" only the first pattern is mandatory; never fewer than that one.
-  std::size_t mandatory = count - std::min<std::size_t>(format.optionalCount, count - 1);
+  std::span<const PatternRecord> patterns = format.patternsInUse();
   std::string json = "[";
-  for (std::size_t slot = 0; slot < count; ++slot) {
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
     if (slot != 0) json.push_back(',');
-    json.append(patternJson(format.patterns[slot], slot < mandatory));
+    json.append(patternJson(patterns[slot], slot < format.mandatoryCount()));
   }
   return json + ']';
 }

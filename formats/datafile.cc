@@ -290,9 +290,7 @@ void writeFileList(ByteWriter& out, const std::vector<std::pair<std::string, Fil
 
 void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
   writeRecordHeader(out, record, extentWidth(layout));
-  int used = std::min<int>(record.patternCount, kMaxPatterns);
-  for (int slot = 0; slot < used; ++slot) {
-    const PatternRecord& pattern = record.patterns[slot];
+  for (const PatternRecord& pattern : record.patternsInUse()) {
     out.i32(pattern.offset);
     out.u16(pattern.body.length());
     out.u8(pattern.body.alternativeCount());
@@ -318,9 +316,7 @@ void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, L
 }
 
 bool needsSearchEntries(const FormatRecord& record) {
-  int used = std::min<int>(record.patternCount, kMaxPatterns);
-  for (int slot = 0; slot < used; ++slot) {
-    const PatternRecord& pattern = record.patterns[slot];
+  for (const PatternRecord& pattern : record.patternsInUse()) {
     if (pattern.searched() || pattern.body.masked()) return true;
   }
   return false;

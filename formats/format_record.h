@@ -95,6 +95,19 @@ struct FormatRecord {
   std::string_view nameText() const;
   std::string_view extensionText() const;
 
+  // The patterns a match is decided by: the first `patternCount` slots, or none when the count
+  // claims more slots than a record has (such a record never matches).
+  std::span<const PatternRecord> patternsInUse() const {
+    if (patternCount > patterns.size()) return {};
+    return std::span(patterns).first(patternCount);
+  }
+  // How many of the patterns in use must match, from the first on: all but the optional ones, and
+  // never fewer than the first, or a format would half-match every file.
+  std::size_t mandatoryCount() const {
+    std::size_t used = patternsInUse().size();
+    return used == 0 ? 0 : used - std::min<std::size_t>(optionalCount, used - 1);
+  }
+
   std::array<char, kFormatNameSize> name{};
   std::array<char, kExtensionSize> extension{};
   // 16 bits in the datafile's older layouts, 32 in the far layout.

@@ -1,8 +1,8 @@
 // Builds a small random catalogue from the first bytes of the input (offsets near the start, near
 // the end and far out, search windows, wildcards, alternatives, optional patterns, all three
 // lists, records no key describes, buffers sized right or too small) and identifies the rest of the
-// input, padded out on request, through the index, through the plain walk, and through the
-// whole-head reference: the three must agree.
+// input, padded out on request, through the index and through the whole-head reference that tries
+// every format: the two must agree.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -137,16 +137,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   CatalogueIndex index(catalogue);
   IdentifyWorkspace indexed(catalogue);
-  IdentifyWorkspace plain(catalogue);
   MemoryByteSource first(file);
-  MemoryByteSource second(file);
   IdentifyResult expected = testing::identifyByReference(catalogue, file, options);
   IdentifyResult viaIndex = identifyBytes(index, indexed, first, options);
-  IdentifyResult viaWalk = identifyBytes(catalogue, plain, second, options);
   auto same = [&expected](const IdentifyResult& result) {
     return result.code == expected.code && result.record == expected.record &&
            result.missingSlots == expected.missingSlots;
   };
-  if (!same(viaIndex) || !same(viaWalk)) __builtin_trap();
+  if (!same(viaIndex)) __builtin_trap();
   return 0;
 }

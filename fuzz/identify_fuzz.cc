@@ -23,54 +23,22 @@
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {
 
-struct Pattern {
-  std::int32_t offset;
-  std::vector<std::string_view> alternatives;
-};
-
-void addFormat(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
-               const std::vector<Pattern>& patterns, std::uint8_t optionalCount) {
-  auto format = std::make_unique<FormatRecord>(name, ".f", 0);
-  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
-    const Pattern& pattern = patterns[slot];
-    auto length = static_cast<std::uint16_t>(pattern.alternatives.front().size());
-    PatternBody body(length, static_cast<std::uint8_t>(pattern.alternatives.size()));
-    for (std::size_t index = 0; index < pattern.alternatives.size(); ++index) {
-      pattern.alternatives[index].copy(
-          reinterpret_cast<char*>(body.bytes().data()) + index * length, length);
-    }
-    format->patterns[slot].body = std::move(body);
-    format->patterns[slot].offset = pattern.offset;
-    if (pattern.offset >= 0) {
-      format->headExtent = std::max<std::uint32_t>(
-          format->headExtent, static_cast<std::uint32_t>(pattern.offset + length));
-    } else {
-      format->tailExtent =
-          std::max<std::uint16_t>(format->tailExtent, static_cast<std::uint16_t>(-pattern.offset));
-    }
-  }
-  format->patternCount = static_cast<std::uint8_t>(patterns.size());
-  format->optionalCount = optionalCount;
-  catalogue.headBufferSize = std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent);
-  catalogue.tailBufferSize = std::max<std::uint32_t>(catalogue.tailBufferSize, format->tailExtent);
-  catalogue.appendFormat(list, std::move(format));
-}
-
 // A format compiled from property lines, for windows and wildcards.
 void addCompiled(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
-                 std::initializer_list<std::string_view> lines) {
-  auto format = std::make_unique<FormatRecord>(name, ".s", 0);
-  for (std::string_view line : lines) parsePropertyLine(*format, line);
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+                 const std::vector<std::string>& lines) {
+  auto format = testing::compiledFormat(name, ".s", lines);
   format->inLastList = list == AnchorList::last;
-  catalogue.headBufferSize = std::max<std::uint32_t>(catalogue.headBufferSize, format->headExtent);
-  catalogue.tailBufferSize = std::max<std::uint32_t>(catalogue.tailBufferSize, format->tailExtent);
-  catalogue.appendFormat(list, std::move(format));
+  testing::addFormat(catalogue, list, std::move(format));
+}
+
+void addFormat(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
+               const std::vector<testing::PatternSpec>& patterns, int optionalCount) {
+  testing::addFormat(catalogue, list, testing::makeFormat(name, patterns, optionalCount));
 }
 
 void addSearchFormats(FormatCatalogue& catalogue) {
@@ -82,37 +50,38 @@ void addSearchFormats(FormatCatalogue& catalogue) {
 }
 
 void addFormats(FormatCatalogue& catalogue) {
-  using namespace std::string_view_literals;
+  using namespace std::string_literals;
   addSearchFormats(catalogue);
-  addFormat(catalogue, AnchorList::start, "Zip", {{0, {"PK\3\4"sv, "PK\5\6"sv}}, {6, {"\0"sv}}}, 1);
-  addFormat(catalogue, AnchorList::start, "Gif", {{0, {"GIF87a"sv, "GIF89a"sv}}}, 0);
-  addFormat(catalogue, AnchorList::start, "Deep", {{300, {"DEEP"sv}}}, 0);
+  addFormat(catalogue, AnchorList::start, "Zip", {{0, {"PK\3\4"s, "PK\5\6"s}}, {6, {"\0"s}}}, 1);
+  addFormat(catalogue, AnchorList::start, "Gif", {{0, {"GIF87a"s, "GIF89a"s}}}, 0);
+  addFormat(catalogue, AnchorList::start, "Deep", {{300, {"DEEP"s}}}, 0);
   // A signature a sector in, whose lead is searched for a detail, and one past 64 KiB.
-  addFormat(catalogue, AnchorList::start, "Layered", {{600, {"CD01"sv}}}, 0);
-  addFormat(catalogue, AnchorList::start, "Superblock", {{65600, {"_BHRfS_M"sv}}}, 0);
-  addFormat(catalogue, AnchorList::end, "Trailer", {{0, {"T"sv}}, {-4, {"TEND"sv}}}, 1);
-  addFormat(catalogue, AnchorList::end, "Overhang", {{-2, {"ab\0\0"sv}}}, 0);
-  addFormat(catalogue, AnchorList::end, "Far end", {{-200, {"FAR"sv}}, {-1, {"!"sv}}}, 1);
+  addFormat(catalogue, AnchorList::start, "Layered", {{600, {"CD01"s}}}, 0);
+  addFormat(catalogue, AnchorList::start, "Superblock", {{65600, {"_BHRfS_M"s}}}, 0);
+  addFormat(catalogue, AnchorList::end, "Trailer", {{0, {"T"s}}, {-4, {"TEND"s}}}, 1);
+  addFormat(catalogue, AnchorList::end, "Overhang", {{-2, {"ab\0\0"s}}}, 0);
+  addFormat(catalogue, AnchorList::end, "Far end", {{-200, {"FAR"s}}, {-1, {"!"s}}}, 1);
   addFormat(catalogue, AnchorList::last, "Mixed",
-            {{0, {"M"sv, "Z"sv}}, {1, {"Z"sv}}, {-1, {"\n"sv}}, {2, {"\x90\x90"sv}}}, 2);
-  addFormat(catalogue, AnchorList::last, "Any MZ", {{0, {"MZ"sv}}, {0x3C, {"\x80"sv}}}, 1);
-  addFormat(catalogue, AnchorList::last, "Boot sector", {{510, {"\x55\xAA"sv}}}, 0);
+            {{0, {"M"s, "Z"s}}, {1, {"Z"s}}, {-1, {"\n"s}}, {2, {"\x90\x90"s}}}, 2);
+  addFormat(catalogue, AnchorList::last, "Any MZ", {{0, {"MZ"s}}, {0x3C, {"\x80"s}}}, 1);
+  addFormat(catalogue, AnchorList::last, "Boot sector", {{510, {"\x55\xAA"s}}}, 0);
 }
 
-// A catalogue with buffers of its own.
+// A catalogue with its index and buffers of its own.
 struct Identifier {
   explicit Identifier(FormatCatalogue formats)
-      : catalogue(std::move(formats)), buffers(catalogue) {}
+      : catalogue(std::move(formats)), index(catalogue), buffers(catalogue) {}
 
   IdentifyResult identify(std::span<const std::uint8_t> bytes, const IdentifyOptions& options) {
     MemoryByteSource source(bytes);
-    return identifyBytes(catalogue, buffers, source, options);
+    return identifyBytes(index, buffers, source, options);
   }
   IdentifyResult identify(ByteSource& source, const IdentifyOptions& options) {
-    return identifyBytes(catalogue, buffers, source, options);
+    return identifyBytes(index, buffers, source, options);
   }
 
   FormatCatalogue catalogue;
+  CatalogueIndex index;
   IdentifyWorkspace buffers;
 };
 
@@ -244,9 +213,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph::ShortSource source = zeph::shortSourceOf(bytes);
     zeph::checkShortResult(identifier->identify(source, {}), source);
   }
-  // The walk identifies through the catalogue's index, which reads the file its own way.
-  static const zeph::CatalogueIndex catalogueIndex(setup.roomy.catalogue);
-  zeph::ShortSource source = zeph::shortSourceOf(bytes);
-  zeph::checkShortResult(zeph::identifyBytes(catalogueIndex, setup.roomy.buffers, source), source);
   return 0;
 }

@@ -26,10 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[1] & 0x80) declared = 1 + data[0] % 16;
   std::string_view literal(reinterpret_cast<const char*>(data + 2), size - 2);
   zeph::PatternRecord slot;
-  zeph::LiteralResult result = zeph::parsePatternLiteral(slot, literal, declared, -1);
+  zeph::PropertyResult result = zeph::parsePatternLiteral(slot, literal, declared, -1);
   require(slot.offset == -1, "offset stored");
   bool accepted =
-      result == zeph::LiteralResult::accepted || result == zeph::LiteralResult::unneededFiller;
+      result == zeph::PropertyResult::accepted || result == zeph::PropertyResult::unneededFiller;
   require(accepted != slot.body.empty(), "body only for accepted literals");
   if (!accepted) return 0;
   require(slot.body.length() == declared, "length is the declared size");

@@ -1,20 +1,23 @@
 // Writes fuzzed bytes as the record outputs carry them (a JSON string, a JSON object, a file's
-// JSON record, CSV fields and a CSV row) and reads every one back with a strict reader of its
-// own: the JSON must be valid (no raw control byte, only valid UTF-8, known escapes, no lone
-// surrogate but the \udcXX that stands for a byte of invalid UTF-8) and give back exactly the
-// bytes written; with the C1 controls escaped no raw one may remain; a CSV row must parse back
-// (RFC 4180) into exactly the fields written.
+// JSON record and CSV rows as the reports write them) and reads every one back with a strict
+// reader of its own: the JSON must be valid (no raw control byte, only valid UTF-8, known escapes,
+// no lone surrogate but the \udcXX that stands for a byte of invalid UTF-8) and give back exactly
+// the bytes written; with the C1 controls escaped no raw one may remain; the CSV must parse back
+// (RFC 4180) into rows whose path is exactly the one written.
 //
 // Input: a flags byte, then up to four parts, each a length byte and that many bytes (the last
 // part takes the rest): path, format name, extension, a fourth text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "console/console_session.h"
 #include "console/csv_report.h"
 #include "console/json_report.h"
 #include "console/json_writer.h"
@@ -233,11 +236,27 @@ std::optional<std::string> member(
   fault();
 }
 
+// A console of a string, redirected or (with its C1 controls escaped) a terminal.
+struct StringConsole {
+  explicit StringConsole(bool terminal)
+      : session(options, ConsoleDevice{&out, terminal, false, 25, 80, {}, {}}) {}
+
+  ScanOptions options;
+  std::ostringstream out;
+  std::ostringstream messages;
+  ConsoleSession session;
+};
+
 void checkJsonRecord(std::string_view path, std::string_view name, const IdentifyResult& result,
                      C1Controls c1) {
   FormatCatalogue catalogue;
-  ScannedFile file{name, path, result};
-  auto members = readObject(jsonRecord(file, catalogue, c1), c1 == C1Controls::escaped);
+  StringConsole console(c1 == C1Controls::escaped);
+  JsonReport report(console.session, catalogue, console.messages);
+  require(report.fileIdentified(ScannedFile{name, path, result}) == ReportAction::proceed);
+  std::string record = console.out.str();
+  require(record.ends_with('\n'));
+  record.pop_back();
+  auto members = readObject(record, c1 == C1Controls::escaped);
   require(member(members, "path") == path);
   require(member(members, "text") == resultText(result));
   std::optional<std::string> format = member(members, "format");
@@ -286,20 +305,24 @@ std::vector<std::vector<std::string>> readCsv(std::string_view text) {
   return rows;
 }
 
+// Each field, the path of a file the report writes a row for, comes back whole (a NUL as "?", as
+// redirected output shows it), in a row of as many columns as the header.
 void checkCsv(const std::vector<std::string_view>& fields) {
-  std::string row;
-  for (std::size_t index = 0; index < fields.size(); ++index) {
-    std::string_view field = fields[index];
-    std::string written = csvField(field);
-    if (index > 0) row += ',';
-    require(readCsv(written + "\r\n") ==
-            std::vector<std::vector<std::string>>{{std::string(field)}});
-    row += written;
+  FormatCatalogue catalogue;
+  StringConsole console(false);
+  CsvReport report(console.session, catalogue, console.messages);
+  for (std::string_view field : fields) {
+    require(report.fileIdentified(ScannedFile{field, field, {IdentifyCode::unknownFormat}}) ==
+            ReportAction::proceed);
   }
-  row += "\r\n";
-  std::vector<std::vector<std::string>> rows = readCsv(row + row);
-  require(rows.size() == 2 && rows[0] == rows[1]);
-  require(rows[0] == std::vector<std::string>(fields.begin(), fields.end()));
+  std::vector<std::vector<std::string>> rows = readCsv(console.out.str());
+  require(rows.size() == fields.size() + 1);
+  for (std::size_t index = 0; index < fields.size(); ++index) {
+    require(rows[index + 1].size() == rows[0].size());
+    std::string expected(fields[index]);
+    std::replace(expected.begin(), expected.end(), '\0', '?');
+    require(rows[index + 1][0] == expected);
+  }
 }
 
 std::vector<std::string_view> parts(std::string_view input) {

@@ -332,23 +332,29 @@ const FormatCatalogue& noFormats() {
   return catalogue;
 }
 
+const CatalogueIndex& noFormatsIndex() {
+  static const CatalogueIndex index(noFormats());
+  return index;
+}
+
 bool exchange(const std::string& first, const std::string& second) {
   return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0;
 }
 
 // Identifies the file; a swapped one while it is a link to the FIFO. A swap excludes every other
 // identification, so that none sees a file swapped that is not its own.
-IdentifyResult identifyFound(const FoundFile& file, IdentifyWorkspace& buffers, const Model& model) {
+IdentifyResult identifyFound(const FoundFile& file, IdentifyWorkspace& buffers,
+                             const Model& model) {
   static std::shared_mutex swapping;
-  const FormatCatalogue& catalogue = noFormats();
+  const CatalogueIndex& index = noFormatsIndex();
   auto partner = model.swapPartners.find(file.path);
   if (partner == model.swapPartners.end()) {
     std::shared_lock<std::shared_mutex> lock(swapping);
-    return identifyFileIn(catalogue, buffers, file.directory, file.name);
+    return identifyFileIn(index, buffers, file.directory, file.name);
   }
   std::lock_guard<std::shared_mutex> lock(swapping);
   require(exchange(file.path, partner->second));
-  IdentifyResult result = identifyFileIn(catalogue, buffers, file.directory, file.name);
+  IdentifyResult result = identifyFileIn(index, buffers, file.directory, file.name);
   require(exchange(file.path, partner->second));
   return result;
 }

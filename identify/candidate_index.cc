@@ -44,9 +44,7 @@ std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
 
 FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
   // Records that can never match stay on the slow road: rare, and no key describes them.
-  if (format.patternCount == 0 || format.patternCount > format.patterns.size()) {
-    return FirstPatternRoute::alwaysTried;
-  }
+  if (format.patternsInUse().empty()) return FirstPatternRoute::alwaysTried;
   const PatternBody& body = format.patterns[0].body;
   if (body.empty() || body.length() == 0 || body.alternativeCount() == 0) {
     return FirstPatternRoute::alwaysTried;
@@ -98,9 +96,7 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
 // with one alternative whose leading bytes are compared: when they differ, the format does not
 // match at all, whatever else the file holds.
 CandidateIndex::Gate CandidateIndex::gateOf(const FormatRecord& format) {
-  std::size_t count = format.patternCount;
-  if (count == 0 || count > format.patterns.size()) return {};
-  std::size_t mandatory = count - std::min<std::size_t>(format.optionalCount, count - 1);
+  std::size_t mandatory = format.mandatoryCount();
   for (std::size_t slot = 1; slot < mandatory; ++slot) {
     const PatternRecord& pattern = format.patterns[slot];
     const PatternBody& body = pattern.body;
@@ -207,12 +203,6 @@ bool CandidateIndex::mayHoldLongerKey(const KeyGroup& group, std::span<const std
   if (group.firstPairs.empty()) return true;
   std::uint32_t pair = lead[0] | std::uint32_t{lead[1]} << 8;
   return testBit(group.firstPairs, spreadPair(pair) >> group.pairShift);
-}
-
-void CandidateIndex::candidates(PatternBytes& bytes, SearchHits hits,
-                                std::vector<std::uint32_t>& out) const {
-  keyedCandidates(bytes, out);
-  addSearchHits(hits, out, 0);
 }
 
 void CandidateIndex::keyedCandidates(PatternBytes& bytes, std::vector<std::uint32_t>& out) const {

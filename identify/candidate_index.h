@@ -16,6 +16,10 @@
 
 namespace zeph {
 
+namespace testing {
+struct CandidateIndexProbe;
+}  // namespace testing
+
 // How the index reaches a format through its first pattern.
 enum class FirstPatternRoute {
   keyed,        // a plain body at a fixed offset: looked up by its leading bytes
@@ -41,12 +45,10 @@ class CandidateIndex {
 
   explicit CandidateIndex(const FormatList& formats);
 
-  // Replaces `out` with the positions, in declaration order and each once, of every format of
-  // the list whose first pattern may match the bytes `bytes` hands out: the keyed formats whose
-  // key is there, the ones always tried, and those of `hits` (search-fed formats only).
-  void candidates(PatternBytes& bytes, SearchHits hits, std::vector<std::uint32_t>& out) const;
-  // The same in two steps, so that a search pass is made only for a file whose keyed candidates
-  // before the first search-fed format all failed: first the keyed and always-tried formats...
+  // The positions, in declaration order and each once, of every format of the list whose first
+  // pattern may match the bytes `bytes` hands out, in two steps, so that a search pass is made
+  // only for a file whose keyed candidates before the first search-fed format all failed. First
+  // `out` is replaced with the keyed formats whose key is there and the ones always tried...
   void keyedCandidates(PatternBytes& bytes, std::vector<std::uint32_t>& out) const;
   // ...then the search-fed formats among `hits`, merged into `out` in declaration order. The
   // entries of `out` before `from` are left alone: they lie before every search-fed format.
@@ -68,7 +70,6 @@ class CandidateIndex {
     return std::memcmp(held.data() + at, gate.bytes.data(), gate.length) != 0;
   }
 
-  std::size_t keyGroupCount() const { return groups_.size(); }
   std::span<const std::uint32_t> alwaysTried() const { return alwaysTried_; }
   // The formats a search pass must look for; they are never candidates otherwise.
   std::span<const std::uint32_t> searchFed() const { return searchFed_; }
@@ -130,6 +131,9 @@ class CandidateIndex {
   std::vector<std::uint32_t> alwaysTried_;
   std::vector<std::uint32_t> searchFed_;
   std::vector<Gate> gates_;  // one for each format of the list
+
+  // Lets tests look at how the formats were filed.
+  friend struct testing::CandidateIndexProbe;
 };
 
 // The three lists of a catalogue, each indexed, and its search patterns. Holds a reference: the

@@ -6,15 +6,12 @@ namespace zeph {
 
 std::uint8_t missingOptionalSlots(const FormatRecord& format, std::span<const std::uint8_t> head,
                                   std::span<const std::uint8_t> tail, SearchOutcomes searched) {
-  std::size_t patternCount = std::min<std::size_t>(format.patternCount, format.patterns.size());
-  if (patternCount == 0) return 0;
-  // The same slots matchFormat treats as optional: never the first.
-  std::size_t firstOptional =
-      patternCount - std::min<std::size_t>(format.optionalCount, patternCount - 1);
+  std::span<const PatternRecord> patterns = format.patternsInUse();
+  std::size_t firstOptional = format.mandatoryCount();
   std::uint8_t missing = 0;
   std::size_t searchIndex = 0;
-  for (std::size_t slot = 0; slot < patternCount; ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
+    const PatternRecord& pattern = patterns[slot];
     // Search outcomes are numbered over every search pattern, mandatory ones included.
     std::size_t outcome = pattern.searched() ? searchIndex++ : searched.size();
     if (slot < firstOptional) continue;

@@ -76,10 +76,8 @@ bool FileProbe::extendHead(std::size_t end) {
 bool FileProbe::extendHeadFor(const FormatRecord& format) {
   // Most files are small enough that the first read held all the head there can be.
   if (headHeld_ >= headLimit_) return true;
-  std::size_t slots = std::min<std::size_t>(format.patternCount, format.patterns.size());
   std::size_t end = 0;
-  for (std::size_t slot = 0; slot < slots; ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (const PatternRecord& pattern : format.patternsInUse()) {
     if (pattern.offset < 0 || pattern.body.empty()) continue;
     end = std::max(end, static_cast<std::size_t>(pattern.windowEnd()) + pattern.body.length());
   }

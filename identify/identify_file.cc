@@ -20,8 +20,7 @@ namespace zeph {
 
 namespace {
 
-// Which formats of a list are tried: all of them (no index), or the candidates the list's index
-// finds for the file.
+// Which formats of a list are tried: the candidates the list's index finds for the file.
 struct ListWalk {
   const FormatList& formats;
   AnchorList list;
@@ -33,8 +32,7 @@ struct FileWalk {
   FileProbe& probe;
   IdentifyWorkspace& buffers;
   ByteSource& source;
-  // The catalogue's search patterns, when identifying through the index; else each format's
-  // windows are searched apart.
+  // The catalogue's search patterns.
   const SearchIndex* index = nullptr;
   // Made the first time a format with container requirements matches the file's patterns.
   std::optional<ContainerStage> containers;
@@ -69,7 +67,6 @@ void findLeadingPatterns(AnchorList list, FileWalk& file) {
 // once, the first time a format that has them is tried, so that trying many such formats costs
 // one pass over their windows rather than one search of each.
 SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, FileWalk& file) {
-  if (file.index == nullptr) return {};
   // Most formats have no search pattern: nothing to look up for them.
   if (file.index->sidesOf(walk.list, position) == 0) return {};
   SearchScan& scan = file.buffers.search;
@@ -89,12 +86,11 @@ SearchOutcomes searchOutcomes(const ListWalk& walk, std::size_t position, FileWa
 // a file that ends inside a window may still hold the pattern. A format without windows keeps the
 // plain rule, since its stored extents may reach beyond its patterns.
 bool holdsNearestWindows(const FormatRecord& format, std::uint64_t fileSize) {
-  std::size_t used = std::min<std::size_t>(format.patternCount, kMaxPatterns);
+  std::span<const PatternRecord> patterns = format.patternsInUse();
   bool windowed = false;
-  for (std::size_t slot = 0; slot < used; ++slot) windowed |= format.patterns[slot].searched();
+  for (const PatternRecord& pattern : patterns) windowed |= pattern.searched();
   if (!windowed) return false;
-  for (std::size_t slot = 0; slot < used; ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (const PatternRecord& pattern : patterns) {
     std::int64_t needed = pattern.offset >= 0 ? std::int64_t{pattern.offset} + pattern.body.length()
                                               : -pattern.windowEnd();
     if (static_cast<std::int64_t>(fileSize) < needed) return false;
@@ -131,7 +127,7 @@ bool containerMayHold(const FormatRecord& format, FileWalk& file) {
 // that container, named by its own definition or by nothing.
 bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t> head) {
   const PatternRecord& first = format.patterns[0];
-  if (format.patternCount == 0 || !first.searched() || first.offset < 0) return true;
+  if (format.patternsInUse().empty() || !first.searched() || first.offset < 0) return true;
   std::optional<std::pair<std::size_t, std::size_t>> range = startRange(first, head.size());
   if (!range) return true;
   for (std::size_t at = 0; at <= range->second; ++at) {
@@ -153,7 +149,7 @@ bool fitsDetailLead(const FormatRecord& format, const FileWalk& file) {
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWalk& file) {
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = file.probe;
-  if (walk.index != nullptr && walk.index->ruledOut(position, probe.head())) return nullptr;
+  if (walk.index->ruledOut(position, probe.head())) return nullptr;
   if (file.detailLead != 0 && !fitsDetailLead(format, file)) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
@@ -171,12 +167,6 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
 
 // Walks one list in declaration order; the first full match ends the search and is returned.
 const FormatRecord* findFullMatch(const ListWalk& walk, FileWalk& file) {
-  if (walk.index == nullptr) {
-    for (std::size_t position = 0; position < walk.formats.size(); ++position) {
-      if (const FormatRecord* match = tryFormat(walk, position, file)) return match;
-    }
-    return nullptr;
-  }
   std::vector<std::uint32_t>& candidates = file.buffers.candidates;
   walk.index->keyedCandidates(file.probe, candidates);
   std::uint32_t firstSearchFed = walk.index->firstSearchFed();
@@ -214,7 +204,7 @@ IdentifyResult notOpened() {
   return result;
 }
 
-// The three lists of one catalogue, each with or without its index.
+// The three lists of one catalogue, each with its index.
 struct Lists {
   ListWalk start;
   ListWalk end;
@@ -266,7 +256,7 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
   FileWalk file{probe, buffers, source, index, std::nullopt};
-  if (index != nullptr) buffers.search.start(*index);
+  buffers.search.start(*index);
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
@@ -295,25 +285,6 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   return withCharset(identified(classifyText(probe.textSample())), probe);
 }
 
-template <typename Catalogue>
-IdentifyResult identifyOpenFile(const Catalogue& catalogue, IdentifyWorkspace& buffers,
-                                const std::string& path, const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return notOpened();
-  FileByteSource source(*file);
-  return identifyBytes(catalogue, buffers, source, options);
-}
-
-template <typename Catalogue>
-IdentifyResult identifyOpenFileIn(const Catalogue& catalogue, IdentifyWorkspace& buffers,
-                                  const platform::DirectoryHandle& directory,
-                                  const std::string& name, const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return notOpened();
-  FileByteSource source(*file);
-  return identifyBytes(catalogue, buffers, source, options);
-}
-
 }  // namespace
 
 IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
@@ -325,34 +296,21 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
   return identifyWith(lists, &index.search(), buffers, source, options);
 }
 
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                             ByteSource& source, const IdentifyOptions& options) {
-  Lists lists{{catalogue.startList, AnchorList::start},
-              {catalogue.endList, AnchorList::end},
-              {catalogue.lastList, AnchorList::last}};
-  return identifyWith(lists, nullptr, buffers, source, options);
-}
-
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
-  return identifyOpenFile(index, buffers, path, options);
-}
-
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                            const std::string& path, const IdentifyOptions& options) {
-  return identifyOpenFile(catalogue, buffers, path, options);
+  std::optional<platform::InputFile> file = platform::InputFile::open(path);
+  if (!file) return notOpened();
+  FileByteSource source(*file);
+  return identifyBytes(index, buffers, source, options);
 }
 
 IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
-  return identifyOpenFileIn(index, buffers, directory, name, options);
-}
-
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                              const platform::DirectoryHandle& directory, const std::string& name,
-                              const IdentifyOptions& options) {
-  return identifyOpenFileIn(catalogue, buffers, directory, name, options);
+  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
+  if (!file) return notOpened();
+  FileByteSource source(*file);
+  return identifyBytes(index, buffers, source, options);
 }
 
 }  // namespace zeph

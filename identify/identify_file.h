@@ -25,24 +25,14 @@ struct IdentifyOptions {
 IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                              ByteSource& source, const IdentifyOptions& options = {});
 
-// The same without an index: every format of every list is tried. Gives the same results; kept
-// as the plain reference the index is checked against, and for catalogues too small to index.
-IdentifyResult identifyBytes(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
-                             ByteSource& source, const IdentifyOptions& options = {});
-
 // The same for the regular file at `path` (symbolic links followed); anything else cannot be
 // opened.
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
-                            const std::string& path, const IdentifyOptions& options = {});
-IdentifyResult identifyFile(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
 
 // The same for the file `name` of an open directory whose listing found it to be a regular file
 // (symbolic links followed): opened relative to the directory, with no second walk of its path.
 IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
-                              const platform::DirectoryHandle& directory, const std::string& name,
-                              const IdentifyOptions& options = {});
-IdentifyResult identifyFileIn(const FormatCatalogue& catalogue, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options = {});
 

@@ -136,14 +136,12 @@ bool patternOccurs(const PatternRecord& pattern, std::span<const std::uint8_t> h
 
 MatchResult matchFormat(const FormatRecord& format, std::span<const std::uint8_t> head,
                         std::span<const std::uint8_t> tail, SearchOutcomes searched) {
-  std::size_t patternCount = format.patternCount;
-  if (patternCount == 0 || patternCount > format.patterns.size()) return MatchResult::noMatch;
-  // At least the first pattern is mandatory, or a format would half-match every file.
-  std::size_t optionalCount = std::min<std::size_t>(format.optionalCount, patternCount - 1);
-  std::size_t mandatoryCount = patternCount - optionalCount;
+  std::span<const PatternRecord> patterns = format.patternsInUse();
+  if (patterns.empty()) return MatchResult::noMatch;
+  std::size_t mandatoryCount = format.mandatoryCount();
   std::size_t searchIndex = 0;
-  for (std::size_t slot = 0; slot < patternCount; ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
+    const PatternRecord& pattern = patterns[slot];
     bool occurs = false;
     if (pattern.searched()) {
       occurs = searchedPatternOccurs(pattern, head, tail, searched, searchIndex++);

@@ -80,10 +80,9 @@ class SearchIndex::Builder {
       slots.starts.push_back(static_cast<std::uint32_t>(slots.slots.size()));
       slots.sides.push_back(0);
       const FormatRecord& record = *records[position];
-      // A record claiming more patterns than it holds never matches: nothing to look for.
-      if (record.patternCount > record.patterns.size()) continue;
-      for (std::size_t slot = 0; slot < record.patternCount; ++slot) {
-        const PatternRecord& pattern = record.patterns[slot];
+      std::span<const PatternRecord> patterns = record.patternsInUse();
+      for (std::size_t slot = 0; slot < patterns.size(); ++slot) {
+        const PatternRecord& pattern = patterns[slot];
         if (!pattern.searched()) continue;
         SearchPass pass = slot == 0 ? SearchPass::leading : SearchPass::later;
         SearchEnd end = pattern.offset >= 0 ? SearchEnd::head : SearchEnd::tail;

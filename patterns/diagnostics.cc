@@ -20,6 +20,8 @@ constexpr DiagnosticKind kWarning = DiagnosticKind::warning;
 
 static_assert(kMaxPatternTextHeld == 64 * 1024 * 1024, "fileTooLarge's text names the limit");
 
+constexpr std::string_view kSyntaxError = "syntax error";
+
 // The texts are the ones users and their scripts know; "shotter" is spelled as it always was.
 constexpr std::array kMessages = {
     MessageEntry{CompilerMessage::canNotOpenFile, {kError, "can not open file"}},
@@ -35,7 +37,7 @@ constexpr std::array kMessages = {
                  {kWarning, "more than one #optional per format"}},
     MessageEntry{CompilerMessage::patternBeforeOptional,
                  {kError, "at least one pattern required before #optional"}},
-    MessageEntry{CompilerMessage::syntaxError, {kError, "syntax error"}},
+    MessageEntry{CompilerMessage::syntaxError, {kError, kSyntaxError}},
     MessageEntry{CompilerMessage::nestedLastStart, {kWarning, "nested #last_start"}},
     MessageEntry{CompilerMessage::lastEndWithoutLastStart,
                  {kError, "#last_end without #last_start"}},
@@ -45,45 +47,10 @@ constexpr std::array kMessages = {
                  {kWarning, "#last_start unclosed to the end of file"}},
     MessageEntry{CompilerMessage::tooManyGroups, {kError, "too many format groups"}},
     MessageEntry{CompilerMessage::fileNameTooLong, {kError, "file name too long"}},
-    MessageEntry{CompilerMessage::unclosedQuote, {kError, "unclosed quote"}},
-    MessageEntry{CompilerMessage::shorterThanDeclared,
-                 {kError, "pattern is shotter than declared"}},
-    MessageEntry{CompilerMessage::longerThanDeclared, {kError, "pattern is longer than declared"}},
-    MessageEntry{CompilerMessage::patternTooLarge, {kError, "pattern is too large"}},
-    MessageEntry{CompilerMessage::conversionFailed, {kError, "error while converting to Unicode"}},
-    MessageEntry{CompilerMessage::unneededFiller, {kWarning, "unneeded filler"}},
-    MessageEntry{CompilerMessage::unknownProperty, {kError, "unknown property"}},
-    MessageEntry{CompilerMessage::badOffset, {kError, "bad offset"}},
-    MessageEntry{CompilerMessage::badSize, {kError, "bad size"}},
-    MessageEntry{CompilerMessage::tooManyPatterns, {kError, "too many patterns"}},
-    MessageEntry{CompilerMessage::extensionTruncated, {kWarning, "extension truncated"}},
-    MessageEntry{CompilerMessage::duplicateExtension, {kWarning, "duplicate extension"}},
     MessageEntry{CompilerMessage::includeTooDeep, {kError, "#include nesting too deep"}},
     MessageEntry{CompilerMessage::nulInFileName, {kError, "file name contains a NUL byte"}},
-    MessageEntry{CompilerMessage::onlyWildcards, {kError, "pattern of wildcards only"}},
     MessageEntry{CompilerMessage::fileTooLarge,
                  {kError, "file too large (more than 64 MiB with the files including it)"}},
-    MessageEntry{CompilerMessage::badMimeType,
-                 {kError, "bad MIME type (type/subtype expected, such as application/pdf)"}},
-    MessageEntry{CompilerMessage::duplicateMimeType,
-                 {kWarning, "duplicate MIME type (the first one stands)"}},
-    MessageEntry{CompilerMessage::badMemberName,
-                 {kError, "bad member name (1 to 255 bytes in double quotes expected)"}},
-    MessageEntry{CompilerMessage::badMemberContent,
-                 {kError,
-                  "bad member content (offset:\"text\" or offset:hex bytes, within the "
-                  "first 8192 bytes of the member)"}},
-    MessageEntry{CompilerMessage::badClassId,
-                 {kError, "bad class identifier (such as 000C1084-0000-0000-C000-000000000046)"}},
-    MessageEntry{CompilerMessage::badXmlName,
-                 {kError, "bad XML requirement (a name, then an optional quoted value)"}},
-    MessageEntry{
-        CompilerMessage::badTiffTag,
-        {kError, "bad TIFF tag (a number from 0 to 65535, then an optional quoted value)"}},
-    MessageEntry{CompilerMessage::mixedContainers,
-                 {kError, "container requirement of another family than the format's others"}},
-    MessageEntry{CompilerMessage::tooManyRequirements,
-                 {kError, "too many container requirements (at most 8)"}},
 };
 
 constexpr bool tableFollowsEnum() {
@@ -94,31 +61,59 @@ constexpr bool tableFollowsEnum() {
 }
 static_assert(tableFollowsEnum(), "kMessages must list every CompilerMessage in declaration order");
 
-constexpr std::pair<PropertyResult, CompilerMessage> kPropertyMessages[] = {
-    {PropertyResult::syntaxError, CompilerMessage::syntaxError},
-    {PropertyResult::unclosedQuote, CompilerMessage::unclosedQuote},
-    {PropertyResult::shorterThanDeclared, CompilerMessage::shorterThanDeclared},
-    {PropertyResult::longerThanDeclared, CompilerMessage::longerThanDeclared},
-    {PropertyResult::tooLarge, CompilerMessage::patternTooLarge},
-    {PropertyResult::conversionFailed, CompilerMessage::conversionFailed},
-    {PropertyResult::unneededFiller, CompilerMessage::unneededFiller},
-    {PropertyResult::unknownProperty, CompilerMessage::unknownProperty},
-    {PropertyResult::badOffset, CompilerMessage::badOffset},
-    {PropertyResult::badSize, CompilerMessage::badSize},
-    {PropertyResult::tooManyPatterns, CompilerMessage::tooManyPatterns},
-    {PropertyResult::extensionTruncated, CompilerMessage::extensionTruncated},
-    {PropertyResult::duplicateExtension, CompilerMessage::duplicateExtension},
-    {PropertyResult::onlyWildcards, CompilerMessage::onlyWildcards},
-    {PropertyResult::badMimeType, CompilerMessage::badMimeType},
-    {PropertyResult::duplicateMimeType, CompilerMessage::duplicateMimeType},
-    {PropertyResult::badMemberName, CompilerMessage::badMemberName},
-    {PropertyResult::badMemberContent, CompilerMessage::badMemberContent},
-    {PropertyResult::badClassId, CompilerMessage::badClassId},
-    {PropertyResult::badXmlName, CompilerMessage::badXmlName},
-    {PropertyResult::badTiffTag, CompilerMessage::badTiffTag},
-    {PropertyResult::mixedContainers, CompilerMessage::mixedContainers},
-    {PropertyResult::tooManyRequirements, CompilerMessage::tooManyRequirements},
+struct PropertyEntry {
+  PropertyResult result;
+  CompilerMessageText text;
 };
+
+using P = PropertyResult;
+
+// Every outcome of a property line but `accepted`, in ascending order.
+constexpr std::array kPropertyMessages = {
+    PropertyEntry{P::syntaxError, {kError, kSyntaxError}},
+    PropertyEntry{P::unclosedQuote, {kError, "unclosed quote"}},
+    PropertyEntry{P::shorterThanDeclared, {kError, "pattern is shotter than declared"}},
+    PropertyEntry{P::longerThanDeclared, {kError, "pattern is longer than declared"}},
+    PropertyEntry{P::tooLarge, {kError, "pattern is too large"}},
+    PropertyEntry{P::conversionFailed, {kError, "error while converting to Unicode"}},
+    PropertyEntry{P::unneededFiller, {kWarning, "unneeded filler"}},
+    PropertyEntry{P::onlyWildcards, {kError, "pattern of wildcards only"}},
+    PropertyEntry{P::unknownProperty, {kError, "unknown property"}},
+    PropertyEntry{P::badOffset, {kError, "bad offset"}},
+    PropertyEntry{P::badSize, {kError, "bad size"}},
+    PropertyEntry{P::tooManyPatterns, {kError, "too many patterns"}},
+    PropertyEntry{P::extensionTruncated, {kWarning, "extension truncated"}},
+    PropertyEntry{P::duplicateExtension, {kWarning, "duplicate extension"}},
+    PropertyEntry{P::badMimeType,
+                  {kError, "bad MIME type (type/subtype expected, such as application/pdf)"}},
+    PropertyEntry{P::duplicateMimeType, {kWarning, "duplicate MIME type (the first one stands)"}},
+    PropertyEntry{P::badMemberName,
+                  {kError, "bad member name (1 to 255 bytes in double quotes expected)"}},
+    PropertyEntry{P::badMemberContent,
+                  {kError,
+                   "bad member content (offset:\"text\" or offset:hex bytes, within the "
+                   "first 8192 bytes of the member)"}},
+    PropertyEntry{P::badClassId,
+                  {kError, "bad class identifier (such as 000C1084-0000-0000-C000-000000000046)"}},
+    PropertyEntry{P::badXmlName,
+                  {kError, "bad XML requirement (a name, then an optional quoted value)"}},
+    PropertyEntry{
+        P::badTiffTag,
+        {kError, "bad TIFF tag (a number from 0 to 65535, then an optional quoted value)"}},
+    PropertyEntry{P::mixedContainers,
+                  {kError, "container requirement of another family than the format's others"}},
+    PropertyEntry{P::tooManyRequirements, {kError, "too many container requirements (at most 8)"}},
+};
+
+// Ascending and ending at the last outcome, so that a new one at the end needs its row.
+constexpr bool propertyTableComplete() {
+  for (std::size_t index = 1; index < kPropertyMessages.size(); ++index) {
+    if (kPropertyMessages[index - 1].result >= kPropertyMessages[index].result) return false;
+  }
+  return kPropertyMessages.front().result != P::accepted &&
+         kPropertyMessages.back().result == P::tooManyRequirements;
+}
+static_assert(propertyTableComplete(), "kPropertyMessages must list every outcome in order");
 
 }  // namespace
 
@@ -126,9 +121,9 @@ CompilerMessageText compilerMessageText(CompilerMessage message) {
   return kMessages[static_cast<std::size_t>(message)].text;
 }
 
-std::optional<CompilerMessage> compilerMessageFor(PropertyResult result) {
-  for (const auto& [code, message] : kPropertyMessages) {
-    if (code == result) return message;
+std::optional<CompilerMessageText> propertyMessageText(PropertyResult result) {
+  for (const PropertyEntry& entry : kPropertyMessages) {
+    if (entry.result == result) return entry.text;
   }
   return std::nullopt;
 }

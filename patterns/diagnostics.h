@@ -9,7 +9,8 @@ namespace zeph {
 
 enum class DiagnosticKind { error, warning };
 
-// Every diagnostic the pattern-file compiler can give.
+// The diagnostics the pattern-file compiler gives of its own; a property line's are its
+// `PropertyResult`.
 enum class CompilerMessage {
   canNotOpenFile,
   ioError,
@@ -30,31 +31,9 @@ enum class CompilerMessage {
   lastStartUnclosed,
   tooManyGroups,
   fileNameTooLong,
-  unclosedQuote,
-  shorterThanDeclared,
-  longerThanDeclared,
-  patternTooLarge,
-  conversionFailed,
-  unneededFiller,
-  unknownProperty,
-  badOffset,
-  badSize,
-  tooManyPatterns,
-  extensionTruncated,
-  duplicateExtension,
   includeTooDeep,
   nulInFileName,
-  onlyWildcards,
   fileTooLarge,
-  badMimeType,
-  duplicateMimeType,
-  badMemberName,
-  badMemberContent,
-  badClassId,
-  badXmlName,
-  badTiffTag,
-  mixedContainers,
-  tooManyRequirements,
 };
 
 struct CompilerMessageText {
@@ -65,7 +44,8 @@ struct CompilerMessageText {
 // The kind and the exact text the user sees for a message.
 CompilerMessageText compilerMessageText(CompilerMessage message);
 
-// The message a property line's result is reported with; nothing for an accepted line.
-std::optional<CompilerMessage> compilerMessageFor(PropertyResult result);
+// The kind and the exact text a property line's outcome is reported with; nothing for an
+// accepted line.
+std::optional<CompilerMessageText> propertyMessageText(PropertyResult result);
 
 }  // namespace zeph

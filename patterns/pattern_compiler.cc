@@ -179,8 +179,8 @@ PatternCompiler::LineOutcome PatternCompiler::declarationLine(OpenFormat& open,
   includeStack_.back().formatLine = includeStack_.back().lineNumber;
   includeStack_.back().mimeLine = 0;
   std::string_view name = line.substr(1, line.size() - 2);
-  open = std::make_unique<FormatRecord>(name, "", static_cast<std::uint8_t>(currentGroup_));
-  open->inLastList = inLastSection_;
+  open = {std::make_unique<FormatRecord>(name, "", static_cast<std::uint8_t>(currentGroup_))};
+  open.record->inLastList = inLastSection_;
   if (name.empty()) {
     report(CompilerMessage::emptyFormatName);
   } else if (name.size() >= kFormatNameSize) {
@@ -229,10 +229,10 @@ PatternCompiler::LineOutcome PatternCompiler::propertyLine(OpenFormat& open,
     report(CompilerMessage::declarationExpected);
     return LineOutcome::stopFile;
   }
-  bool mimeDeclared = !open->mime.empty();
-  if (auto message = compilerMessageFor(parsePropertyLine(*open, line))) report(*message);
+  bool mimeDeclared = !open.record->mime.empty();
+  if (auto text = propertyMessageText(parsePropertyLine(*open.record, line))) report(*text);
   IncludeFrame& frame = includeStack_.back();
-  if (!mimeDeclared && !open->mime.empty()) frame.mimeLine = frame.lineNumber;
+  if (!mimeDeclared && !open.record->mime.empty()) frame.mimeLine = frame.lineNumber;
   return LineOutcome::next;
 }
 
@@ -268,13 +268,11 @@ PatternCompiler::LineOutcome PatternCompiler::optionalDirective(OpenFormat& open
     report(CompilerMessage::declarationExpected);
     return LineOutcome::next;
   }
-  FormatRecord& format = *open;
-  // While the format is open, optionalCount holds the pattern count at its last "#optional".
-  if (format.optionalCount != 0) report(CompilerMessage::moreThanOneOptional);
-  if (format.patternCount == 0) {
+  if (open.optionalSeenAt != 0) report(CompilerMessage::moreThanOneOptional);
+  if (open.record->patternCount == 0) {
     report(CompilerMessage::patternBeforeOptional);
   } else {
-    format.optionalCount = format.patternCount;
+    open.optionalSeenAt = open.record->patternCount;
   }
   return LineOutcome::next;
 }
@@ -324,8 +322,10 @@ void PatternCompiler::finishFile(OpenFormat& open) {
   includeStack_.pop_back();
 }
 
-// Checks a finished format, converts its "#optional" mark into `optionalCount` and files it.
-void PatternCompiler::closeFormat(OpenFormat format) {
+// Checks a finished format, turns where its "#optional" was seen into `optionalCount` and files
+// it.
+void PatternCompiler::closeFormat(OpenFormat open) {
+  std::unique_ptr<FormatRecord> format = std::move(open.record);
   catalogue_.headBufferSize =
       std::max<std::uint32_t>(catalogue_.headBufferSize, format->headExtent);
   catalogue_.tailBufferSize =
@@ -337,8 +337,8 @@ void PatternCompiler::closeFormat(OpenFormat format) {
     format->extension.fill('\0');
   }
   // Without "#optional" only the first pattern is required; 8-bit arithmetic on purpose.
-  std::uint8_t mark = format->optionalCount;
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - (mark != 0 ? mark : 1));
+  std::uint8_t mark = open.optionalSeenAt != 0 ? open.optionalSeenAt : 1;
+  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - mark);
   AnchorList list = AnchorList::start;
   if (format->inLastList) {
     list = AnchorList::last;
@@ -355,7 +355,10 @@ void PatternCompiler::closeFormat(OpenFormat format) {
 
 // Writes one "name(line): error|warning: message" line for the innermost open file and counts it.
 void PatternCompiler::report(CompilerMessage message) {
-  CompilerMessageText text = compilerMessageText(message);
+  report(compilerMessageText(message));
+}
+
+void PatternCompiler::report(CompilerMessageText text) {
   bool error = text.kind == DiagnosticKind::error;
   ++(error ? errorCount_ : warningCount_);
   writeDiagnostic(text.kind, text.text);

@@ -98,9 +98,16 @@ class PatternCompiler {
     int formatLine = 0;
     int mimeLine = 0;
   };
-  // The format one file has open. An included file starts without one, and the includer's open
-  // format waits until the included file is done.
-  using OpenFormat = std::unique_ptr<FormatRecord>;
+  // The format one file has open, with what only its compile needs to know. An included file
+  // starts without one, and the includer's open format waits until the included file is done.
+  struct OpenFormat {
+    std::unique_ptr<FormatRecord> record;
+    // How many patterns came before the format's "#optional"; 0 until one is read (it needs a
+    // pattern before it).
+    std::uint8_t optionalSeenAt = 0;
+
+    explicit operator bool() const { return record != nullptr; }
+  };
   enum class LineOutcome { next, stopFile };
   struct Directive;
 
@@ -119,6 +126,7 @@ class PatternCompiler {
   void finishFile(OpenFormat& open);
   void closeFormat(OpenFormat format);
   void report(CompilerMessage message);
+  void report(CompilerMessageText text);
   void writeDiagnostic(DiagnosticKind kind, std::string_view message);
 
   FormatCatalogue& catalogue_;

@@ -30,19 +30,19 @@ class LiteralEncoder {
  public:
   LiteralEncoder(std::string_view literal, std::size_t size) : text_(literal), size_(size) {}
 
-  LiteralResult encode(PatternRecord& slot);
+  PropertyResult encode(PatternRecord& slot);
 
  private:
-  std::optional<LiteralResult> step();
-  std::optional<LiteralResult> quoted();
-  std::optional<LiteralResult> quotedRun();
-  std::optional<LiteralResult> filler(bool zeros);
-  std::optional<LiteralResult> hexPair();
-  std::optional<LiteralResult> nextAlternative();
-  std::optional<LiteralResult> checkAlternative() const;
-  std::optional<LiteralResult> append(std::span<const std::uint8_t> bytes);
-  std::optional<LiteralResult> appendRepeated(std::uint8_t byte, std::uint8_t mask,
-                                              std::size_t count);
+  std::optional<PropertyResult> step();
+  std::optional<PropertyResult> quoted();
+  std::optional<PropertyResult> quotedRun();
+  std::optional<PropertyResult> filler(bool zeros);
+  std::optional<PropertyResult> hexPair();
+  std::optional<PropertyResult> nextAlternative();
+  std::optional<PropertyResult> checkAlternative() const;
+  std::optional<PropertyResult> append(std::span<const std::uint8_t> bytes);
+  std::optional<PropertyResult> appendRepeated(std::uint8_t byte, std::uint8_t mask,
+                                               std::size_t count);
 
   std::size_t alternativeLength() const { return used_ - alternativeStart_; }
   bool atEnd() const { return position_ >= text_.size(); }
@@ -61,8 +61,8 @@ class LiteralEncoder {
   bool hasWildcard_ = false;
 };
 
-LiteralResult LiteralEncoder::encode(PatternRecord& slot) {
-  if (text_.empty()) return LiteralResult::syntaxError;
+PropertyResult LiteralEncoder::encode(PatternRecord& slot) {
+  if (text_.empty()) return PropertyResult::syntaxError;
   while (!atEnd()) {
     if (auto failure = step()) return *failure;
   }
@@ -72,10 +72,10 @@ LiteralResult LiteralEncoder::encode(PatternRecord& slot) {
   std::copy_n(buffer_.begin(), used_, body.bytes().begin());
   if (hasWildcard_) std::copy_n(mask_.begin(), used_, body.mask().begin());
   slot.body = std::move(body);
-  return fillerUnneeded_ ? LiteralResult::unneededFiller : LiteralResult::accepted;
+  return fillerUnneeded_ ? PropertyResult::unneededFiller : PropertyResult::accepted;
 }
 
-std::optional<LiteralResult> LiteralEncoder::step() {
+std::optional<PropertyResult> LiteralEncoder::step() {
   switch (text_[position_]) {
     case ' ':
     case '\t':
@@ -100,7 +100,7 @@ std::optional<LiteralResult> LiteralEncoder::step() {
   }
 }
 
-std::optional<LiteralResult> LiteralEncoder::quoted() {
+std::optional<PropertyResult> LiteralEncoder::quoted() {
   while (!atEnd()) {
     if (text_[position_] != '"') {
       if (auto failure = quotedRun()) return failure;
@@ -115,10 +115,10 @@ std::optional<LiteralResult> LiteralEncoder::quoted() {
     static constexpr std::uint8_t kQuote[] = {0x22, 0x00};
     if (auto failure = append(std::span(kQuote, wideMode_ ? 2 : 1))) return failure;
   }
-  return LiteralResult::unclosedQuote;
+  return PropertyResult::unclosedQuote;
 }
 
-std::optional<LiteralResult> LiteralEncoder::quotedRun() {
+std::optional<PropertyResult> LiteralEncoder::quotedRun() {
   std::size_t end = std::min(text_.find('"', position_), text_.size());
   std::string_view run = text_.substr(position_, end - position_);
   position_ = end;
@@ -129,24 +129,24 @@ std::optional<LiteralResult> LiteralEncoder::quotedRun() {
   std::size_t written = 0;
   switch (platform::utf8ToUtf16Le(run, std::span(buffer_).subspan(used_, room), written)) {
     case platform::Utf16Conversion::invalidText:
-      return LiteralResult::conversionFailed;
+      return PropertyResult::conversionFailed;
     case platform::Utf16Conversion::noRoom:
-      return LiteralResult::tooLarge;
+      return PropertyResult::tooLarge;
     case platform::Utf16Conversion::converted:
       break;
   }
   std::fill_n(mask_.begin() + used_, written, kCompareMask);
   used_ += written;
-  if (used_ > kMaxAlternativeBytes) return LiteralResult::tooLarge;
+  if (used_ > kMaxAlternativeBytes) return PropertyResult::tooLarge;
   return std::nullopt;
 }
 
-std::optional<LiteralResult> LiteralEncoder::filler(bool zeros) {
+std::optional<PropertyResult> LiteralEncoder::filler(bool zeros) {
   std::size_t next = position_ + 1;
   bool endsAlternative = next >= text_.size() || text_[next] == '|';
-  if (!endsAlternative || (!zeros && alternativeLength() == 0)) return LiteralResult::syntaxError;
+  if (!endsAlternative || (!zeros && alternativeLength() == 0)) return PropertyResult::syntaxError;
   position_ = next;
-  if (alternativeLength() > size_) return LiteralResult::longerThanDeclared;
+  if (alternativeLength() > size_) return PropertyResult::longerThanDeclared;
   if (alternativeLength() == size_) {
     fillerUnneeded_ = true;
     return std::nullopt;
@@ -157,7 +157,7 @@ std::optional<LiteralResult> LiteralEncoder::filler(bool zeros) {
   return appendRepeated(byte, mask, size_ - alternativeLength());
 }
 
-std::optional<LiteralResult> LiteralEncoder::hexPair() {
+std::optional<PropertyResult> LiteralEncoder::hexPair() {
   std::size_t next = position_ + 1;
   if (text_[position_] == '?' && next < text_.size() && text_[next] == '?') {
     position_ += 2;
@@ -165,7 +165,7 @@ std::optional<LiteralResult> LiteralEncoder::hexPair() {
     return appendRepeated(0, kAnyByteMask, 1);
   }
   if (!isHexDigit(text_[position_]) || next >= text_.size() || !isHexDigit(text_[next])) {
-    return LiteralResult::syntaxError;
+    return PropertyResult::syntaxError;
   }
   const std::uint8_t byte[] = {
       static_cast<std::uint8_t>((hexValue(text_[position_]) << 4) | hexValue(text_[next]))};
@@ -173,38 +173,38 @@ std::optional<LiteralResult> LiteralEncoder::hexPair() {
   return append(byte);
 }
 
-std::optional<LiteralResult> LiteralEncoder::nextAlternative() {
+std::optional<PropertyResult> LiteralEncoder::nextAlternative() {
   if (auto failure = checkAlternative()) return failure;
-  if (alternatives_ == kMaxAlternatives) return LiteralResult::tooLarge;
+  if (alternatives_ == kMaxAlternatives) return PropertyResult::tooLarge;
   ++alternatives_;
   alternativeStart_ = used_;
   return std::nullopt;
 }
 
-std::optional<LiteralResult> LiteralEncoder::checkAlternative() const {
-  if (alternativeLength() == 0) return LiteralResult::syntaxError;
-  if (alternativeLength() < size_) return LiteralResult::shorterThanDeclared;
-  if (alternativeLength() > size_) return LiteralResult::longerThanDeclared;
+std::optional<PropertyResult> LiteralEncoder::checkAlternative() const {
+  if (alternativeLength() == 0) return PropertyResult::syntaxError;
+  if (alternativeLength() < size_) return PropertyResult::shorterThanDeclared;
+  if (alternativeLength() > size_) return PropertyResult::longerThanDeclared;
   // An alternative of wildcards only would match every file wherever it is looked for.
   auto alternativeMask = std::span(mask_).subspan(alternativeStart_, alternativeLength());
   if (std::find(alternativeMask.begin(), alternativeMask.end(), kCompareMask) ==
       alternativeMask.end()) {
-    return LiteralResult::onlyWildcards;
+    return PropertyResult::onlyWildcards;
   }
   return std::nullopt;
 }
 
-std::optional<LiteralResult> LiteralEncoder::append(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
+std::optional<PropertyResult> LiteralEncoder::append(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxAlternativeBytes - used_) return PropertyResult::tooLarge;
   std::copy(bytes.begin(), bytes.end(), buffer_.begin() + used_);
   std::fill_n(mask_.begin() + used_, bytes.size(), kCompareMask);
   used_ += bytes.size();
   return std::nullopt;
 }
 
-std::optional<LiteralResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::uint8_t mask,
-                                                            std::size_t count) {
-  if (count > kMaxAlternativeBytes - used_) return LiteralResult::tooLarge;
+std::optional<PropertyResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::uint8_t mask,
+                                                             std::size_t count) {
+  if (count > kMaxAlternativeBytes - used_) return PropertyResult::tooLarge;
   std::fill_n(buffer_.begin() + used_, count, byte);
   std::fill_n(mask_.begin() + used_, count, mask);
   used_ += count;
@@ -213,12 +213,12 @@ std::optional<LiteralResult> LiteralEncoder::appendRepeated(std::uint8_t byte, s
 
 }  // namespace
 
-LiteralResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
-                                  std::int32_t offset) {
+PropertyResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
+                                   std::int32_t offset) {
   slot.offset = offset;
   slot.body = PatternBody();
-  if (size == 0) return LiteralResult::syntaxError;
-  if (size > kMaxPatternSize) return LiteralResult::tooLarge;
+  if (size == 0) return PropertyResult::syntaxError;
+  if (size > kMaxPatternSize) return PropertyResult::tooLarge;
   LiteralEncoder encoder(literal, size);
   return encoder.encode(slot);
 }

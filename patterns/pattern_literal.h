@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "formats/format_record.h"
-#include "patterns/literal_result.h"
+#include "patterns/property_result.h"
 
 namespace zeph {
 
@@ -13,7 +13,7 @@ namespace zeph {
 // "+"/"-" fillers and "|" alternatives) for a declared size of 1 to 4096. An alternative made of
 // wildcards only is refused. The offset is stored in the slot whatever
 // the outcome; the body only when the literal is accepted, in exactly one allocation.
-LiteralResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
-                                  std::int32_t offset);
+PropertyResult parsePatternLiteral(PatternRecord& slot, std::string_view literal, std::size_t size,
+                                   std::int32_t offset);
 
 }  // namespace zeph

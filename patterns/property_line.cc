@@ -100,14 +100,14 @@ PropertyResult addPattern(FormatRecord& format, std::string_view key, std::strin
   if (format.patternCount >= kMaxPatterns) return PropertyResult::tooManyPatterns;
   // The slot is taken before the literal is read, so a rejected literal still occupies it.
   PatternRecord& slot = format.patterns[format.patternCount++];
-  LiteralResult literal =
+  PropertyResult literal =
       parsePatternLiteral(slot, value, static_cast<std::size_t>(size), position->first);
   slot.windowSpan = static_cast<std::uint16_t>(position->last - position->first);
-  if (literal != LiteralResult::accepted && literal != LiteralResult::unneededFiller) {
-    return toPropertyResult(literal);
+  if (literal != PropertyResult::accepted && literal != PropertyResult::unneededFiller) {
+    return literal;
   }
   PropertyResult extents = raiseExtents(format, *position, size);
-  return extents == PropertyResult::accepted ? toPropertyResult(literal) : extents;
+  return extents == PropertyResult::accepted ? literal : extents;
 }
 
 }  // namespace

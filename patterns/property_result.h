@@ -2,13 +2,12 @@
 
 #include <cstdint>
 
-#include "patterns/literal_result.h"
-
 namespace zeph {
 
-// Outcome of one property line: the literal's own outcomes (0 to 8) pass through unchanged, the
-// line's own checks add 10 to 17, and container requirement lines 20 to 26. Codes 9 and 18 to 19
-// do not occur.
+// Outcome of one property line, the outcomes of its pattern literal included: the literal's own
+// are 0 to 8 (of which only `accepted` and `unneededFiller` leave a body in the slot), the line's
+// own checks 10 to 17 and container requirement lines 20 to 26. Every outcome but `accepted` is
+// reported with the diagnostic the compiler's message table gives it.
 enum class PropertyResult : std::uint8_t {
   accepted = 0,
   syntaxError = 1,
@@ -35,22 +34,5 @@ enum class PropertyResult : std::uint8_t {
   mixedContainers = 25,
   tooManyRequirements = 26,
 };
-
-// The literal's outcomes pass through by value, so both enums must keep the same numbers.
-constexpr bool sameCode(PropertyResult property, LiteralResult literal) {
-  return static_cast<int>(property) == static_cast<int>(literal);
-}
-static_assert(sameCode(PropertyResult::syntaxError, LiteralResult::syntaxError));
-static_assert(sameCode(PropertyResult::unclosedQuote, LiteralResult::unclosedQuote));
-static_assert(sameCode(PropertyResult::shorterThanDeclared, LiteralResult::shorterThanDeclared));
-static_assert(sameCode(PropertyResult::longerThanDeclared, LiteralResult::longerThanDeclared));
-static_assert(sameCode(PropertyResult::tooLarge, LiteralResult::tooLarge));
-static_assert(sameCode(PropertyResult::conversionFailed, LiteralResult::conversionFailed));
-static_assert(sameCode(PropertyResult::unneededFiller, LiteralResult::unneededFiller));
-static_assert(sameCode(PropertyResult::onlyWildcards, LiteralResult::onlyWildcards));
-
-inline PropertyResult toPropertyResult(LiteralResult result) {
-  return static_cast<PropertyResult>(result);
-}
 
 }  // namespace zeph

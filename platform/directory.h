@@ -86,10 +86,6 @@ class DirectoryHandle {
 // those two characters, so "*.*" matches every name.
 bool matchesMask(std::string_view name, std::string_view mask);
 
-// DirectoryHandle::open and list in one: nothing when the directory cannot be listed.
-std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
-                                                         std::string_view mask);
-
 // The directory of the running program, ending in "/": that of the executable the kernel reports,
 // else the one `argv0` names (see programDirectoryFromName). Nothing when neither works: the
 // current directory must never stand in for it.

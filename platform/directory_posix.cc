@@ -234,15 +234,6 @@ std::vector<DirectoryEntry> DirectoryHandle::list(std::string_view mask) {
   return sortedByName(std::move(entries));
 }
 
-std::optional<std::vector<DirectoryEntry>> listDirectory(const std::string& directory,
-                                                         std::string_view mask) {
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(directory);
-  if (!handle) return std::nullopt;
-  std::vector<DirectoryEntry> entries = handle->list(mask);
-  if (handle->listError() != 0) return std::nullopt;
-  return entries;
-}
-
 std::optional<std::string> programDirectory(std::string_view argv0) {
   std::string path(256, '\0');
   for (;;) {

@@ -6,31 +6,48 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "console/console_session.h"
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
+using testing::identifyFile;
+
 // A catalogue of one format compiled from property lines, every pattern after the first
 // optional, filed in the list a compiler would choose for it.
 FormatCatalogue catalogueOf(const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>("Box", ".box", 0);
-  for (const std::string& line : lines) {
-    EXPECT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat("Box", ".box", lines, &rejected);
+  EXPECT_EQ(rejected, std::vector<std::string>{});
   FormatCatalogue catalogue;
   catalogue.headBufferSize = std::max<std::uint32_t>(format->headExtent, kMinHeadBufferSize);
   catalogue.tailBufferSize = std::max<std::uint32_t>(format->tailExtent, kMinTailBufferSize);
-  AnchorList list = format->tailExtent != 0 ? AnchorList::end : AnchorList::start;
+  AnchorList list = testing::listFor(*format);
   catalogue.appendFormat(list, std::move(format));
   return catalogue;
+}
+
+// The record the report writes for the file to redirected output, without its line end.
+std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
+  std::ostringstream out;
+  std::ostringstream messages;
+  ScanOptions options;
+  ConsoleSession session(options, ConsoleDevice{&out, false, false, 25, 80, {}, {}});
+  JsonReport report(session, catalogue, messages);
+  EXPECT_EQ(report.fileIdentified(file), ReportAction::proceed);
+  std::string record = out.str();
+  EXPECT_TRUE(record.ends_with('\n')) << record;
+  if (!record.empty()) record.pop_back();
+  return record;
 }
 
 // The explanation of a doubtful match is the one of the bytes that were identified: a file that

@@ -17,11 +17,14 @@
 #include "console/scanner.h"
 #include "identify/identify_file.h"
 #include "platform/terminal.h"
+#include "support/indexed_identify.h"
 #include "support/pty_harness.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyFileIn;
 
 namespace fs = std::filesystem;
 

@@ -20,10 +20,13 @@
 #include "console/scanner.h"
 #include "identify/identify_file.h"
 #include "support/current_directory_guard.h"
+#include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyFileIn;
 
 namespace fs = std::filesystem;
 

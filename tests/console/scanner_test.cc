@@ -15,10 +15,13 @@
 
 #include "platform/files.h"
 #include "support/current_directory_guard.h"
+#include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyFileIn;
 
 namespace fs = std::filesystem;
 

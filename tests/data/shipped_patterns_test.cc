@@ -25,10 +25,14 @@
 #include "identify/identify_workspace.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
+#include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyBytes;
+using testing::identifyFile;
 
 // Sample files are built byte by byte; the writers chain.
 struct Bytes {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "formats/format_record.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 
 // Helpers the datafile layout tests share: bytes of a text, and a format made from property lines
 // as a pattern file would give them, every pattern after the first optional.
@@ -22,11 +22,9 @@ inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
 
 inline std::unique_ptr<FormatRecord> compileFormat(std::string_view name,
                                                    const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>(name, ".x", 0);
-  for (const std::string& line : lines) {
-    EXPECT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat(name, ".x", lines, &rejected);
+  EXPECT_EQ(rejected, std::vector<std::string>{});
   return format;
 }
 

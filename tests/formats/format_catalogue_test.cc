@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 namespace zeph {
@@ -51,6 +52,33 @@ TEST(FormatRecord, HeaderIsWrittenFieldByFieldLittleEndian) {
   EXPECT_EQ(copy.tailExtent, 0x0304);
   EXPECT_EQ(copy.optionalCount, 1);
   EXPECT_EQ(copy.group, 5);
+}
+
+// Which patterns decide a match and how many of them must match, for every shape a record may
+// arrive in: from the compiler (an optional count up to 255), from a datafile, or built by hand.
+TEST(FormatRecord, PatternsInUseAndMandatoryCountKeepToTheRecord) {
+  struct Case {
+    int patternCount;
+    int optionalCount;
+    std::size_t inUse;
+    std::size_t mandatory;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0}, {0, 255, 0, 0}, {1, 0, 1, 1}, {1, 1, 1, 1},   {2, 0, 2, 2},
+      {2, 1, 2, 1}, {3, 1, 3, 2},   {3, 2, 3, 1}, {3, 3, 3, 1},   {3, 255, 3, 1},
+      {8, 0, 8, 8}, {8, 7, 8, 1},   {9, 0, 0, 0}, {255, 1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    FormatRecord record("F", ".f", 0);
+    record.patternCount = static_cast<std::uint8_t>(c.patternCount);
+    record.optionalCount = static_cast<std::uint8_t>(c.optionalCount);
+    std::span<const PatternRecord> inUse = record.patternsInUse();
+    EXPECT_EQ(inUse.size(), c.inUse) << c.patternCount << "/" << c.optionalCount;
+    if (!inUse.empty()) {
+      EXPECT_EQ(inUse.data(), record.patterns.data());
+    }
+    EXPECT_EQ(record.mandatoryCount(), c.mandatory) << c.patternCount << "/" << c.optionalCount;
+  }
 }
 
 TEST(ByteReader, FailureIsStickyAndYieldsZeros) {

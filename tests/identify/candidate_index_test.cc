@@ -1,7 +1,8 @@
-// The candidate index and the lazy reads against the plain walk: for every catalogue of a table
-// of awkward ones and for files built from each format's own patterns (whole, cut short, with one
-// pattern broken, padded far out), identification through the index, the plain walk and the
-// reference that fills the whole head buffer at once must name the same format with the same code.
+// The candidate index and the lazy reads against the reference: for every catalogue of a table of
+// awkward ones and for files built from each format's own patterns (whole, cut short, with one
+// pattern broken, padded far out), identification through the index and the reference that
+// tries every format with the whole head buffer filled at once must name the same format with
+// the same code.
 #include "identify/candidate_index.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,8 @@
 #include "identify/byte_source.h"
 #include "identify/file_probe.h"
 #include "identify/identify_file.h"
-#include "identify_fixtures.h"
-#include "patterns/property_line.h"
+#include "support/candidate_index_probe.h"
+#include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
@@ -24,6 +25,7 @@ namespace {
 
 using testing::addFormat;
 using testing::Bytes;
+using testing::CandidateIndexProbe;
 using testing::makeFormat;
 using testing::PatternSpec;
 
@@ -126,14 +128,10 @@ void add(FormatCatalogue& catalogue, AnchorList list, std::string_view name,
 // the rest optional, filed in the list its patterns take it to unless it is a last-list format.
 void addLines(FormatCatalogue& catalogue, std::string_view name,
               const std::vector<std::string>& lines, bool last = false) {
-  auto format = std::make_unique<FormatRecord>(name, ".p", 0);
-  for (const std::string& line : lines) {
-    ASSERT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
-  AnchorList list = last                      ? AnchorList::last
-                    : format->tailExtent != 0 ? AnchorList::end
-                                              : AnchorList::start;
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat(name, ".p", lines, &rejected);
+  ASSERT_EQ(rejected, std::vector<std::string>{});
+  AnchorList list = testing::listFor(*format, last);
   addFormat(catalogue, list, std::move(format));
 }
 
@@ -303,7 +301,7 @@ std::vector<Bytes> extraFiles() {
   return {bigEndianElf, farMz, omf, wildcardOne, wildcardTwo};
 }
 
-TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
+TEST(CandidateIndex, AgreesWithTheReferenceOnEveryCatalogue) {
   std::mt19937 random(11);
   for (const CatalogueCase& test : catalogueCases()) {
     SCOPED_TRACE(test.label);
@@ -311,7 +309,6 @@ TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
     test.build(catalogue);
     CatalogueIndex index(catalogue);
     IdentifyWorkspace indexed(catalogue);
-    IdentifyWorkspace plain(catalogue);
     std::vector<Bytes> files = filesFor(catalogue, random);
     for (Bytes& extra : extraFiles()) files.push_back(std::move(extra));
     int patternResults = 0;
@@ -321,11 +318,9 @@ TEST(CandidateIndex, AgreesWithThePlainWalkOnEveryCatalogue) {
                      " bytes");
         IdentifyOptions options{textDetection};
         MemoryByteSource first(files[file].span());
-        MemoryByteSource second(files[file].span());
         std::string expected =
             name(testing::identifyByReference(catalogue, files[file].span(), options));
         EXPECT_EQ(name(identifyBytes(index, indexed, first, options)), expected);
-        EXPECT_EQ(name(identifyBytes(catalogue, plain, second, options)), expected);
         if (namesPatternFormat(catalogue, expected)) {
           ++patternResults;
         }
@@ -353,7 +348,7 @@ TEST(CandidateIndex, RoutesEachFormatByItsFirstPattern) {
   addLines(catalogue, "Wildcard after a key byte", {"7:3 = 61 ?? 62"});
 
   CandidateIndex index(catalogue.startList);
-  EXPECT_EQ(index.keyGroupCount(), 2u);
+  EXPECT_EQ(CandidateIndexProbe::keyGroupCount(index), 2u);
   EXPECT_EQ(std::vector<std::uint32_t>(index.alwaysTried().begin(), index.alwaysTried().end()),
             (std::vector<std::uint32_t>{2, 3, 5}));
   EXPECT_EQ(std::vector<std::uint32_t>(index.searchFed().begin(), index.searchFed().end()),
@@ -376,8 +371,8 @@ TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
   buffers.search.start(index.search());
   buffers.search.make(SearchPass::leading, SearchEnd::head, probe.head());
   std::vector<std::uint32_t> out;
-  index.list(AnchorList::start)
-      .candidates(probe, buffers.search.firstPatternHits(AnchorList::start), out);
+  CandidateIndexProbe::candidates(index.list(AnchorList::start), probe,
+                                  buffers.search.firstPatternHits(AnchorList::start), out);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 2}));
 }
 
@@ -396,7 +391,7 @@ TEST(CandidateIndex, ListsCandidatesInDeclarationOrderOnce) {
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
   std::vector<std::uint32_t> out{99};
-  index.candidates(probe, {}, out);
+  CandidateIndexProbe::candidates(index, probe, {}, out);
   EXPECT_EQ(out, (std::vector<std::uint32_t>{0, 1, 3, 4}));
 }
 

@@ -11,7 +11,8 @@
 #include "identify/candidate_index.h"
 #include "identify/container_fixtures.h"
 #include "identify/identify_file.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
+#include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
@@ -32,11 +33,9 @@ class CountingSource final : public ByteSource {
 };
 
 void add(FormatCatalogue& catalogue, std::string_view name, const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>(name, ".x", 0);
-  for (const std::string& line : lines) {
-    ASSERT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat(name, ".x", lines, &rejected);
+  ASSERT_EQ(rejected, std::vector<std::string>{});
   catalogue.headBufferSize = std::max<std::uint32_t>(catalogue.headBufferSize, 128);
   catalogue.tailBufferSize = std::max<std::uint32_t>(catalogue.tailBufferSize, 32);
   catalogue.appendFormat(AnchorList::start, std::move(format));
@@ -52,11 +51,8 @@ Outcome identify(const FormatCatalogue& catalogue, const std::vector<std::uint8_
   IdentifyWorkspace buffers(catalogue);
   CountingSource source(file);
   IdentifyResult result = identifyBytes(index, buffers, source);
-  // The plain walk over every format must agree with the indexed one.
-  IdentifyWorkspace plainBuffers(catalogue);
-  MemoryByteSource plainSource(file);
-  IdentifyResult plain = identifyBytes(catalogue, plainBuffers, plainSource);
-  EXPECT_EQ(plain.record, result.record);
+  // Trying every format with the whole head at hand must agree with the indexed, lazy way.
+  EXPECT_EQ(testing::identifyByReference(catalogue, file).record, result.record);
   return {result.record != nullptr ? std::string(result.record->nameText()) : "", source.reads};
 }
 

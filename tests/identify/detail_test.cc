@@ -1,6 +1,5 @@
 // The detail of an identified format: what the bytes before a far signature also hold, such as
-// the partition table of a hybrid ISO 9660 image. Looked for through the index and the plain
-// walk alike.
+// the partition table of a hybrid ISO 9660 image.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +8,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/identify_workspace.h"
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {
@@ -53,8 +52,7 @@ struct DetailCase {
 TEST(Detail, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
   FormatCatalogue catalogue = layeredCatalogue();
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace indexed(catalogue);
-  IdentifyWorkspace plain(catalogue);
+  IdentifyWorkspace workspace(catalogue);
   const DetailCase cases[] = {
       {"a hybrid image", withMbr(disc()), "Disc image", "MBR"},
       {"a plain image", disc(), "Disc image", ""},
@@ -68,14 +66,11 @@ TEST(Detail, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
   };
   for (const DetailCase& row : cases) {
     SCOPED_TRACE(row.label);
-    MemoryByteSource first(row.bytes.span());
-    MemoryByteSource second(row.bytes.span());
-    for (IdentifyResult result :
-         {identifyBytes(index, indexed, first), identifyBytes(catalogue, plain, second)}) {
-      ASSERT_EQ(result.code, IdentifyCode::identified);
-      EXPECT_EQ(result.record->nameText(), row.format);
-      EXPECT_EQ(result.also != nullptr ? std::string(result.also->nameText()) : "", row.also);
-    }
+    MemoryByteSource source(row.bytes.span());
+    IdentifyResult result = identifyBytes(index, workspace, source);
+    ASSERT_EQ(result.code, IdentifyCode::identified);
+    EXPECT_EQ(result.record->nameText(), row.format);
+    EXPECT_EQ(result.also != nullptr ? std::string(result.also->nameText()) : "", row.also);
   }
 }
 

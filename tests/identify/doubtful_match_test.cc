@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "identify/pattern_matcher.h"
-#include "identify_fixtures.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {
@@ -28,11 +27,9 @@ Missing missingIn(const FormatRecord& format, std::string_view bytes,
 
 // A format compiled from property lines, every pattern after the first optional.
 std::unique_ptr<FormatRecord> compiledFormat(const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>("Probe", ".p", 0);
-  for (const std::string& line : lines) {
-    EXPECT_EQ(parsePropertyLine(*format, line), PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat("Probe", ".p", lines, &rejected);
+  EXPECT_EQ(rejected, std::vector<std::string>{});
   return format;
 }
 

@@ -10,7 +10,8 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
 
 namespace zeph {
 namespace {
@@ -179,7 +180,7 @@ Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
   catalogue.headBufferSize = headBufferSize;
   IdentifyWorkspace buffers(catalogue);
   MemoryByteSource source(bytes.span());
-  IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+  IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   return {result.code, result.record};
 }
 
@@ -537,7 +538,7 @@ TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
     catalogue.headBufferSize = 128;
     IdentifyWorkspace buffers(catalogue);
     FailingPastSource source(bytes.span(), kNewHeader);
-    IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+    IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
     EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
     EXPECT_EQ(result.record, nullptr);
   }
@@ -551,7 +552,7 @@ TEST(HeaderAnalysis, ElfProgramHeadersThatCannotBeReadAreAFileThatCannotBeOpened
   catalogue.headBufferSize = 128;
   IdentifyWorkspace buffers(catalogue);
   FailingPastSource source(bytes.span(), 150);
-  IdentifyResult result = zeph::identifyBytes(catalogue, buffers, source);
+  IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
   EXPECT_EQ(result.record, nullptr);
 }
@@ -602,7 +603,8 @@ TEST(HeaderAnalysis, TextBeginningWithAnExecutableMagicIsText) {
     FormatCatalogue catalogue;
     IdentifyWorkspace buffers(catalogue);
     MemoryByteSource source(bytes.span());
-    IdentifyResult raw = zeph::identifyBytes(catalogue, buffers, source, {.textDetection = false});
+    IdentifyResult raw =
+        testing::identifyBytes(catalogue, buffers, source, {.textDetection = false});
     EXPECT_EQ(raw.code, kDoubtful);
   }
   // A control byte makes it binary, and the doubt stands.

@@ -18,13 +18,17 @@
 #include <vector>
 
 #include "identify/builtin_catalogue.h"
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
+#include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
 using testing::addFormat;
 using testing::Bytes;
+using testing::identifyBytes;
+using testing::identifyFile;
 using testing::makeFormat;
 using testing::TempDir;
 
@@ -454,7 +458,7 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   ASSERT_EQ(expected[0].record, &zip);
 
   const FormatCatalogue& shared = catalogue;
-  // The product shares one index as well; its results must be the plain walk's above.
+  // The product shares one index as well; its results must be those of the single thread above.
   const CatalogueIndex sharedIndex(shared);
   auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
     IdentifyWorkspace buffers(shared);

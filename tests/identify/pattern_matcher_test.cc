@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "identify_fixtures.h"
+#include "support/format_fixtures.h"
 
 namespace zeph {
 namespace {

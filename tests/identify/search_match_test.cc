@@ -15,11 +15,14 @@
 #include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
-#include "patterns/property_line.h"
+#include "support/format_fixtures.h"
+#include "support/indexed_identify.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
+
+using testing::identifyBytes;
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -28,12 +31,9 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
 // A format compiled from property lines, as the pattern compiler would from a format's body;
 // "#optional" after the first line makes the remaining ones optional as the compiler would.
 std::unique_ptr<FormatRecord> compileFormat(const std::vector<std::string>& lines) {
-  auto format = std::make_unique<FormatRecord>("Probe", ".p", 0);
-  for (const std::string& line : lines) {
-    PropertyResult result = parsePropertyLine(*format, line);
-    EXPECT_EQ(result, PropertyResult::accepted) << line;
-  }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  std::vector<std::string> rejected;
+  auto format = testing::compiledFormat("Probe", ".p", lines, &rejected);
+  EXPECT_EQ(rejected, std::vector<std::string>{});
   return format;
 }
 

@@ -157,11 +157,10 @@ TEST(RequirementLines, DiagnosticTexts) {
       {P::tooManyRequirements, "too many container requirements (at most 8)"},
   };
   for (const MessageCase& c : cases) {
-    std::optional<CompilerMessage> message = compilerMessageFor(c.result);
-    ASSERT_TRUE(message) << c.text;
-    CompilerMessageText text = compilerMessageText(*message);
-    EXPECT_EQ(text.text, c.text);
-    EXPECT_EQ(text.kind, DiagnosticKind::error) << c.text;
+    std::optional<CompilerMessageText> text = propertyMessageText(c.result);
+    ASSERT_TRUE(text) << c.text;
+    EXPECT_EQ(text->text, c.text);
+    EXPECT_EQ(text->kind, DiagnosticKind::error) << c.text;
   }
 }
 

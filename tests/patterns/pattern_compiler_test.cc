@@ -188,6 +188,32 @@ TEST_F(PatternCompilerTest, DiagnosticsNameFileLineAndKind) {
   EXPECT_EQ(catalogue.startList[0]->patternCount, 1);  // the rejected literal holds its slot
 }
 
+// Each outcome of a pattern line reaches the user with its own kind and text, and a warning
+// keeps the pattern.
+TEST_F(PatternCompilerTest, EveryPatternLineOutcomeIsReportedWithItsText) {
+  std::string text = "[A]\nextension = .a\n";
+  for (const char* line : {"0:1 = zz", "0:1 = \"A", "0:2 = 41", "0:1 = 4142", "0:4096 = -",
+                           "0:2 = L\"\xC3\"", "0:2 = ????", "0:2 = \"AB\"-"}) {
+    text.append(line).append("\n");
+  }
+  text += "[B]\nextension = .b\n";
+  for (int slot = 0; slot < 9; ++slot) text += std::to_string(slot) + ":1 = 00\n";
+  ASSERT_TRUE(compile(text));
+  EXPECT_EQ(output.str(),
+            "main.pat(3): error: syntax error\n"
+            "main.pat(4): error: unclosed quote\n"
+            "main.pat(5): error: pattern is shotter than declared\n"
+            "main.pat(6): error: pattern is longer than declared\n"
+            "main.pat(7): error: pattern is too large\n"
+            "main.pat(8): error: error while converting to Unicode\n"
+            "main.pat(9): error: pattern of wildcards only\n"
+            "main.pat(10): warning: unneeded filler\n"
+            "main.pat(21): error: too many patterns\n");
+  EXPECT_EQ(compiler().errorCount(), 8u);
+  EXPECT_EQ(compiler().warningCount(), 1u);
+  EXPECT_FALSE(catalogue.startList[0]->patterns[7].body.empty());
+}
+
 TEST_F(PatternCompilerTest, EndOfFileDiagnosticsNameTheLastLinePlusOne) {
   for (const char* text : {"[A]\n0:1 = 41", "[A]\n0:1 = 41\n", "[A]\r\n0:1 = 41\r\n"}) {
     output.str("");

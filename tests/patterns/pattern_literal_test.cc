@@ -37,7 +37,7 @@ std::vector<std::vector<std::uint8_t>> alternativesOf(const PatternBody& body) {
 struct LiteralCase {
   std::size_t size;
   std::string literal;
-  LiteralResult result;
+  PropertyResult result;
   std::string bytes;  // expected alternatives when accepted
 };
 
@@ -50,10 +50,10 @@ class LiteralTable : public testing::TestWithParam<LiteralCase> {};
 TEST_P(LiteralTable, EncodesOrRejects) {
   const LiteralCase& row = GetParam();
   PatternRecord slot;
-  LiteralResult result = parsePatternLiteral(slot, row.literal, row.size, -1234);
+  PropertyResult result = parsePatternLiteral(slot, row.literal, row.size, -1234);
   EXPECT_EQ(result, row.result);
   EXPECT_EQ(slot.offset, -1234);  // stored whatever the outcome
-  if (result != LiteralResult::accepted && result != LiteralResult::unneededFiller) {
+  if (result != PropertyResult::accepted && result != PropertyResult::unneededFiller) {
     EXPECT_TRUE(slot.body.empty());
     return;
   }
@@ -62,7 +62,7 @@ TEST_P(LiteralTable, EncodesOrRejects) {
   EXPECT_EQ(alternativesOf(slot.body), alternativesFrom(row.bytes));
 }
 
-using R = LiteralResult;
+using R = PropertyResult;
 
 INSTANTIATE_TEST_SUITE_P(
     EveryRow, LiteralTable,
@@ -122,14 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PatternLiteral, LongAcceptedPatternsHoldTheirBytes) {
   PatternRecord slot;
   // The last row of the table: the largest body that still stays below 4096 bytes.
-  ASSERT_EQ(parsePatternLiteral(slot, "-", 4091, 0), LiteralResult::accepted);
+  ASSERT_EQ(parsePatternLiteral(slot, "-", 4091, 0), PropertyResult::accepted);
   ASSERT_EQ(slot.body.byteCount(), 4091u);
   for (std::uint8_t byte : slot.body.bytes()) ASSERT_EQ(byte, 0);
-  ASSERT_EQ(parsePatternLiteral(slot, "-|-", 2045, 0), LiteralResult::accepted);
+  ASSERT_EQ(parsePatternLiteral(slot, "-|-", 2045, 0), PropertyResult::accepted);
   EXPECT_EQ(slot.body.alternativeCount(), 2);
   EXPECT_EQ(slot.body.byteCount(), 4090u);
 
-  ASSERT_EQ(parsePatternLiteral(slot, "\"X\"+", 4091, 7), LiteralResult::accepted);
+  ASSERT_EQ(parsePatternLiteral(slot, "\"X\"+", 4091, 7), PropertyResult::accepted);
   ASSERT_EQ(slot.body.byteCount(), 4091u);
   for (std::uint8_t byte : slot.body.bytes()) ASSERT_EQ(byte, 'X');
   EXPECT_EQ(slot.offset, 7);
@@ -139,29 +139,29 @@ TEST(PatternLiteral, TooLargeWinsOverWrongLength) {
   // 4092 bytes of text in one quoted run: too large for the buffer, and longer than declared.
   std::string literal = "\"" + std::string(4092, 'a') + "\"";
   PatternRecord slot;
-  EXPECT_EQ(parsePatternLiteral(slot, literal, 10, 0), LiteralResult::tooLarge);
+  EXPECT_EQ(parsePatternLiteral(slot, literal, 10, 0), PropertyResult::tooLarge);
   // A wide run that does not fit is reported the same way, not as a conversion failure.
   std::string wide = "L\"" + std::string(2046, 'a') + "\"";
-  EXPECT_EQ(parsePatternLiteral(slot, wide, 10, 0), LiteralResult::tooLarge);
+  EXPECT_EQ(parsePatternLiteral(slot, wide, 10, 0), PropertyResult::tooLarge);
   std::string fitting = "L\"" + std::string(2045, 'a') + "\"";
-  EXPECT_EQ(parsePatternLiteral(slot, fitting, 4090, 0), LiteralResult::accepted);
+  EXPECT_EQ(parsePatternLiteral(slot, fitting, 4090, 0), PropertyResult::accepted);
 }
 
 TEST(PatternLiteral, AlternativeCountFitsInItsByte) {
   std::string literal = "00";
   for (int index = 1; index < 255; ++index) literal += "|00";
   PatternRecord slot;
-  ASSERT_EQ(parsePatternLiteral(slot, literal, 1, 0), LiteralResult::accepted);
+  ASSERT_EQ(parsePatternLiteral(slot, literal, 1, 0), PropertyResult::accepted);
   EXPECT_EQ(slot.body.alternativeCount(), 255);
   EXPECT_EQ(slot.body.byteCount(), 255u);
-  EXPECT_EQ(parsePatternLiteral(slot, literal + "|00", 1, 0), LiteralResult::tooLarge);
+  EXPECT_EQ(parsePatternLiteral(slot, literal + "|00", 1, 0), PropertyResult::tooLarge);
   EXPECT_TRUE(slot.body.empty());
 }
 
 TEST(PatternLiteral, RejectedLiteralLeavesNoBodyInAReusedSlot) {
   PatternRecord slot;
-  ASSERT_EQ(parsePatternLiteral(slot, "41", 1, 0), LiteralResult::accepted);
-  EXPECT_EQ(parsePatternLiteral(slot, "\"A", 1, 5), LiteralResult::unclosedQuote);
+  ASSERT_EQ(parsePatternLiteral(slot, "41", 1, 0), PropertyResult::accepted);
+  EXPECT_EQ(parsePatternLiteral(slot, "\"A", 1, 5), PropertyResult::unclosedQuote);
   EXPECT_TRUE(slot.body.empty());
   EXPECT_EQ(slot.offset, 5);
 }

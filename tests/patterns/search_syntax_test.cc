@@ -97,7 +97,7 @@ std::string describe(const PatternBody& body) {
 struct WildcardCase {
   std::size_t size;
   std::string literal;
-  LiteralResult result;
+  PropertyResult result;
   std::string encoded;  // as `describe` writes it, when accepted
   bool masked;
 };
@@ -113,14 +113,14 @@ TEST_P(WildcardTable, EncodesWildcardsAsMaskedBytes) {
   PatternRecord slot;
   ASSERT_EQ(parsePatternLiteral(slot, row.literal, row.size, 0), row.result);
   bool accepted =
-      row.result == LiteralResult::accepted || row.result == LiteralResult::unneededFiller;
+      row.result == PropertyResult::accepted || row.result == PropertyResult::unneededFiller;
   ASSERT_EQ(slot.body.empty(), !accepted);
   if (!accepted) return;
   EXPECT_EQ(describe(slot.body), row.encoded);
   EXPECT_EQ(slot.body.masked(), row.masked);
 }
 
-using R = LiteralResult;
+using R = PropertyResult;
 
 INSTANTIATE_TEST_SUITE_P(
     Hex, WildcardTable,
@@ -148,10 +148,10 @@ TEST(SearchSyntax, WildcardOnlyPatternIsReportedAsSuch) {
   EXPECT_EQ(parsePropertyLine(format, "0..10:2 = ????"), PropertyResult::onlyWildcards);
   EXPECT_EQ(format.patternCount, 1);  // the slot is taken, as for any rejected literal
   EXPECT_EQ(format.headExtent, 0);
-  auto message = compilerMessageFor(PropertyResult::onlyWildcards);
+  std::optional<CompilerMessageText> message = propertyMessageText(PropertyResult::onlyWildcards);
   ASSERT_TRUE(message.has_value());
-  EXPECT_EQ(compilerMessageText(*message).text, "pattern of wildcards only");
-  EXPECT_EQ(compilerMessageText(*message).kind, DiagnosticKind::error);
+  EXPECT_EQ(message->text, "pattern of wildcards only");
+  EXPECT_EQ(message->kind, DiagnosticKind::error);
 }
 
 }  // namespace

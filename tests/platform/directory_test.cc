@@ -12,10 +12,13 @@
 
 #include "platform/files.h"
 #include "support/current_directory_guard.h"
+#include "support/directory_listing.h"
 #include "support/temp_dir.h"
 
 namespace zeph::platform {
 namespace {
+
+using testing::listDirectory;
 
 TEST(Directory, WildCardsAndTheDotStarRule) {
   struct Case {

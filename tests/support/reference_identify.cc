@@ -5,6 +5,7 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
@@ -17,6 +18,7 @@ namespace zeph::testing {
 namespace {
 
 struct Probe {
+  ByteSource& source;
   std::uint64_t fileSize = 0;
   std::span<const std::uint8_t> head;
   std::span<const std::uint8_t> tail;
@@ -30,9 +32,7 @@ struct Probe {
 bool comparedWith(const FormatRecord& format, std::uint64_t fileSize) {
   bool windowed = false;
   bool nearestHeld = true;
-  for (std::size_t slot = 0; slot < std::min<std::size_t>(format.patternCount, kMaxPatterns);
-       ++slot) {
-    const PatternRecord& pattern = format.patterns[slot];
+  for (const PatternRecord& pattern : format.patternsInUse()) {
     windowed = windowed || pattern.searched();
     std::int64_t nearestEnd = pattern.offset >= 0
                                   ? std::int64_t{pattern.offset} + pattern.body.length()
@@ -63,6 +63,11 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     MatchResult result = matchFormat(*format, probe.head, probe.tail);
     if (result == MatchResult::noMatch) continue;
     if (format->patternCount > 0 && !foundAfterText(*format, probe.head)) continue;
+    // A format that names what its container holds takes only a file that holds it.
+    if (!format->requirements.empty() &&
+        !ContainerStage(probe.source).holds(format->requirements)) {
+      continue;
+    }
     probe.candidate = format.get();
     if (result == MatchResult::fullMatch) return format.get();
     probe.candidateMissing = missingOptionalSlots(*format, probe.head, probe.tail);
@@ -86,8 +91,8 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
   std::vector<std::uint8_t> tail(bytes.end() - static_cast<std::ptrdiff_t>(tailCount), bytes.end());
 
-  Probe probe{bytes.size(), std::span(buffers.head).first(headCount), {}};
   MemoryByteSource source(bytes);
+  Probe probe{source, bytes.size(), std::span(buffers.head).first(headCount), {}};
   BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
   if (builtin.identified) return identified(*builtin.record);
   probe.candidate = builtin.record;

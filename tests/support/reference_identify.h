@@ -11,7 +11,8 @@ namespace zeph::testing {
 
 // Identification the plain way, from bytes in memory: the whole head buffer filled at once (zero
 // past the end of the file), every format of every list tried in order, the tail always taken,
-// the text sample cut from the full head. What the index and the lazy reads must agree with.
+// the text sample cut from the full head, container requirements checked by the container stage.
+// What the index and the lazy reads must agree with.
 IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
                                    std::span<const std::uint8_t> bytes,
                                    const IdentifyOptions& options = {});

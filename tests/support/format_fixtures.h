@@ -10,7 +10,6 @@
 
 #include "formats/format_catalogue.h"
 #include "formats/format_record.h"
-#include "support/temp_dir.h"
 
 namespace zeph::testing {
 
@@ -51,6 +50,17 @@ struct PatternSpec {
 std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
                                          const std::vector<PatternSpec>& patterns,
                                          int optionalCount = -1);
+
+// A format made of property lines, as the body of a pattern file's format gives it, every
+// pattern after the first optional. Each line whose outcome is not `accepted` is also handed to
+// `rejected` (when given), so that a fixture can check it was written as meant.
+std::unique_ptr<FormatRecord> compiledFormat(std::string_view name, std::string_view extension,
+                                             const std::vector<std::string>& lines,
+                                             std::vector<std::string>* rejected = nullptr);
+
+// The list the compiler files a format in: the last list inside "#last_start", else the end list
+// when it reads the tail, else the start list.
+AnchorList listFor(const FormatRecord& format, bool inLastSection = false);
 
 // Files the format in the list and widens the buffers the way the compiler sizes them.
 const FormatRecord& addFormat(FormatCatalogue& catalogue, AnchorList list,

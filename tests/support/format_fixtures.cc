@@ -1,11 +1,8 @@
-#include "identify_fixtures.h"
-
-#include <stdlib.h>
+#include "support/format_fixtures.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+
+#include "patterns/property_line.h"
 
 namespace zeph::testing {
 
@@ -85,6 +82,24 @@ std::unique_ptr<FormatRecord> makeFormat(std::string_view name,
   format->optionalCount = static_cast<std::uint8_t>(
       optionalCount >= 0 ? optionalCount : static_cast<int>(patterns.size()) - 1);
   return format;
+}
+
+std::unique_ptr<FormatRecord> compiledFormat(std::string_view name, std::string_view extension,
+                                             const std::vector<std::string>& lines,
+                                             std::vector<std::string>* rejected) {
+  auto format = std::make_unique<FormatRecord>(name, extension, 0);
+  for (const std::string& line : lines) {
+    if (parsePropertyLine(*format, line) != PropertyResult::accepted && rejected != nullptr) {
+      rejected->push_back(line);
+    }
+  }
+  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  return format;
+}
+
+AnchorList listFor(const FormatRecord& format, bool inLastSection) {
+  if (inLastSection) return AnchorList::last;
+  return format.tailExtent != 0 ? AnchorList::end : AnchorList::start;
 }
 
 namespace {
