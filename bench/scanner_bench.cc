@@ -105,8 +105,8 @@ void BM_ScanTree(benchmark::State& state) {
     zeph::ConsoleReport report(session, options, catalogue, std::cerr);
     zeph::Scanner scanner(
         options,
-        [&](const zeph::FoundFile& file) {
-          return zeph::identifyFileIn(catalogue, buffers, file.directory, file.name);
+        [&](const zeph::platform::DirectoryHandle& directory, const zeph::FoundFile& file) {
+          return zeph::identifyFileIn(catalogue, buffers, directory, file.name);
         },
         report);
     liveBytes = 0;

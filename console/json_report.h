@@ -25,7 +25,7 @@ class JsonReport final : public ScanReport {
       : console_(console), catalogue_(catalogue), messages_(messages) {}
 
   ReportAction directoryStarted(const std::string&) override { return ReportAction::proceed; }
-  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction fileIdentified(const FoundFile& file) override;
   ReportAction directoryUnreadable(const std::string& directory, int error) override;
   void scanFinished(std::int32_t filesFound) override;
 
@@ -38,7 +38,7 @@ class JsonReport final : public ScanReport {
 };
 
 // The JSON object of one file, without a line end.
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue,
+std::string jsonRecord(const FoundFile& file, const FormatCatalogue& catalogue,
                        C1Controls c1 = C1Controls::kept);
 
 }  // namespace zeph

@@ -26,6 +26,15 @@ Identification Workspace::identifyIn(const platform::DirectoryHandle& directory,
   return identifyOpened(platform::InputFile::openAt(directory, name));
 }
 
+IdentifyResult Workspace::identifyFound(const platform::DirectoryHandle& directory,
+                                        const std::string& name) {
+  return identifyFileIn(shared_->index, *buffers_, directory, name, shared_->options);
+}
+
+IdentifyResult Workspace::identifyFound(const std::string& path) {
+  return identifyFile(shared_->index, *buffers_, path, shared_->options);
+}
+
 Identification Workspace::identifyDescriptor(int descriptor) {
   errno = 0;
   return identifyOpened(platform::InputFile::duplicate(descriptor));

@@ -70,7 +70,7 @@ TEST(JsonReport, MissingPatternsAreThoseOfTheBytesIdentified) {
     } else {
       std::remove(path.c_str());
     }
-    std::string record = jsonRecord(ScannedFile{"file", path, result}, catalogue);
+    std::string record = jsonRecord(FoundFile{"file", path, result, {}}, catalogue);
     std::size_t missing = record.find(",\"missing\":");
     ASSERT_NE(missing, std::string::npos) << record;
     EXPECT_EQ(record.substr(missing), ",\"missing\":" + c.missing + "}");
@@ -82,7 +82,7 @@ TEST(JsonReport, OnlyADoubtfulPatternMatchIsExplained) {
   const FormatRecord& box = *catalogue.startList[0];
   for (IdentifyCode code : {IdentifyCode::identified, IdentifyCode::cannotOpen}) {
     IdentifyResult result{code, code == IdentifyCode::identified ? &box : nullptr};
-    std::string record = jsonRecord(ScannedFile{"f", "f", result}, catalogue);
+    std::string record = jsonRecord(FoundFile{"f", "f", result, {}}, catalogue);
     EXPECT_EQ(record.find("missing"), std::string::npos) << record;
   }
 }
