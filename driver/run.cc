@@ -348,7 +348,7 @@ RunEnd Run::updateDatafile() {
   releaseMessages();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   FormatsPhase phase(messages(), errors_);
-  LoadedCatalogue loaded = compileSharedDatafile(patternDirectory_, phase);
+  LoadedCatalogue loaded = compileSharedDatafile(patternDirectory_, phase, &unfinishedSaves());
   if (loaded.failure == LoadFailure::compileErrors) return RunEnd::compileErrors;
   if (!loaded.catalogue) return RunEnd::datafileNotWritten;
   catalogue_ = std::move(*loaded.catalogue);
@@ -361,7 +361,7 @@ CatalogueSources Run::catalogueSources() const {
                               platform::environmentVariable("XDG_CACHE_HOME"),
                               platform::environmentVariable("XDG_CONFIG_HOME")};
   return {patternDirectory_, userCacheDirectory(environment), userPatternFile(environment),
-          options_.checkPatternFiles};
+          options_.checkPatternFiles, &unfinishedSaves()};
 }
 
 bool Run::loadOrCompileFormats() {
