@@ -15,7 +15,7 @@ Workspace Identifier::workspace() const {
   return Workspace(shared_);
 }
 
-Identification Workspace::identifyPath(const std::string& path) {
+Identification Workspace::identifyPath(const char* path) {
   errno = 0;
   return identifyOpened(platform::InputFile::open(path));
 }

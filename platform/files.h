@@ -21,7 +21,8 @@ class OwnFolder;
 // errno tells why.
 class InputFile {
  public:
-  static std::optional<InputFile> open(const std::string& path);
+  static std::optional<InputFile> open(const char* path);
+  static std::optional<InputFile> open(const std::string& path) { return open(path.c_str()); }
   // The file `name` of an open directory, without walking the directory's path again. For names
   // its listing found to be regular files or links: a FIFO that took such a name since is opened
   // without blocking before it is refused.

@@ -125,8 +125,8 @@ int createTemporaryFile(int folderDescriptor, const std::string& name, std::stri
 
 }  // namespace
 
-std::optional<InputFile> InputFile::open(const std::string& path) {
-  return openedRegularFile(openCheckedFirst(AT_FDCWD, path.c_str()));
+std::optional<InputFile> InputFile::open(const char* path) {
+  return openedRegularFile(openCheckedFirst(AT_FDCWD, path));
 }
 
 std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
