@@ -78,19 +78,23 @@ void IdentifyPool::startThread() {
     threads_.emplace_back(
         [this, &sleeper, identify = makeIdentifier_()] { work(sleeper, identify); });
   };
+  std::size_t started = threads_.size();
   try {
     if (threadStarter_) {
       threadStarter_(start);
     } else {
       start();
     }
-    ++waking_;
   } catch (const std::system_error&) {
-    // The system will not give more threads: the ones started, and the thread that takes the
-    // results, identify everything.
-    sleepers_.pop_back();
-    mostThreads_ = threads_.size();
   }
+  if (threads_.size() > started) {
+    ++waking_;
+    return;
+  }
+  // The system will not give more threads: the ones started, and the thread that takes the
+  // results, identify everything.
+  sleepers_.pop_back();
+  mostThreads_ = threads_.size();
 }
 
 bool IdentifyPool::moreHandsNeeded() {

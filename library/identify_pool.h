@@ -30,8 +30,10 @@ using IdentifierMaker = std::function<FileIdentifier()>;
 // One workspace of `identifier` for each identifier made; `identifier` must outlive them all.
 IdentifierMaker workspaceIdentifiers(const Identifier& identifier);
 
-// Runs `start`, which starts one thread of the pool, so that the caller decides what the thread
-// inherits from the calling one (the command line keeps termination signals away from them).
+// Runs `start` once, which starts one thread of the pool, so that the caller decides what the
+// thread inherits from the calling one (the command line keeps termination signals away from
+// them). A starter that does not run it, or a start the system refuses, leaves the pool with the
+// threads it has.
 using ThreadStarter = std::function<void(const std::function<void()>& start)>;
 
 struct PoolSettings {

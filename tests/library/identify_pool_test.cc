@@ -161,6 +161,22 @@ TEST_F(IdentifyPoolThreadTest, StartsEveryThreadThroughTheCallersStarter) {
   EXPECT_EQ(sigismember(&mine, SIGUSR2), 0);
 }
 
+// When no thread can be started, the thread that takes the results identifies every file itself,
+// and the pool stops asking for threads.
+TEST_F(IdentifyPoolThreadTest, AStarterThatStartsNothingLeavesEveryFileToTheCaller) {
+  int asked = 0;
+  IdentifyPool pool(maker(100us), {4, [&asked](const std::function<void()>&) { ++asked; }});
+  for (std::size_t index = 0; index < kFiles; index += 8) {
+    std::vector<FoundFile> found = files(index, 8);
+    pool.submit(found);
+  }
+  for (std::size_t index = 0; index < kFiles; ++index) {
+    EXPECT_EQ(pool.takeOldest().result.record, &records_[index]);
+  }
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(identifyingThreads_, std::set<std::thread::id>{std::this_thread::get_id()});
+}
+
 // Over an identifier's workspaces, the pool gives each file the result one workspace gives it
 // alone, why it could not be opened included, and hands it back with its directory, which only
 // the thread that opened it may let go of.
