@@ -177,6 +177,11 @@ TEST_F(IdentifyPoolThreadTest, AStarterThatStartsNothingLeavesEveryFileToTheCall
   EXPECT_EQ(identifyingThreads_, std::set<std::thread::id>{std::this_thread::get_id()});
 }
 
+std::string nameOf(std::size_t index) {
+  std::string name = "f";
+  return name.append(std::to_string(index));
+}
+
 // Over an identifier's workspaces, the pool gives each file the result one workspace gives it
 // alone, why it could not be opened included, and hands it back with its directory, which only
 // the thread that opened it may let go of.
@@ -190,7 +195,7 @@ TEST(IdentifyPoolWorkspaceThreadTest, GivesWhatOneWorkspaceGivesAndHandsTheDirec
   constexpr std::size_t kFiles = 40;
   for (std::size_t index = 0; index < kFiles; ++index) {
     if (index % 10 == 7) continue;  // listed, then gone before it is opened
-    tree.write("f" + std::to_string(index), samples[index % samples.size()]);
+    tree.write(nameOf(index), samples[index % samples.size()]);
   }
   auto directory = std::make_shared<const platform::DirectoryHandle>(
       *platform::DirectoryHandle::open(tree.path()));
@@ -198,7 +203,7 @@ TEST(IdentifyPoolWorkspaceThreadTest, GivesWhatOneWorkspaceGivesAndHandsTheDirec
   Workspace alone = identifier.workspace();
   std::vector<FoundFile> files;
   for (std::size_t index = 0; index < kFiles; ++index) {
-    std::string name = "f" + std::to_string(index);
+    std::string name = nameOf(index);
     files.push_back({name, name, {}, directory});
   }
   IdentifyPool pool(workspaceIdentifiers(identifier), {4, nullptr});
@@ -206,7 +211,7 @@ TEST(IdentifyPoolWorkspaceThreadTest, GivesWhatOneWorkspaceGivesAndHandsTheDirec
   int cannotOpen = 0;
   for (std::size_t index = 0; index < kFiles; ++index) {
     FoundFile back = pool.takeOldest();
-    ASSERT_EQ(back.name, "f" + std::to_string(index));
+    ASSERT_EQ(back.name, nameOf(index));
     EXPECT_EQ(back.directory, directory);
     IdentifyResult expected = alone.identifyFound(*directory, back.name);
     EXPECT_EQ(back.result.code, expected.code) << back.name;
