@@ -236,7 +236,7 @@ std::optional<std::string> member(
 void checkJsonRecord(std::string_view path, std::string_view name, const IdentifyResult& result,
                      C1Controls c1) {
   FormatCatalogue catalogue;
-  FoundFile file{std::string(name), std::string(path), result};
+  FoundFile file{std::string(name), std::string(path), result, {}};
   auto members = readObject(jsonRecord(file, catalogue, c1), c1 == C1Controls::escaped);
   require(member(members, "path") == path);
   require(member(members, "text") == resultText(result));
