@@ -106,8 +106,8 @@ void BM_ScanTree(benchmark::State& state) {
     zeph::ConsoleReport report(session, options, catalogue, std::cerr);
     zeph::Scanner scanner(
         options,
-        [&](const zeph::FoundFile& file) {
-          return zeph::identifyFileIn(index, buffers, file.directory, file.name);
+        [&](const zeph::platform::DirectoryHandle& directory, const zeph::FoundFile& file) {
+          return zeph::identifyFileIn(index, buffers, directory, file.name);
         },
         report);
     liveBytes = 0;

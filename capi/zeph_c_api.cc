@@ -23,17 +23,31 @@ struct zeph_identifier {
   zeph::Identifier identifier;
 };
 
+// A text field that may be absent. Its string keeps its room from one result to the next.
+struct OptionalText {
+  std::string text;
+  bool present = false;
+
+  void set(std::optional<std::string_view> value) {
+    present = value.has_value();
+    if (present) text.assign(*value);
+  }
+  const char* get() const { return present ? text.c_str() : nullptr; }
+};
+
+// A workspace's last result. Its strings are filled in place, so that a result costs no
+// allocation once they have grown to the lengths the catalogue's names take.
 struct zeph_result {
   zeph_result_kind kind = ZEPH_UNKNOWN;
   std::string kindName;
-  std::optional<std::string> format;
-  std::optional<std::string> extension;
+  OptionalText format;
+  OptionalText extension;
   std::string group;
   std::string text;
-  std::optional<std::string> mime;
+  OptionalText mime;
   std::string charset;
   std::vector<zeph::MissingPattern> missing;
-  std::optional<std::string> also;
+  OptionalText also;
 };
 
 struct zeph_workspace {
@@ -152,32 +166,29 @@ zeph_result_kind kindOf(std::string_view word) {
   return ZEPH_UNKNOWN;
 }
 
-std::optional<std::string> owned(std::optional<std::string_view> text) {
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
 // Fills the workspace's result from what identification read, with no second look at the file.
+// `what` names the file for a message, and is asked only when there is one to give.
+template <typename What>
 zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& identification,
-                    std::string_view what, const zeph_result** result) {
+                    const What& what, const zeph_result** result) {
   zeph::ResultFields fields =
       zeph::describeResult(identification.result, workspace->workspace.catalogue());
   zeph_result& out = workspace->result;
   out.kind = kindOf(fields.result);
-  out.kindName = fields.result;
-  out.format = owned(fields.format);
-  out.extension = owned(fields.extension);
-  out.group = fields.group;
+  out.kindName.assign(fields.result);
+  out.format.set(fields.format);
+  out.extension.set(fields.extension);
+  out.group.assign(fields.group);
   out.text = std::move(fields.text);
-  out.mime = owned(fields.mime);
-  out.charset = fields.charset;
+  out.mime.set(fields.mime);
+  out.charset.assign(fields.charset);
   out.missing = std::move(fields.missing);
-  out.also = owned(fields.also);
+  out.also.set(fields.also);
   *result = &out;
   if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
   int error = identification.error != 0 ? identification.error : EIO;
   return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
-                                         .append(what)
+                                         .append(what())
                                          .append(": ")
                                          .append(std::system_category().message(error)));
 }
@@ -239,7 +250,8 @@ zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
     }
     zeph::Identification found = workspace->workspace.identifyPath(path);
-    return deliver(workspace, found, std::string("\"").append(path).append("\""), result);
+    return deliver(
+        workspace, found, [path] { return std::string("\"").append(path).append("\""); }, result);
   });
 }
 
@@ -250,7 +262,9 @@ zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace or place for the result");
     }
     zeph::Identification found = workspace->workspace.identifyDescriptor(descriptor);
-    return deliver(workspace, found, "descriptor " + std::to_string(descriptor), result);
+    return deliver(
+        workspace, found, [descriptor] { return "descriptor " + std::to_string(descriptor); },
+        result);
   });
 }
 
@@ -261,7 +275,9 @@ zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, s
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, bytes or place for the result");
     }
     std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(bytes), size);
-    return deliver(workspace, workspace->workspace.identifyMemory(span), "the buffer", result);
+    return deliver(
+        workspace, workspace->workspace.identifyMemory(span),
+        [] { return std::string("the buffer"); }, result);
   });
 }
 
@@ -274,11 +290,11 @@ const char* zeph_result_kind_name(const zeph_result* result) {
 }
 
 const char* zeph_result_format(const zeph_result* result) {
-  return result != nullptr && result->format ? result->format->c_str() : nullptr;
+  return result != nullptr ? result->format.get() : nullptr;
 }
 
 const char* zeph_result_extension(const zeph_result* result) {
-  return result != nullptr && result->extension ? result->extension->c_str() : nullptr;
+  return result != nullptr ? result->extension.get() : nullptr;
 }
 
 const char* zeph_result_group(const zeph_result* result) {
@@ -290,7 +306,7 @@ const char* zeph_result_text(const zeph_result* result) {
 }
 
 const char* zeph_result_mime(const zeph_result* result) {
-  return result != nullptr && result->mime ? result->mime->c_str() : nullptr;
+  return result != nullptr ? result->mime.get() : nullptr;
 }
 
 const char* zeph_result_charset(const zeph_result* result) {
@@ -298,7 +314,7 @@ const char* zeph_result_charset(const zeph_result* result) {
 }
 
 const char* zeph_result_also(const zeph_result* result) {
-  return result != nullptr && result->also ? result->also->c_str() : nullptr;
+  return result != nullptr ? result->also.get() : nullptr;
 }
 
 size_t zeph_result_missing_count(const zeph_result* result) {

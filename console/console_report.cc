@@ -40,7 +40,7 @@ ReportAction ConsoleReport::directoryStarted(const std::string& prefix) {
   return writePagedLine(kNeutralAttribute);
 }
 
-ReportAction ConsoleReport::fileIdentified(const ScannedFile& file) {
+ReportAction ConsoleReport::fileIdentified(const FoundFile& file) {
   if (options_.namesByPath && file.result.code == IdentifyCode::cannotOpen) {
     console_.out().flush();
     errors_ << "zeph: " << file.path << ": " << failureReason(file.result.error) << std::endl;

@@ -22,7 +22,7 @@ class ConsoleReport final : public ScanReport {
       : console_(console), options_(options), catalogue_(catalogue), errors_(errors) {}
 
   ReportAction directoryStarted(const std::string& prefix) override;
-  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction fileIdentified(const FoundFile& file) override;
   ReportAction directoryUnreadable(const std::string& directory, int error) override;
   void scanFinished(std::int32_t filesFound) override;
 

@@ -21,8 +21,10 @@ std::optional<ConsoleSession>& processSession() {
   return session;
 }
 
-// On a termination signal: what the output holds is written before the terminal is restored.
+// On a termination signal: no datafile is left half-written, and what the output holds is written
+// before the terminal is restored.
 void cleanUpOnSignal() {
+  unfinishedSaves().removeAll();
   platform::writePendingStandardOutput();
   platform::restoreTerminal();
 }
@@ -134,6 +136,11 @@ void ConsoleSession::appendDisplayText(std::string& out, std::string_view text) 
   } else {
     out += platform::terminalSafeText(text);
   }
+}
+
+platform::UnfinishedFileRegistry& unfinishedSaves() {
+  static platform::UnfinishedFileRegistry registry;
+  return registry;
 }
 
 ConsoleSession& openConsoleSession(const ScanOptions& options) {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "console/scan_options.h"
+#include "platform/files.h"
 
 namespace zeph {
 
@@ -98,6 +99,10 @@ class ConsoleSession {
 // SIGHUP or SIGQUIT (after which the process ends by that signal). `options` must outlive the
 // session.
 ConsoleSession& openConsoleSession(const ScanOptions& options);
+
+// Where the command line's saves tell their temporary files: a termination signal that ends a
+// session removes them.
+platform::UnfinishedFileRegistry& unfinishedSaves();
 
 // Flushes the output, restores the terminal mode if a key wait changed it and, on a terminal,
 // writes the colour reset and pops the title. Runs at exit by itself; calling it again does

@@ -41,11 +41,11 @@ void CsvReport::writeHeaderOnce() {
   console_.out() << kCsvHeader << kRowEnd;
 }
 
-ReportAction CsvReport::fileIdentified(const ScannedFile& file) {
+ReportAction CsvReport::fileIdentified(const FoundFile& file) {
   writeHeaderOnce();
   // On a terminal nobody parses the table, and a name must not send escape sequences to it.
   // A row goes to the stream in one piece, line end included, so that it is never cut.
-  std::string row = console_.displayText(csvRow(makeResultRecord(file, catalogue_)));
+  std::string row = console_.displayText(csvRow(makeResultRecord(file.path, file.result, catalogue_)));
   row += kRowEnd;
   console_.out().write(row.data(), static_cast<std::streamsize>(row.size()));
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
@@ -55,7 +55,7 @@ ReportAction CsvReport::directoryUnreadable(const std::string& directory, int er
   tellUnreadable(messages_, directory, error);
   writeHeaderOnce();
   std::string_view shown = shownDirectory(directory);
-  ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
+  ResultRecord record = makeResultRecord(shown, {IdentifyCode::cannotOpen}, catalogue_);
   record.text = kUnreadableDirectoryText;
   console_.out() << console_.displayText(csvRow(record)) << kRowEnd;
   return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;

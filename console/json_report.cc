@@ -39,8 +39,8 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
 }
 
 // The JSON object of one file, without a line end.
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
-  ResultRecord record = makeResultRecord(file, catalogue);
+std::string jsonRecord(const FoundFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
+  ResultRecord record = makeResultRecord(file.path, file.result, catalogue);
   JsonObject object = recordObject(record, c1);
   if (isDoubtfulPatternMatch(file.result))
     object.addRaw("missing", missingPatternsJson(record.missing));
@@ -52,7 +52,7 @@ std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue
 
 }  // namespace
 
-ReportAction JsonReport::fileIdentified(const ScannedFile& file) {
+ReportAction JsonReport::fileIdentified(const FoundFile& file) {
   return writeRecord(jsonRecord(file, catalogue_, c1Controls()));
 }
 
@@ -71,7 +71,7 @@ ReportAction JsonReport::writeRecord(std::string line) {
 ReportAction JsonReport::directoryUnreadable(const std::string& directory, int error) {
   tellUnreadable(messages_, directory, error);
   std::string_view shown = shownDirectory(directory);
-  ResultRecord record = makeResultRecord({shown, shown, {IdentifyCode::cannotOpen}}, catalogue_);
+  ResultRecord record = makeResultRecord(shown, {IdentifyCode::cannotOpen}, catalogue_);
   record.text = kUnreadableDirectoryText;
   JsonObject object = recordObject(record, c1Controls());
   object.add("error", std::string_view(std::system_category().message(error)));

@@ -27,7 +27,7 @@ ScanOutcome reportListedFiles(const PathSource& nextPath, const PathIdentifier& 
       if (platform::isDirectory(path)) continue;
       result = identify(path);
     }
-    ScannedFile file{path, path, result};
+    FoundFile file{path, path, result, {}};
     if (report.fileIdentified(file) == ReportAction::stop) return ScanOutcome::stopped;
     ++filesFound;
   }

@@ -25,7 +25,7 @@ ReportAction ProgressReport::directoryStarted(const std::string& prefix) {
 }
 
 // A file that cannot be opened may be named on the terminal, which must not find the line there.
-ReportAction ProgressReport::fileIdentified(const ScannedFile& file) {
+ReportAction ProgressReport::fileIdentified(const FoundFile& file) {
   ++files_;
   if (file.result.code == IdentifyCode::cannotOpen) erase();
   ReportAction action = report_.fileIdentified(file);

@@ -30,7 +30,7 @@ class ProgressReport final : public ScanReport {
   }
 
   ReportAction directoryStarted(const std::string& prefix) override;
-  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction fileIdentified(const FoundFile& file) override;
   ReportAction directoryUnreadable(const std::string& directory, int error) override;
   void scanFinished(std::int32_t filesFound) override;
 

@@ -2,8 +2,9 @@
 
 namespace zeph {
 
-ResultRecord makeResultRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
-  return {describeResult(file.result, catalogue), file.path};
+ResultRecord makeResultRecord(std::string_view path, const IdentifyResult& result,
+                              const FormatCatalogue& catalogue) {
+  return {describeResult(result, catalogue), path};
 }
 
 }  // namespace zeph

@@ -20,7 +20,7 @@ std::string failureReason(int error) {
   return std::system_category().message(error == 0 ? EIO : error);
 }
 
-ReportAction FailureTally::fileIdentified(const ScannedFile& file) {
+ReportAction FailureTally::fileIdentified(const FoundFile& file) {
   if (file.result.code == IdentifyCode::cannotOpen) {
     ++failures_;
     if (errors_ != nullptr) {

@@ -8,18 +8,10 @@
 
 #include "console/scan_options.h"
 #include "identify/identify_result.h"
+#include "library/found_file.h"
 #include "library/result_model.h"
 
 namespace zeph {
-
-// One file the scan identified.
-struct ScannedFile {
-  // The name as the directory listed it.
-  std::string_view name;
-  // The path it was identified by: the directory part of the search joined with the name.
-  std::string_view path;
-  IdentifyResult result;
-};
 
 // Whether the walk goes on after a report: the user may end the run at a pager prompt.
 enum class ReportAction { proceed, stop };
@@ -32,7 +24,8 @@ class ScanReport {
 
   // The files of the directory `prefix` (empty, or ending in "/") come next.
   virtual ReportAction directoryStarted(const std::string& prefix) = 0;
-  virtual ReportAction fileIdentified(const ScannedFile& file) = 0;
+  // `file` was identified (its directory no longer held).
+  virtual ReportAction fileIdentified(const FoundFile& file) = 0;
   // The directory `directory` (a prefix: empty, or ending in "/") could not be read, or was read
   // only in part, for the reason `error` (an errno value): files in it may be missing.
   virtual ReportAction directoryUnreadable(const std::string& directory, int error) = 0;
@@ -72,7 +65,7 @@ class FailureTally final : public ScanReport {
   ReportAction directoryStarted(const std::string& prefix) override {
     return report_.directoryStarted(prefix);
   }
-  ReportAction fileIdentified(const ScannedFile& file) override;
+  ReportAction fileIdentified(const FoundFile& file) override;
   ReportAction directoryUnreadable(const std::string& directory, int error) override {
     ++failures_;
     return report_.directoryUnreadable(directory, error);

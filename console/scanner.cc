@@ -10,6 +10,7 @@
 #include "platform/descriptor_table.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
+#include "platform/signals.h"
 
 namespace zeph {
 
@@ -62,6 +63,13 @@ bool holdsNothing(int error) {
   return error == ENOENT || error == ENOTDIR || error == ELOOP;
 }
 
+// The pool's threads never take a termination signal, so that its cleanup runs on the thread
+// that writes the output.
+void startWithSignalsDeferred(const std::function<void()>& start) {
+  platform::TerminationSignalsDeferred deferred;
+  start();
+}
+
 }  // namespace
 
 // A directory the walk has reached and not yet left.
@@ -98,7 +106,8 @@ Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifi
     identify_ = makeIdentifier();
     return;
   }
-  pool_ = std::make_unique<IdentifyPool>(makeIdentifier, threads);
+  pool_ = std::make_unique<IdentifyPool>(makeIdentifier,
+                                         PoolSettings{threads, startWithSignalsDeferred});
   // Enough files ahead that the threads stay busy while the walk lists the next directories.
   window_ = static_cast<std::size_t>(threads) * kFilesAheadPerThread;
   submitEvery_ = std::clamp<std::size_t>(window_ / 4, 1, kFilesHandedOverTogether);
@@ -196,7 +205,7 @@ bool Scanner::makeRoomForDirectory() {
 
 bool Scanner::scanDirectory(const std::string& prefix, std::span<const std::string> masks,
                             int depth) {
-  pending_.push_back({Pending::Kind::directory, prefix, {}});
+  pending_.push_back({WalkEvent::Kind::directory, prefix, {}});
   if (!reportWithinWindow()) return false;
   for (const std::string& mask : masks) {
     if (!scanMask(prefix, mask, depth)) return false;
@@ -270,28 +279,29 @@ bool Scanner::scanListing(Listing& listing, std::string_view namePattern) {
 
 void Scanner::unreadable(const std::string& directory, int error) {
   ++directoriesUnread_;
-  pending_.push_back({Pending::Kind::unreadableDirectory, directory, {}});
+  pending_.push_back({WalkEvent::Kind::unreadableDirectory, directory, {}});
   pending_.back().error = error;
 }
 
 bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& directory,
                         const platform::DirectoryEntry& entry, std::string path) {
-  Pending file{Pending::Kind::file, entry.name, std::move(path)};
+  WalkEvent event{WalkEvent::Kind::file, {}, {entry.name, std::move(path), {}, {}}, false, 0};
   // What the listing already knows is no regular file is never opened: no FIFO can block the
   // scan, and no device is touched.
   if (!entry.isRegularFile) {
-    file.result = {IdentifyCode::cannotOpen, nullptr};
+    event.file.result = {IdentifyCode::cannotOpen, nullptr};
   } else if (pool_) {
-    file.identifying = true;
-    unsubmitted_.push_back({directory, std::move(file.text), std::move(file.path)});
+    event.identifying = true;
+    event.file.directory = directory;
+    unsubmitted_.push_back(std::move(event.file));
     if (held_.empty() || held_.back().directory != directory.get()) {
       held_.push_back({directory.get(), 0});
     }
     ++held_.back().files;
   } else {
-    file.result = identify_(FoundFile{*directory, file.text, file.path});
+    event.file.result = identify_(*directory, event.file);
   }
-  pending_.push_back(std::move(file));
+  pending_.push_back(std::move(event));
   if (unsubmitted_.size() >= submitEvery_) {
     submitWaiting();
   } else if (pool_ && pending_.size() <= window_) {
@@ -312,14 +322,14 @@ bool Scanner::reportWithinWindow() {
     if (!reportOldest()) return false;
   }
   while (!pending_.empty()) {
-    Pending& oldest = pending_.front();
+    WalkEvent& oldest = pending_.front();
     if (oldest.identifying && !takeIdentified(oldest, false)) break;
     if (!reportOldest()) return false;
   }
   return true;
 }
 
-bool Scanner::takeIdentified(Pending& file, bool wait) {
+bool Scanner::takeIdentified(WalkEvent& event, bool wait) {
   if (identified_.empty()) {
     if (wait) {
       identified_.push_back(pool_->takeOldest());
@@ -328,11 +338,9 @@ bool Scanner::takeIdentified(Pending& file, bool wait) {
       if (identified_.empty()) return false;
     }
   }
-  IdentifiedFile& identified = identified_.front();
-  file.text = std::move(identified.file.name);
-  file.path = std::move(identified.file.path);
-  file.result = identified.result;
-  file.identifying = false;
+  event.file = std::move(identified_.front());
+  event.file.directory.reset();
+  event.identifying = false;
   identified_.pop_front();
   // The pool hands files back in the order they were given, and so held their directories.
   if (--held_.front().files == 0) held_.pop_front();
@@ -347,24 +355,29 @@ bool Scanner::reportAll() {
 }
 
 bool Scanner::reportOldest() {
-  Pending oldest = std::move(pending_.front());
-  pending_.pop_front();
-  switch (oldest.kind) {
-    case Pending::Kind::directory:
-      return report_.directoryStarted(oldest.text) == ReportAction::proceed;
-    case Pending::Kind::unreadableDirectory:
-      return report_.directoryUnreadable(oldest.text, oldest.error) == ReportAction::proceed;
-    case Pending::Kind::file:
-      break;
-  }
+  WalkEvent& oldest = pending_.front();
   if (oldest.identifying) {
     submitWaiting();
     takeIdentified(oldest, true);
   }
-  ScannedFile file{oldest.text, oldest.path, oldest.result};
-  if (report_.fileIdentified(file) == ReportAction::stop) return false;
-  ++filesFound_;
+  ReportAction action = tell(oldest);
+  bool file = oldest.kind == WalkEvent::Kind::file;
+  pending_.pop_front();
+  if (action == ReportAction::stop) return false;
+  if (file) ++filesFound_;
   return true;
+}
+
+ReportAction Scanner::tell(const WalkEvent& event) {
+  switch (event.kind) {
+    case WalkEvent::Kind::directory:
+      return report_.directoryStarted(event.prefix);
+    case WalkEvent::Kind::unreadableDirectory:
+      return report_.directoryUnreadable(event.prefix, event.error);
+    case WalkEvent::Kind::file:
+      break;
+  }
+  return report_.fileIdentified(event.file);
 }
 
 std::vector<std::string> Scanner::subdirectoriesToScan(int depth) {

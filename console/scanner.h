@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/identify_pool.h"
 #include "console/scan_options.h"
 #include "console/scan_report.h"
 #include "identify/identify_result.h"
+#include "library/found_file.h"
+#include "library/identify_pool.h"
 #include "platform/directory.h"
 
 namespace zeph {
@@ -36,6 +37,8 @@ class Scanner {
   // Identifies one file at a time, on the calling thread.
   Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report);
   // Identifies on `threads` threads, each with an identifier of its own; 1 is the same as above.
+  // The threads never take a termination signal, so that its cleanup runs on the thread that
+  // writes the output.
   Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
           ScanReport& report);
   ~Scanner();
@@ -56,17 +59,17 @@ class Scanner {
   std::int64_t directoriesLeft() const { return directoriesLeft_; }
 
  private:
-  // What the walk has found and the report has not yet been told, in walk order.
-  struct Pending {
+  // What the walk has found and the report has not yet been told, in walk order: a directory
+  // started, a directory that could not be read, or a file.
+  struct WalkEvent {
     enum class Kind { directory, unreadableDirectory, file };
     Kind kind = Kind::file;
-    // A directory's prefix, or a file's name; with the path, lent to the pool while it
-    // identifies the file.
-    std::string text;
-    std::string path;
+    // A directory's prefix.
+    std::string prefix;
+    // A file, lent to the pool while it is identified.
+    FoundFile file;
     // Given to the pool; otherwise the result is already known.
     bool identifying = false;
-    IdentifyResult result{};
     // Why a directory could not be read (an errno value).
     int error = 0;
   };
@@ -109,10 +112,11 @@ class Scanner {
   bool leaveFinishedLevels(std::vector<Level>& levels, const std::string& path);
   bool reportWithinWindow();
   void submitWaiting();
-  // Gives `file`, the oldest file pending, its result and its strings back from the pool; false
-  // when it is not identified yet and `wait` is false.
-  bool takeIdentified(Pending& file, bool wait);
+  // Gives `event`, the oldest file pending, its file back from the pool, identified; false when
+  // it is not identified yet and `wait` is false.
+  bool takeIdentified(WalkEvent& event, bool wait);
   bool reportOldest();
+  ReportAction tell(const WalkEvent& event);
   bool reportAll();
   std::vector<std::string> subdirectoriesToScan(int depth);
 
@@ -122,13 +126,13 @@ class Scanner {
   FileIdentifier identify_;
   std::unique_ptr<IdentifyPool> pool_;
   std::size_t window_ = 0;
-  std::deque<Pending> pending_;
+  std::deque<WalkEvent> pending_;
   // Files found and not yet handed to the pool: they go a few at a time, each hand-over taking a
   // lock its threads share.
-  std::vector<FileToIdentify> unsubmitted_;
-  // Files the pool has handed back and the walk has not yet matched with their pending entries,
+  std::vector<FoundFile> unsubmitted_;
+  // Files the pool has handed back and the walk has not yet matched with their pending events,
   // oldest first.
-  std::deque<IdentifiedFile> identified_;
+  std::deque<FoundFile> identified_;
   std::size_t submitEvery_ = 1;
   // Directories kept open by files waiting for the pool, at most `directoryBudget_`: every
   // directory takes a descriptor, and a walk that ran out of them would lose files.

@@ -29,6 +29,8 @@
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
 #include "library/catalogue_loading.h"
+#include "library/identifier.h"
+#include "library/identify_pool.h"
 #include "library/install_layout.h"
 #include "platform/files.h"
 #include "platform/path_list.h"
@@ -150,7 +152,7 @@ class Run {
   CatalogueSources catalogueSources() const;
   bool loadOrCompileFormats();
   RunEnd scanMasks();
-  std::unique_ptr<ScanReport> makeReport();
+  std::unique_ptr<ScanReport> makeReport(const FormatCatalogue& catalogue);
   RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
                        std::int32_t& filesFound);
   RunEnd printUsage();
@@ -160,9 +162,8 @@ class Run {
   RunEnd scanOperands(std::span<const std::string> operands);
   bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
                    ScanReport& report, std::int32_t& filesFound);
-  IdentifyResult identifyStandardInput(const CatalogueIndex& index);
+  IdentifyResult identifyStandardInput(const Identifier& identifier);
   RunEnd printHelp();
-  IdentifierMaker identifierMaker(const CatalogueIndex& index) const;
   int scanThreads() const;
   std::unique_ptr<ProgressReport> progressOver(ScanReport& report);
 
@@ -351,7 +352,7 @@ RunEnd Run::updateDatafile() {
   releaseMessages();
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   FormatsPhase phase(messages(), errors_);
-  LoadedCatalogue loaded = compileSharedDatafile(patternDirectory_, phase);
+  LoadedCatalogue loaded = compileSharedDatafile(patternDirectory_, phase, &unfinishedSaves());
   if (loaded.failure == LoadFailure::compileErrors) return RunEnd::compileErrors;
   if (!loaded.catalogue) return RunEnd::datafileNotWritten;
   catalogue_ = std::move(*loaded.catalogue);
@@ -364,7 +365,7 @@ CatalogueSources Run::catalogueSources() const {
                               platform::environmentVariable("XDG_CACHE_HOME"),
                               platform::environmentVariable("XDG_CONFIG_HOME")};
   return {patternDirectory_, userCacheDirectory(environment), userPatternFile(environment),
-          options_.checkPatternFiles};
+          options_.checkPatternFiles, &unfinishedSaves()};
 }
 
 bool Run::loadOrCompileFormats() {
@@ -384,21 +385,19 @@ RunEnd Run::scanMasks() {
   }
   if (masks.empty() && !listsGiven) return printUsage();
 
-  const CatalogueIndex index(catalogue_);
-  IdentifyOptions identifyOptions{options_.textDetection};
-  std::unique_ptr<ScanReport> output = makeReport();
+  // The index, search patterns included, is built once and shared by every thread.
+  const Identifier identifier(std::move(catalogue_), IdentifyOptions{options_.textDetection});
+  std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   std::unique_ptr<ProgressReport> progress = progressOver(*output);
   ScanReport& report = progress ? *progress : *output;
-  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  Scanner scanner(options_, workspaceIdentifiers(identifier), scanThreads(), report);
   if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
   if (!masks.empty() && scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) {
     return RunEnd::quitAtPager;
   }
   std::int32_t filesFound = scanner.filesFound();
-  IdentifyWorkspace buffers(catalogue_);
-  PathIdentifier identify = [&](const std::string& path) {
-    return identifyFile(index, buffers, path, identifyOptions);
-  };
+  Workspace workspace = identifier.workspace();
+  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
   if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
     return end;
   }
@@ -409,21 +408,18 @@ RunEnd Run::scanMasks() {
 }
 
 RunEnd Run::scanOperands(std::span<const std::string> operands) {
-  const CatalogueIndex index(catalogue_);
-  IdentifyOptions identifyOptions{options_.textDetection};
-  std::unique_ptr<ScanReport> output = makeReport();
+  const Identifier identifier(std::move(catalogue_), IdentifyOptions{options_.textDetection});
+  std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   // Text lines name a file that cannot be opened on standard error themselves; records carry it.
   FailureTally tally(*output, writesRecords(options_) ? &errors_ : nullptr);
   std::unique_ptr<ProgressReport> progress = progressOver(tally);
   ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
-  Scanner scanner(options_, identifierMaker(index), scanThreads(), report);
+  Scanner scanner(options_, workspaceIdentifiers(identifier), scanThreads(), report);
   if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
-  IdentifyWorkspace buffers(catalogue_);
-  PathIdentifier identify = [&](const std::string& path) {
-    return identifyFile(index, buffers, path, identifyOptions);
-  };
+  Workspace workspace = identifier.workspace();
+  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
   PathIdentifier identifyOperand = [&](const std::string& path) {
-    if (path == kStandardInputOperand) return identifyStandardInput(index);
+    if (path == kStandardInputOperand) return identifyStandardInput(identifier);
     return identify(path);
   };
   std::int32_t filesFound = 0;
@@ -438,18 +434,6 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
   }
   report.scanFinished(filesFound);
   return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
-}
-
-// One identifier per scanning thread, each with a workspace of its own; the index, search
-// patterns included, is built once and shared.
-IdentifierMaker Run::identifierMaker(const CatalogueIndex& index) const {
-  IdentifyOptions identifyOptions{options_.textDetection};
-  return [this, &index, identifyOptions]() -> FileIdentifier {
-    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
-    return [&index, buffers, identifyOptions](const FoundFile& file) {
-      return identifyFileIn(index, *buffers, file.directory, file.name, identifyOptions);
-    };
-  };
 }
 
 int Run::scanThreads() const {
@@ -474,14 +458,14 @@ bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathId
     std::string prefix = operand.ends_with('/') ? operand : operand + '/';
     return scanner.scanMasks(prefix, kEveryFile, 1) == ScanOutcome::completed;
   }
-  ScannedFile file{operand, operand, identify(operand)};
+  FoundFile file{operand, operand, identify(operand), {}};
   if (report.fileIdentified(file) == ReportAction::stop) return false;
   ++filesFound;
   return true;
 }
 
 // Read once, to its end or to the bound: what it held cannot be read again.
-IdentifyResult Run::identifyStandardInput(const CatalogueIndex& index) {
+IdentifyResult Run::identifyStandardInput(const Identifier& identifier) {
   platform::WholeFile input = platform::readStandardInput(kStandardInputLimit);
   if (input.outcome == platform::WholeFileRead::unreadable) {
     IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
@@ -493,24 +477,25 @@ IdentifyResult Run::identifyStandardInput(const CatalogueIndex& index) {
             << " MiB; identified by its first " << (kStandardInputLimit >> 20) << " MiB"
             << std::endl;
   }
-  IdentifyWorkspace buffers(catalogue_);
-  MemoryByteSource source(
-      std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()), input.content.size()));
-  return identifyBytes(index, buffers, source, IdentifyOptions{options_.textDetection});
+  Workspace workspace = identifier.workspace();
+  return workspace
+      .identifyMemory(std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()),
+                                input.content.size()))
+      .result;
 }
 
-std::unique_ptr<ScanReport> Run::makeReport() {
+std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
   // A quiet run of the paths form still names what it could not read.
   std::ostream& told = options_.namesByPath ? errors_ : messages();
   switch (options_.outputFormat) {
     case OutputFormat::json:
-      return std::make_unique<JsonReport>(console_, catalogue_, told);
+      return std::make_unique<JsonReport>(console_, catalogue, told);
     case OutputFormat::csv:
-      return std::make_unique<CsvReport>(console_, catalogue_, told);
+      return std::make_unique<CsvReport>(console_, catalogue, told);
     case OutputFormat::text:
       break;
   }
-  return std::make_unique<ConsoleReport>(console_, options_, catalogue_, errors_);
+  return std::make_unique<ConsoleReport>(console_, options_, catalogue, errors_);
 }
 
 // The listed paths follow the masks' results, list after list.

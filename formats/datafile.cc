@@ -414,9 +414,10 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
 }
 
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
-                  const std::string& name) {
+                  const std::string& name, platform::UnfinishedFiles* unfinished) {
   std::optional<std::string> bytes = encodeDatafile(catalogue);
-  return bytes && platform::writeFileAtomically(platform::inDirectory(directory, name), *bytes);
+  return bytes &&
+         platform::writeFileAtomically(platform::inDirectory(directory, name), *bytes, unfinished);
 }
 
 std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {

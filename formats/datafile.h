@@ -166,9 +166,9 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
 // Writes the whole catalogue to `directory + name` (or to `name` when it is absolute) through a
 // temporary file that replaces the datafile only when every byte was written; false when it cannot
 // be written (or a pattern-file name, the group table or a MIME type cannot be represented),
-// leaving any previous datafile in place.
+// leaving any previous datafile in place. The temporary file is told to `unfinished`, if given.
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
-                  const std::string& name);
+                  const std::string& name, platform::UnfinishedFiles* unfinished = nullptr);
 
 // The bytes saveDatafile writes, or nothing when a pattern-file name, the group table or a MIME
 // type cannot be represented.

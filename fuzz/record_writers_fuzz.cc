@@ -252,7 +252,8 @@ void checkJsonRecord(std::string_view path, std::string_view name, const Identif
   FormatCatalogue catalogue;
   StringConsole console(c1 == C1Controls::escaped);
   JsonReport report(console.session, catalogue, console.messages);
-  require(report.fileIdentified(ScannedFile{name, path, result}) == ReportAction::proceed);
+  FoundFile file{std::string(name), std::string(path), result, {}};
+  require(report.fileIdentified(file) == ReportAction::proceed);
   std::string record = console.out.str();
   require(record.ends_with('\n'));
   record.pop_back();
@@ -312,8 +313,8 @@ void checkCsv(const std::vector<std::string_view>& fields) {
   StringConsole console(false);
   CsvReport report(console.session, catalogue, console.messages);
   for (std::string_view field : fields) {
-    require(report.fileIdentified(ScannedFile{field, field, {IdentifyCode::unknownFormat}}) ==
-            ReportAction::proceed);
+    FoundFile file{std::string(field), std::string(field), {IdentifyCode::unknownFormat}, {}};
+    require(report.fileIdentified(file) == ReportAction::proceed);
   }
   std::vector<std::vector<std::string>> rows = readCsv(console.out.str());
   require(rows.size() == fields.size() + 1);

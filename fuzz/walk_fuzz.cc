@@ -104,7 +104,7 @@ class RecordingReport final : public ScanReport {
     events.push_back("D " + prefix);
     return ReportAction::proceed;
   }
-  ReportAction fileIdentified(const ScannedFile& file) override {
+  ReportAction fileIdentified(const FoundFile& file) override {
     if (files++ == stopAtFile_) return ReportAction::stop;
     std::string event = "F " + std::string(file.path) + '\0';
     bool opened = file.result.code != IdentifyCode::cannotOpen;
@@ -343,18 +343,18 @@ bool exchange(const std::string& first, const std::string& second) {
 
 // Identifies the file; a swapped one while it is a link to the FIFO. A swap excludes every other
 // identification, so that none sees a file swapped that is not its own.
-IdentifyResult identifyFound(const FoundFile& file, IdentifyWorkspace& buffers,
-                             const Model& model) {
+IdentifyResult identifyFound(const platform::DirectoryHandle& directory, const FoundFile& file,
+                             IdentifyWorkspace& buffers, const Model& model) {
   static std::shared_mutex swapping;
   const CatalogueIndex& index = noFormatsIndex();
   auto partner = model.swapPartners.find(file.path);
   if (partner == model.swapPartners.end()) {
     std::shared_lock<std::shared_mutex> lock(swapping);
-    return identifyFileIn(index, buffers, file.directory, file.name);
+    return identifyFileIn(index, buffers, directory, file.name);
   }
   std::lock_guard<std::shared_mutex> lock(swapping);
   require(exchange(file.path, partner->second));
-  IdentifyResult result = identifyFileIn(index, buffers, file.directory, file.name);
+  IdentifyResult result = identifyFileIn(index, buffers, directory, file.name);
   require(exchange(file.path, partner->second));
   return result;
 }
@@ -363,8 +363,9 @@ Walk scan(const std::string& tree, const Model& model, const std::vector<std::st
           const ScanOptions& options, int threads, RecordingReport& report) {
   IdentifierMaker makeIdentifier = [&model]() -> FileIdentifier {
     auto buffers = std::make_shared<IdentifyWorkspace>(noFormats());
-    return
-        [buffers, &model](const FoundFile& file) { return identifyFound(file, *buffers, model); };
+    return [buffers, &model](const platform::DirectoryHandle& directory, const FoundFile& file) {
+      return identifyFound(directory, file, *buffers, model);
+    };
   };
   Walk walk;
   if (threads == 1) {

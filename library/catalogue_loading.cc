@@ -186,10 +186,10 @@ bool Loader::saveCompiledFormats() {
   std::string path = datafileSavePath(situation_);
   // An unusable cache has had its warning: the loading simply goes on with the compiled formats.
   if (path.empty() && !situation_.cacheUsable) return true;
-  bool saved = !path.empty() &&
-               (path == cachedDatafilePath()
-                    ? saveInCache()
-                    : saveDatafile(catalogue_, sources_.patternDirectory, datafileName(path)));
+  bool saved = !path.empty() && (path == cachedDatafilePath()
+                                     ? saveInCache()
+                                     : saveDatafile(catalogue_, sources_.patternDirectory,
+                                                    datafileName(path), sources_.unfinishedFiles));
   if (!saved) {
     observer_.datafileNotSaved(path.empty() ? std::string(kDatafileFileName) : datafileName(path));
   }
@@ -207,7 +207,8 @@ bool Loader::saveInCache() {
     cacheFolder_ = std::move(opened.folder);
   }
   std::optional<std::string> bytes = encodeDatafile(catalogue_);
-  return cacheFolder_ && bytes && cacheFolder_->writeFile(cachedDatafileName_, *bytes);
+  return cacheFolder_ && bytes &&
+         cacheFolder_->writeFile(cachedDatafileName_, *bytes, sources_.unfinishedFiles);
 }
 
 }  // namespace
@@ -216,8 +217,9 @@ LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& obs
   return Loader(sources, observer).load();
 }
 
-LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer) {
-  CatalogueSources sources{patternDirectory, {}, {}, true};
+LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer,
+                                      platform::UnfinishedFiles* unfinished) {
+  CatalogueSources sources{patternDirectory, {}, {}, true, unfinished};
   return Loader(sources, observer).compileShared();
 }
 

@@ -24,6 +24,9 @@ struct CatalogueSources {
   std::string userPatternFile;
   // A datafile is stale when a pattern file it was made from has changed since.
   bool checkPatternFiles = true;
+  // Told of the temporary file while a datafile is saved; none when nobody cleans up after a
+  // process ended during the save.
+  platform::UnfinishedFiles* unfinishedFiles = nullptr;
 };
 
 // What loading tells as it goes, in this order: the user's places passed over, the datafiles
@@ -67,8 +70,10 @@ struct LoadedCatalogue {
 LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& observer);
 
 // Compiles the shipped pattern files of `patternDirectory` alone and writes the datafile beside
-// them for every user to read; fails when it cannot be written.
-LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer);
+// them for every user to read; fails when it cannot be written. The temporary file is told to
+// `unfinished`, if given.
+LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer,
+                                      platform::UnfinishedFiles* unfinished = nullptr);
 
 // The number of formats a catalogue identifies, the built-in ones included.
 std::size_t formatCountWithBuiltins(const FormatCatalogue& catalogue);

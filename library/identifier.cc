@@ -15,7 +15,7 @@ Workspace Identifier::workspace() const {
   return Workspace(shared_);
 }
 
-Identification Workspace::identifyPath(const std::string& path) {
+Identification Workspace::identifyPath(const char* path) {
   errno = 0;
   return identifyOpened(platform::InputFile::open(path));
 }
@@ -24,6 +24,15 @@ Identification Workspace::identifyIn(const platform::DirectoryHandle& directory,
                                      const std::string& name) {
   errno = 0;
   return identifyOpened(platform::InputFile::openAt(directory, name));
+}
+
+IdentifyResult Workspace::identifyFound(const platform::DirectoryHandle& directory,
+                                        const std::string& name) {
+  return identifyFileIn(shared_->index, *buffers_, directory, name, shared_->options);
+}
+
+IdentifyResult Workspace::identifyFound(const std::string& path) {
+  return identifyFile(shared_->index, *buffers_, path, shared_->options);
 }
 
 Identification Workspace::identifyDescriptor(int descriptor) {

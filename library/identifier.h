@@ -58,8 +58,13 @@ struct Identification {
 // records of the identifier's catalogue.
 class Workspace {
  public:
-  Identification identifyPath(const std::string& path);
+  Identification identifyPath(const char* path);
+  Identification identifyPath(const std::string& path) { return identifyPath(path.c_str()); }
   Identification identifyIn(const platform::DirectoryHandle& directory, const std::string& name);
+  // A file the command line found, in a directory or by its path, as it reports it: why the
+  // file could not be opened is the result's `error`, 0 when its bytes could not be read.
+  IdentifyResult identifyFound(const platform::DirectoryHandle& directory, const std::string& name);
+  IdentifyResult identifyFound(const std::string& path);
   // A regular file open as `descriptor`, which stays the caller's and keeps its position.
   Identification identifyDescriptor(int descriptor);
   Identification identifyMemory(std::span<const std::uint8_t> bytes);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +21,8 @@ class OwnFolder;
 // errno tells why.
 class InputFile {
  public:
-  static std::optional<InputFile> open(const std::string& path);
+  static std::optional<InputFile> open(const char* path);
+  static std::optional<InputFile> open(const std::string& path) { return open(path.c_str()); }
   // The file `name` of an open directory, without walking the directory's path again. For names
   // its listing found to be regular files or links: a FIFO that took such a name since is opened
   // without blocking before it is refused.
@@ -97,22 +100,64 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit);
 // stream.
 WholeFile readStandardInput(std::uint64_t sizeLimit);
 
+// Told of each temporary file a save writes, for as long as it exists, so that whoever ends the
+// process meanwhile can remove it. A save calls beginStart before it makes the file and started
+// right after (with nullptr when it made none), then finished once the file is renamed or
+// removed; every call comes with all signals of the calling thread held, and `path` stays valid
+// until finished returns.
+class UnfinishedFiles {
+ public:
+  // False when no file may be made any more: the process is ending.
+  virtual bool beginStart() = 0;
+  virtual void started(const char* path) = 0;
+  virtual void finished(const char* path) = 0;
+
+ protected:
+  ~UnfinishedFiles() = default;
+};
+
+// The unfinished files of any number of saves at once, on any threads, kept where a signal
+// handler can remove them. removeAll may run in a handler at any moment on any thread: it waits
+// for the saves that are making their files, so that none is made unseen, and from then on no
+// save through the registry makes one. Every call is lock-free; a save that starts while all
+// kCapacity places are taken is not kept.
+class UnfinishedFileRegistry final : public UnfinishedFiles {
+ public:
+  static constexpr std::size_t kCapacity = 16;
+
+  bool beginStart() override;
+  void started(const char* path) override;
+  void finished(const char* path) override;
+  // Removes every file being written now, for a process about to end. Safe to call from a signal
+  // handler.
+  void removeAll();
+
+ private:
+  std::array<std::atomic<const char*>, kCapacity> paths_{};
+  // Saves between beginStart and started.
+  std::atomic<int> starting_{0};
+  std::atomic<bool> closed_{false};
+  std::atomic<bool> removing_{false};
+};
+
 // Writes the bytes to a temporary file beside `path` and renames it over `path` only when every
-// write succeeded; on failure the previous file stays in place and false is returned.
-// A signal that ends the process during the write must not leave the temporary file behind: the
-// termination-signal path calls removeUnfinishedFile.
-bool writeFileAtomically(const std::string& path, std::string_view bytes);
+// write succeeded; on failure the previous file stays in place and false is returned. With
+// `unfinished`, the temporary file is told there while it exists, so that a signal that ends the
+// process during the write need not leave it behind.
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         UnfinishedFiles* unfinished = nullptr);
 
 // writeFileAtomically inside the folder open as `folderDescriptor` (its path, ending in "/" or
 // empty for the current directory, in `folderPath`): the temporary file is made new, and no link
 // is followed at either name. With `mode` the file gets exactly that mode (0644 for a datafile
 // every user reads); without it, 0666 less the umask.
-bool writeFileAtomicallyAt(int folderDescriptor, const std::string& folderPath,
-                           const std::string& name, std::string_view bytes,
-                           std::optional<std::uint32_t> mode);
-
-// Removes the temporary file writeFileAtomically is writing at this moment, if any. Safe to call
-// from a signal handler.
-void removeUnfinishedFile();
+struct AtomicWrite {
+  int folderDescriptor = -1;
+  const std::string& folderPath;
+  const std::string& name;
+  std::optional<std::uint32_t> mode;
+  UnfinishedFiles* unfinished = nullptr;
+};
+bool writeFileAtomicallyAt(const AtomicWrite& write, std::string_view bytes);
 
 }  // namespace zeph::platform

@@ -23,9 +23,6 @@ constexpr std::uint64_t kTicksPerSecond = 10'000'000ULL;
 // Non-blocking, so that a file replaced by a FIFO after its check can never hang the scan.
 constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-// The temporary file being written, published for the signal path. Lock-free, so a handler may
-// read it at any moment.
-std::atomic<const char*> unfinishedFile{nullptr};
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 // Holds back every signal for as long as it lives, so a handler never sees a half-done step.
@@ -128,8 +125,8 @@ int createTemporaryFile(int folderDescriptor, const std::string& name, std::stri
 
 }  // namespace
 
-std::optional<InputFile> InputFile::open(const std::string& path) {
-  return openedRegularFile(openCheckedFirst(AT_FDCWD, path.c_str()));
+std::optional<InputFile> InputFile::open(const char* path) {
+  return openedRegularFile(openCheckedFirst(AT_FDCWD, path));
 }
 
 std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
@@ -289,44 +286,81 @@ WholeFile readStandardInput(std::uint64_t sizeLimit) {
   return whole;
 }
 
-bool writeFileAtomically(const std::string& path, std::string_view bytes) {
+bool writeFileAtomically(const std::string& path, std::string_view bytes,
+                         UnfinishedFiles* unfinished) {
   std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
   std::string folderPath = path.substr(0, nameStart);
   int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), kWriteFolderFlags);
   if (folder < 0) return false;
-  bool written = writeFileAtomicallyAt(folder, folderPath, path.substr(nameStart), bytes, 0644);
+  std::string name = path.substr(nameStart);
+  bool written = writeFileAtomicallyAt({folder, folderPath, name, 0644, unfinished}, bytes);
   ::close(folder);
   return written;
 }
 
-bool writeFileAtomicallyAt(int folderDescriptor, const std::string& folderPath,
-                           const std::string& name, std::string_view bytes,
-                           std::optional<std::uint32_t> mode) {
+bool writeFileAtomicallyAt(const AtomicWrite& write, std::string_view bytes) {
   std::string temporaryName;
   std::string published;
   int descriptor = -1;
   {
-    // The file and its published name come into being together, as far as a signal can tell.
+    // The file and its registration come into being together, as far as a signal can tell.
     SignalsHeld held;
-    descriptor = createTemporaryFile(folderDescriptor, name, temporaryName);
+    if (write.unfinished != nullptr && !write.unfinished->beginStart()) return false;
+    descriptor = createTemporaryFile(write.folderDescriptor, write.name, temporaryName);
+    if (descriptor >= 0) published = write.folderPath + temporaryName;
+    if (write.unfinished != nullptr) {
+      write.unfinished->started(descriptor >= 0 ? published.c_str() : nullptr);
+    }
     if (descriptor < 0) return false;
-    published = folderPath + temporaryName;
-    unfinishedFile.store(published.c_str());
   }
   bool written = writeAll(descriptor, bytes) &&
-                 (!mode || ::fchmod(descriptor, static_cast<mode_t>(*mode)) == 0);
+                 (!write.mode || ::fchmod(descriptor, static_cast<mode_t>(*write.mode)) == 0);
   written = (::close(descriptor) == 0) && written;
   SignalsHeld held;
-  bool renamed = written && ::renameat(folderDescriptor, temporaryName.c_str(), folderDescriptor,
-                                       name.c_str()) == 0;
-  if (!renamed) ::unlinkat(folderDescriptor, temporaryName.c_str(), 0);
-  unfinishedFile.store(nullptr);
+  bool renamed = written && ::renameat(write.folderDescriptor, temporaryName.c_str(),
+                                       write.folderDescriptor, write.name.c_str()) == 0;
+  if (!renamed) ::unlinkat(write.folderDescriptor, temporaryName.c_str(), 0);
+  if (write.unfinished != nullptr) write.unfinished->finished(published.c_str());
   return renamed;
 }
 
-void removeUnfinishedFile() {
-  const char* temporary = unfinishedFile.exchange(nullptr);
-  if (temporary != nullptr) ::unlink(temporary);
+bool UnfinishedFileRegistry::beginStart() {
+  starting_.fetch_add(1);
+  if (!closed_.load()) return true;
+  starting_.fetch_sub(1);
+  return false;
+}
+
+void UnfinishedFileRegistry::started(const char* path) {
+  for (std::atomic<const char*>& place : paths_) {
+    const char* empty = nullptr;
+    if (path == nullptr || place.compare_exchange_strong(empty, path)) break;
+  }
+  starting_.fetch_sub(1);
+}
+
+void UnfinishedFileRegistry::finished(const char* path) {
+  for (std::atomic<const char*>& place : paths_) {
+    const char* expected = path;
+    if (place.compare_exchange_strong(expected, nullptr)) return;
+  }
+  // Taken by removeAll, which may still read it: the name must outlive that.
+  while (removing_.load()) {
+  }
+}
+
+void UnfinishedFileRegistry::removeAll() {
+  removing_.store(true);
+  closed_.store(true);
+  // A save between beginStart and started runs on another thread, with its own signals held: it
+  // ends its step soon, and its file is then in a place here.
+  while (starting_.load() != 0) {
+  }
+  for (std::atomic<const char*>& place : paths_) {
+    const char* path = place.exchange(nullptr);
+    if (path != nullptr) ::unlink(path);
+  }
+  removing_.store(false);
 }
 
 }  // namespace zeph::platform

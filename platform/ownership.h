@@ -74,7 +74,8 @@ class OwnFolder {
 
   // Writes `name` as writeFileAtomically does, with no link followed at either name, and with the
   // privacy the umask asks for (0666 less the umask).
-  bool writeFile(const std::string& name, std::string_view bytes) const;
+  bool writeFile(const std::string& name, std::string_view bytes,
+                 UnfinishedFiles* unfinished = nullptr) const;
 
  private:
   OwnFolder(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}

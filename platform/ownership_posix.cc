@@ -268,8 +268,9 @@ OwnFolder::FileOpened OwnFolder::openFile(const std::string& name) const {
   return opened;
 }
 
-bool OwnFolder::writeFile(const std::string& name, std::string_view bytes) const {
-  return writeFileAtomicallyAt(descriptor_, path_, name, bytes, std::nullopt);
+bool OwnFolder::writeFile(const std::string& name, std::string_view bytes,
+                          UnfinishedFiles* unfinished) const {
+  return writeFileAtomicallyAt({descriptor_, path_, name, std::nullopt, unfinished}, bytes);
 }
 
 }  // namespace zeph::platform

@@ -2,10 +2,10 @@
 
 namespace zeph::platform {
 
-// On SIGINT, SIGTERM, SIGHUP and SIGQUIT: remove an unfinished temporary file, run `cleanup`, then
-// end the process by the same signal with its default action, so the caller sees that the run was
-// interrupted. `cleanup` must be safe to run in a signal handler. A signal that was ignored when
-// the program started stays ignored.
+// On SIGINT, SIGTERM, SIGHUP and SIGQUIT: run `cleanup` (which removes whatever the process leaves
+// unfinished, see UnfinishedFileRegistry), then end the process by the same signal with its
+// default action, so the caller sees that the run was interrupted. `cleanup` must be safe to run
+// in a signal handler. A signal that was ignored when the program started stays ignored.
 void runBeforeTerminationSignals(void (*cleanup)());
 
 // While it lives, SIGINT, SIGTERM and SIGHUP wait instead of reaching the calling thread, and

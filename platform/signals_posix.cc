@@ -4,7 +4,6 @@
 #include <csignal>
 #include <initializer_list>
 
-#include "platform/files.h"
 #include "platform/signals.h"
 
 namespace zeph::platform {
@@ -17,7 +16,6 @@ constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 void (*volatile terminationCleanup)() = nullptr;
 
 void onTerminationSignal(int signalNumber) {
-  removeUnfinishedFile();
   void (*cleanup)() = terminationCleanup;
   if (cleanup != nullptr) cleanup();
   // The handler was installed with SA_RESETHAND, so the default action is back in place; the

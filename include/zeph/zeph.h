@@ -7,6 +7,11 @@
  * close. zeph_open may be called on several threads at once when their options name different
  * cache folders (or none). zeph_last_error is kept per thread.
  *
+ * Signals: libzeph installs no signal handler and keeps no process-wide state for one. A datafile
+ * is saved through a temporary file beside it, renamed into place once whole; a process that
+ * ends during zeph_open may leave that temporary file in the cache folder, never a partial
+ * datafile.
+ *
  * Errors: every call that can fail returns a zeph_status; ZEPH_OK is 0, and for anything else
  * zeph_last_error() gives a message on the same thread until its next call into zeph. */
 #ifndef ZEPH_ZEPH_H

@@ -143,10 +143,15 @@ TEST_F(CApiTest, AlsoNamesWhatTheBytesBeforeAFarSignatureHold) {
 
 TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {
   ASSERT_EQ(open(kPatterns, 0), ZEPH_OK);
+  // A format first: the workspace's next result keeps nothing of it.
+  ASSERT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
   const zeph_result* result = identifyText("just words\n");
   EXPECT_EQ(zeph_result_get_kind(result), ZEPH_UNKNOWN);
   EXPECT_STREQ(zeph_result_kind_name(result), "unknown");
   EXPECT_EQ(zeph_result_format(result), nullptr);
+  EXPECT_EQ(zeph_result_extension(result), nullptr);
+  EXPECT_STREQ(zeph_result_group(result), "");
+  EXPECT_STREQ(zeph_result_mime(result), "application/octet-stream");
   EXPECT_STREQ(zeph_result_text(result), "Unknown format");
 }
 

@@ -37,7 +37,7 @@ FormatCatalogue catalogueOf(const std::vector<std::string>& lines) {
 }
 
 // The record the report writes for the file to redirected output, without its line end.
-std::string jsonRecord(const ScannedFile& file, const FormatCatalogue& catalogue) {
+std::string jsonRecord(const FoundFile& file, const FormatCatalogue& catalogue) {
   std::ostringstream out;
   std::ostringstream messages;
   ScanOptions options;
@@ -87,7 +87,7 @@ TEST(JsonReport, MissingPatternsAreThoseOfTheBytesIdentified) {
     } else {
       std::remove(path.c_str());
     }
-    std::string record = jsonRecord(ScannedFile{"file", path, result}, catalogue);
+    std::string record = jsonRecord(FoundFile{"file", path, result, {}}, catalogue);
     std::size_t missing = record.find(",\"missing\":");
     ASSERT_NE(missing, std::string::npos) << record;
     EXPECT_EQ(record.substr(missing), ",\"missing\":" + c.missing + "}");
@@ -99,7 +99,7 @@ TEST(JsonReport, OnlyADoubtfulPatternMatchIsExplained) {
   const FormatRecord& box = *catalogue.startList[0];
   for (IdentifyCode code : {IdentifyCode::identified, IdentifyCode::cannotOpen}) {
     IdentifyResult result{code, code == IdentifyCode::identified ? &box : nullptr};
-    std::string record = jsonRecord(ScannedFile{"f", "f", result}, catalogue);
+    std::string record = jsonRecord(FoundFile{"f", "f", result, {}}, catalogue);
     EXPECT_EQ(record.find("missing"), std::string::npos) << record;
   }
 }
@@ -114,10 +114,10 @@ TEST(JsonReport, AlsoNamesTheDetailAfterTheMimeType) {
   const std::string plainRecord =
       R"j({"path":"f","result":"identified","format":"Box","extension":".box","group":"",)j"
       R"j("text":"Box (.box)","mime":"application/x-box"})j";
-  EXPECT_EQ(jsonRecord(ScannedFile{"f", "f", plain}, catalogue), plainRecord);
+  EXPECT_EQ(jsonRecord(FoundFile{"f", "f", plain, {}}, catalogue), plainRecord);
   IdentifyResult layered = plain;
   layered.also = table.get();
-  EXPECT_EQ(jsonRecord(ScannedFile{"f", "f", layered}, catalogue),
+  EXPECT_EQ(jsonRecord(FoundFile{"f", "f", layered, {}}, catalogue),
             plainRecord.substr(0, plainRecord.size() - 1) + R"(,"also":"Table \"1\""})");
 }
 

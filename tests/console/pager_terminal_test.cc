@@ -45,9 +45,10 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   ConsoleReport report(console, options, catalogue, std::cerr);
   IdentifierMaker makeIdentifier = [] {
     auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
-    return FileIdentifier([buffers](const FoundFile& file) {
-      return identifyFileIn(catalogue, *buffers, file.directory, file.name);
-    });
+    return FileIdentifier(
+        [buffers](const platform::DirectoryHandle& opened, const FoundFile& file) {
+          return identifyFileIn(catalogue, *buffers, opened, file.name);
+        });
   };
   Scanner scanner(options, makeIdentifier, threads, report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return 1;

@@ -49,7 +49,7 @@ class RecordingReport final : public ScanReport {
     events += "dir " + prefix + "\n";
     return ReportAction::proceed;
   }
-  ReportAction fileIdentified(const ScannedFile& file) override {
+  ReportAction fileIdentified(const FoundFile& file) override {
     if (files++ == stopAtFile_) return ReportAction::stop;
     events += std::string(file.path) + " = " + resultText(file.result) + "\n";
     return ReportAction::proceed;
@@ -103,10 +103,10 @@ class ParallelScanThreadTest : public ::testing::Test {
     options_.recursionDepth = 0;
     IdentifierMaker makeIdentifier = [this]() -> FileIdentifier {
       auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
-      return [this, buffers](const FoundFile& file) {
+      return [this, buffers](const platform::DirectoryHandle& directory, const FoundFile& file) {
         ++identified_;
         if (file.name == "vanishing") ::unlink(file.path.c_str());
-        return identifyFileIn(catalogue_, *buffers, file.directory, file.name);
+        return identifyFileIn(catalogue_, *buffers, directory, file.name);
       };
     };
     identified_ = 0;
@@ -182,9 +182,10 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
     ConsoleReport report(session, options_, catalogue_, errors_);
     IdentifierMaker makeIdentifier = [this] {
       auto own = std::make_shared<IdentifyWorkspace>(catalogue_);
-      return FileIdentifier([this, own](const FoundFile& file) {
-        return identifyFileIn(catalogue_, *own, file.directory, file.name);
-      });
+      return FileIdentifier(
+          [this, own](const platform::DirectoryHandle& directory, const FoundFile& file) {
+            return identifyFileIn(catalogue_, *own, directory, file.name);
+          });
     };
     options_.recursionDepth = 0;
     Scanner scanner(options_, makeIdentifier, threads, report);
@@ -217,11 +218,12 @@ TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
   options.recursionDepth = 0;
   IdentifierMaker makeIdentifier = [&catalogue]() -> FileIdentifier {
     auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
-    return [&catalogue, buffers](const FoundFile& file) {
-      // As slow as a cold disk, so that the walk runs a whole window ahead of the threads.
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      return identifyFileIn(catalogue, *buffers, file.directory, file.name);
-    };
+    return
+        [&catalogue, buffers](const platform::DirectoryHandle& directory, const FoundFile& file) {
+          // As slow as a cold disk, so that the walk runs a whole window ahead of the threads.
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          return identifyFileIn(catalogue, *buffers, directory, file.name);
+        };
   };
   RecordingReport report;
   Scanner scanner(options, makeIdentifier, 16, report);

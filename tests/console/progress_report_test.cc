@@ -17,7 +17,7 @@ class EchoReport final : public ScanReport {
     out_ << "[dir " << prefix << "]";
     return ReportAction::proceed;
   }
-  ReportAction fileIdentified(const ScannedFile& file) override {
+  ReportAction fileIdentified(const FoundFile& file) override {
     out_ << "[file " << file.path << "]";
     return ReportAction::proceed;
   }
@@ -36,7 +36,7 @@ class ProgressReportTest : public ::testing::Test {
   ProgressReportTest() : echo_(out_), progress_(echo_, out_, [this] { return now_; }) {}
 
   void file(std::string_view path, IdentifyCode code = IdentifyCode::identified) {
-    progress_.fileIdentified({path, path, {code, nullptr}});
+    progress_.fileIdentified({std::string(path), std::string(path), {code, nullptr}, {}});
   }
 
   std::ostringstream out_;

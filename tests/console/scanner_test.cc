@@ -36,11 +36,11 @@ class FakeIdentifier {
                   static_cast<std::uint8_t>(catalogue.findOrAddGroup("Odd", 0x1E))),
         stray_("Stray", ".str", 200) {}
 
-  IdentifyResult operator()(const FoundFile& file) {
+  IdentifyResult operator()(const platform::DirectoryHandle& directory, const FoundFile& file) {
     const std::string& path = file.path;
     paths.push_back(path);
     if (onIdentify) onIdentify(path);
-    if (!platform::InputFile::openAt(file.directory, file.name)) {
+    if (!platform::InputFile::openAt(directory, file.name)) {
       return {IdentifyCode::cannotOpen, nullptr};
     }
     if (path.ends_with(".exe")) return {IdentifyCode::identified, &executable_};
@@ -81,7 +81,11 @@ class ScannerTest : public ::testing::Test {
                                                    {}});
     ConsoleReport report(session, options_, catalogue_, errors_);
     Scanner scanner(
-        options_, [this](const FoundFile& file) { return identifier_(file); }, report);
+        options_,
+        [this](const platform::DirectoryHandle& directory, const FoundFile& file) {
+          return identifier_(directory, file);
+        },
+        report);
     outcome_ = scanner.scanMasks("", masks, 1);
     filesFound_ = scanner.filesFound();
     lineCounter_ = session.lineCounter;
@@ -386,8 +390,8 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   IdentifyWorkspace buffers(catalogue_);
   Scanner scanner(
       options_,
-      [&](const FoundFile& file) {
-        return identifyFileIn(catalogue_, buffers, file.directory, file.name);
+      [&](const platform::DirectoryHandle& directory, const FoundFile& file) {
+        return identifyFileIn(catalogue_, buffers, directory, file.name);
       },
       report);
   EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::completed);

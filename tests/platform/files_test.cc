@@ -7,14 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/signals.h"
 #include "support/temp_dir.h"
@@ -175,16 +179,27 @@ TEST(ReadStandardInput, KeepsAtMostTheBound) {
   EXPECT_EQ(standardInputHolding("", 10).outcome, WholeFileRead::read);
 }
 
-TEST(WriteFileAtomically, TerminationSignalDuringTheWriteLeavesNoTemporaryFile) {
+// What a command line's handler removes; the saves of a child process tell it.
+UnfinishedFileRegistry childSaves;
+
+// Forks a child that saves to each of `targets` on a thread of its own, again and again, with the
+// registry removed by its termination-signal cleanup; ends it by SIGTERM at a moment that moves
+// with each attempt, and checks that only the targets are left.
+void signalDuringSaves(const std::vector<std::string>& targets) {
   testing::TempDir temp;
-  const std::string target = temp.pathOf("zeph.ptt");
   const std::string content(1 << 20, 'x');
   for (int attempt = 0; attempt < 30; ++attempt) {
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      runBeforeTerminationSignals([] {});
-      for (;;) writeFileAtomically(target, content);
+      runBeforeTerminationSignals([] { childSaves.removeAll(); });
+      std::vector<std::thread> savers;
+      for (const std::string& target : targets) {
+        savers.emplace_back([&, path = temp.pathOf(target)] {
+          for (;;) writeFileAtomically(path, content, &childSaves);
+        });
+      }
+      for (std::thread& saver : savers) saver.join();
     }
     ::usleep(static_cast<useconds_t>(1000 + attempt * 700));
     ::kill(child, SIGTERM);
@@ -193,9 +208,87 @@ TEST(WriteFileAtomically, TerminationSignalDuringTheWriteLeavesNoTemporaryFile) 
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
-      EXPECT_EQ(entry.path().filename(), "zeph.ptt") << "attempt " << attempt;
+      std::string name = entry.path().filename().string();
+      EXPECT_NE(std::find(targets.begin(), targets.end(), name), targets.end())
+          << "attempt " << attempt << ": " << name << " left behind";
     }
   }
+}
+
+TEST(WriteFileAtomically, TerminationSignalDuringTheWriteLeavesNoTemporaryFile) {
+  signalDuringSaves({"zeph.ptt"});
+}
+
+// Two saves at once, as two threads of a program using the library may run them: the signal
+// removes both unfinished files, not only the one told last.
+TEST(WriteFileAtomically, TerminationSignalDuringTwoSavesAtOnceLeavesNoTemporaryFile) {
+  signalDuringSaves({"zeph.ptt", "other.ptt"});
+}
+
+// Tells the registry of each unfinished file, then holds the save until `saves` saves have
+// started, so that all of them are under way at once.
+class HeldSaves final : public UnfinishedFiles {
+ public:
+  HeldSaves(UnfinishedFileRegistry& registry, int saves) : registry_(registry), saves_(saves) {}
+
+  bool beginStart() override { return registry_.beginStart(); }
+  void started(const char* path) override {
+    registry_.started(path);
+    std::unique_lock lock(mutex_);
+    ++started_;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+  }
+  void finished(const char* path) override { registry_.finished(path); }
+
+  void waitUntilAllStarted() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return started_ == saves_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  UnfinishedFileRegistry& registry_;
+  int saves_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int started_ = 0;
+  bool released_ = false;
+};
+
+TEST(UnfinishedFileRegistry, RemovesTheTemporaryFileOfEverySaveUnderWay) {
+  constexpr int kSaves = 3;
+  testing::TempDir temp;
+  UnfinishedFileRegistry registry;
+  HeldSaves held(registry, kSaves);
+  std::atomic<int> published{0};
+  std::vector<std::thread> savers;
+  for (int index = 0; index < kSaves; ++index) {
+    savers.emplace_back([&, path = temp.pathOf("saved" + std::to_string(index))] {
+      if (writeFileAtomically(path, "bytes", &held)) ++published;
+    });
+  }
+  held.waitUntilAllStarted();
+  std::size_t unfinished = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) {
+    (void)entry;
+    ++unfinished;
+  }
+  EXPECT_EQ(unfinished, std::size_t{kSaves});
+  registry.removeAll();
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+  held.release();
+  for (std::thread& saver : savers) saver.join();
+  // A save whose file was removed under it publishes nothing, and leaves nothing.
+  EXPECT_EQ(published.load(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
+  // The process is ending: no later save makes a file.
+  EXPECT_FALSE(writeFileAtomically(temp.pathOf("later"), "bytes", &registry));
+  EXPECT_TRUE(std::filesystem::is_empty(temp.path()));
 }
 
 }  // namespace

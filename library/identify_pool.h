@@ -4,76 +4,71 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
 #include "identify/identify_result.h"
+#include "library/found_file.h"
+#include "library/identifier.h"
 #include "platform/descriptor_table.h"
 #include "platform/directory.h"
 
 namespace zeph {
 
-// A file the walk found, as an identifier gets it.
-struct FoundFile {
-  // The directory it was listed in, open.
-  const platform::DirectoryHandle& directory;
-  // Its name there.
-  const std::string& name;
-  // The directory part of the search joined with the name.
-  const std::string& path;
-};
-
-// A file handed to the pool: what FoundFile refers to, owned.
-struct FileToIdentify {
-  std::shared_ptr<const platform::DirectoryHandle> directory;
-  std::string name;
-  std::string path;
-};
-
-// A file handed back by the pool with its result: the file's own strings return to whoever gave
-// it, so that they are neither copied nor freed on another thread.
-struct IdentifiedFile {
-  FileToIdentify file;
-  IdentifyResult result{};
-};
-
-// Identifies one file.
-using FileIdentifier = std::function<IdentifyResult(const FoundFile& file)>;
+// Identifies one file, opened in `directory` (the file's own, or the same directory reached
+// through the calling thread's descriptors).
+using FileIdentifier = std::function<IdentifyResult(const platform::DirectoryHandle& directory,
+                                                    const FoundFile& file)>;
 
 // Makes an identifier for one thread; each identifier has buffers of its own.
 using IdentifierMaker = std::function<FileIdentifier()>;
 
-// Identifies files on threads of its own and hands the results back in the order the files were
-// given. Whoever gives the files bounds how many wait. A thread is started only when files wait
-// that no idle thread can take, up to the number asked for: a run over cached files uses one or
-// two, and does not pay for starting the rest. Make it on the thread that opens the directories
-// of the files it is given: its threads reach them through that thread's descriptors. Destroying
-// the pool drops the files not yet started and waits for those being identified.
+// One workspace of `identifier` for each identifier made; `identifier` must outlive them all.
+IdentifierMaker workspaceIdentifiers(const Identifier& identifier);
+
+// Runs `start` once, which starts one thread of the pool, so that the caller decides what the
+// thread inherits from the calling one (the command line keeps termination signals away from
+// them). A starter that does not run it, or a start the system refuses, leaves the pool with the
+// threads it has.
+using ThreadStarter = std::function<void(const std::function<void()>& start)>;
+
+struct PoolSettings {
+  // The most threads to start besides the calling one.
+  int threads = 1;
+  // Null: threads start with whatever the calling thread has.
+  ThreadStarter startThread;
+};
+
+// Identifies files on threads of its own and hands them back, with their results, in the order
+// they were given. Whoever gives the files bounds how many wait. A thread is started only when
+// files wait that no idle thread can take, up to the number asked for: a run over cached files
+// uses one or two, and does not pay for starting the rest. Make it on the thread that opens the
+// directories of the files it is given: its threads reach them through that thread's
+// descriptors, and the files come back with their directories so that they are let go of there.
+// Destroying the pool drops the files not yet started and waits for those being identified.
 class IdentifyPool {
  public:
-  IdentifyPool(const IdentifierMaker& makeIdentifier, int threads);
+  IdentifyPool(IdentifierMaker makeIdentifier, PoolSettings settings);
   IdentifyPool(const IdentifyPool&) = delete;
   IdentifyPool& operator=(const IdentifyPool&) = delete;
   ~IdentifyPool();
 
   // Takes every file of `files`, in order, and leaves it empty.
-  void submit(std::vector<FileToIdentify>& files);
+  void submit(std::vector<FoundFile>& files);
   // Takes the oldest files given and not yet taken, as many in a row as are identified, and
   // adds them to the end of `out`: one lock for all of them.
-  void takeIdentified(std::deque<IdentifiedFile>& out);
+  void takeIdentified(std::deque<FoundFile>& out);
   // Takes the oldest file given and not yet taken, once identified. Rather than wait while files
   // remain that no thread has started, the calling thread identifies them itself.
-  IdentifiedFile takeOldest();
+  FoundFile takeOldest();
 
  private:
   struct Job {
-    IdentifiedFile identified;
+    FoundFile file;
     bool done = false;
   };
 
@@ -91,13 +86,14 @@ class IdentifyPool {
   // Whether files wait in such numbers that one more thread should be woken; `mutex_` held.
   bool moreHandsNeeded();
   // Takes the oldest job, which is done; `mutex_` held.
-  IdentifiedFile takeFront();
+  FoundFile takeFront();
   // Identifies the oldest files not yet started, at most `most` of them, opening them through
   // `table` on a pool thread; `lock` is held before and after.
   void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
                     std::size_t most, platform::OwnDescriptorTable* table);
 
   IdentifierMaker makeIdentifier_;
+  ThreadStarter threadStarter_;
   // The thread that gives the files, which opened their directories.
   int listerThread_;
   // The calling thread's own identifier, for the files it identifies while it would wait.

@@ -1,11 +1,9 @@
-#include "console/identify_pool.h"
+#include "library/identify_pool.h"
 
 #include <algorithm>
 #include <array>
 #include <system_error>
 #include <utility>
-
-#include "platform/signals.h"
 
 namespace zeph {
 
@@ -23,11 +21,21 @@ constexpr std::chrono::microseconds kThreadsKeepingUp{50};
 
 }  // namespace
 
-IdentifyPool::IdentifyPool(const IdentifierMaker& makeIdentifier, int threads)
-    : makeIdentifier_(makeIdentifier),
+IdentifierMaker workspaceIdentifiers(const Identifier& identifier) {
+  return [&identifier]() -> FileIdentifier {
+    auto workspace = std::make_shared<Workspace>(identifier.workspace());
+    return [workspace](const platform::DirectoryHandle& directory, const FoundFile& file) {
+      return workspace->identifyFound(directory, file.name);
+    };
+  };
+}
+
+IdentifyPool::IdentifyPool(IdentifierMaker makeIdentifier, PoolSettings settings)
+    : makeIdentifier_(std::move(makeIdentifier)),
+      threadStarter_(std::move(settings.startThread)),
       listerThread_(platform::currentThreadId()),
-      ownIdentifier_(makeIdentifier()),
-      mostThreads_(static_cast<std::size_t>(std::max(threads, 0))) {
+      ownIdentifier_(makeIdentifier_()),
+      mostThreads_(static_cast<std::size_t>(std::max(settings.threads, 0))) {
   // Started threads are never moved: a thread refers to its own sleeper.
   sleepers_.reserve(mostThreads_);
   threads_.reserve(mostThreads_);
@@ -42,9 +50,9 @@ IdentifyPool::~IdentifyPool() {
   for (std::thread& thread : threads_) thread.join();
 }
 
-void IdentifyPool::submit(std::vector<FileToIdentify>& files) {
+void IdentifyPool::submit(std::vector<FoundFile>& files) {
   std::lock_guard lock(mutex_);
-  for (FileToIdentify& file : files) jobs_.push_back({{std::move(file)}});
+  for (FoundFile& file : files) jobs_.push_back({std::move(file)});
   files.clear();
   // Waking a thread costs more than identifying a cached file. A thread that is busy takes the
   // next file when it is done, so another is woken only when files queue up: the number at work
@@ -65,20 +73,28 @@ void IdentifyPool::wakeOne() {
 }
 
 void IdentifyPool::startThread() {
-  // The threads never take a termination signal, so its cleanup runs on the thread that writes
-  // the output.
-  platform::TerminationSignalsDeferred deferred;
   Sleeper& sleeper = *sleepers_.emplace_back(std::make_unique<Sleeper>());
-  try {
+  auto start = [this, &sleeper] {
     threads_.emplace_back(
         [this, &sleeper, identify = makeIdentifier_()] { work(sleeper, identify); });
-    ++waking_;
+  };
+  std::size_t started = threads_.size();
+  try {
+    if (threadStarter_) {
+      threadStarter_(start);
+    } else {
+      start();
+    }
   } catch (const std::system_error&) {
-    // The system will not give more threads: the ones started, and the thread that takes the
-    // results, identify everything.
-    sleepers_.pop_back();
-    mostThreads_ = threads_.size();
   }
+  if (threads_.size() > started) {
+    ++waking_;
+    return;
+  }
+  // The system will not give more threads: the ones started, and the thread that takes the
+  // results, identify everything.
+  sleepers_.pop_back();
+  mostThreads_ = threads_.size();
 }
 
 bool IdentifyPool::moreHandsNeeded() {
@@ -94,19 +110,19 @@ bool IdentifyPool::moreHandsNeeded() {
   return Clock::now() - last > kThreadsKeepingUp;
 }
 
-IdentifiedFile IdentifyPool::takeFront() {
-  IdentifiedFile identified = std::move(jobs_.front().identified);
+FoundFile IdentifyPool::takeFront() {
+  FoundFile file = std::move(jobs_.front().file);
   jobs_.pop_front();
   --started_;
-  return identified;
+  return file;
 }
 
-void IdentifyPool::takeIdentified(std::deque<IdentifiedFile>& out) {
+void IdentifyPool::takeIdentified(std::deque<FoundFile>& out) {
   std::lock_guard lock(mutex_);
   while (!jobs_.empty() && jobs_.front().done) out.push_back(takeFront());
 }
 
-IdentifiedFile IdentifyPool::takeOldest() {
+FoundFile IdentifyPool::takeOldest() {
   std::unique_lock lock(mutex_);
   while (!jobs_.front().done) {
     // Files queue up while this thread waits: the threads may be slow because reads are.
@@ -150,12 +166,11 @@ void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileId
   lock.unlock();
   // The results are read only once `done` is set, under the lock.
   for (std::size_t index = 0; index < count; ++index) {
-    IdentifiedFile& job = taken[index]->identified;
+    FoundFile& file = taken[index]->file;
     const platform::DirectoryHandle* directory =
-        table != nullptr ? table->reopen(job.file.directory) : job.file.directory.get();
-    job.result = directory != nullptr
-                     ? identify(FoundFile{*directory, job.file.name, job.file.path})
-                     : IdentifyResult{IdentifyCode::cannotOpen, nullptr};
+        table != nullptr ? table->reopen(file.directory) : file.directory.get();
+    file.result = directory != nullptr ? identify(*directory, file)
+                                       : IdentifyResult{IdentifyCode::cannotOpen, nullptr};
     lastFinish_.store(std::chrono::steady_clock::now().time_since_epoch().count(),
                       std::memory_order_relaxed);
   }
