@@ -211,21 +211,22 @@ def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
 
 
 def _result_of(handle, path: Optional[str]) -> Result:
-    kind = _text(_lib.zeph_result_kind_name(handle))
-    missing = _missing_of(handle)
-    # The records list the missing patterns of every doubtful pattern-file match, even none.
+    lib = _lib
+    kind = _text(lib.zeph_result_kind_name(handle))
+    # Only a doubtful match has missing patterns to list (its records list them even when none).
+    missing = _missing_of(handle) if kind == "doubtful" else None
     return Result(
         path=path,
         result=kind,
-        format=_text(_lib.zeph_result_format(handle)),
-        extension=_text(_lib.zeph_result_extension(handle)),
-        group=_text(_lib.zeph_result_group(handle)),
-        text=_text(_lib.zeph_result_text(handle)),
-        mime=_text(_lib.zeph_result_mime(handle)),
+        format=_text(lib.zeph_result_format(handle)),
+        extension=_text(lib.zeph_result_extension(handle)),
+        group=_text(lib.zeph_result_group(handle)),
+        text=_text(lib.zeph_result_text(handle)),
+        mime=_text(lib.zeph_result_mime(handle)),
         # Records carry a charset only when one is known.
-        charset=_text(_lib.zeph_result_charset(handle)) or None,
+        charset=_text(lib.zeph_result_charset(handle)) or None,
         missing=missing,
-        also=_text(_lib.zeph_result_also(handle)),
+        also=_text(lib.zeph_result_also(handle)),
     )
 
 
