@@ -63,4 +63,10 @@ inline bool writesRecords(const ScanOptions& options) {
   return options.outputFormat != OutputFormat::text;
 }
 
+// Whether any result the run writes can show a text's charset: the records, and the MIME type
+// with its parameters.
+inline bool showsCharset(const ScanOptions& options) {
+  return writesRecords(options) || options.resultContent == ResultContent::mimeWithParameters;
+}
+
 }  // namespace zeph

@@ -55,6 +55,14 @@ constexpr std::uint64_t kStandardInputLimit = std::uint64_t{256} << 20;
 constexpr std::string_view kStandardInputOperand = "-";
 constexpr std::string_view kSeeHelp = " (see zeph --help)";
 
+// A charset nobody sees is not worth the pass over the text.
+IdentifyOptions identifyOptionsFor(const ScanOptions& options) {
+  IdentifyOptions identify;
+  identify.textDetection = options.textDetection;
+  identify.textCharset = showsCharset(options);
+  return identify;
+}
+
 bool isSwitch(std::string_view argument) {
   return !argument.empty() && argument[0] == '/';
 }
@@ -386,7 +394,7 @@ RunEnd Run::scanMasks() {
   if (masks.empty() && !listsGiven) return printUsage();
 
   // The index, search patterns included, is built once and shared by every thread.
-  const Identifier identifier(std::move(catalogue_), IdentifyOptions{options_.textDetection});
+  const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_));
   std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   std::unique_ptr<ProgressReport> progress = progressOver(*output);
   ScanReport& report = progress ? *progress : *output;
@@ -408,7 +416,7 @@ RunEnd Run::scanMasks() {
 }
 
 RunEnd Run::scanOperands(std::span<const std::string> operands) {
-  const Identifier identifier(std::move(catalogue_), IdentifyOptions{options_.textDetection});
+  const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_));
   std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   // Text lines name a file that cannot be opened on standard error themselves; records carry it.
   FailureTally tally(*output, writesRecords(options_) ? &errors_ : nullptr);

@@ -40,19 +40,16 @@ bool ContainerStage::holds(const ContainerRequirements& requirements) {
 
 bool ContainerStage::mayHold(const ContainerRequirements& requirements) {
   if (!zip_) return true;
-  return std::all_of(requirements.begin(), requirements.end(),
-                     [this](const ContainerRequirement& requirement) {
-                       return requirement.kind != RequirementKind::zipMember ||
-                              (*zip_ && hasMemberNamed(requirement.name));
-                     });
+  return std::all_of(
+      requirements.begin(), requirements.end(), [this](const ContainerRequirement& requirement) {
+        return requirement.kind != RequirementKind::zipMember ||
+               (*zip_ && !absentByLength(requirement.name) && hasMemberNamed(requirement.name));
+      });
 }
 
 // The same names as memberNameMatches takes, found in the sorted list: a folder's members sort
-// right after the folder's own name.
+// right after the folder's own name. Asked only for a name its length did not turn away.
 bool ContainerStage::hasMemberNamed(std::string_view wanted) {
-  if (!namesSorted_) sortNames();
-  // Most names asked for are absent, and most of those are told by their length alone.
-  if (wanted.size() > longestName_) return false;
   if (wanted.ends_with('/')) {
     auto after = std::upper_bound(sortedNames_.begin(), sortedNames_.end(), wanted);
     return after != sortedNames_.end() && after->starts_with(wanted);
@@ -61,7 +58,6 @@ bool ContainerStage::hasMemberNamed(std::string_view wanted) {
     return std::any_of(sortedNames_.begin(), sortedNames_.end(),
                        [wanted](std::string_view name) { return memberNameMatches(name, wanted); });
   }
-  if (!testBit(nameLengths_, wanted.size() % 256)) return false;
   return std::binary_search(sortedNames_.begin(), sortedNames_.end(), wanted);
 }
 

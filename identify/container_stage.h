@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/container_requirement.h"
+#include "identify/bit_table.h"
 #include "identify/byte_source.h"
 #include "identify/ole2_reader.h"
 #include "identify/tiff_reader.h"
@@ -42,7 +43,17 @@ class ContainerStage {
   bool xmlHolds(const ContainerRequirement& requirement);
   bool tiffHolds(const ContainerRequirement& requirement);
   const std::optional<std::string>& memberContent(const ZipMember& member);
+  // The member lookup proper, for a name absentByLength left open (names sorted by then).
   bool hasMemberNamed(std::string_view wanted);
+  // Most names asked for are absent, and most of those are told by their length alone: no member
+  // is that long, or none of a plain name's length. Inline, since a ZIP file meets this for each
+  // of the many formats of its family.
+  bool absentByLength(std::string_view wanted) {
+    if (!namesSorted_) sortNames();
+    if (wanted.size() > longestName_) return true;
+    return !wanted.ends_with('/') && !wanted.starts_with('*') &&
+           !testBit(nameLengths_, wanted.size() % 256);
+  }
   void sortNames();
 
   ByteSource& source_;

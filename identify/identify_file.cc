@@ -188,8 +188,9 @@ IdentifyResult identified(const FormatRecord& record) {
 }
 
 // A text type's charset comes from the bytes read anyway; no other type has one.
-IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe) {
-  if (result.record != nullptr && result.record->mime.starts_with("text/")) {
+IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
+                           const IdentifyOptions& options) {
+  if (options.textCharset && result.record != nullptr && result.record->mime.starts_with("text/")) {
     result.charset = detectTextCharset(probe.textSample());
   }
   return result;
@@ -273,16 +274,17 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) {
-    IdentifyResult result = withCharset(identified(*match), probe);
+    IdentifyResult result = withCharset(identified(*match), probe, options);
     result.also = findDetail(lists, *match, file);
     return result;
   }
 
   if (file.candidate != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
-    return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe);
+    return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe,
+                       options);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return withCharset(identified(classifyText(probe.textSample())), probe);
+  return withCharset(identified(classifyText(probe.textSample())), probe, options);
 }
 
 }  // namespace

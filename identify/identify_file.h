@@ -15,6 +15,9 @@ namespace zeph {
 struct IdentifyOptions {
   // Tells text from binary files when nothing else matched ("/u" turns it off).
   bool textDetection = true;
+  // Finds the charset of a text; a caller whose output never shows one saves the pass over the
+  // bytes.
+  bool textCharset = true;
 };
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/scan_options.h"
 #include "console/scan_report.h"
 
 namespace zeph {
@@ -44,6 +45,31 @@ TEST(MimeResultText, TypeAloneOrWithTheTextsCharset) {
 TEST(MimeResultText, NothingForAFileThatCannotBeOpened) {
   EXPECT_FALSE(mimeTypeOf({IdentifyCode::cannotOpen, nullptr}).has_value());
   EXPECT_EQ(mimeTypeOf({IdentifyCode::unknownFormat, nullptr}), "application/octet-stream");
+}
+
+// Identification skips the charset for a run that passes this test, so every form that prints
+// one must pass it.
+TEST(MimeResultText, OnlyRecordsAndTheParametersFormShowACharset) {
+  struct Case {
+    OutputFormat format;
+    ResultContent content;
+    bool shows;
+  };
+  const Case kCases[] = {
+      {OutputFormat::text, ResultContent::text, false},
+      {OutputFormat::text, ResultContent::mimeType, false},
+      {OutputFormat::text, ResultContent::mimeWithParameters, true},
+      {OutputFormat::json, ResultContent::text, true},
+      {OutputFormat::csv, ResultContent::text, true},
+      {OutputFormat::json, ResultContent::mimeType, true},
+  };
+  for (const Case& row : kCases) {
+    ScanOptions options;
+    options.outputFormat = row.format;
+    options.resultContent = row.content;
+    EXPECT_EQ(showsCharset(options), row.shows)
+        << static_cast<int>(row.format) << " " << static_cast<int>(row.content);
+  }
 }
 
 }  // namespace

@@ -94,6 +94,36 @@ TEST_F(IdentifyFileTest, WithoutTextDetectionAnUnmatchedFileIsUnknown) {
   expectResult(identify(std::string_view("\0\1\2", 3)), IdentifyCode::unknownFormat, nullptr);
 }
 
+// Whether a text's charset is looked for changes nothing else: a sure match, a doubtful one and a
+// classified text keep their format, and only the charset goes when nobody asked for it.
+TEST_F(IdentifyFileTest, ATextsCharsetIsFoundOnlyWhenAsked) {
+  std::unique_ptr<FormatRecord> notes = makeFormat("Own notes", {{0, {"NOTE"}}});
+  notes->mime = "text/x-own-notes";
+  const FormatRecord& sure = addFormat(catalogue, AnchorList::start, std::move(notes));
+  std::unique_ptr<FormatRecord> draft = makeFormat("Own draft", {{0, {"DRAFT"}}, {6, {"v2"}}});
+  draft->mime = "text/x-own-draft";
+  const FormatRecord& doubtful = addFormat(catalogue, AnchorList::start, std::move(draft));
+  struct Case {
+    std::string_view content;
+    IdentifyCode code;
+    const FormatRecord* record;
+    TextCharset charset;
+  };
+  const Case kCases[] = {
+      {"NOTE to self\n", kSure, &sure, TextCharset::usAscii},
+      {"DRAFT v1 caf\xc3\xa9\n", kDoubtful, &doubtful, TextCharset::utf8},
+      {"plain words\n", kSure, builtin(BuiltinFormat::textFileUnix), TextCharset::usAscii},
+  };
+  for (bool asked : {true, false}) {
+    options.textCharset = asked;
+    for (const Case& row : kCases) {
+      IdentifyResult result = identify(row.content);
+      expectResult(result, row.code, row.record);
+      EXPECT_EQ(result.charset, asked ? row.charset : TextCharset::unknown) << row.content;
+    }
+  }
+}
+
 TEST_F(IdentifyFileTest, OnlyRegularFilesAreOpened) {
   std::string fifo = directory.pathOf("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
