@@ -15,29 +15,7 @@
 namespace zeph {
 namespace {
 
-constexpr char kName[] = "zeph.ptt";
-
-class ContainerDatafileTest : public ::testing::Test {
- public:
-  std::string save(const FormatCatalogue& catalogue) {
-    EXPECT_TRUE(saveDatafile(catalogue, directory(), kName));
-    return testing::readFile(directory_.pathOf(kName));
-  }
-  std::optional<FormatCatalogue> load(const std::string& bytes) {
-    directory_.write(kName, bytes);
-    return loadDatafile(directory(), kName, true).catalogue;
-  }
-  std::string directory() const { return directory_.path() + "/"; }
-
-  testing::TempDir directory_;
-};
-
-std::string withChecksum(std::string bytes) {
-  std::string content = bytes.substr(0, bytes.size() - kChecksumSize);
-  ByteWriter checksum;
-  checksum.u32(crc32c(bytesOf(content)));
-  return content + checksum.data();
-}
+class ContainerDatafileTest : public DatafileRoundTrip {};
 
 FormatCatalogue containerCatalogue() {
   FormatCatalogue catalogue;

@@ -14,25 +14,11 @@
 namespace zeph {
 namespace {
 
-constexpr char kName[] = "zeph.ptt";
 constexpr std::size_t kVersionAt = 8;
 constexpr std::size_t kHeadBufferSizeAt = 16;
 constexpr std::size_t kTailBufferSizeAt = 20;
 
-class FarDatafileTest : public ::testing::Test {
- public:
-  std::string save(const FormatCatalogue& catalogue) {
-    EXPECT_TRUE(saveDatafile(catalogue, directory(), kName));
-    return testing::readFile(directory_.pathOf(kName));
-  }
-  std::optional<FormatCatalogue> load(const std::string& bytes) {
-    directory_.write(kName, bytes);
-    return loadDatafile(directory(), kName, true).catalogue;
-  }
-  std::string directory() const { return directory_.path() + "/"; }
-
-  testing::TempDir directory_;
-};
+class FarDatafileTest : public DatafileRoundTrip {};
 
 std::string u32Text(std::uint32_t value) {
   ByteWriter out;
@@ -48,9 +34,7 @@ std::uint32_t u32In(const std::string& bytes, std::size_t at) {
 // field's own check can refuse the file.
 std::string withField(std::string bytes, std::size_t at, std::uint32_t value, bool checksummed) {
   bytes.replace(at, 4, u32Text(value));
-  if (!checksummed) return bytes;
-  std::string content = bytes.substr(0, bytes.size() - kChecksumSize);
-  return content + u32Text(crc32c(bytesOf(content)));
+  return checksummed ? withChecksum(bytes) : bytes;
 }
 
 FormatCatalogue catalogueOf(const std::vector<std::string>& lines, std::uint32_t headBufferSize) {

@@ -14,8 +14,6 @@
 namespace zeph {
 namespace {
 
-constexpr char kName[] = "zeph.ptt";
-
 // A start-list format with the fixed pattern "AB" at offset 0.
 std::unique_ptr<FormatRecord> fixedFormat(std::string_view name, std::string_view mime) {
   auto format = std::make_unique<FormatRecord>(name, ".x", 0, mime);
@@ -35,27 +33,7 @@ FormatCatalogue catalogueOf(std::vector<std::unique_ptr<FormatRecord>> formats) 
   return catalogue;
 }
 
-std::string withChecksum(std::string bytes) {
-  std::string content = bytes.substr(0, bytes.size() - kChecksumSize);
-  ByteWriter checksum;
-  checksum.u32(crc32c(bytesOf(content)));
-  return content + checksum.data();
-}
-
-class MimeDatafileTest : public ::testing::Test {
- public:
-  std::string save(const FormatCatalogue& catalogue) {
-    EXPECT_TRUE(saveDatafile(catalogue, directory_.path() + "/", kName));
-    return testing::readFile(directory_.pathOf(kName));
-  }
-
-  std::optional<FormatCatalogue> load(const std::string& bytes) {
-    directory_.write(kName, bytes);
-    return loadDatafile(directory_.path() + "/", kName, true).catalogue;
-  }
-
-  testing::TempDir directory_;
-};
+class MimeDatafileTest : public DatafileRoundTrip {};
 
 std::vector<std::unique_ptr<FormatRecord>> twoFormats(std::string_view firstMime,
                                                       std::string_view secondMime) {

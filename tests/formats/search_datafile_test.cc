@@ -15,32 +15,7 @@
 namespace zeph {
 namespace {
 
-constexpr char kName[] = "zeph.ptt";
-
-class SearchDatafileTest : public ::testing::Test {
- public:
-  std::string directory() const { return directory_.path() + "/"; }
-
-  std::string save(const FormatCatalogue& catalogue) {
-    EXPECT_TRUE(saveDatafile(catalogue, directory(), kName));
-    return testing::readFile(directory_.pathOf(kName));
-  }
-
-  std::optional<FormatCatalogue> load(const std::string& bytes) {
-    directory_.write(kName, bytes);
-    return loadDatafile(directory(), kName, true).catalogue;
-  }
-
-  testing::TempDir directory_;
-};
-
-// Replaces the trailing checksum with the right one for the bytes before it.
-std::string withChecksum(std::string bytes) {
-  std::string content = bytes.substr(0, bytes.size() - kChecksumSize);
-  ByteWriter checksum;
-  checksum.u32(crc32c(bytesOf(content)));
-  return content + checksum.data();
-}
+class SearchDatafileTest : public DatafileRoundTrip {};
 
 TEST(Crc32c, KnownValues) {
   EXPECT_EQ(crc32c(bytesOf("")), 0x00000000u);
