@@ -164,5 +164,30 @@ TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
   }
 }
 
+// A pattern folder another user could write is not where a datafile comes from or goes to, even
+// for root, who can write there: the private cache takes its place.
+TEST(InstallLayout, AnUnusablePatternFolderLeavesTheDatafileToTheCache) {
+  const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
+  const std::string cachedShipped = "/home/u/.cache/zeph/" + cachedDatafileName("/tmp/", "");
+  struct Case {
+    const char* what;
+    bool writable;
+    bool cacheUsable;
+    std::string save;
+    std::vector<std::string> load;
+  };
+  const Case cases[] = {
+      {"root", true, true, cachedShipped, {cachedShipped}},
+      {"a normal user", false, true, cachedShipped, {cachedShipped}},
+      {"no usable cache either", true, false, "", {}},
+  };
+  for (const Case& c : cases) {
+    DatafileSituation situation{"/tmp/",       c.writable, "", userCacheDirectory(user),
+                                c.cacheUsable, false};
+    EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
+    EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace zeph
