@@ -3,6 +3,7 @@
 #include "zeph/zeph.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,26 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
     identifier_ = nullptr;
     EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
   }
+}
+
+// A datafile beside the pattern files that others could have written is not what an embedding
+// program gets, however fresh it looks: the pattern files are compiled instead.
+TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
+  std::string patterns = patterns_.write("main.pat", "[Poisoned]\n0:4 = \"SMPL\"\n");
+  auto poisonedTime = std::filesystem::last_write_time(patterns);
+  zeph_options options;
+  zeph_options_init(&options);
+  options.pattern_folder = patternFolder_.c_str();
+  options.cache_folder = "";
+  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_close(identifier_);
+  patterns_.write("main.pat", kPatterns);
+  std::filesystem::last_write_time(patterns, poisonedTime);
+  ASSERT_EQ(::chmod(patterns_.pathOf("zeph.ptt").c_str(), 0666), 0);
+
+  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
 }
 
 TEST_F(CApiTest, NullArgumentsAreRefused) {
