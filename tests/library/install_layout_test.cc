@@ -84,6 +84,8 @@ TEST(InstallLayout, UserPlacesFollowTheXdgVariablesThenHome) {
   for (const Case& c : cases) {
     EXPECT_EQ(userCacheDirectory(c.environment), c.cache) << c.cache;
     EXPECT_EQ(userPatternFile(c.environment), c.patterns) << c.patterns;
+    std::string configFolder = userConfigDirectory(c.environment);
+    EXPECT_EQ(configFolder.empty() ? configFolder : configFolder + "main.pat", c.patterns);
   }
 }
 
