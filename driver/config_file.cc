@@ -49,22 +49,37 @@ void writeError(std::ostream& out, const std::string& name, std::string_view mes
 
 }  // namespace
 
-bool readConfigFile(const std::string& name, SwitchContext& context, std::ostream& out,
-                    const std::string& programDirectory) {
-  platform::WholeFile file = platform::readWholeFile(name, kMaxConfigFileSize);
-  if (file.outcome == platform::WholeFileRead::unreadable && !programDirectory.empty()) {
-    file = platform::readWholeFile(programDirectory + name, kMaxConfigFileSize);
+ConfigFileRead readConfigFile(const std::string& name, std::span<const std::string> folders,
+                              SwitchContext& context, std::ostream& out) {
+  ConfigFileRead read;
+  for (const std::string& folder : folders) {
+    if (folder.empty()) continue;
+    std::string path = folder + name;
+    // Every entry on the way is one only the user or root can change, so the file read below is
+    // the one checked.
+    platform::OwnershipCheck check = platform::checkOwnFile(path);
+    // A folder others can write is refused before its file is looked for: only a file that is
+    // there is worth a word.
+    if (check.result == platform::Ownership::untrusted) {
+      if (platform::pathExists(path)) read.ignored.push_back({path, check});
+      continue;
+    }
+    if (check.result != platform::Ownership::trusted) continue;
+    platform::WholeFile file = platform::readWholeFile(path, kMaxConfigFileSize);
+    switch (file.outcome) {
+      case platform::WholeFileRead::unreadable:
+        continue;
+      case platform::WholeFileRead::tooLarge:
+        writeError(out, name, "file too large (more than 1 MiB)");
+        read.good = false;
+        return read;
+      case platform::WholeFileRead::read:
+        break;
+    }
+    read.good = applyConfigText(name, file.content, context, out);
+    return read;
   }
-  switch (file.outcome) {
-    case platform::WholeFileRead::unreadable:
-      return true;
-    case platform::WholeFileRead::tooLarge:
-      writeError(out, name, "file too large (more than 1 MiB)");
-      return false;
-    case platform::WholeFileRead::read:
-      break;
-  }
-  return applyConfigText(name, file.content, context, out);
+  return read;
 }
 
 bool applyConfigText(const std::string& name, std::string_view content, SwitchContext& context,

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/switches.h"
+#include "platform/ownership.h"
 
 namespace zeph {
 
@@ -16,13 +19,27 @@ inline constexpr std::size_t kMaxConfigTokenLength = 259;
 // and a few lines of switches never come near it.
 inline constexpr std::uint64_t kMaxConfigFileSize = std::uint64_t{1} << 20;
 
-// Reads the configuration file `name` from the current directory or else from
-// `programDirectory` (which ends in "/" or is empty) and applies its switches. A missing file is
-// fine. On a bad switch, an unclosed quote or a file larger than kMaxConfigFileSize, writes the
-// message (naming the file by `name`) and an empty line to `out` and returns false; the tokens
-// before it stay applied.
-bool readConfigFile(const std::string& name, SwitchContext& context, std::ostream& out,
-                    const std::string& programDirectory);
+// A configuration file passed over because another user owns it, or others could write it (see
+// platform::checkOwnFile): its switches would decide what the run does, even for root.
+struct IgnoredConfigFile {
+  std::string path;
+  platform::OwnershipCheck check;
+};
+
+// How reading the configuration file ended.
+struct ConfigFileRead {
+  bool good = true;  // false once an error message was written
+  std::vector<IgnoredConfigFile> ignored;
+};
+
+// Reads the configuration file `name` from the first of `folders` (absolute and ending in "/";
+// an empty one stands for none) that holds one the ownership rule trusts, and applies its
+// switches; the untrusted ones before it are passed over and listed. A missing file is fine. On a
+// bad switch, an unclosed quote or a file larger than kMaxConfigFileSize, writes the message
+// (naming the file by `name`) and an empty line to `out` and is not good; the tokens before it
+// stay applied.
+ConfigFileRead readConfigFile(const std::string& name, std::span<const std::string> folders,
+                              SwitchContext& context, std::ostream& out);
 
 // Applies the switches of a configuration file's `content`, as readConfigFile does once it has
 // found the file; `name` is the name its messages show.

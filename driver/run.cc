@@ -32,6 +32,7 @@
 #include "library/identifier.h"
 #include "library/identify_pool.h"
 #include "library/install_layout.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 #include "platform/path_list.h"
 #include "platform/text.h"
@@ -76,6 +77,19 @@ bool firstArgumentIsOneOf(std::span<const std::string> arguments,
   return false;
 }
 
+// The warning for a file or folder of `what` kind at `path` that the ownership rule refused.
+void warnIgnored(std::ostream& errors, std::string_view what, const std::string& path,
+                 const platform::OwnershipCheck& check) {
+  errors << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
+  bool itself = check.offender == path || check.offender + "/" == path;
+  if (itself) {
+    errors << "it is";
+  } else {
+    errors << "\"" << check.offender << "\" is";
+  }
+  errors << " not owned by you or root, or others can write to it" << std::endl;
+}
+
 // The formats phase as the run shows it: its progress and the compile's diagnostics among the
 // messages, the warnings about the user's places on standard error.
 class FormatsPhase final : public LoadObserver {
@@ -86,14 +100,7 @@ class FormatsPhase final : public LoadObserver {
   void ignored(std::string_view what, const std::string& path,
                const platform::OwnershipCheck& check) override {
     messages_.flush();
-    errors_ << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
-    bool itself = check.offender == path || check.offender + "/" == path;
-    if (itself) {
-      errors_ << "it is";
-    } else {
-      errors_ << "\"" << check.offender << "\" is";
-    }
-    errors_ << " not owned by you or root, or others can write to it" << std::endl;
+    warnIgnored(errors_, what, path, check);
   }
   void readingDatafile() override {
     messages_ << "Reading datafile... ";
@@ -166,6 +173,9 @@ class Run {
   RunEnd printUsage();
   RunEnd executePaths();
   bool applyPathsCommandLine(const PathsCommandLine& line);
+  std::vector<std::string> masksFormConfigFolders() const;
+  std::vector<std::string> pathsFormConfigFolders() const;
+  void warnIgnoredConfigFiles(const ConfigFileRead& config);
   void applyColorChoice(ColorChoice choice);
   RunEnd scanOperands(std::span<const std::string> operands);
   bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
@@ -217,10 +227,13 @@ RunEnd Run::execute() {
     releaseMessages();
     return printUsage();
   }
-  bool switchesGood = preScan == PreScan::skipConfigFile ||
-                      readConfigFile(kConfigFileName, switches_, pending_, programDirectory_);
-  switchesGood = switchesGood && applyCommandLineSwitches();
+  ConfigFileRead config;
+  if (preScan == PreScan::readConfigFile) {
+    config = readConfigFile(kConfigFileName, masksFormConfigFolders(), switches_, pending_);
+  }
+  bool switchesGood = config.good && applyCommandLineSwitches();
   releaseMessages();
+  warnIgnoredConfigFiles(config);
   if (!switchesGood) return RunEnd::badSwitch;
   if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
   options_.delimiter = console_.displayText(options_.delimiter);
@@ -266,8 +279,11 @@ RunEnd Run::executePaths() {
 
 // The configuration file first, then the command line, as in the masks form.
 bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
-  if (!line.noConfig && !readConfigFile(kConfigFileName, switches_, errors_, programDirectory_)) {
-    return false;
+  if (!line.noConfig) {
+    ConfigFileRead config =
+        readConfigFile(kConfigFileName, pathsFormConfigFolders(), switches_, errors_);
+    warnIgnoredConfigFiles(config);
+    if (!config.good) return false;
   }
   // Each token was tried when the command line was read.
   for (const std::string& token : line.switches) applySwitch(switches_, token, false);
@@ -279,6 +295,29 @@ bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
   options_.delimiter = console_.displayText(options_.delimiter);
   if (writesRecords(options_)) quietenForRecords();
   return true;
+}
+
+// The current directory, as the masks form has always looked there first, then the program's.
+std::vector<std::string> Run::masksFormConfigFolders() const {
+  std::string current = platform::currentDirectory();
+  if (!current.empty() && !current.ends_with('/')) current += '/';
+  return {current, programDirectory_};
+}
+
+// Like any Unix tool, the paths form never takes its settings from the directory it happens to
+// run in, which may be anyone's: the user's configuration folder, then the program's.
+std::vector<std::string> Run::pathsFormConfigFolders() const {
+  UserEnvironment environment{platform::environmentVariable("HOME"), std::nullopt,
+                              platform::environmentVariable("XDG_CONFIG_HOME")};
+  return {userConfigDirectory(environment), programDirectory_};
+}
+
+void Run::warnIgnoredConfigFiles(const ConfigFileRead& config) {
+  if (config.ignored.empty()) return;
+  messages().flush();
+  for (const IgnoredConfigFile& file : config.ignored) {
+    warnIgnored(errors_, "configuration file", file.path, file.check);
+  }
 }
 
 // Asked for by name, colours come or go whatever the environment says; otherwise as in the masks

@@ -7,6 +7,7 @@
 #include "formats/datafile.h"
 #include "identify/builtin_catalogue.h"
 #include "library/install_layout.h"
+#include "platform/directory.h"
 #include "platform/files.h"
 
 namespace zeph {
@@ -26,6 +27,19 @@ std::size_t formatCountWithBuiltins(const FormatCatalogue& catalogue) {
 
 namespace {
 
+// A datafile beside the shared pattern files is read by every user.
+constexpr std::uint32_t kSharedDatafileMode = 0644;
+
+// The ownership rule walks from "/": a folder named relative to the current directory is taken
+// from there.
+std::string absoluteFolder(const std::string& folder) {
+  if (folder.starts_with('/')) return folder;
+  std::string current = platform::currentDirectory();
+  if (current.empty()) return folder;
+  if (!current.ends_with('/')) current += '/';
+  return current + folder;
+}
+
 // One load: the places it checked and holds open, and the catalogue it builds.
 class Loader {
  public:
@@ -38,19 +52,25 @@ class Loader {
  private:
   DatafileSituation datafileSituation();
   std::string trustedUserPatternFile(const std::string& path);
+  bool openPatternFolder();
+  void openDatafileBesidePatterns();
   bool openCacheFolder();
   void openCachedDatafile();
-  std::string datafileName(const std::string& path) const;
   std::string cachedDatafilePath() const;
   DatafileLoad loadDatafileAt(const std::string& path);
   bool compileFormats();
   bool saveCompiledFormats();
+  bool saveBesidePatterns();
   bool saveInCache();
   LoadedCatalogue loaded() { return {std::move(catalogue_), LoadFailure::none}; }
 
   const CatalogueSources& sources_;
   LoadObserver& observer_;
   DatafileSituation situation_;
+  // The folder of the pattern files once checked and open, and the datafile beside them opened
+  // and checked before anything is read: neither is ever reached by its path again.
+  std::optional<platform::OwnFolder> patternFolder_;
+  std::optional<platform::InputFile> datafileBesidePatterns_;
   // The cache: its folder once checked and open, the datafile's name there, and that datafile
   // opened and checked before anything is read.
   std::optional<platform::OwnFolder> cacheFolder_;
@@ -83,9 +103,10 @@ LoadedCatalogue Loader::load() {
 }
 
 // Whatever the sources name besides the pattern folder is left alone: the package runs this as
-// root.
+// root. A pattern folder the rule does not trust is not written to at all.
 LoadedCatalogue Loader::compileShared() {
   situation_ = DatafileSituation{sources_.patternDirectory, true, {}, {}};
+  situation_.patternFolderUsable = openPatternFolder();
   observer_.compiling();
   if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors};
   if (!saveCompiledFormats()) return {std::nullopt, LoadFailure::datafileNotSaved};
@@ -97,8 +118,13 @@ LoadedCatalogue Loader::compileShared() {
 DatafileSituation Loader::datafileSituation() {
   std::string userFile = trustedUserPatternFile(sources_.userPatternFile);
   const std::string& patterns = sources_.patternDirectory;
-  bool writable = platform::directoryWritable(patterns.empty() ? std::string(".") : patterns);
-  DatafileSituation situation{patterns, writable, userFile, sources_.cacheDirectory};
+  DatafileSituation situation{patterns, false, userFile, sources_.cacheDirectory};
+  // Only the shipped set alone is read from or written beside the pattern files.
+  if (userFile.empty()) {
+    situation.patternFolderUsable = openPatternFolder();
+    situation.patternDirectoryWritable = patternFolder_ && patternFolder_->writable();
+    openDatafileBesidePatterns();
+  }
   situation.cacheUsable = openCacheFolder();
   cachedDatafileName_ = cachedDatafileName(patterns, userFile);
   return situation;
@@ -120,6 +146,35 @@ std::string Loader::trustedUserPatternFile(const std::string& path) {
       break;
   }
   return {};
+}
+
+// Opens the folder of the pattern files when the rule trusts it; false when its datafile must not
+// be read or written. An untrusted folder is told of only when a datafile is there to pass over
+// or could have been written there, so a folder of someone else's that the user merely reads
+// stays quiet.
+bool Loader::openPatternFolder() {
+  std::string folder = absoluteFolder(sources_.patternDirectory);
+  platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, false);
+  if (opened.check.result == platform::Ownership::untrusted) {
+    std::string datafile = folder + kDatafileFileName;
+    if (platform::pathExists(datafile) || platform::directoryWritable(folder)) {
+      observer_.ignored("datafile", datafile, opened.check);
+    }
+    return false;
+  }
+  patternFolder_ = std::move(opened.folder);
+  return patternFolder_.has_value();
+}
+
+// A datafile there that another user owns, or that others could write, is passed over and, once
+// the compile is done, replaced when the folder is writable.
+void Loader::openDatafileBesidePatterns() {
+  if (!patternFolder_) return;
+  platform::OwnFolder::FileOpened opened = patternFolder_->openFile(kDatafileFileName);
+  if (opened.check.result == platform::Ownership::untrusted) {
+    observer_.ignored("datafile", patternFolder_->path() + kDatafileFileName, opened.check);
+  }
+  datafileBesidePatterns_ = std::move(opened.file);
 }
 
 // Opens the cache folder when it exists (it is made only when a datafile is saved); false when it
@@ -150,25 +205,17 @@ void Loader::openCachedDatafile() {
   cachedDatafile_ = std::move(opened.file);
 }
 
-// The datafile functions take names relative to the pattern directory, or absolute ones.
-std::string Loader::datafileName(const std::string& path) const {
-  const std::string& patterns = sources_.patternDirectory;
-  if (!patterns.empty() && path.starts_with(patterns)) return path.substr(patterns.size());
-  return path;
-}
-
 std::string Loader::cachedDatafilePath() const {
   const std::string& folder = situation_.cacheDirectory;
   return folder.empty() ? folder : folder + cachedDatafileName_;
 }
 
-// The cached datafile is read only as it was opened and checked.
+// Each datafile of the load order (the one beside the pattern files, or the cached one) is read
+// only as it was opened and checked.
 DatafileLoad Loader::loadDatafileAt(const std::string& path) {
-  const std::string& patterns = sources_.patternDirectory;
-  if (path == cachedDatafilePath()) {
-    return loadDatafile(std::move(cachedDatafile_), patterns, sources_.checkPatternFiles);
-  }
-  return loadDatafile(patterns, datafileName(path), sources_.checkPatternFiles);
+  std::optional<platform::InputFile>& file =
+      path == cachedDatafilePath() ? cachedDatafile_ : datafileBesidePatterns_;
+  return loadDatafile(std::move(file), sources_.patternDirectory, sources_.checkPatternFiles);
 }
 
 // The user's own pattern file comes first, so its formats are tried before the shipped ones.
@@ -186,14 +233,19 @@ bool Loader::saveCompiledFormats() {
   std::string path = datafileSavePath(situation_);
   // An unusable cache has had its warning: the loading simply goes on with the compiled formats.
   if (path.empty() && !situation_.cacheUsable) return true;
-  bool saved = !path.empty() && (path == cachedDatafilePath()
-                                     ? saveInCache()
-                                     : saveDatafile(catalogue_, sources_.patternDirectory,
-                                                    datafileName(path), sources_.unfinishedFiles));
-  if (!saved) {
-    observer_.datafileNotSaved(path.empty() ? std::string(kDatafileFileName) : datafileName(path));
-  }
+  bool inCache = !path.empty() && path == cachedDatafilePath();
+  bool saved = !path.empty() && (inCache ? saveInCache() : saveBesidePatterns());
+  if (!saved) observer_.datafileNotSaved(inCache ? path : std::string(kDatafileFileName));
   return saved;
+}
+
+// Through the folder opened and checked before, never by its path: a folder swapped for a link
+// since then cannot send the datafile elsewhere. Every user reads it, whatever the umask.
+bool Loader::saveBesidePatterns() {
+  std::optional<std::string> bytes = encodeDatafile(catalogue_);
+  return patternFolder_ && bytes &&
+         patternFolder_->writeFile(kDatafileFileName, *bytes, sources_.unfinishedFiles,
+                                   kSharedDatafileMode);
 }
 
 // The cache folder is made now if it was missing, each new folder checked as it is made.

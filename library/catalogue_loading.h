@@ -65,12 +65,15 @@ struct LoadedCatalogue {
 
 // The catalogue of `sources`: the first valid datafile of the load order, else a compile of the
 // user's pattern file and the shipped set, saved for later loads where it belongs (a save that
-// fails is told, and the catalogue still serves). Loads on several threads at once each need
+// fails is told, and the catalogue still serves). A datafile beside the pattern files is read or
+// written only when it and its folder pass the ownership rule, as the cache must; otherwise the
+// cache takes its place. Loads on several threads at once each need
 // sources of their own datafile places.
 LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& observer);
 
 // Compiles the shipped pattern files of `patternDirectory` alone and writes the datafile beside
-// them for every user to read; fails when it cannot be written. The temporary file is told to
+// them for every user to read; fails when it cannot be written, or when the folder is not one the
+// ownership rule trusts. The temporary file is told to
 // `unfinished`, if given.
 LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer,
                                       platform::UnfinishedFiles* unfinished = nullptr);

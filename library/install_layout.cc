@@ -89,9 +89,14 @@ std::string userCacheDirectory(const UserEnvironment& environment) {
   return base.empty() ? base : base + std::string(kOwnFolder);
 }
 
-std::string userPatternFile(const UserEnvironment& environment) {
+std::string userConfigDirectory(const UserEnvironment& environment) {
   std::string base = userBaseDirectory(environment.xdgConfigHome, environment.home, ".config/");
-  return base.empty() ? base : base + std::string(kOwnFolder) + kMainPatternFileName;
+  return base.empty() ? base : base + std::string(kOwnFolder);
+}
+
+std::string userPatternFile(const UserEnvironment& environment) {
+  std::string folder = userConfigDirectory(environment);
+  return folder.empty() ? folder : folder + kMainPatternFileName;
 }
 
 std::string cachedDatafileName(std::string_view patternDirectory,
@@ -103,7 +108,8 @@ std::string cachedDatafileName(std::string_view patternDirectory,
 }
 
 std::string datafileSavePath(const DatafileSituation& situation) {
-  if (situation.userPatternFile.empty() && situation.patternDirectoryWritable) {
+  if (situation.userPatternFile.empty() && situation.patternFolderUsable &&
+      situation.patternDirectoryWritable) {
     return besidePatterns(situation);
   }
   return inCache(situation);
@@ -111,7 +117,9 @@ std::string datafileSavePath(const DatafileSituation& situation) {
 
 std::vector<std::string> datafileLoadOrder(const DatafileSituation& situation) {
   std::vector<std::string> order;
-  if (situation.userPatternFile.empty()) order.push_back(besidePatterns(situation));
+  if (situation.userPatternFile.empty() && situation.patternFolderUsable) {
+    order.push_back(besidePatterns(situation));
+  }
   std::string saved = datafileSavePath(situation);
   if (!saved.empty() && (order.empty() || order.front() != saved)) order.push_back(saved);
   return order;

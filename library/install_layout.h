@@ -38,6 +38,10 @@ struct UserEnvironment {
 // passed over, as the XDG base-directory rules ask. Empty when no absolute place is known.
 std::string userCacheDirectory(const UserEnvironment& environment);
 
+// "$XDG_CONFIG_HOME/zeph/", else "$HOME/.config/zeph/", with the same rules: the folder of the
+// user's own pattern file and of the paths form's configuration file.
+std::string userConfigDirectory(const UserEnvironment& environment);
+
 // "$XDG_CONFIG_HOME/zeph/main.pat", else "$HOME/.config/zeph/main.pat", with the same rules.
 std::string userPatternFile(const UserEnvironment& environment);
 
@@ -58,17 +62,21 @@ struct DatafileSituation {
   // False when the cache folder (or a folder on its way) is another user's or writable by others:
   // nothing is then read from it or written to it.
   bool cacheUsable = true;
+  // The same for the folder of main.pat, as far as the datafile beside it goes: another user could
+  // have put one there, or could turn a save there into one elsewhere.
+  bool patternFolderUsable = true;
 };
 
-// Where a freshly compiled datafile is written: beside main.pat when that folder is writable and
-// the compile holds only the shipped set; in the user's cache otherwise, since a datafile beside
-// the shared pattern files is read by every user and must never carry one user's formats. Empty
-// when the cache is needed and no cache folder is known or it is not usable.
+// Where a freshly compiled datafile is written: beside main.pat when that folder is usable and
+// writable and the compile holds only the shipped set; in the user's cache otherwise, since a
+// datafile beside the shared pattern files is read by every user and must never carry one user's
+// formats. Empty when the cache is needed and no cache folder is known or it is not usable.
 std::string datafileSavePath(const DatafileSituation& situation);
 
 // The datafiles to try loading, in order; the first valid one serves. Without formats of the
 // user's own, the one beside main.pat comes first even when the user cannot write there (root or
-// the package may have made it), then the cache; with them, only the cache.
+// the package may have made it) as long as its folder is usable, then the cache; with them, only
+// the cache.
 std::vector<std::string> datafileLoadOrder(const DatafileSituation& situation);
 
 }  // namespace zeph

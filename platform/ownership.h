@@ -7,9 +7,10 @@
 
 #include "platform/files.h"
 
-// Whether a folder or file of the user's own places (the cache, the user's pattern file) is really
-// the user's: a file another user could have written or replaced is never read or written there,
-// as ssh and gpg treat their files.
+// Whether a folder or file of the user's own places (the cache, the user's pattern file, the
+// configuration file, the folder of the pattern files with its datafile) is really the user's: a
+// file another user could have written or replaced is never read or written there, as ssh and gpg
+// treat their files.
 namespace zeph::platform {
 
 // What an entry is to the file it leads to.
@@ -72,10 +73,14 @@ class OwnFolder {
   // The regular file `name` of the folder, never through a link, when the rule trusts it.
   FileOpened openFile(const std::string& name) const;
 
+  // Whether this process may make files in the folder.
+  bool writable() const;
+
   // Writes `name` as writeFileAtomically does, with no link followed at either name, and with the
-  // privacy the umask asks for (0666 less the umask).
+  // privacy the umask asks for (0666 less the umask), or exactly `mode` when given.
   bool writeFile(const std::string& name, std::string_view bytes,
-                 UnfinishedFiles* unfinished = nullptr) const;
+                 UnfinishedFiles* unfinished = nullptr,
+                 std::optional<std::uint32_t> mode = std::nullopt) const;
 
  private:
   OwnFolder(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}

@@ -268,9 +268,14 @@ OwnFolder::FileOpened OwnFolder::openFile(const std::string& name) const {
   return opened;
 }
 
+// Asked of the open folder itself, so the answer is about the folder that would be written.
+bool OwnFolder::writable() const {
+  return ::faccessat(descriptor_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 bool OwnFolder::writeFile(const std::string& name, std::string_view bytes,
-                          UnfinishedFiles* unfinished) const {
-  return writeFileAtomicallyAt({descriptor_, path_, name, std::nullopt, unfinished}, bytes);
+                          UnfinishedFiles* unfinished, std::optional<std::uint32_t> mode) const {
+  return writeFileAtomicallyAt({descriptor_, path_, name, mode, unfinished}, bytes);
 }
 
 }  // namespace zeph::platform

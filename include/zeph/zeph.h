@@ -54,7 +54,9 @@ typedef struct zeph_result zeph_result;
 /* How zeph_open finds its formats. Make one with zeph_options_init, then set what differs. */
 typedef struct zeph_options {
   /* The folder of main.pat. NULL: the installed one ("../share/zeph/" from the library's folder,
-   * or from its parent for a multiarch library folder). */
+   * or from its parent for a multiarch library folder). The datafile beside it is read or written
+   * only when it and the folder are the caller's or root's and not writable by others; otherwise
+   * the cache folder serves instead. */
   const char* pattern_folder;
   /* Where compiled datafiles are kept. NULL: $XDG_CACHE_HOME/zeph, else ~/.cache/zeph; "": none. */
   const char* cache_folder;

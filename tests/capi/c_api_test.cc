@@ -3,6 +3,7 @@
 #include "zeph/zeph.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -246,6 +247,50 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
     identifier_ = nullptr;
     EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
   }
+}
+
+// A datafile beside the pattern files that others could have written (or planted, in a sticky
+// folder like /tmp) is not what an embedding program gets, however fresh it looks: the pattern
+// files are compiled instead.
+TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
+  struct Case {
+    const char* what;
+    mode_t folderMode;
+    bool foreign;  // the datafile is another user's, else writable by others
+  };
+  const Case cases[] = {
+      {"datafile writable by others", 0700, false},
+      {"another user's datafile in a sticky folder", 01777, true},
+  };
+  zeph_options options;
+  zeph_options_init(&options);
+  options.pattern_folder = patternFolder_.c_str();
+  options.cache_folder = "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.foreign && ::geteuid() != 0) continue;
+    ASSERT_EQ(::chmod(patterns_.path().c_str(), 0700), 0);
+    std::filesystem::remove(patterns_.pathOf("zeph.ptt"));
+    std::string patterns = patterns_.write("main.pat", "[Poisoned]\n0:4 = \"SMPL\"\n");
+    auto poisonedTime = std::filesystem::last_write_time(patterns);
+    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    zeph_close(identifier_);
+    patterns_.write("main.pat", kPatterns);
+    std::filesystem::last_write_time(patterns, poisonedTime);
+    std::string datafile = patterns_.pathOf("zeph.ptt");
+    ASSERT_EQ(c.foreign ? ::chown(datafile.c_str(), 65534, 65534) : ::chmod(datafile.c_str(), 0666),
+              0);
+    ASSERT_EQ(::chmod(patterns_.path().c_str(), c.folderMode), 0);
+
+    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
+    EXPECT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
+    zeph_workspace_free(workspace_);
+    zeph_close(identifier_);
+    workspace_ = nullptr;
+    identifier_ = nullptr;
+  }
+  ASSERT_EQ(::chmod(patterns_.path().c_str(), 0700), 0);
 }
 
 TEST_F(CApiTest, NullArgumentsAreRefused) {

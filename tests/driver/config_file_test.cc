@@ -8,6 +8,10 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "support/current_directory_guard.h"
 #include "support/temp_dir.h"
@@ -22,6 +26,7 @@ struct ConfigRun {
   std::string message;
   ScanOptions options;
   bool textDetection = true;
+  std::vector<IgnoredConfigFile> ignored;
 };
 
 class ConfigFileTest : public ::testing::Test {
@@ -36,7 +41,9 @@ class ConfigFileTest : public ::testing::Test {
     ConfigRun outcome;
     SwitchContext context{outcome.options, kWindowHeight};
     std::ostringstream out;
-    outcome.result = readConfigFile("zeph.cfg", context, out, programDirectory());
+    ConfigFileRead read = readConfigFile("zeph.cfg", folders(), context, out);
+    outcome.result = read.good;
+    outcome.ignored = read.ignored;
     for (std::string_view token : commandLine) EXPECT_TRUE(applySwitch(context, token, false));
     outcome.message = out.str();
     outcome.textDetection = outcome.options.textDetection;
@@ -44,6 +51,8 @@ class ConfigFileTest : public ::testing::Test {
   }
 
   std::string programDirectory() const { return program_.path() + "/"; }
+  // The current directory first, then the program's, as the masks form looks.
+  std::vector<std::string> folders() const { return {current_.path() + "/", programDirectory()}; }
 
   testing::TempDir current_;
   testing::TempDir program_;
@@ -197,7 +206,7 @@ TEST_F(ConfigFileTest, FilesLargerThanOneMebibyteAreRefusedUnread) {
     std::ostringstream out;
     ScanOptions options;
     SwitchContext context{options, kWindowHeight};
-    EXPECT_EQ(readConfigFile("zeph.cfg", context, out, programDirectory()), c.result) << c.label;
+    EXPECT_EQ(readConfigFile("zeph.cfg", folders(), context, out).good, c.result) << c.label;
     EXPECT_EQ(out.str(), c.message) << c.label;
     EXPECT_EQ(options.nameWidth, c.nameWidth) << c.label;
   }
@@ -209,6 +218,47 @@ TEST_F(ConfigFileTest, DirectoryNamedLikeTheFileIsPassedOver) {
   ConfigRun outcome = run(std::nullopt);
   EXPECT_TRUE(outcome.result);
   EXPECT_EQ(outcome.options.nameWidth, 8);
+}
+
+// Another user's file, or one others could change, would decide the run, even root's: it is
+// passed over as if it were not there, and the next place is looked at.
+TEST_F(ConfigFileTest, AFileAnotherUserCouldWriteIsPassedOver) {
+  struct Case {
+    const char* what;
+    const char* offender;  // in the current directory; "" for the directory itself
+    mode_t mode;           // 0: given to another user instead
+  };
+  const Case cases[] = {
+      {"group-writable file", "zeph.cfg", 0664},  {"file writable by others", "zeph.cfg", 0646},
+      {"directory writable by others", "", 0777}, {"another user's file", "zeph.cfg", 0},
+      {"another user's directory", "", 0},
+  };
+  program_.write("zeph.cfg", "/w8");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.mode == 0 && ::geteuid() != 0) continue;
+    std::string file = current_.write("zeph.cfg", "/w3");
+    std::string offender = c.offender[0] == '\0' ? current_.path() : current_.pathOf(c.offender);
+    if (c.mode != 0) {
+      ASSERT_EQ(::chmod(offender.c_str(), c.mode), 0);
+    } else {
+      ASSERT_EQ(::lchown(offender.c_str(), 65534, 65534), 0);
+    }
+    ConfigRun outcome = run(std::nullopt);
+    EXPECT_TRUE(outcome.result);
+    EXPECT_EQ(outcome.options.nameWidth, 8);
+    ASSERT_EQ(outcome.ignored.size(), 1u);
+    EXPECT_EQ(outcome.ignored[0].path, file);
+    EXPECT_EQ(outcome.ignored[0].check.offender, offender);
+    ASSERT_EQ(::chmod(current_.path().c_str(), 0700), 0);
+    ASSERT_EQ(::lchown(current_.path().c_str(), ::geteuid(), ::getegid()), 0);
+    std::filesystem::remove(file);
+  }
+  // Such a directory without the file is the same as none.
+  ASSERT_EQ(::chmod(current_.path().c_str(), 0777), 0);
+  ConfigRun none = run(std::nullopt);
+  EXPECT_EQ(none.options.nameWidth, 8);
+  EXPECT_TRUE(none.ignored.empty());
 }
 
 }  // namespace

@@ -863,6 +863,94 @@ TEST_F(UserPlacesTest, NothingIsReadOrWrittenThroughAnotherUsersHome) {
   EXPECT_TRUE(std::filesystem::is_empty(victim));
 }
 
+// A datafile beside the pattern files serves every run there: one another user planted (in a
+// sticky folder like /tmp) or could change is passed over, even when it looks fresh because the
+// pattern file's time was copied, and the compiled set is kept where no one else can change it.
+TEST_F(UserPlacesTest, DatafileBesideThePatternsAnotherUserCouldWriteIsNotLoaded) {
+  struct Case {
+    const char* what;
+    mode_t folderMode;    // the program's folder
+    mode_t datafileMode;  // 0: given to another user instead
+    bool folderAtFault;   // the warning names the folder, else the datafile
+  };
+  const Case cases[] = {
+      {"group-writable datafile", 0700, 0664, false},
+      {"another user's datafile", 0700, 0, false},
+      {"another user's datafile in a sticky folder", 01777, 0, true},
+  };
+  const std::string datafile = programDir_.pathOf("zeph.ptt");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.datafileMode == 0 && !runningAsRoot()) continue;
+    chmodOrFail(programDir_.path(), 0700);
+    std::filesystem::remove(datafile);
+    std::filesystem::remove_all(user_.pathOf("cache"));
+    writePatterns("[Poisoned]\nextension = .txt\n0:4 = \"SMPL\"\n");
+    auto poisonedTime = std::filesystem::last_write_time(programDir_.pathOf("main.pat"));
+    ASSERT_EQ(withoutFormatsPhase(run({"a.smp"}).output),
+              "a.smp                 : Poisoned (.txt)\n");
+    writePatterns(kSimplePatterns);
+    std::filesystem::last_write_time(programDir_.pathOf("main.pat"), poisonedTime);
+    chmodOrFail(programDir_.path(), c.folderMode);
+    if (c.datafileMode != 0) chmodOrFail(datafile, c.datafileMode);
+    if (c.datafileMode == 0) chownToNobody(datafile);
+    std::string planted = testing::readFile(datafile);
+
+    ProgramRun result = runWithUserPlaces({"a.smp"});
+    EXPECT_EQ(result.exitCode, 0);
+    std::string offender = c.folderAtFault ? programDir_.path() : datafile;
+    EXPECT_EQ(result.output, kBanner + ignoredWarning("datafile", datafile, offender) +
+                                 kCompiledClean + "36 format(s).\n\n" + kSampleLine);
+    // Replaced where the folder is the user's own; otherwise kept in the user's cache.
+    EXPECT_EQ(testing::readFile(datafile) == planted, c.folderAtFault);
+    EXPECT_EQ(std::filesystem::exists(user_.pathOf("cache")), c.folderAtFault);
+  }
+  chmodOrFail(programDir_.path(), 0700);
+}
+
+// Root in a directory another user owns must not take that user's switches: "/m" could list a
+// folder of root's, "/u" change results. The masks form looks in the current directory, the paths
+// form in the user's configuration folder.
+TEST_F(UserPlacesTest, ConfigurationFileAnotherUserCouldWriteIsIgnoredWithAWarning) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    const TempDir& folder;  // where its zeph.cfg is, as `file` in it
+    const char* file;
+  };
+  const Case cases[] = {
+      {"masks form", {"a.smp"}, workDir_, "zeph.cfg"},
+      {"paths form", {"--no-progress", "a.smp"}, user_, "config/zeph/zeph.cfg"},
+  };
+  for (const Case& c : cases) {
+    for (bool foreign : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (foreign ? ", another user's" : ", writable by others"));
+      if (foreign && !runningAsRoot()) continue;
+      std::string file = c.folder.write(c.file, "/w3");
+      if (foreign) chownToNobody(file);
+      if (!foreign) chmodOrFail(file, 0666);
+      ProgramRun result = runWithUserPlaces(c.arguments);
+      EXPECT_EQ(result.exitCode, 0);
+      std::string warning = ignoredWarning("configuration file", file, file);
+      EXPECT_TRUE(result.output.starts_with(kBanner + warning)) << result.output;
+      EXPECT_EQ(withoutFormatsPhase(result.output), kSampleLine);
+      std::filesystem::remove(file);
+    }
+  }
+}
+
+// A Unix tool takes its settings from the user's own folder, never from whatever directory it
+// runs in; the masks form keeps looking in the current directory first.
+TEST_F(UserPlacesTest, PathsFormReadsTheConfigurationOfTheUsersFolderOnly) {
+  workDir_.write("zeph.cfg", "/w3");
+  EXPECT_EQ(withoutFormatsPhase(runWithUserPlaces({"a.smp"}).output),
+            "a.smp: Sample format (.smp)\n");
+  EXPECT_EQ(runWithUserPlaces({"-q", "a.smp"}).output, kSampleLine);
+  user_.write("config/zeph/zeph.cfg", "/w8");
+  EXPECT_EQ(runWithUserPlaces({"-q", "a.smp"}).output, "a.smp   : Sample format (.smp)\n");
+  EXPECT_EQ(runWithUserPlaces({"-q", "--no-config", "a.smp"}).output, kSampleLine);
+}
+
 // The package's installation: the shipped set alone, compiled beside itself for every user.
 TEST_F(UserPlacesTest, UpdateDatafileWritesTheShippedSetForEveryUser) {
   user_.write("config/zeph/main.pat", kOwnPatterns);

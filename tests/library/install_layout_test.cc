@@ -84,6 +84,8 @@ TEST(InstallLayout, UserPlacesFollowTheXdgVariablesThenHome) {
   for (const Case& c : cases) {
     EXPECT_EQ(userCacheDirectory(c.environment), c.cache) << c.cache;
     EXPECT_EQ(userPatternFile(c.environment), c.patterns) << c.patterns;
+    std::string configFolder = userConfigDirectory(c.environment);
+    EXPECT_EQ(configFolder.empty() ? configFolder : configFolder + "main.pat", c.patterns);
   }
 }
 
@@ -159,6 +161,31 @@ TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
   for (const Case& c : cases) {
     DatafileSituation situation{"/p/share/zeph/", c.writable, c.userPatternFile,
                                 userCacheDirectory(user), false};
+    EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
+    EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
+  }
+}
+
+// A pattern folder another user could write is not where a datafile comes from or goes to, even
+// for root, who can write there: the private cache takes its place.
+TEST(InstallLayout, AnUnusablePatternFolderLeavesTheDatafileToTheCache) {
+  const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
+  const std::string cachedShipped = "/home/u/.cache/zeph/" + cachedDatafileName("/tmp/", "");
+  struct Case {
+    const char* what;
+    bool writable;
+    bool cacheUsable;
+    std::string save;
+    std::vector<std::string> load;
+  };
+  const Case cases[] = {
+      {"root", true, true, cachedShipped, {cachedShipped}},
+      {"a normal user", false, true, cachedShipped, {cachedShipped}},
+      {"no usable cache either", true, false, "", {}},
+  };
+  for (const Case& c : cases) {
+    DatafileSituation situation{"/tmp/",       c.writable, "", userCacheDirectory(user),
+                                c.cacheUsable, false};
     EXPECT_EQ(datafileSavePath(situation), c.save) << c.what;
     EXPECT_EQ(datafileLoadOrder(situation), c.load) << c.what;
   }
