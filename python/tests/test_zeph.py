@@ -1,12 +1,14 @@
 """The Python package over the C library: results equal to the program's JSON records, the three
-kinds of path, bytes, errors as exceptions, and threads."""
+kinds of path, bytes, errors as exceptions, threads, and which library it loads."""
 
 import concurrent.futures
 import dataclasses
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
+from typing import Optional
 
 import pytest
 
@@ -126,3 +128,71 @@ def test_the_installed_package_finds_its_library_and_patterns(tmp_path):
     output = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, env=environment,
                             capture_output=True, check=True, text=True).stdout
     assert output.startswith("PDF document (.pdf) " + str(prefix))
+
+
+# A library whose constructor leaves a marker: loading it is what must not happen.
+_HOSTILE_LIBRARY = r"""
+#include <stdio.h>
+__attribute__((constructor)) static void leave_marker(void) {
+  FILE* marker = fopen(MARKER, "w");
+  if (marker) fclose(marker);
+}
+"""
+
+
+def _hostile_library(folder: pathlib.Path, marker: pathlib.Path) -> pathlib.Path:
+    compiler = shutil.which("cc")
+    if not compiler:
+        pytest.skip("no C compiler")
+    source = folder / "hostile.c"
+    source.write_text(_HOSTILE_LIBRARY)
+    library = folder / "libzeph.so.1"
+    subprocess.run([compiler, "-shared", "-fPIC", '-DMARKER="%s"' % marker, "-o", library, source],
+                   check=True, capture_output=True)
+    source.unlink()
+    return library
+
+
+def _copy_package(destination: pathlib.Path, library_from_package: Optional[str]):
+    shutil.copytree(pathlib.Path(zeph.__file__).parent, destination,
+                    ignore=shutil.ignore_patterns("__pycache__", "_installed.py"))
+    if library_from_package is not None:
+        (destination / "_installed.py").write_text(
+            "LIBRARY_FROM_PACKAGE = %r\n" % library_from_package)
+
+
+@pytest.mark.parametrize(
+    "layout, opened_to_others, loaded",
+    [
+        # A checkout in a shared folder: the folder it sits in is never looked at.
+        ("checkout", "shared", False),
+        ("checkout", None, False),
+        # An installed package loads the library installed beside it, unless others could have
+        # put it there: the folder holding it, or any folder on its way.
+        ("installed", None, True),
+        ("installed", "shared/prefix/lib", False),
+        ("installed", "shared/prefix", False),
+        ("installed", "shared", False),
+    ],
+)
+def test_only_a_library_nobody_else_could_have_written_is_loaded(tmp_path, layout,
+                                                                  opened_to_others, loaded):
+    shared = tmp_path / "shared"
+    marker = tmp_path / "marker"
+    if layout == "checkout":
+        # parents[3] of shared/src/python/zeph/__init__.py is the shared folder.
+        (shared / "src/python").mkdir(parents=True)
+        _hostile_library(shared, marker)
+        _copy_package(shared / "src/python/zeph", None)
+        package_folder = shared / "src/python"
+    else:
+        (shared / "prefix/lib/python3/dist-packages").mkdir(parents=True)
+        _hostile_library(shared / "prefix/lib", marker)
+        _copy_package(shared / "prefix/lib/python3/dist-packages/zeph", "../../../libzeph.so.1")
+        package_folder = shared / "prefix/lib/python3/dist-packages"
+    if opened_to_others:
+        (tmp_path / opened_to_others).chmod(0o777)
+    environment = {"PATH": os.environ.get("PATH", ""), "PYTHONPATH": str(package_folder)}
+    subprocess.run([sys.executable, "-c", "import zeph"], cwd=tmp_path, env=environment,
+                   capture_output=True, check=False)
+    assert marker.exists() == loaded

@@ -7,13 +7,17 @@
 `identify_path` and `identify_bytes` use a default identifier (the installed pattern files);
 `Identifier(...)` names the folders explicitly. Identification runs without the GIL, so threads
 scale; each thread gets a workspace of its own.
+
+The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
+(when nobody but root and this user can have written it), else the system loader's
+libzeph.so.1; never one from the folders a checkout of this package sits in.
 """
 
 import ctypes
 import ctypes.util
 import dataclasses
 import os
-import pathlib
+import stat
 import threading
 from typing import Optional, Tuple, Union
 
@@ -57,17 +61,62 @@ _ERRORS = {1: ValueError, 2: NoPatternsError, 3: CompileError, 5: MemoryError}
 
 
 def _library_candidates():
+    """Where the library is looked for: the one the caller named, the one installed with this
+    package, then the system loader's. Never a folder a checkout merely sits in (a checkout in
+    /tmp would otherwise load whatever /tmp/libzeph.so.1 anyone put there)."""
     explicit = os.environ.get("ZEPH_LIBRARY")
     if explicit:
         yield explicit
         return
-    # Installed together: <prefix>/lib/python3/dist-packages/zeph beside <prefix>/lib/libzeph.so.1.
-    here = pathlib.Path(__file__).resolve()
-    yield str(here.parents[3] / _SONAME)
+    installed = _installed_library()
+    if installed:
+        yield installed
     yield _SONAME
     found = ctypes.util.find_library("zeph")
     if found:
         yield found
+
+
+def _installed_library() -> Optional[str]:
+    """The library `cmake --install` put beside this package, when this package is an installed
+    one and nobody but root and this user could have written the library or a folder on its way."""
+    try:
+        from zeph import _installed
+    except ImportError:
+        return None
+    here = os.path.dirname(os.path.realpath(__file__))
+    path = os.path.realpath(os.path.join(here, _installed.LIBRARY_FROM_PACKAGE))
+    return path if _trusted(path) else None
+
+
+def _trusted_entry(info: os.stat_result, folder_on_the_way: bool) -> bool:
+    if info.st_uid not in (0, os.geteuid()):
+        return False
+    if not info.st_mode & (stat.S_IWGRP | stat.S_IWOTH):
+        return True
+    # Others may add entries to a root-owned sticky folder (/tmp), never remove or rename ours.
+    return folder_on_the_way and info.st_uid == 0 and bool(info.st_mode & stat.S_ISVTX)
+
+
+def _trusted(path: str) -> bool:
+    """Whether the regular file at the link-free absolute `path` and every folder up to "/" are
+    owned by this user or root and not writable by others (the rule the library applies to the
+    user's own pattern files)."""
+    try:
+        info = os.stat(path)
+        if not stat.S_ISREG(info.st_mode) or not _trusted_entry(info, False):
+            return False
+        folder = os.path.dirname(path)
+        holding = True
+        while True:
+            if not _trusted_entry(os.stat(folder), folder_on_the_way=not holding):
+                return False
+            parent = os.path.dirname(folder)
+            if parent == folder:
+                return True
+            folder, holding = parent, False
+    except OSError:
+        return False
 
 
 def _load_library():
