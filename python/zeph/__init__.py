@@ -5,8 +5,9 @@
     'ELF Shared Object file (.elf)'
 
 `identify_path` and `identify_bytes` use a default identifier (the installed pattern files);
-`Identifier(...)` names the folders explicitly. Identification runs without the GIL, so threads
-scale; each thread gets a workspace of its own.
+`Identifier(...)` names the folders explicitly, and identifies a path, a descriptor, bytes or a
+file object (`identify_stream`, which reads only what identification needs). Identification runs
+without the GIL, so threads scale; each thread gets a workspace of its own.
 
 The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
 (when nobody but root and this user can have written it), else the system loader's
@@ -148,6 +149,12 @@ class _Missing(ctypes.Structure):
     ]
 
 
+# Copies up to `size` bytes from `position` to `buffer`; how many, 0 at the end, -1 on a failure.
+_READ_FUNCTION = ctypes.CFUNCTYPE(
+    ctypes.c_int64, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_void_p, ctypes.c_size_t
+)
+
+
 def _declare(lib):
     handle = ctypes.c_void_p
     result = ctypes.c_void_p
@@ -164,6 +171,10 @@ def _declare(lib):
         "zeph_identify_descriptor": ([handle, ctypes.c_int, ctypes.POINTER(result)], ctypes.c_int),
         "zeph_identify_buffer": (
             [handle, ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(result)],
+            ctypes.c_int,
+        ),
+        "zeph_identify_reader": (
+            [handle, ctypes.c_uint64, _READ_FUNCTION, ctypes.c_void_p, ctypes.POINTER(result)],
             ctypes.c_int,
         ),
         "zeph_result_kind_name": ([result], ctypes.c_char_p),
@@ -223,6 +234,8 @@ class Result:
     charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
+    # Why a file that "cannot open" could not be, when known ("Permission denied").
+    error: Optional[str] = None
 
     def to_record(self) -> dict:
         """The program's JSON record for this result, as json.loads gives it."""
@@ -241,6 +254,8 @@ class Result:
             record["also"] = self.also
         if self.missing is not None:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
+        if self.error is not None:
+            record["error"] = self.error
         return record
 
 
@@ -284,10 +299,19 @@ def _raise_for(status: int):
     raise _ERRORS.get(status, ZephError)(message)
 
 
+def _c_path(path: Union[str, bytes, os.PathLike]) -> bytes:
+    """`path` as the C string the library takes. A NUL would end that string early and name
+    another file, so it is refused as open() refuses it."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
 def _encoded(value) -> Optional[bytes]:
     if value is None:
         return None
-    return os.fsencode(value)
+    return _c_path(value)
 
 
 class Identifier:
@@ -334,10 +358,11 @@ class Identifier:
         return workspace
 
     def identify_path(self, path: Union[str, bytes, os.PathLike]) -> Result:
-        """Identifies the file at `path`; UnreadableFileError when it cannot be read."""
-        shown = os.fsdecode(path)
+        """Identifies the file at `path`; UnreadableFileError when it cannot be read, ValueError
+        when the path holds a NUL."""
+        encoded = _c_path(path)
         return self._workspace().run(
-            lambda ws, out: _lib.zeph_identify_path(ws, os.fsencode(path), out), shown
+            lambda ws, out: _lib.zeph_identify_path(ws, encoded, out), os.fsdecode(path)
         )
 
     def identify_fd(self, descriptor: int, path: Optional[str] = None) -> Result:
@@ -352,6 +377,52 @@ class Identifier:
         return self._workspace().run(
             lambda ws, out: _lib.zeph_identify_buffer(ws, data, len(data), out), path
         )
+
+
+    def identify_stream(self, stream, path: Optional[str] = None) -> Result:
+        """Identifies the binary file object `stream` (an open file, an fsspec file: anything with
+        seek and read) from its start, reading only the ranges identification needs, so a file
+        of any size costs the same and gets the result its path would. The stream's position
+        is put back once it is identified. UnreadableFileError when a seek or read fails (that
+        exception is its __cause__)."""
+        start = stream.tell()
+        size = stream.seek(0, os.SEEK_END)
+        reader = _StreamReader(stream)
+        try:
+            result = self._workspace().run(
+                lambda ws, out: _lib.zeph_identify_reader(ws, size, reader.function, None, out),
+                path,
+            )
+        except UnreadableFileError as error:
+            if reader.failure is None:
+                raise
+            if not isinstance(reader.failure, Exception):
+                raise reader.failure from None
+            raise error from reader.failure
+        stream.seek(start)
+        return result
+
+
+class _StreamReader:
+    """A file object as the library's read function. A failure cannot cross the C code as an
+    exception: it is kept, and the read reports it by its result."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.failure = None
+        self.function = _READ_FUNCTION(self._read)
+
+    def _read(self, _context, position, buffer, size):
+        try:
+            self.stream.seek(position)
+            data = self.stream.read(size)
+            if len(data) > size:
+                raise ValueError("the stream gave more bytes than were asked for")
+            ctypes.memmove(buffer, data, len(data))
+            return len(data)
+        except BaseException as failure:  # noqa: B902 - re-raised once the library returns
+            self.failure = failure
+            return -1
 
 
 class _Workspace:
@@ -393,6 +464,8 @@ def default_identifier() -> Identifier:
 
 
 def identify_path(path: Union[str, bytes, os.PathLike]) -> Result:
+    """Identifies the file at `path` with the default identifier (see Identifier.identify_path)."""
+    _c_path(path)  # refused before the default identifier is loaded
     return default_identifier().identify_path(path)
 
 
