@@ -386,7 +386,8 @@ class Identifier:
         is put back once it is identified. UnreadableFileError when a seek or read fails (that
         exception is its __cause__)."""
         start = stream.tell()
-        size = stream.seek(0, os.SEEK_END)
+        stream.seek(0, os.SEEK_END)
+        size = stream.tell()
         reader = _StreamReader(stream)
         try:
             result = self._workspace().run(
