@@ -3,15 +3,18 @@
 #include "zeph/zeph.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "identify/byte_source.h"
 #include "library/catalogue_loading.h"
 #include "library/identifier.h"
 #include "library/install_layout.h"
@@ -193,6 +196,34 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& ident
                                          .append(std::system_category().message(error)));
 }
 
+// The caller's read function as identification's byte source. It is asked again for the rest of
+// a short range, so that a reader handing out what it has at hand gives the same bytes as a file.
+class CallerByteSource final : public zeph::ByteSource {
+ public:
+  CallerByteSource(std::uint64_t size, zeph_read_function read, void* context)
+      : size_(size), read_(read), context_(context) {}
+
+  std::uint64_t size() const override { return size_; }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    std::size_t held = 0;
+    while (held < buffer.size()) {
+      std::span<std::uint8_t> rest = buffer.subspan(held);
+      std::int64_t got = read_(context_, position + held, rest.data(), rest.size());
+      // More than was asked for would have been written past the buffer's end.
+      if (got < 0 || static_cast<std::uint64_t>(got) > rest.size()) return std::nullopt;
+      if (got == 0) break;
+      held += static_cast<std::size_t>(got);
+    }
+    return held;
+  }
+
+ private:
+  std::uint64_t size_;
+  zeph_read_function read_;
+  void* context_;
+};
+
 }  // namespace
 
 extern "C" {
@@ -278,6 +309,19 @@ zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, s
     return deliver(
         workspace, workspace->workspace.identifyMemory(span),
         [] { return std::string("the buffer"); }, result);
+  });
+}
+
+zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size, zeph_read_function read,
+                                 void* context, const zeph_result** result) {
+  return guarded([&] {
+    if (workspace == nullptr || read == nullptr || result == nullptr) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace, read function or place for the result");
+    }
+    CallerByteSource source(size, read, context);
+    return deliver(
+        workspace, workspace->workspace.identifySource(source),
+        [] { return std::string("the reader's file"); }, result);
   });
 }
 

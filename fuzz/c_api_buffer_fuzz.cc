@@ -1,9 +1,11 @@
 // Drives zeph_identify_buffer through the C interface with the shipped pattern files, and reads
-// every field of each result: the fields must agree with each other whatever the bytes.
+// every field of each result: the fields must agree with each other whatever the bytes. The same
+// bytes read through zeph_identify_reader, a few at a time, must give the same result.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "zeph/zeph.h"
 
@@ -31,6 +33,31 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The fuzz input as a caller's file that hands out at most `mostPerCall` bytes per read.
+struct ChoppedBytes {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t mostPerCall;
+
+  static std::int64_t read(void* context, std::uint64_t position, void* buffer, size_t size) {
+    const auto& bytes = *static_cast<const ChoppedBytes*>(context);
+    if (position >= bytes.size) return 0;
+    std::size_t count = bytes.size - static_cast<std::size_t>(position);
+    if (count > size) count = size;
+    if (count > bytes.mostPerCall) count = bytes.mostPerCall;
+    std::memcpy(buffer, bytes.data + position, count);
+    return static_cast<std::int64_t>(count);
+  }
+};
+
+void checkReaderAgrees(const std::uint8_t* data, std::size_t size, const std::string& text) {
+  ChoppedBytes bytes{data, size, size % 61 + 1};
+  const zeph_result* result = nullptr;
+  check(zeph_identify_reader(sharedWorkspace(), size, ChoppedBytes::read, &bytes, &result) ==
+        ZEPH_OK);
+  check(text == zeph_result_text(result));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -53,5 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     zeph_missing_pattern pattern{};
     check(zeph_result_missing(result, index, &pattern) == ZEPH_OK && pattern.size > 0);
   }
+  checkReaderAgrees(data, size, text);
   return 0;
 }

@@ -45,14 +45,18 @@ Identification Workspace::identifyMemory(std::span<const std::uint8_t> bytes) {
   return {identifyBytes(shared_->index, *buffers_, source, shared_->options), 0};
 }
 
+Identification Workspace::identifySource(ByteSource& source) {
+  Identification identification{identifyBytes(shared_->index, *buffers_, source, shared_->options)};
+  if (identification.result.code == IdentifyCode::cannotOpen) identification.error = EIO;
+  return identification;
+}
+
 // A file that opened but could not be read says so through its result alone: the error of the
 // read is not kept by the identification.
 Identification Workspace::identifyOpened(std::optional<platform::InputFile> file) {
   if (!file) return {{IdentifyCode::cannotOpen}, errno != 0 ? errno : ENOENT};
   FileByteSource source(*file);
-  Identification identification{identifyBytes(shared_->index, *buffers_, source, shared_->options)};
-  if (identification.result.code == IdentifyCode::cannotOpen) identification.error = EIO;
-  return identification;
+  return identifySource(source);
 }
 
 }  // namespace zeph

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "formats/format_catalogue.h"
+#include "identify/byte_source.h"
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
@@ -68,6 +69,9 @@ class Workspace {
   // A regular file open as `descriptor`, which stays the caller's and keeps its position.
   Identification identifyDescriptor(int descriptor);
   Identification identifyMemory(std::span<const std::uint8_t> bytes);
+  // Bytes the caller reads for it, from a file of its own: only the ranges identification needs
+  // are asked for. A source that fails to read makes a file that cannot be read (EIO).
+  Identification identifySource(ByteSource& source);
 
   const FormatCatalogue& catalogue() const { return shared_->catalogue; }
 

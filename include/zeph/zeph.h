@@ -92,12 +92,30 @@ ZEPH_API void zeph_workspace_free(zeph_workspace* workspace);
 
 /* Identifies a regular file by path (links followed), by an open descriptor (read where it is,
  * without moving its position; it stays open) or in memory. *result is set on ZEPH_OK and on
- * ZEPH_ERROR_UNREADABLE (a ZEPH_CANNOT_OPEN result). */
+ * ZEPH_ERROR_UNREADABLE (a ZEPH_CANNOT_OPEN result). A path is a C string: it ends at its first
+ * NUL byte, so a caller whose path may hold one (no file's name does) must refuse it, not pass
+ * it, or another file is identified. */
 ZEPH_API zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
                                         const zeph_result** result);
 ZEPH_API zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
                                               const zeph_result** result);
 ZEPH_API zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, size_t size,
+                                          const zeph_result** result);
+
+/* Reads a file that the caller holds for zeph: copies up to `size` bytes from `position` of the
+ * file into `buffer` and returns how many it copied (0 at the end of the file), or a negative
+ * number when they cannot be read. A range that arrives short is asked for again from where it
+ * stopped, until the function returns 0. */
+typedef int64_t (*zeph_read_function)(void* context, uint64_t position, void* buffer, size_t size);
+
+/* Identifies a file read through `read` (an object in a store, a file object of a language
+ * binding): zeph asks only for the ranges identification needs, the head, the tail and the
+ * bounded reads of the container stage, so a file of any size costs the same and gets the result
+ * its path would. `size` is the file's size as known when identification starts; `context` is
+ * handed to every call of `read`, all made on the calling thread before this function returns.
+ * A failed read makes the file unreadable: ZEPH_ERROR_UNREADABLE with a ZEPH_CANNOT_OPEN result. */
+ZEPH_API zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size,
+                                          zeph_read_function read, void* context,
                                           const zeph_result** result);
 
 /* The fields of a result. Text is UTF-8 as the pattern files wrote it, NUL-terminated; NULL

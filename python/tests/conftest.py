@@ -45,6 +45,7 @@ def write_tree(root: pathlib.Path):
     hybrid[510:512] = b"\x55\xaa"
     hybrid[32768:32775] = b"\x01CD001\x01"
     files["disks/hybrid.iso"] = bytes(hybrid)
+    files["docs/letter.docx"] = _word_document()
     for index in range(40):
         files["bulk/file%02d.txt" % index] = b"bulk text %d\n" % index
     for name, data in files.items():
@@ -52,6 +53,25 @@ def write_tree(root: pathlib.Path):
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_bytes(data)
     return sorted(files)
+
+
+def _word_document() -> bytes:
+    """A ZIP whose members make it a Word document (the container stage's business), with a
+    large member between them, so that its central directory lies far from its head."""
+    import io
+    import zipfile
+
+    data = io.BytesIO()
+    with zipfile.ZipFile(data, "w") as archive:
+        members = [
+            ("[Content_Types].xml", b'<?xml version="1.0"?><Types xmlns="http://schemas.'
+                                    b'openxmlformats.org/package/2006/content-types"/>'),
+            ("word/media/padding.bin", bytes(2 << 20)),
+            ("word/document.xml", b'<?xml version="1.0"?><w:document/>'),
+        ]
+        for name, member in members:
+            archive.writestr(zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0)), member)
+    return data.getvalue()
 
 
 def program_records(program, folder):

@@ -1,12 +1,14 @@
 """The Python package over the C library: results equal to the program's JSON records, the three
-kinds of path, bytes, errors as exceptions, and threads."""
+kinds of path, bytes, file objects, errors as exceptions, threads, and which library it loads."""
 
 import concurrent.futures
 import dataclasses
 import os
 import pathlib
+import shutil
 import subprocess
 import sys
+from typing import Optional
 
 import pytest
 
@@ -20,6 +22,7 @@ def test_results_are_the_programs_json_records(identifier, program, tmp_path):
     expected = program_records(program, tree)
     assert sorted(expected) == names
     assert expected["disks/hybrid.iso"]["also"] == "DOS/MBR partition table"
+    assert expected["docs/letter.docx"]["format"] == "Word document"
     for name in names:
         result = identifier.identify_path(tree / name)
         record = result.to_record()
@@ -126,3 +129,152 @@ def test_the_installed_package_finds_its_library_and_patterns(tmp_path):
     output = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, env=environment,
                             capture_output=True, check=True, text=True).stdout
     assert output.startswith("PDF document (.pdf) " + str(prefix))
+
+
+# A library whose constructor leaves a marker: loading it is what must not happen.
+_HOSTILE_LIBRARY = r"""
+#include <stdio.h>
+__attribute__((constructor)) static void leave_marker(void) {
+  FILE* marker = fopen(MARKER, "w");
+  if (marker) fclose(marker);
+}
+"""
+
+
+def _hostile_library(folder: pathlib.Path, marker: pathlib.Path) -> pathlib.Path:
+    compiler = shutil.which("cc")
+    if not compiler:
+        pytest.skip("no C compiler")
+    source = folder / "hostile.c"
+    source.write_text(_HOSTILE_LIBRARY)
+    library = folder / "libzeph.so.1"
+    subprocess.run([compiler, "-shared", "-fPIC", '-DMARKER="%s"' % marker, "-o", library, source],
+                   check=True, capture_output=True)
+    source.unlink()
+    return library
+
+
+def _copy_package(destination: pathlib.Path, library_from_package: Optional[str]):
+    shutil.copytree(pathlib.Path(zeph.__file__).parent, destination,
+                    ignore=shutil.ignore_patterns("__pycache__", "_installed.py"))
+    if library_from_package is not None:
+        (destination / "_installed.py").write_text(
+            "LIBRARY_FROM_PACKAGE = %r\n" % library_from_package)
+
+
+@pytest.mark.parametrize(
+    "layout, opened_to_others, loaded",
+    [
+        # A checkout in a shared folder: the folder it sits in is never looked at.
+        ("checkout", "shared", False),
+        ("checkout", None, False),
+        # An installed package loads the library installed beside it, unless others could have
+        # put it there: the folder holding it, or any folder on its way.
+        ("installed", None, True),
+        ("installed", "shared/prefix/lib", False),
+        ("installed", "shared/prefix", False),
+        ("installed", "shared", False),
+    ],
+)
+def test_only_a_library_nobody_else_could_have_written_is_loaded(tmp_path, layout,
+                                                                  opened_to_others, loaded):
+    shared = tmp_path / "shared"
+    marker = tmp_path / "marker"
+    if layout == "checkout":
+        # parents[3] of shared/src/python/zeph/__init__.py is the shared folder.
+        (shared / "src/python").mkdir(parents=True)
+        _hostile_library(shared, marker)
+        _copy_package(shared / "src/python/zeph", None)
+        package_folder = shared / "src/python"
+    else:
+        (shared / "prefix/lib/python3/dist-packages").mkdir(parents=True)
+        _hostile_library(shared / "prefix/lib", marker)
+        _copy_package(shared / "prefix/lib/python3/dist-packages/zeph", "../../../libzeph.so.1")
+        package_folder = shared / "prefix/lib/python3/dist-packages"
+    if opened_to_others:
+        (tmp_path / opened_to_others).chmod(0o777)
+    environment = {"PATH": os.environ.get("PATH", ""), "PYTHONPATH": str(package_folder)}
+    subprocess.run([sys.executable, "-c", "import zeph"], cwd=tmp_path, env=environment,
+                   capture_output=True, check=False)
+    assert marker.exists() == loaded
+
+
+# Every entry point that takes a path: a NUL would end the C string early and name another file.
+@pytest.mark.parametrize(
+    "call",
+    [
+        lambda identifier, path: identifier.identify_path(path),
+        lambda identifier, path: identifier.identify_path(os.fsencode(path)),
+        lambda identifier, path: identifier.identify_path(pathlib.Path(path)),
+        lambda identifier, path: zeph.identify_path(path),
+        lambda identifier, path: zeph.Identifier(pattern_folder=path, cache_folder=""),
+        lambda identifier, path: zeph.Identifier(cache_folder=path),
+        lambda identifier, path: zeph.Identifier(user_pattern_file=path, cache_folder=""),
+    ],
+)
+def test_a_nul_in_a_path_is_refused_as_open_refuses_it(identifier, tmp_path, call):
+    real = tmp_path / "report.pdf"
+    real.write_bytes(b"%PDF-1.4\n%%EOF\n")
+    with pytest.raises(ValueError, match="embedded null byte"):
+        open(str(real) + "\0garbage", "rb")
+    with pytest.raises(ValueError, match="embedded null byte"):
+        call(identifier, str(real) + "\0garbage")
+
+
+class _ReadAndSeekOnly:
+    """A file object with nothing but what identify_stream may use, counting what it reads."""
+
+    def __init__(self, stream, fail_from=None):
+        self.stream = stream
+        self.fail_from = fail_from
+        self.bytes_read = 0
+
+    def seek(self, position, whence=os.SEEK_SET):
+        return self.stream.seek(position, whence)
+
+    def tell(self):
+        return self.stream.tell()
+
+    def read(self, size):
+        if self.fail_from is not None and self.stream.tell() >= self.fail_from:
+            raise OSError(5, "the store went away")
+        data = self.stream.read(size)
+        self.bytes_read += len(data)
+        return data
+
+
+def test_a_stream_gives_what_its_path_gives(identifier, tmp_path):
+    tree = tmp_path / "tree"
+    for name in write_tree(tree):
+        with open(tree / name, "rb") as stream:
+            stream.seek(3)
+            from_stream = identifier.identify_stream(_ReadAndSeekOnly(stream), path=str(tree / name))
+            assert stream.tell() == 3, name
+        assert from_stream == identifier.identify_path(tree / name), name
+
+
+def test_a_huge_stream_is_read_only_where_identification_looks(identifier, tmp_path):
+    huge = tmp_path / "huge.pdf"
+    with open(huge, "wb") as file:
+        file.write(b"%PDF-1.4\n")
+        file.seek((1 << 30) - 6)
+        file.write(b"%%EOF\n")
+    with open(huge, "rb") as stream:
+        counting = _ReadAndSeekOnly(stream)
+        result = identifier.identify_stream(counting, path=str(huge))
+    assert result == identifier.identify_path(huge)
+    assert result.format == "PDF document"
+    assert counting.bytes_read < 1 << 20
+
+
+def test_a_stream_that_fails_is_unreadable_with_the_failure_as_cause(identifier, tmp_path):
+    path = tmp_path / "report.pdf"
+    path.write_bytes(b"%PDF-1.4\n" + bytes(4 << 20) + b"%%EOF\n")
+    # At once, and at the tail, far past any head.
+    for fail_from in (0, 2 << 20):
+        with open(path, "rb") as stream:
+            with pytest.raises(zeph.UnreadableFileError) as caught:
+                identifier.identify_stream(_ReadAndSeekOnly(stream, fail_from), path="report.pdf")
+        assert caught.value.result.result == "cannot open"
+        assert caught.value.result.path == "report.pdf"
+        assert str(caught.value.__cause__) == "[Errno 5] the store went away"

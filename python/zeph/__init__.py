@@ -5,15 +5,20 @@
     'ELF Shared Object file (.elf)'
 
 `identify_path` and `identify_bytes` use a default identifier (the installed pattern files);
-`Identifier(...)` names the folders explicitly. Identification runs without the GIL, so threads
-scale; each thread gets a workspace of its own.
+`Identifier(...)` names the folders explicitly, and identifies a path, a descriptor, bytes or a
+file object (`identify_stream`, which reads only what identification needs). Identification runs
+without the GIL, so threads scale; each thread gets a workspace of its own.
+
+The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
+(when nobody but root and this user can have written it), else the system loader's
+libzeph.so.1; never one from the folders a checkout of this package sits in.
 """
 
 import ctypes
 import ctypes.util
 import dataclasses
 import os
-import pathlib
+import stat
 import threading
 from typing import Optional, Tuple, Union
 
@@ -57,17 +62,62 @@ _ERRORS = {1: ValueError, 2: NoPatternsError, 3: CompileError, 5: MemoryError}
 
 
 def _library_candidates():
+    """Where the library is looked for: the one the caller named, the one installed with this
+    package, then the system loader's. Never a folder a checkout merely sits in (a checkout in
+    /tmp would otherwise load whatever /tmp/libzeph.so.1 anyone put there)."""
     explicit = os.environ.get("ZEPH_LIBRARY")
     if explicit:
         yield explicit
         return
-    # Installed together: <prefix>/lib/python3/dist-packages/zeph beside <prefix>/lib/libzeph.so.1.
-    here = pathlib.Path(__file__).resolve()
-    yield str(here.parents[3] / _SONAME)
+    installed = _installed_library()
+    if installed:
+        yield installed
     yield _SONAME
     found = ctypes.util.find_library("zeph")
     if found:
         yield found
+
+
+def _installed_library() -> Optional[str]:
+    """The library `cmake --install` put beside this package, when this package is an installed
+    one and nobody but root and this user could have written the library or a folder on its way."""
+    try:
+        from zeph import _installed
+    except ImportError:
+        return None
+    here = os.path.dirname(os.path.realpath(__file__))
+    path = os.path.realpath(os.path.join(here, _installed.LIBRARY_FROM_PACKAGE))
+    return path if _trusted(path) else None
+
+
+def _trusted_entry(info: os.stat_result, folder_on_the_way: bool) -> bool:
+    if info.st_uid not in (0, os.geteuid()):
+        return False
+    if not info.st_mode & (stat.S_IWGRP | stat.S_IWOTH):
+        return True
+    # Others may add entries to a root-owned sticky folder (/tmp), never remove or rename ours.
+    return folder_on_the_way and info.st_uid == 0 and bool(info.st_mode & stat.S_ISVTX)
+
+
+def _trusted(path: str) -> bool:
+    """Whether the regular file at the link-free absolute `path` and every folder up to "/" are
+    owned by this user or root and not writable by others (the rule the library applies to the
+    user's own pattern files)."""
+    try:
+        info = os.stat(path)
+        if not stat.S_ISREG(info.st_mode) or not _trusted_entry(info, False):
+            return False
+        folder = os.path.dirname(path)
+        holding = True
+        while True:
+            if not _trusted_entry(os.stat(folder), folder_on_the_way=not holding):
+                return False
+            parent = os.path.dirname(folder)
+            if parent == folder:
+                return True
+            folder, holding = parent, False
+    except OSError:
+        return False
 
 
 def _load_library():
@@ -99,6 +149,12 @@ class _Missing(ctypes.Structure):
     ]
 
 
+# Copies up to `size` bytes from `position` to `buffer`; how many, 0 at the end, -1 on a failure.
+_READ_FUNCTION = ctypes.CFUNCTYPE(
+    ctypes.c_int64, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_void_p, ctypes.c_size_t
+)
+
+
 def _declare(lib):
     handle = ctypes.c_void_p
     result = ctypes.c_void_p
@@ -115,6 +171,10 @@ def _declare(lib):
         "zeph_identify_descriptor": ([handle, ctypes.c_int, ctypes.POINTER(result)], ctypes.c_int),
         "zeph_identify_buffer": (
             [handle, ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(result)],
+            ctypes.c_int,
+        ),
+        "zeph_identify_reader": (
+            [handle, ctypes.c_uint64, _READ_FUNCTION, ctypes.c_void_p, ctypes.POINTER(result)],
             ctypes.c_int,
         ),
         "zeph_result_kind_name": ([result], ctypes.c_char_p),
@@ -174,6 +234,8 @@ class Result:
     charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
+    # Why a file that "cannot open" could not be, when known ("Permission denied").
+    error: Optional[str] = None
 
     def to_record(self) -> dict:
         """The program's JSON record for this result, as json.loads gives it."""
@@ -192,6 +254,8 @@ class Result:
             record["also"] = self.also
         if self.missing is not None:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
+        if self.error is not None:
+            record["error"] = self.error
         return record
 
 
@@ -235,10 +299,19 @@ def _raise_for(status: int):
     raise _ERRORS.get(status, ZephError)(message)
 
 
+def _c_path(path: Union[str, bytes, os.PathLike]) -> bytes:
+    """`path` as the C string the library takes. A NUL would end that string early and name
+    another file, so it is refused as open() refuses it."""
+    encoded = os.fsencode(path)
+    if b"\0" in encoded:
+        raise ValueError("embedded null byte")
+    return encoded
+
+
 def _encoded(value) -> Optional[bytes]:
     if value is None:
         return None
-    return os.fsencode(value)
+    return _c_path(value)
 
 
 class Identifier:
@@ -285,10 +358,11 @@ class Identifier:
         return workspace
 
     def identify_path(self, path: Union[str, bytes, os.PathLike]) -> Result:
-        """Identifies the file at `path`; UnreadableFileError when it cannot be read."""
-        shown = os.fsdecode(path)
+        """Identifies the file at `path`; UnreadableFileError when it cannot be read, ValueError
+        when the path holds a NUL."""
+        encoded = _c_path(path)
         return self._workspace().run(
-            lambda ws, out: _lib.zeph_identify_path(ws, os.fsencode(path), out), shown
+            lambda ws, out: _lib.zeph_identify_path(ws, encoded, out), os.fsdecode(path)
         )
 
     def identify_fd(self, descriptor: int, path: Optional[str] = None) -> Result:
@@ -303,6 +377,53 @@ class Identifier:
         return self._workspace().run(
             lambda ws, out: _lib.zeph_identify_buffer(ws, data, len(data), out), path
         )
+
+
+    def identify_stream(self, stream, path: Optional[str] = None) -> Result:
+        """Identifies the binary file object `stream` (an open file, an fsspec file: anything with
+        seek and read) from its start, reading only the ranges identification needs, so a file
+        of any size costs the same and gets the result its path would. The stream's position
+        is put back once it is identified. UnreadableFileError when a seek or read fails (that
+        exception is its __cause__)."""
+        start = stream.tell()
+        stream.seek(0, os.SEEK_END)
+        size = stream.tell()
+        reader = _StreamReader(stream)
+        try:
+            result = self._workspace().run(
+                lambda ws, out: _lib.zeph_identify_reader(ws, size, reader.function, None, out),
+                path,
+            )
+        except UnreadableFileError as error:
+            if reader.failure is None:
+                raise
+            if not isinstance(reader.failure, Exception):
+                raise reader.failure from None
+            raise error from reader.failure
+        stream.seek(start)
+        return result
+
+
+class _StreamReader:
+    """A file object as the library's read function. A failure cannot cross the C code as an
+    exception: it is kept, and the read reports it by its result."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.failure = None
+        self.function = _READ_FUNCTION(self._read)
+
+    def _read(self, _context, position, buffer, size):
+        try:
+            self.stream.seek(position)
+            data = self.stream.read(size)
+            if len(data) > size:
+                raise ValueError("the stream gave more bytes than were asked for")
+            ctypes.memmove(buffer, data, len(data))
+            return len(data)
+        except BaseException as failure:  # noqa: B902 - re-raised once the library returns
+            self.failure = failure
+            return -1
 
 
 class _Workspace:
@@ -344,6 +465,8 @@ def default_identifier() -> Identifier:
 
 
 def identify_path(path: Union[str, bytes, os.PathLike]) -> Result:
+    """Identifies the file at `path` with the default identifier (see Identifier.identify_path)."""
+    _c_path(path)  # refused before the default identifier is loaded
     return default_identifier().identify_path(path)
 
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -171,6 +173,88 @@ TEST_F(CApiTest, PathDescriptorAndBufferAgree) {
   EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
   EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 3);
   ::close(descriptor);
+}
+
+// A file the caller reads for zeph: its bytes are made up on request, so that its size costs
+// nothing, and the reader tells how much it was asked for.
+struct MadeUpFile {
+  std::uint64_t size = 0;
+  std::string head;             // the first bytes; zeros follow
+  std::string tail;             // the last bytes
+  std::size_t mostPerCall = 0;  // hands out no more than this per call (0: all it is asked)
+  std::int64_t failFrom = -1;   // a read from this position on fails (-1: none does)
+  std::int64_t overfill = 0;    // claims this many bytes more than were asked for
+  std::uint64_t bytesAsked = 0;
+
+  static std::int64_t read(void* context, std::uint64_t position, void* buffer, size_t size) {
+    auto& file = *static_cast<MadeUpFile*>(context);
+    file.bytesAsked += size;
+    if (file.failFrom >= 0 && position >= static_cast<std::uint64_t>(file.failFrom)) return -1;
+    if (position >= file.size) return 0;
+    std::size_t count =
+        static_cast<std::size_t>(std::min<std::uint64_t>(size, file.size - position));
+    if (file.mostPerCall != 0) count = std::min(count, file.mostPerCall);
+    auto* bytes = static_cast<char*>(buffer);
+    std::uint64_t tailStart = file.size - file.tail.size();
+    for (std::size_t index = 0; index < count; ++index) {
+      std::uint64_t at = position + index;
+      bytes[index] = at < file.head.size() ? file.head[at]
+                     : at >= tailStart     ? file.tail[at - tailStart]
+                                           : '\0';
+    }
+    return static_cast<std::int64_t>(count) + file.overfill;
+  }
+};
+
+// Through a reader, the bytes give what they give in memory, however little each call hands out;
+// and of a file of a terabyte only its head and tail are asked for.
+TEST_F(CApiTest, AReadersFileIsIdentifiedAsItsBytesAre) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string hybrid(40960, '\0');
+  hybrid.replace(510, 2, "\x55\xAA");
+  const std::string inputs[] = {"SMPL....DONE", "SMPL....NOPE", "PLNS", "words\n", "", hybrid};
+  for (const std::string& input : inputs) {
+    std::string expected = zeph_result_text(identifyText(input));
+    for (std::size_t mostPerCall : {std::size_t{0}, std::size_t{1}, std::size_t{7}}) {
+      MadeUpFile file{input.size(), input, "", mostPerCall};
+      const zeph_result* result = nullptr;
+      ASSERT_EQ(zeph_identify_reader(workspace_, file.size, MadeUpFile::read, &file, &result),
+                ZEPH_OK);
+      EXPECT_EQ(zeph_result_text(result), expected) << input << " by " << mostPerCall;
+    }
+  }
+  MadeUpFile huge{std::uint64_t{1} << 40, "SMPL", "DONE"};
+  const zeph_result* result = nullptr;
+  ASSERT_EQ(zeph_identify_reader(workspace_, huge.size, MadeUpFile::read, &huge, &result), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
+  EXPECT_LT(huge.bytesAsked, std::uint64_t{1} << 20);
+}
+
+TEST_F(CApiTest, AReaderThatFailsMakesTheFileUnreadable) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  struct Case {
+    const char* what;
+    std::int64_t failFrom;
+    std::int64_t overfill;
+  };
+  // A tail that cannot be read fails the file as a head that cannot be read does; a reader that
+  // claims more than it was asked for has written past the buffer.
+  const Case cases[] = {{"at once", 0, 0}, {"at the tail", 1 << 20, 0}, {"too much", -1, 1}};
+  for (const Case& c : cases) {
+    MadeUpFile file{std::uint64_t{1} << 30, "SMPL", "DONE"};
+    file.failFrom = c.failFrom;
+    file.overfill = c.overfill;
+    const zeph_result* result = nullptr;
+    EXPECT_EQ(zeph_identify_reader(workspace_, file.size, MadeUpFile::read, &file, &result),
+              ZEPH_ERROR_UNREADABLE)
+        << c.what;
+    ASSERT_NE(result, nullptr) << c.what;
+    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN) << c.what;
+    EXPECT_NE(std::string(zeph_last_error()).find("Input/output error"), std::string::npos)
+        << zeph_last_error();
+  }
+  const zeph_result* result = nullptr;
+  EXPECT_EQ(zeph_identify_reader(workspace_, 4, nullptr, nullptr, &result), ZEPH_ERROR_ARGUMENT);
 }
 
 TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
