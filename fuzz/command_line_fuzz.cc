@@ -6,11 +6,12 @@
 //   switch's letter does not matter, the source decides only for /m, /@ and /nc, and the values
 //   stay within their bounds;
 // - for its form: an argument list with "-" or a dash option before "--" takes the paths form;
-// - as the paths form: at most one of help, version and a refusal ends the reading; every
-//   operand is an argument as it stands, in order; every switch it hands on is taken by the
-//   switch reader (the driver applies them without looking); those the dash options make carry
-//   plain decimal values, so a depth, a job count or a width from them is never negative; the
-//   separator stays within its bound; and slash switches alone mean what they mean before masks.
+// - as the paths form: at most one of help, version and a refusal ends the reading, and nothing
+//   after it counts; every operand is an argument as it stands, in order; every switch it hands
+//   on is taken by the switch reader (the driver applies them without looking); those the dash
+//   options make carry plain decimal values, so a depth, a job count or a width from them is
+//   never negative; the separator stays within its bound; and slash switches alone mean what
+//   they mean before masks.
 //
 // The same bytes also describe a list of options (a choice of option, of spelling and a value
 // each, and paths), written once with long names and "=" and once in the spellings chosen
@@ -160,12 +161,34 @@ bool isOrderedPart(const std::vector<std::string>& part, const std::vector<std::
   return true;
 }
 
+// Everything but the words of a refusal.
+bool sameReading(const PathsCommandLine& a, const PathsCommandLine& b) {
+  return a.error.empty() == b.error.empty() && a.switches == b.switches &&
+         a.operands == b.operands && a.separator == b.separator && a.color == b.color &&
+         a.brief == b.brief && a.content == b.content && a.quiet == b.quiet &&
+         a.noConfig == b.noConfig && a.noProgress == b.noProgress && a.showHelp == b.showHelp &&
+         a.showVersion == b.showVersion && a.dumpCatalogue == b.dumpCatalogue;
+}
+
+// Help, version and a refusal end the reading: what follows changes nothing, except that an
+// option that ran out of arguments for its value gets one.
+void checkReadingEnds(const std::vector<std::string>& arguments, const PathsCommandLine& line) {
+  bool ended = line.showHelp || line.showVersion ||
+               (!line.error.empty() && !line.error.ends_with("needs a value"));
+  if (!ended) return;
+  std::vector<std::string> longer = arguments;
+  longer.insert(longer.end(), {"--bogus", "-V", "/x", "more"});
+  PathsCommandLine longerRead = readPathsCommandLine(longer);
+  require(sameReading(line, longerRead) && line.error == longerRead.error);
+}
+
 void checkPathsForm(const std::vector<std::string>& arguments, const Applied& masksRead) {
   PathsCommandLine line = readPathsCommandLine(arguments);
   int endings = int{line.showHelp} + int{line.showVersion} + int{!line.error.empty()};
   require(endings <= 1);
   require(isOrderedPart(line.operands, arguments));
   require(!line.separator || line.separator->size() <= kMaxDelimiterLength);
+  checkReadingEnds(arguments, line);
 
   ScanOptions options = defaultScanOptions();
   for (const std::string& token : line.switches) {
@@ -308,19 +331,7 @@ void checkSpellings(FuzzedDataProvider& input) {
   }
   PathsCommandLine longRead = readPathsCommandLine(lines.longForm);
   PathsCommandLine chosenRead = readPathsCommandLine(lines.chosen);
-  require(longRead.error.empty() == chosenRead.error.empty());
-  require(longRead.switches == chosenRead.switches);
-  require(longRead.operands == chosenRead.operands);
-  require(longRead.separator == chosenRead.separator);
-  require(longRead.color == chosenRead.color);
-  require(longRead.brief == chosenRead.brief);
-  require(longRead.content == chosenRead.content);
-  require(longRead.quiet == chosenRead.quiet);
-  require(longRead.noConfig == chosenRead.noConfig);
-  require(longRead.noProgress == chosenRead.noProgress);
-  require(longRead.showHelp == chosenRead.showHelp);
-  require(longRead.showVersion == chosenRead.showVersion);
-  require(longRead.dumpCatalogue == chosenRead.dumpCatalogue);
+  require(sameReading(longRead, chosenRead));
 }
 
 std::vector<std::string> argumentsOf(std::string_view bytes) {
