@@ -191,6 +191,17 @@ def check_read_twice(runner):
               f"exit {code}, stdout {out!r}, stderr {err!r}")
 
 
+def check_unreadable(runner):
+    # A standard input that cannot be read is named with the reason, as a path would be.
+    directory = os.open("/", os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        code, out, err, _ = runner.run(["-q", "-"], directory)
+    finally:
+        os.close(directory)
+    check("unreadable", (code, out, err) == (1, b"", b"zeph: -: Is a directory\n"),
+          f"exit {code}, stdout {out!r}, stderr {err!r}")
+
+
 def main():
     zeph, samples = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as scratch:
@@ -202,6 +213,7 @@ def main():
         # The first run compiles and writes the datafile; every later one reads it.
         runner.run(["-q", "/dev/null"])
         check_read_twice(runner)
+        check_unreadable(runner)
         check_redirected_in_place(runner, work)
         check_samples_piped(runner, samples)
         check_large_pdf(runner, work)
