@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kStandardInput = "-";
+// A file list read from standard input, as "-f -" and "/@-" give it.
+constexpr std::string_view kStandardInputList = "/@-";
 
 // The package's own word, taken only as the first argument; anywhere else it stays a mask.
 constexpr std::string_view kUpdateDatafile = "--update-datafile";
@@ -243,6 +245,14 @@ class Reader {
   std::size_t next_ = 0;
 };
 
+// The operands and file lists that read standard input: it can be read once only, and a second
+// reader would find nothing left.
+std::size_t standardInputReaders(const PathsCommandLine& line) {
+  auto readers = std::count(line.operands.begin(), line.operands.end(), kStandardInput);
+  readers += std::count(line.switches.begin(), line.switches.end(), kStandardInputList);
+  return static_cast<std::size_t>(readers);
+}
+
 }  // namespace
 
 bool readsAsPath(std::string_view argument) {
@@ -274,6 +284,9 @@ CommandForm commandFormOf(std::span<const std::string> arguments) {
 PathsCommandLine readPathsCommandLine(std::span<const std::string> arguments) {
   PathsCommandLine line;
   Reader(arguments, line).readAll();
+  if (line.error.empty() && standardInputReaders(line) > 1) {
+    line.error = "standard input (" + quoted(kStandardInput) + ") given more than once";
+  }
   return line;
 }
 

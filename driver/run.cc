@@ -51,8 +51,6 @@ constexpr int kMostScanThreads = 256;
 constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 // For the package's installation, as the first argument only: see Run::updateDatafile.
 constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
-// Standard input given as a path is held in memory, since identification reads its end too.
-constexpr std::uint64_t kStandardInputLimit = std::uint64_t{256} << 20;
 constexpr std::string_view kStandardInputOperand = "-";
 constexpr std::string_view kSeeHelp = " (see zeph --help)";
 
@@ -180,7 +178,7 @@ class Run {
   RunEnd scanOperands(std::span<const std::string> operands);
   bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
                    ScanReport& report, std::int32_t& filesFound);
-  IdentifyResult identifyStandardInput(const Identifier& identifier);
+  IdentifyResult identifyStandardInput(Workspace& workspace);
   RunEnd printHelp();
   int scanThreads() const;
   std::unique_ptr<ProgressReport> progressOver(ScanReport& report);
@@ -466,7 +464,7 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
   Workspace workspace = identifier.workspace();
   PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
   PathIdentifier identifyOperand = [&](const std::string& path) {
-    if (path == kStandardInputOperand) return identifyStandardInput(identifier);
+    if (path == kStandardInputOperand) return identifyStandardInput(workspace);
     return identify(path);
   };
   std::int32_t filesFound = 0;
@@ -511,24 +509,13 @@ bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathId
   return true;
 }
 
-// Read once, to its end or to the bound: what it held cannot be read again.
-IdentifyResult Run::identifyStandardInput(const Identifier& identifier) {
-  platform::WholeFile input = platform::readStandardInput(kStandardInputLimit);
-  if (input.outcome == platform::WholeFileRead::unreadable) {
-    IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
-    result.error = errno;
-    return result;
-  }
-  if (input.outcome == platform::WholeFileRead::tooLarge) {
-    errors_ << "zeph: -: standard input holds more than " << (kStandardInputLimit >> 20)
-            << " MiB; identified by its first " << (kStandardInputLimit >> 20) << " MiB"
-            << std::endl;
-  }
-  Workspace workspace = identifier.workspace();
-  return workspace
-      .identifyMemory(std::span(reinterpret_cast<const std::uint8_t*>(input.content.data()),
-                                input.content.size()))
-      .result;
+// A regular file is read in place, as by its path; anything else is read once, to its end.
+IdentifyResult Run::identifyStandardInput(Workspace& workspace) {
+  std::optional<platform::InputFile> file = platform::standardInputFile();
+  Identification identification =
+      file ? workspace.identifyOpen(*file) : workspace.identifyStream(platform::readStandardInput);
+  identification.result.error = identification.error;
+  return identification.result;
 }
 
 std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {

@@ -18,7 +18,7 @@ namespace zeph {
 namespace {
 
 // The largest single read any reader may make: the far end-record search of a ZIP.
-constexpr std::size_t kLargestRead = 22 + 65535;
+constexpr std::size_t kLargestRead = kZipEndSearchReach;
 // Reads one file may cost: every family read once plus the member contents a stage keeps.
 constexpr std::size_t kMostReads = 4 * kMaxDirectorySectors + 2 * kMaxLocalHeaders + kMaxTiffTags;
 

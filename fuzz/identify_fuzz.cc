@@ -5,7 +5,10 @@
 // agree with a direct search of each window. The same bytes are also identified as a file that
 // claims more bytes than it delivers, or whose read fails at some position: the result must still
 // be a valid one, and "cannot open" whenever a read failed. The input's last four bytes choose
-// how (see ShortSource); the rest is the file.
+// how (see ShortSource); the rest is the file. Last, the input arrives as a stream, in pieces
+// whose size its first byte chooses, kept as standard input's pipe keeps it (the head and tail
+// buffers' bytes): every byte read from it must be the input's, the file never "cannot be
+// opened", and when the input was kept whole the result is the one from memory.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +26,7 @@
 #include "identify/identify_file.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
+#include "identify/stream_byte_source.h"
 #include "support/format_fixtures.h"
 
 namespace zeph {
@@ -169,6 +173,50 @@ void checkShortResult(const IdentifyResult& result, const ShortSource& source) {
   if (source.failed() && result.code != IdentifyCode::cannotOpen) __builtin_trap();
 }
 
+// A stream kept in the identifier's buffer sizes, whose every read is checked against the bytes.
+class CheckedStream final : public ByteSource {
+ public:
+  CheckedStream(std::span<const std::uint8_t> bytes, const IdentifyWorkspace& buffers)
+      : bytes_(bytes), stream_(buffers.head.size(), buffers.tail.size()) {
+    std::size_t piece = bytes.empty() ? 1 : 1 + bytes[0] % 97;
+    for (std::size_t at = 0; at < bytes.size(); at += piece) {
+      stream_.append(bytes.subspan(at, std::min(piece, bytes.size() - at)));
+    }
+    keptWhole_ = bytes.size() <= buffers.head.size() + buffers.tail.size();
+  }
+
+  std::uint64_t size() const override { return stream_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    std::optional<std::size_t> got = stream_.readAt(position, buffer);
+    if (!got || *got == 0) return got;
+    if (*got > buffer.size() || position + *got > bytes_.size() ||
+        !std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*got),
+                    bytes_.begin() + static_cast<std::ptrdiff_t>(position))) {
+      __builtin_trap();
+    }
+    return got;
+  }
+  bool holds(std::uint64_t position, std::uint64_t length) const override {
+    return stream_.holds(position, length);
+  }
+  bool keptWhole() const { return keptWhole_; }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+  StreamByteSource stream_;
+  bool keptWhole_ = false;
+};
+
+void checkStreamResult(Identifier& identifier, std::span<const std::uint8_t> bytes) {
+  CheckedStream stream(bytes, identifier.buffers);
+  IdentifyResult streamed = identifier.identify(stream, {});
+  checkResult(streamed);
+  if (!stream.keptWhole()) return;
+  IdentifyResult whole = identifier.identify(bytes, {});
+  if (streamed.code != whole.code || streamed.record != whole.record) __builtin_trap();
+}
+
 }  // namespace
 }  // namespace zeph
 
@@ -208,6 +256,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));
+  zeph::checkStreamResult(setup.compact, bytes);
+  zeph::checkStreamResult(setup.roomy, bytes);
   if (size < 4) return 0;
   for (zeph::Identifier* identifier : {&setup.roomy, &setup.plain}) {
     zeph::ShortSource source = zeph::shortSourceOf(bytes);

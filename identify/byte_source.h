@@ -21,6 +21,10 @@ class ByteSource {
   // (fewer only where the bytes end), or nothing when they cannot be read.
   virtual std::optional<std::size_t> readAt(std::uint64_t position,
                                             std::span<std::uint8_t> buffer) = 0;
+  // Whether the `length` bytes from `position` (as far as the file goes) can be read at all. A
+  // file's can; a stream keeps only some (see StreamByteSource), and a read of the others tells
+  // nothing about the file, so identification leaves that look undone rather than fail the file.
+  virtual bool holds(std::uint64_t /*position*/, std::uint64_t /*length*/) const { return true; }
 };
 
 // Bytes held in memory; they must outlive the source.

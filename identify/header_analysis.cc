@@ -369,7 +369,9 @@ bool Analysis::mz() {
   if (head_.size() >= std::uint64_t{newHeaderOffset} + kNewHeaderWindowSize) {
     window = HeaderView(head_.bytes().subspan(newHeaderOffset, kNewHeaderWindowSize));
   } else {
-    // The new header lies beyond the head buffer: fetch only the part the tests look at.
+    // The new header lies beyond the head buffer: fetch only the part the tests look at. A stream
+    // that let it go by leaves the program a DOS one that nothing confirmed.
+    if (!source_.holds(newHeaderOffset, fetched.size())) return false;
     std::optional<std::size_t> got = source_.readAt(newHeaderOffset, fetched);
     if (!got) {
       readFailed_ = true;
@@ -522,6 +524,8 @@ HeaderView Analysis::fetch(std::uint64_t offset, std::uint64_t size,
                            std::span<std::uint8_t> buffer) {
   if (offset >= fileSize_) return {};
   std::uint64_t wanted = std::min<std::uint64_t>({size, buffer.size(), fileSize_ - offset});
+  // Bytes a stream did not keep are looked at as none, as the file's end would leave them.
+  if (!source_.holds(offset, wanted)) return {};
   std::optional<std::size_t> got = source_.readAt(offset, buffer.first(wanted));
   // Bytes that cannot be read leave the file undecided, as every failed read does.
   if (!got) {

@@ -19,8 +19,8 @@ struct ZipMember {
 };
 
 // Bounds of the ZIP reader. Every read is one positioned read of the source:
-//   - the end record: the last 1 KiB, and only when it is not there the last 65,557 bytes (the
-//     record's 22 bytes and the longest comment);
+//   - the end record: the last 1 KiB, and only when it is not there the last kZipEndSearchReach
+//     bytes (the record's 22 bytes and the longest comment);
 //   - the central directory: one read of at most kMaxZipDirectoryBytes from its start, or none
 //     when it lies within the bytes read for the end record; members beyond it, or beyond
 //     kMaxZipMembers, are not looked at;
@@ -31,6 +31,7 @@ struct ZipMember {
 //     kMaxZipContentRead bytes of its data.
 // So an archive with 100,000 members or a directory that loops back costs at most a few reads of
 // bounded size.
+inline constexpr std::size_t kZipEndSearchReach = 22 + 65535;
 inline constexpr std::size_t kMaxZipDirectoryBytes = 65536;
 inline constexpr std::size_t kMaxZipMembers = 2048;
 inline constexpr std::size_t kMaxLocalHeaders = 64;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -68,6 +69,15 @@ class Workspace {
   IdentifyResult identifyFound(const std::string& path);
   // A regular file open as `descriptor`, which stays the caller's and keeps its position.
   Identification identifyDescriptor(int descriptor);
+  // A regular file the caller opened.
+  Identification identifyOpen(platform::InputFile& file);
+  // Bytes that arrive once, in order (a pipe), each call of `next` filling a buffer with the
+  // following ones. Read to their end, keeping only what identification reads of a file's head
+  // and tail (see StreamByteSource), so memory stays bounded however many arrive; the result is
+  // the file's whenever everything identification reads lies within them. A failed read makes
+  // them bytes that cannot be opened, with its error.
+  Identification identifyStream(
+      const std::function<platform::StreamRead(std::span<std::uint8_t>)>& next);
   Identification identifyMemory(std::span<const std::uint8_t> bytes);
   // Bytes the caller reads for it, from a file of its own: only the ranges identification needs
   // are asked for. A source that fails to read makes a file that cannot be read (EIO).

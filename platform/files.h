@@ -94,11 +94,21 @@ struct WholeFile {
 // it has grown past the limit while being read), so a huge or sparse file costs no memory.
 WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit);
 
-// Standard input read to its end, keeping at most `sizeLimit` bytes: `tooLarge` when more arrive
-// (the first `sizeLimit` bytes are kept, and nothing more is read), `unreadable` when a read fails
-// (errno tells why). Whatever standard input is (a pipe, a terminal, a file), it is read as a
-// stream.
-WholeFile readStandardInput(std::uint64_t sizeLimit);
+// Standard input when it is a regular file, read in place through a descriptor of its own (see
+// InputFile::duplicate), so that it is read as its path would be; nothing when it is a pipe, a
+// terminal or anything else that can only be read as a stream.
+std::optional<InputFile> standardInputFile();
+
+// One read of standard input as a stream.
+struct StreamRead {
+  // The bytes that arrived: 0 at the stream's end, and on a failed read.
+  std::size_t count = 0;
+  // Why the read failed (an errno value), 0 when it did not.
+  int error = 0;
+};
+
+// Reads the next bytes of standard input into `buffer`, waiting for them as long as it takes.
+StreamRead readStandardInput(std::span<std::uint8_t> buffer);
 
 // Told of each temporary file a save writes, for as long as it exists, so that whoever ends the
 // process meanwhile can remove it. A save calls beginStart before it makes the file and started

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -267,23 +266,16 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit) {
   return whole;
 }
 
-WholeFile readStandardInput(std::uint64_t sizeLimit) {
-  WholeFile whole;
-  std::vector<char> chunk(65536);
+std::optional<InputFile> standardInputFile() {
+  return InputFile::duplicate(STDIN_FILENO);
+}
+
+StreamRead readStandardInput(std::span<std::uint8_t> buffer) {
   for (;;) {
-    ssize_t got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return WholeFile{};
-    if (got == 0) break;
-    std::size_t room = static_cast<std::size_t>(sizeLimit - whole.content.size());
-    whole.content.append(chunk.data(), std::min(room, static_cast<std::size_t>(got)));
-    if (static_cast<std::size_t>(got) > room) {
-      whole.outcome = WholeFileRead::tooLarge;
-      return whole;
-    }
+    ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+    if (got >= 0) return {static_cast<std::size_t>(got), 0};
+    if (errno != EINTR) return {0, errno};
   }
-  whole.outcome = WholeFileRead::read;
-  return whole;
 }
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,

@@ -85,6 +85,25 @@ TEST(CommandLine, RefusedOptionsSayWhy) {
   for (const Case& c : cases) {
     EXPECT_EQ(readPathsCommandLine(c.arguments).error, c.error) << c.arguments[0];
   }
+  // Standard input can be read once: a second "-", or a list read from it beside "-", would find
+  // nothing left. One of them alone is fine, and so is a list from a file named "-" elsewhere.
+  const std::string twice = "standard input ('-') given more than once";
+  const Case readers[] = {
+      {{"-", "-"}, twice},
+      {{"-q", "-", "a", "--", "-"}, twice},
+      {{"-f", "-", "-"}, twice},
+      {{"-", "--files-from=-"}, twice},
+      {{"/@-", "-"}, twice},
+      {{"-f-", "-f", "-"}, twice},
+      {{"-"}, ""},
+      {{"-f", "-", "a"}, ""},
+      {{"-f", "./-", "-"}, ""},
+  };
+  for (const Case& c : readers) {
+    std::string shown;
+    for (const std::string& argument : c.arguments) shown += argument + " ";
+    EXPECT_EQ(readPathsCommandLine(c.arguments).error, c.error) << shown;
+  }
   // The first of help and version ends the reading, before a fault after it.
   PathsCommandLine help = readPathsCommandLine(std::vector<std::string>{"-h", "--bogus"});
   EXPECT_TRUE(help.showHelp);

@@ -10,6 +10,7 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/identify_file.h"
+#include "identify/stream_byte_source.h"
 #include "support/format_fixtures.h"
 #include "support/indexed_identify.h"
 
@@ -555,6 +556,40 @@ TEST(HeaderAnalysis, ElfProgramHeadersThatCannotBeReadAreAFileThatCannotBeOpened
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
   EXPECT_EQ(result.record, nullptr);
+}
+
+// A stream (standard input through a pipe) keeps its head and tail alone; a header it let go of is
+// no failed read. The checks that needed it are left undone and the file is still identified:
+// a program whose new header went by stays a DOS program nothing confirmed, and ELF headers count
+// as missing, as past the file's end.
+TEST(HeaderAnalysis, HeadersAStreamLetGoOfLeaveTheirChecksUndone) {
+  struct Case {
+    std::string label;
+    Bytes bytes;
+    std::size_t keptHead;
+    BuiltinFormat expected;
+    IdentifyCode code;
+  };
+  Bytes pe = peImage(kPe, kExecutableImage, 0x1000);
+  pe.resize(1124).u16(0x02, 100).u16(0x04, 3);
+  Bytes pie = dynamicElfImage({.entries = {{kDtFlags1, kDf1Pie}}});
+  const std::vector<Case> cases{
+      {"PE header kept", pe, 1024, BuiltinFormat::windowsExecutable, kSure},
+      {"PE header let go of", pe, 128, BuiltinFormat::dosExecutable, kDoubtful},
+      {"ELF program headers kept", pie, 1024, BuiltinFormat::elfExecutable, kSure},
+      {"ELF program headers let go of", pie, 128, BuiltinFormat::elfSharedObject, kSure},
+      {"ELF dynamic section let go of", pie, 256, BuiltinFormat::elfExecutable, kSure},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatCatalogue catalogue;
+    catalogue.headBufferSize = 128;
+    IdentifyWorkspace buffers(catalogue);
+    StreamByteSource source(test.keptHead, 32);
+    source.append(test.bytes.span());
+    IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
+    expectOutcome({result.code, result.record}, test.expected, test.code);
+  }
 }
 
 // Whether the head buffer reaches past the end of the file must not matter: the missing bytes of

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -140,43 +141,87 @@ TEST(ReadWholeFile, AFileLargerThanItsSizeSaidIsStillBounded) {
 
 // The child saves a megabyte again and again, as a compile would once, until SIGTERM arrives at
 // some point of the write; whenever it lands, no temporary file may stay behind.
-// Standard input from a pipe holding `bytes`, read with `limit`; the test's own standard input
-// is put back afterwards.
-WholeFile standardInputHolding(const std::string& bytes, std::uint64_t limit) {
+// Puts `descriptor` on standard input for as long as it lives, and the test's own back after.
+class StandardInputFrom {
+ public:
+  explicit StandardInputFrom(int descriptor) : saved_(::dup(STDIN_FILENO)) {
+    ::dup2(descriptor, STDIN_FILENO);
+    ::close(descriptor);
+  }
+  StandardInputFrom(const StandardInputFrom&) = delete;
+  StandardInputFrom& operator=(const StandardInputFrom&) = delete;
+  ~StandardInputFrom() {
+    ::dup2(saved_, STDIN_FILENO);
+    ::close(saved_);
+  }
+
+ private:
+  int saved_;
+};
+
+// Everything standard input gives, read chunk by chunk, while a thread writes `bytes` into a pipe
+// on it.
+std::string streamedThroughPipe(const std::string& bytes, std::size_t chunkSize) {
   int ends[2];
   if (::pipe(ends) != 0) return {};
-  // A bounded read leaves the rest unread, and the writer finds the pipe closed.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGPIPE, &ignore, &previous);
-  std::thread writer([&] {
-    (void)!::write(ends[1], bytes.data(), bytes.size());
-    ::close(ends[1]);
+  std::thread writer([&bytes, end = ends[1]] {
+    (void)!::write(end, bytes.data(), bytes.size());
+    ::close(end);
   });
-  int saved = ::dup(STDIN_FILENO);
-  ::dup2(ends[0], STDIN_FILENO);
-  ::close(ends[0]);
-  WholeFile input = readStandardInput(limit);
-  ::dup2(saved, STDIN_FILENO);
-  ::close(saved);
+  std::string got;
+  {
+    StandardInputFrom input(ends[0]);
+    std::vector<std::uint8_t> chunk(chunkSize);
+    for (StreamRead read; (read = readStandardInput(chunk)).count != 0;) {
+      got.append(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(read.count));
+    }
+  }
   writer.join();
-  ::sigaction(SIGPIPE, &previous, nullptr);
-  return input;
+  return got;
 }
 
-// Read as a stream to its end, and bounded: past the bound the first bytes are kept and said to be
-// only a part.
-TEST(ReadStandardInput, KeepsAtMostTheBound) {
+// A stream is read as the bytes come, to its end, whatever the pieces they come in.
+TEST(ReadStandardInput, GivesAPipesBytesToItsEnd) {
   std::string bytes(200'000, 'x');
   bytes[0] = 'A';
-  WholeFile whole = standardInputHolding(bytes, bytes.size());
-  EXPECT_EQ(whole.outcome, WholeFileRead::read);
-  EXPECT_EQ(whole.content, bytes);
-  WholeFile cut = standardInputHolding(bytes, 70'000);
-  EXPECT_EQ(cut.outcome, WholeFileRead::tooLarge);
-  EXPECT_EQ(cut.content, bytes.substr(0, 70'000));
-  EXPECT_EQ(standardInputHolding("", 10).outcome, WholeFileRead::read);
+  bytes.back() = 'Z';
+  EXPECT_EQ(streamedThroughPipe(bytes, 65536), bytes);
+  EXPECT_EQ(streamedThroughPipe(bytes, 7), bytes);
+  EXPECT_EQ(streamedThroughPipe("", 16), "");
+}
+
+TEST(ReadStandardInput, AFailedReadTellsWhy) {
+  StandardInputFrom input(::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::array<std::uint8_t, 16> chunk{};
+  StreamRead read = readStandardInput(chunk);
+  EXPECT_EQ(read.count, 0u);
+  EXPECT_EQ(read.error, EISDIR);
+}
+
+// A regular file on standard input is read in place from its start, wherever its position was
+// left, and its own position stays; a pipe is no file.
+TEST(StandardInputFile, IsTheRegularFileInPlaceAndNoPipe) {
+  testing::TempDir temp;
+  const std::string path = temp.pathOf("input");
+  ASSERT_TRUE(writeFileAtomically(path, "HEAD and the rest"));
+  int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  ASSERT_EQ(::lseek(descriptor, 5, SEEK_SET), 5);
+  {
+    StandardInputFrom input(descriptor);
+    std::optional<InputFile> file = standardInputFile();
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->size(), 17u);
+    std::array<std::uint8_t, 4> first{};
+    EXPECT_EQ(file->readAt(0, first), 4u);
+    EXPECT_EQ(std::string(first.begin(), first.end()), "HEAD");
+    EXPECT_EQ(::lseek(STDIN_FILENO, 0, SEEK_CUR), 5);
+  }
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  ::close(ends[1]);
+  StandardInputFrom input(ends[0]);
+  EXPECT_FALSE(standardInputFile().has_value());
 }
 
 // What a command line's handler removes; the saves of a child process tell it.
