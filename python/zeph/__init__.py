@@ -15,7 +15,7 @@ import dataclasses
 import os
 import pathlib
 import threading
-from typing import Optional, Tuple, Union
+from typing import Any, Dict, Optional, Tuple, Union
 
 __all__ = [
     "Identifier",
@@ -177,7 +177,7 @@ class Result:
 
     def to_record(self) -> dict:
         """The program's JSON record for this result, as json.loads gives it."""
-        record = {
+        record: Dict[str, Any] = {
             "path": self.path,
             "result": self.result,
             "format": self.format,
@@ -199,6 +199,11 @@ def _text(value: Optional[bytes]) -> Optional[str]:
     return None if value is None else value.decode("utf-8", "surrogateescape")
 
 
+# The fields the C interface never leaves NULL.
+def _required_text(value: bytes) -> str:
+    return value.decode("utf-8", "surrogateescape")
+
+
 def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
     count = _lib.zeph_result_missing_count(handle)
     patterns = []
@@ -212,7 +217,7 @@ def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
 
 def _result_of(handle, path: Optional[str]) -> Result:
     lib = _lib
-    kind = _text(lib.zeph_result_kind_name(handle))
+    kind = _required_text(lib.zeph_result_kind_name(handle))
     # Only a doubtful match has missing patterns to list (its records list them even when none).
     missing = _missing_of(handle) if kind == "doubtful" else None
     return Result(
@@ -220,8 +225,8 @@ def _result_of(handle, path: Optional[str]) -> Result:
         result=kind,
         format=_text(lib.zeph_result_format(handle)),
         extension=_text(lib.zeph_result_extension(handle)),
-        group=_text(lib.zeph_result_group(handle)),
-        text=_text(lib.zeph_result_text(handle)),
+        group=_required_text(lib.zeph_result_group(handle)),
+        text=_required_text(lib.zeph_result_text(handle)),
         mime=_text(lib.zeph_result_mime(handle)),
         # Records carry a charset only when one is known.
         charset=_text(lib.zeph_result_charset(handle)) or None,

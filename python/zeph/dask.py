@@ -11,13 +11,13 @@ exactly the program's JSON records (`zeph /ojson`), as dictionaries.
 
 import os
 import threading
-from typing import Iterable, Optional
+from typing import Any, Dict, Iterable, Optional, Tuple
 
 import dask.bag
 
 import zeph
 
-_identifiers = {}
+_identifiers: Dict[Tuple[Tuple[str, Any], ...], zeph.Identifier] = {}
 _lock = threading.Lock()
 
 
