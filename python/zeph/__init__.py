@@ -17,10 +17,11 @@ libzeph.so.1; never one from the folders a checkout of this package sits in.
 import ctypes
 import ctypes.util
 import dataclasses
+import importlib
 import os
 import stat
 import threading
-from typing import Optional, Tuple, Union
+from typing import Any, Dict, Optional, Tuple, Union
 
 __all__ = [
     "Identifier",
@@ -82,7 +83,8 @@ def _installed_library() -> Optional[str]:
     """The library `cmake --install` put beside this package, when this package is an installed
     one and nobody but root and this user could have written the library or a folder on its way."""
     try:
-        from zeph import _installed
+        # Written only by the install step, so a checkout has no such module.
+        _installed = importlib.import_module("zeph._installed")
     except ImportError:
         return None
     here = os.path.dirname(os.path.realpath(__file__))
@@ -239,7 +241,7 @@ class Result:
 
     def to_record(self) -> dict:
         """The program's JSON record for this result, as json.loads gives it."""
-        record = {
+        record: Dict[str, Any] = {
             "path": self.path,
             "result": self.result,
             "format": self.format,
@@ -263,6 +265,11 @@ def _text(value: Optional[bytes]) -> Optional[str]:
     return None if value is None else value.decode("utf-8", "surrogateescape")
 
 
+# The fields the C interface never leaves NULL.
+def _required_text(value: bytes) -> str:
+    return value.decode("utf-8", "surrogateescape")
+
+
 def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
     count = _lib.zeph_result_missing_count(handle)
     patterns = []
@@ -276,7 +283,7 @@ def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
 
 def _result_of(handle, path: Optional[str]) -> Result:
     lib = _lib
-    kind = _text(lib.zeph_result_kind_name(handle))
+    kind = _required_text(lib.zeph_result_kind_name(handle))
     # Only a doubtful match has missing patterns to list (its records list them even when none).
     missing = _missing_of(handle) if kind == "doubtful" else None
     return Result(
@@ -284,8 +291,8 @@ def _result_of(handle, path: Optional[str]) -> Result:
         result=kind,
         format=_text(lib.zeph_result_format(handle)),
         extension=_text(lib.zeph_result_extension(handle)),
-        group=_text(lib.zeph_result_group(handle)),
-        text=_text(lib.zeph_result_text(handle)),
+        group=_required_text(lib.zeph_result_group(handle)),
+        text=_required_text(lib.zeph_result_text(handle)),
         mime=_text(lib.zeph_result_mime(handle)),
         # Records carry a charset only when one is known.
         charset=_text(lib.zeph_result_charset(handle)) or None,

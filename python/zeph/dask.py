@@ -19,7 +19,7 @@ import errno
 import os
 import stat
 import threading
-from typing import Iterable, Optional
+from typing import Any, Dict, Iterable, Optional, Tuple
 
 import dask.bag
 
@@ -28,7 +28,7 @@ import zeph
 # The reason a record gives for a path that leads out of its root.
 OUTSIDE_ROOT = "outside the root"
 
-_identifiers = {}
+_identifiers: Dict[Tuple[Tuple[str, Any], ...], zeph.Identifier] = {}
 _lock = threading.Lock()
 
 

@@ -29,6 +29,11 @@ def pending_bytes(descriptor):
     return int.from_bytes(buffer, sys.byteorder)
 
 
+def runs_thread_sanitizer(pid):
+    with open(f"/proc/{pid}/maps", encoding="utf-8", errors="replace") as maps:
+        return any("/libtsan.so" in line for line in maps)
+
+
 def threads_of_stalled_run(zeph, work, switches):
     """The threads of a run of `switches` over `work`, counted once its first results arrive."""
     reader, writer = os.pipe()
@@ -53,6 +58,9 @@ def threads_of_stalled_run(zeph, work, switches):
                 continue
             received += os.read(reader, 256)
         count = len(os.listdir(f"/proc/{run.pid}/task"))
+        # ThreadSanitizer's runtime starts a thread of its own with the program's second one.
+        if count > 1 and runs_thread_sanitizer(run.pid):
+            count -= 1
         if run.poll() is not None:
             fail(f"zeph {switches} finished with its results unread")
         return count

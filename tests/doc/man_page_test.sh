@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The man page: groff finds no problem in it, man renders it, every switch the program's own
-# usage text lists has an entry of its own, and its pattern-file example works as it says.
+# The man pages: groff and man find no problem in them, every switch the program's own usage text
+# lists has an entry of its own in zeph.1, and the pattern-file example of zeph-patterns.5 works
+# as it says.
 #   man_page_test.sh MAN_PAGE ZEPH_BINARY VERSION
 set -euo pipefail
 page=$1
@@ -13,24 +14,35 @@ done
 # Both pages and the package's changelog name the project's version, which is written only in
 # CMakeLists.txt.
 pages=$(dirname "$page")
-for man in "$page" "$pages/zeph-check-patterns.1"; do
+patterns_page=$pages/zeph-patterns.5
+for man in "$page" "$pages/zeph-check-patterns.1" "$patterns_page"; do
   grep -q "^\.TH .* \"zeph $version\" " "$man" || { echo "$man: .TH does not name zeph $version"; exit 1; }
 done
 grep -qF '"Zephyra version '"$version"'"' "$page" || { echo "$page: --version not quoted as $version"; exit 1; }
 head -1 "$pages/../data/debian/changelog" | grep -qF "zeph ($version)" ||
   { echo "data/debian/changelog does not begin with version $version"; exit 1; }
 
-warnings=$(groff -man -ww -z "$page" 2>&1) || { echo "groff failed: $warnings"; exit 1; }
-[ -z "$warnings" ] || { echo "groff reports:"; echo "$warnings"; exit 1; }
+for man in "$page" "$pages/zeph-check-patterns.1" "$patterns_page"; do
+  warnings=$(groff -man -ww -z "$man" 2>&1) || { echo "$man: groff failed: $warnings"; exit 1; }
+  [ -z "$warnings" ] || { echo "$man: groff reports:"; echo "$warnings"; exit 1; }
+done
 
 # man writes its rendering warnings (for instance a line it cannot fit) to standard error.
 errors=$(mktemp)
 trap 'rm -f "$errors"' EXIT
 # The C locale is always there, so man has no locale to complain about.
-rendered=$(LC_ALL=C MANWIDTH=80 man -l "$page" 2>"$errors") ||
-  { cat "$errors"; echo "man -l failed"; exit 1; }
-problems=$(cat "$errors")
-[ -z "$problems" ] || { echo "man -l reports:"; echo "$problems"; exit 1; }
+# Runs in a command substitution: its complaints go to standard error, and its failure ends the test.
+render() {
+  LC_ALL=C MANWIDTH=80 man -l "$1" 2>"$errors" || { cat "$errors" >&2; echo "man -l $1 failed" >&2; exit 1; }
+  problems=$(cat "$errors")
+  [ -z "$problems" ] || { echo "man -l $1 reports:" >&2; echo "$problems" >&2; exit 1; }
+}
+rendered=$(render "$page")
+patterns_rendered=$(render "$patterns_page")
+for section in NAME SYNOPSIS DESCRIPTION FORMATS DIRECTIVES "CONTAINER REQUIREMENTS" ORDER \
+  DIAGNOSTICS EXAMPLES "SEE ALSO"; do
+  grep -qx "$section" <<<"$patterns_rendered" || { echo "zeph-patterns.5: section $section is missing"; exit 1; }
+done
 for section in NAME SYNOPSIS DESCRIPTION SWITCHES "OUTPUT FORMATS" FILES "PATTERN FILES" \
   "EXIT STATUS" ENVIRONMENT EXAMPLES; do
   grep -qx "$section" <<<"$rendered" || { echo "section $section is missing"; exit 1; }
@@ -55,8 +67,8 @@ for option in $long_options; do
     { echo "option $option has no entry in the man page"; exit 1; }
 done
 # The pattern-file example compiles cleanly and does what the text after it says.
-example=$(sed -n '/^PATTERN FILES$/,/^EXIT STATUS$/p' <<<"$rendered" |
-  awk '/^       Example:$/ { inside = 1; next }
+example=$(sed -n '/^EXAMPLES$/,/^SEE ALSO$/p' <<<"$patterns_rendered" |
+  awk '/^       A pattern file of four formats:$/ { inside = 1; next }
        inside && /^       [^ ]/ { exit }
        inside && /^              / { print substr($0, 15) }')
 [ -n "$example" ] || { echo "no pattern-file example found"; exit 1; }
@@ -75,4 +87,4 @@ for line in "0 error(s), 0 warning(s)." "cut.sar     : Sample archive (.sar) (?)
   grep -qxF "$line" <<<"$output" || { echo "the man page's example: no \"$line\" in:"; \
     echo "$output"; exit 1; }
 done
-echo "man page checked: ${#rendered} characters rendered"
+echo "man pages checked: ${#rendered} and ${#patterns_rendered} characters rendered"

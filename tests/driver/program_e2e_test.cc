@@ -411,10 +411,11 @@ TEST_F(ProgramRunTest, WithoutProcTheProgramIsFoundByItsNameOrTheRunEnds) {
         {"-m", "bash", "-c", "mount -t tmpfs none /proc && test ! -e /proc/self && " + command},
         workDir_.path(), {"NO_COLOR="});
   };
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // The sanitizers read their options and the program's memory map from /proc, and end the run
-  // with an error of their own when it is missing; the Release build runs this test.
-  GTEST_SKIP() << "AddressSanitizer cannot run without /proc";
+  // with an error of their own (ThreadSanitizer: warnings on standard error) when it is missing;
+  // the Release build runs this test.
+  GTEST_SKIP() << "the sanitizers cannot run quietly without /proc";
 #endif
   if (withoutProc("true").exitCode != 0) GTEST_SKIP() << "no private mount namespace here";
   const std::string found = "a.smp                 : Sample format (.smp)\n";
