@@ -187,11 +187,11 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
-// A text type's charset comes from the bytes read anyway; no other type has one.
+// A text type's charset comes from every byte read anyway, head and tail; no other type has one.
 IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
                            const IdentifyOptions& options) {
   if (options.textCharset && result.record != nullptr && result.record->mime.starts_with("text/")) {
-    result.charset = detectTextCharset(probe.textSample());
+    result.charset = detectTextCharset(probe.head(), probe.tailBeyondHead());
   }
   return result;
 }
