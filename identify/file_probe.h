@@ -46,6 +46,8 @@ class FileProbe final : public PatternBytes {
   bool readTail();
   // A read after the first one failed.
   bool failed() const { return failed_; }
+  // Tells the probe of a read of the file's bytes made elsewhere that failed.
+  void noteFailedRead() { failed_ = true; }
 
   std::span<const std::uint8_t> head() const;
   std::span<const std::uint8_t> tail() const;

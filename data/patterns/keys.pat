@@ -434,14 +434,21 @@ extension = .der
 mime = application/pkcs8
 0:12 = 30 2E 02 01 00 30 05 06 03 2B 65 70
 
-; An EC private key of curve P-256 in its own (SEC 1) form: version 1 and the 32-byte secret.
+; EC private keys in their own (SEC 1) form: version 1 and the secret as an OCTET STRING of the
+; curve's size (P-224 and P-256, secp256k1; P-384 and P-521, whose keys need a longer length).
 [DER EC private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
-0:7 = 30 77 02 01 01 04 20
+0:7 = 30 ?? 02 01 01 04 1C | 30 ?? 02 01 01 04 20
 
-; RSA keys in their own (PKCS#1) form: a private key is version 0 followed by the modulus; a
-; public key is the modulus alone, here of the usual sizes 2048, 3072 and 4096 bits.
+[DER EC private key]
+extension = .der
+mime = application/x-der-key ; no registry names it; the x- form of its name
+0:8 = 30 81 ?? 02 01 01 04 30 | 30 81 ?? 02 01 01 04 42 | 30 81 ?? 02 01 01 04 41
+
+; RSA and DSA private keys in their own form both open with version 0 and a long integer (the
+; modulus, the prime p); an RSA key (PKCS#1) holds nine integers, a DSA key six. How many there
+; are is no matter of fixed offsets: the program counts them.
 [DER RSA private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
@@ -449,6 +456,15 @@ mime = application/x-der-key ; no registry names it; the x- form of its name
 4:5 = 02 01 00 02 81 | 02 01 00 02 82
 #optional
 
+[DER DSA private key]
+extension = .der
+mime = application/x-der-key ; no registry names it; the x- form of its name
+0:2 = 30 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82
+#optional
+
+; An RSA public key (PKCS#1) is the modulus alone, here of the usual sizes 2048, 3072 and 4096
+; bits.
 [DER RSA public key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name

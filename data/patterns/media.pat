@@ -287,7 +287,8 @@ mime = audio/basic
 
 ; Bare MPEG audio frames and AAC ADTS frames carry only a 12-bit sync word and a few header
 ; bits, too little to trust before everything else has been tried. MP3: MPEG-1, 2 and 2.5
-; layer III, with or without CRC. AAC: MPEG-4 and MPEG-2 ADTS without CRC or with it.
+; layer III, with or without CRC. AAC: MPEG-4 and MPEG-2 ADTS without CRC or with it; the
+; program also checks the first frame's header and finds the next frame where it says.
 #last_start
 [MP3 audio]
 extension = .mp3

@@ -389,8 +389,15 @@ std::vector<ShippedCase> mediaCases() {
       {"Mp3WithId3", ofText("ID3").hex("04 00 00 00 00 00 00 FF FB 90 64").padTo(120), "MP3 audio",
        ".mp3", "Media"},
       {"Mp3Frames", of("FF FB 90 64 00 00 00 00").padTo(417, 0x55), "MP3 audio", ".mp3", "Media"},
-      {"AacAdts", of("FF F1 50 80 02 1F FC 21 00 49 90 02").padTo(64, 0x19), "AAC audio", ".aac",
-       "Media"},
+      // Two frames of 16 bytes: the second header lies where the first one's length says.
+      {"AacAdts",
+       of("FF F1 50 80 02 1F FC 21 00 49 90 02")
+           .padTo(16, 0x19)
+           .hex("FF F1 50 80 02 1F FC")
+           .padTo(32, 0x19),
+       "AAC audio", ".aac", "Media"},
+      {"AacSyncWithoutASecondFrameIsNoAac",
+       of("FF F1 50 80 02 1F FC 21 00 49 90 02").padTo(64, 0x19), "Binary file", "", ""},
       {"Flac", ofText("fLaC").hex("80 00 00 22 10 00 10 00").padTo(42), "FLAC audio", ".flac",
        "Media"},
       {"OggVorbis", oggFirstPage(vorbis), "Ogg Vorbis audio", ".ogg", "Media"},
@@ -576,8 +583,13 @@ std::vector<ShippedCase> quotedSignatureCases() {
            .text("\n<?xml version=\"1.0\"?>\n<a>hello</a>\n")
            .hex("00 00 00 00 00 00 00 00"),
        "PKCS#7 data", ".p7m", "Data"},
-      {"AacBehindAnId3Tag", Bytes(id3Tag).hex("FF F1 50 80 02 1F FC").padTo(64), "AAC audio",
-       ".aac", "Media"},
+      {"AacBehindAnId3Tag",
+       Bytes(id3Tag).hex("FF F1 50 80 02 1F FC").padTo(41).hex("FF F1 50 80 02 1F FC").padTo(57),
+       "AAC audio", ".aac", "Media"},
+      // The bytes FF F1 inside the MP3 frame behind the tag are no ADTS header.
+      {"AdtsSyncInsideAnMp3FrameStaysMp3",
+       Bytes(id3Tag).hex("FF FB 90 64").padTo(40).hex("FF F1 50 80 02 1F FC").padTo(64),
+       "MP3 audio", ".mp3", "Media"},
       {"MusepackBehindAnId3Tag", Bytes(id3Tag).text("MPCK").hex("53 48 0D F6").padTo(64),
        "Musepack audio", ".mpc", "Media"},
       {"XmpSidecarOfCameraRaw",
