@@ -206,7 +206,7 @@ namespace zeph {
 // give none, and only then.
 void checkStructures(std::span<const std::uint8_t> bytes) {
   for (StructureCheck check : {StructureCheck::adtsStream, StructureCheck::derRsaPrivateKey,
-                               StructureCheck::derDsaPrivateKey}) {
+                               StructureCheck::derDsaPrivateKey, StructureCheck::zlibStream}) {
     MemoryByteSource memory(bytes);
     if (!structureHolds(check, memory)) __builtin_trap();
     if (bytes.size() < 4) continue;

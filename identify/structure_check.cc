@@ -6,6 +6,9 @@
 #include <span>
 #include <string_view>
 
+// zlib inflates the start of a bare zlib stream, as it does ZIP members (member_inflate.cc).
+#include <zlib.h>
+
 namespace zeph {
 
 namespace {
@@ -165,13 +168,44 @@ bool derIntegerCountIs(CheckReader& source, unsigned wanted) {
   return count && *count == wanted;
 }
 
+// ---- zlib streams ----------------------------------------------------------------------------
+
+// The compressed bytes inflated at most, and the output at which inflating stops early: enough
+// for a first block to show an error, as most bytes that only begin like a zlib header soon do.
+constexpr std::size_t kZlibInput = 4096;
+constexpr std::size_t kZlibOutputChunk = 4096;
+constexpr uLong kMostZlibOutput = 65536;
+
+// Whether the file's first bytes inflate as a zlib stream (its header checked by zlib itself)
+// without an error, giving at least one byte, up to where they or the output limit end.
+bool zlibStreamHolds(CheckReader& source) {
+  std::array<std::uint8_t, kZlibInput> input{};
+  std::size_t got = source.readUpTo(0, input);
+  z_stream stream{};
+  if (got == 0 || inflateInit(&stream) != Z_OK) return false;
+  std::array<std::uint8_t, kZlibOutputChunk> output{};
+  stream.next_in = input.data();
+  stream.avail_in = static_cast<uInt>(got);
+  int status = Z_OK;
+  while (status == Z_OK && stream.avail_in > 0 && stream.total_out < kMostZlibOutput) {
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  uLong produced = stream.total_out;
+  inflateEnd(&stream);
+  bool clean = status == Z_STREAM_END || status == Z_OK || status == Z_BUF_ERROR;
+  return clean && produced > 0;
+}
+
 struct NamedCheck {
   std::string_view name;
   StructureCheck check;
 };
 
-constexpr std::array<NamedCheck, 3> kNamedChecks{{
+constexpr std::array<NamedCheck, 4> kNamedChecks{{
     {"AAC audio", StructureCheck::adtsStream},
+    {"zlib compressed data", StructureCheck::zlibStream},
     {"DER RSA private key", StructureCheck::derRsaPrivateKey},
     {"DER DSA private key", StructureCheck::derDsaPrivateKey},
 }};
@@ -184,6 +218,22 @@ StructureCheck structureCheckOf(const FormatRecord& format) {
     if (row.name == name) return row.check;
   }
   return StructureCheck::none;
+}
+
+std::string_view structureCheckName(StructureCheck check) {
+  switch (check) {
+    case StructureCheck::none:
+      break;
+    case StructureCheck::adtsStream:
+      return "adts-stream";
+    case StructureCheck::derRsaPrivateKey:
+      return "der-rsa-private-key";
+    case StructureCheck::derDsaPrivateKey:
+      return "der-dsa-private-key";
+    case StructureCheck::zlibStream:
+      return "zlib-stream";
+  }
+  return {};
 }
 
 std::optional<bool> structureHolds(StructureCheck check, ByteSource& source) {
@@ -200,6 +250,9 @@ std::optional<bool> structureHolds(StructureCheck check, ByteSource& source) {
       break;
     case StructureCheck::derDsaPrivateKey:
       holds = derIntegerCountIs(reader, kDsaPrivateKeyIntegers);
+      break;
+    case StructureCheck::zlibStream:
+      holds = zlibStreamHolds(reader);
       break;
   }
   if (reader.failed()) return std::nullopt;

@@ -9,6 +9,14 @@ mime = audio/x-wav
 8:4 = "WAVE"
 #optional
 
+; RIFX: RIFF with big-endian numbers, as sox -B and some Macintosh tools write WAVE files.
+[RIFX WAVE audio]
+extension = .wav
+mime = audio/x-wav
+0:4 = "RIFX"
+8:4 = "WAVE"
+#optional
+
 [RIFF AVI video]
 extension = .avi
 mime = video/x-msvideo

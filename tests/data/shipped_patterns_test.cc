@@ -757,6 +757,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
                                                     "MP2 audio",
                                                     "Interpreter script",
                                                     "mbox mail folder",
+                                                    "zlib compressed data",
                                                     "JPEG XL image",
                                                     "STL model"};
   EXPECT_EQ(last, expected);

@@ -198,6 +198,53 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"IndefiniteLengthIsNeither",
                               Bytes{0x30, 0x80, 0x02, 0x01, 0x00, 0x00, 0x00}, false, false}));
 
+struct ZlibCase {
+  std::string name;
+  Bytes bytes;
+  bool holds;
+};
+
+void PrintTo(const ZlibCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class ZlibStream : public ::testing::TestWithParam<ZlibCase> {};
+
+TEST_P(ZlibStream, InflatesWithoutAnError) {
+  const ZlibCase& row = GetParam();
+  EXPECT_EQ(holds(StructureCheck::zlibStream, row.bytes), std::optional<bool>(row.holds));
+}
+
+// "hello", compressed and stored.
+const Bytes kHelloDeflated{0x78, 0x9C, 0xCB, 0x48, 0xCD, 0xC9, 0xC9,
+                           0x07, 0x00, 0x06, 0x2C, 0x02, 0x15};
+const Bytes kHelloStored{0x78, 0x01, 0x01, 0x05, 0x00, 0xFA, 0xFF, 0x68,
+                         0x65, 0x6C, 0x6C, 0x6F, 0x06, 0x2C, 0x02, 0x15};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ZlibStream,
+    ::testing::Values(
+        ZlibCase{"Deflated", kHelloDeflated, true}, ZlibCase{"Stored", kHelloStored, true},
+        ZlibCase{"CutInTheMiddle", Bytes(kHelloDeflated.begin(), kHelloDeflated.begin() + 8), true},
+        ZlibCase{"WrongCheckValue",
+                 [] {
+                   Bytes bytes = kHelloDeflated;
+                   bytes.back() ^= 1;
+                   return bytes;
+                 }(),
+                 false},
+        ZlibCase{"StoredLengthsDisagree",
+                 [] {
+                   Bytes bytes = kHelloStored;
+                   bytes[5] = 0x00;
+                   return bytes;
+                 }(),
+                 false},
+        ZlibCase{"ReservedBlockType", Bytes{0x78, 0x9C, 0x07, 0x00, 0x00, 0x00}, false},
+        ZlibCase{"HeaderAlone", Bytes{0x78, 0x9C}, false},
+        ZlibCase{"HeaderCheckWrong", Bytes{0x78, 0x9D, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07},
+                 false}));
+
 // Holds the bytes, but a read reaching past the first `readable` of them fails.
 class FailingPastSource final : public ByteSource {
  public:
