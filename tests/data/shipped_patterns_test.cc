@@ -595,6 +595,24 @@ std::vector<ShippedCase> quotedSignatureCases() {
       {"XmpSidecarOfCameraRaw",
        ofText("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core\">\n</x:xmpmeta>\n"),
        "XMP metadata", ".xmp", "Images"},
+      // New-format OpenPGP packets of two length bytes (the first from C0 to DF): a version 4 RSA
+      // key, the same as a secret key, and a version 4 binary signature made with RSA and SHA-256.
+      {"OpenPgpKeyOfTwoLengthBytes", of("C6 C0 4D 04 65 00 00 00 01 08 00").padTo(300),
+       "OpenPGP public key", ".gpg", "Data"},
+      {"OpenPgpSecretKeyOfTwoLengthBytes", of("C5 C3 58 04 65 00 00 00 01 08 00").padTo(300),
+       "OpenPGP secret key", ".gpg", "Data"},
+      {"OpenPgpSignatureOfTwoLengthBytes", of("C2 C0 1C 04 00 01 08 00 21").padTo(300),
+       "OpenPGP signature", ".sig", "Data"},
+      // Signed data whose outer SEQUENCE has a one-byte and a three-byte length.
+      {"SignedDataOfOneLengthByte",
+       of("30 81 F0 06 09 2A 86 48 86 F7 0D 01 07 02 A0 81").padTo(243), "PKCS#7 signed data",
+       ".p7s", "Data"},
+      {"SignedDataOfThreeLengthBytes",
+       of("30 83 01 00 00 06 09 2A 86 48 86 F7 0D 01 07 02 A0 83").padTo(300), "PKCS#7 signed data",
+       ".p7s", "Data"},
+      {"DxfWithACommentAndCrLf",
+       ofText("999\r\ndxflib 3.26.4.0\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"),
+       "AutoCAD DXF drawing", ".dxf", "Images"},
       {"Mp3BehindAnId3TagStaysMp3", Bytes(id3Tag).hex("FF FB 90 64").padTo(64), "MP3 audio", ".mp3",
        "Media"},
   };
