@@ -38,6 +38,9 @@ class CheckReader {
 
 // An ID3v2 tag: "ID3", version (2), flags (1), then the size of what follows the header in four
 // bytes of 7 bits each; a footer of another 10 bytes follows when the flags say so.
+constexpr std::string_view kId3Magic = "ID3";
+constexpr std::size_t kId3FlagsAt = 5;
+constexpr std::size_t kId3SizeAt = 6;
 constexpr std::size_t kId3HeaderSize = 10;
 constexpr std::uint8_t kId3FooterFlag = 0x10;
 constexpr std::size_t kId3FooterSize = 10;
@@ -47,16 +50,16 @@ std::optional<std::uint64_t> streamStart(CheckReader& source) {
   std::array<std::uint8_t, kId3HeaderSize> header{};
   std::size_t got = source.readUpTo(0, header);
   if (got == 0) return std::nullopt;
-  if (got < header.size() ||
-      std::string_view(reinterpret_cast<const char*>(header.data()), 3) != "ID3") {
+  if (got < header.size() || std::string_view(reinterpret_cast<const char*>(header.data()),
+                                              kId3Magic.size()) != kId3Magic) {
     return 0;
   }
   std::uint64_t size = 0;
-  for (std::size_t index = 6; index < kId3HeaderSize; ++index) {
+  for (std::size_t index = kId3SizeAt; index < kId3HeaderSize; ++index) {
     if (header[index] >= 0x80) return std::nullopt;
     size = (size << 7) | header[index];
   }
-  std::uint64_t footer = (header[5] & kId3FooterFlag) != 0 ? kId3FooterSize : 0;
+  std::uint64_t footer = (header[kId3FlagsAt] & kId3FooterFlag) != 0 ? kId3FooterSize : 0;
   return kId3HeaderSize + size + footer;
 }
 
