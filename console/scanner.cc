@@ -290,6 +290,7 @@ bool Scanner::fileFound(const std::shared_ptr<const platform::DirectoryHandle>& 
   // scan, and no device is touched.
   if (!entry.isRegularFile) {
     event.file.result = {IdentifyCode::cannotOpen, nullptr};
+    event.file.result.error = entry.notRegularError;
   } else if (pool_) {
     event.identifying = true;
     event.file.directory = directory;

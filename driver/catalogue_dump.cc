@@ -7,6 +7,7 @@
 
 #include "console/json_writer.h"
 #include "formats/format_catalogue.h"
+#include "identify/structure_check.h"
 #include "library/install_layout.h"
 #include "patterns/container_line.h"
 #include "patterns/pattern_compiler.h"
@@ -127,6 +128,7 @@ std::string formatJson(const FormatCatalogue& catalogue, std::string_view list,
       .add("tailExtent", format.tailExtent)
       .addRaw("patterns", patternsJson(format))
       .addRaw("requirements", requirementsJson(format.requirements))
+      .add("structureCheck", structureCheckName(structureCheckOf(format)))
       .text();
 }
 

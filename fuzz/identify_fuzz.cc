@@ -27,6 +27,7 @@
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
 #include "identify/stream_byte_source.h"
+#include "identify/structure_check.h"
 #include "support/format_fixtures.h"
 
 namespace zeph {
@@ -247,12 +248,31 @@ void checkSearch(const FormatCatalogue& catalogue, const SearchIndex& index, Sea
 }  // namespace
 }  // namespace zeph
 
+namespace zeph {
+
+// The structure checks read bytes in memory to a verdict; from a source whose read fails they
+// give none, and only then.
+void checkStructures(std::span<const std::uint8_t> bytes) {
+  for (StructureCheck check : {StructureCheck::adtsStream, StructureCheck::derRsaPrivateKey,
+                               StructureCheck::derDsaPrivateKey, StructureCheck::zlibStream}) {
+    MemoryByteSource memory(bytes);
+    if (!structureHolds(check, memory)) __builtin_trap();
+    if (bytes.size() < 4) continue;
+    ShortSource source = shortSourceOf(bytes);
+    bool told = structureHolds(check, source).has_value();
+    if (told == source.failed()) __builtin_trap();
+  }
+}
+
+}  // namespace zeph
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static zeph::Setup setup;
   static const zeph::SearchIndex index(setup.roomy.catalogue);
   static zeph::SearchScan scan;
   std::span<const std::uint8_t> bytes(data, size);
   zeph::checkSearch(setup.roomy.catalogue, index, scan, bytes);
+  zeph::checkStructures(bytes);
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));

@@ -114,6 +114,13 @@ std::span<const std::uint8_t> FileProbe::textSample() const {
   return head().first(std::min(headHeld_, kMaxTextSample));
 }
 
+std::span<const std::uint8_t> FileProbe::tailBeyondHead() const {
+  std::span<const std::uint8_t> held = tail();
+  if (fileSize_ <= headHeld_) return {};
+  std::uint64_t beyond = std::min<std::uint64_t>(held.size(), fileSize_ - headHeld_);
+  return held.last(static_cast<std::size_t>(beyond));
+}
+
 std::optional<std::span<const std::uint8_t>> FileProbe::bytesAt(std::int32_t offset,
                                                                 std::size_t length) {
   if (offset < 0) {

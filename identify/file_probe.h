@@ -46,11 +46,16 @@ class FileProbe final : public PatternBytes {
   bool readTail();
   // A read after the first one failed.
   bool failed() const { return failed_; }
+  // Tells the probe of a read of the file's bytes made elsewhere that failed.
+  void noteFailedRead() { failed_ = true; }
 
   std::span<const std::uint8_t> head() const;
   std::span<const std::uint8_t> tail() const;
   // What text classification looks at: the first bytes, at most kMaxTextSample.
   std::span<const std::uint8_t> textSample() const;
+  // The bytes of the tail the head does not hold as well: empty until the tail is read, and when
+  // the head holds the whole file.
+  std::span<const std::uint8_t> tailBeyondHead() const;
 
   std::optional<std::span<const std::uint8_t>> bytesAt(std::int32_t offset,
                                                        std::size_t length) override;

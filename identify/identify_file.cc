@@ -13,6 +13,7 @@
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
 #include "identify/pattern_matcher.h"
+#include "identify/structure_check.h"
 #include "identify/text_classification.h"
 #include "platform/files.h"
 
@@ -144,6 +145,17 @@ bool fitsDetailLead(const FormatRecord& format, const FileWalk& file) {
          format.headExtent <= file.detailLead;
 }
 
+// A format whose structure the code checks matches only a file that has it. The check runs after
+// the patterns matched, so it costs nothing to files of other formats; a read that fails on the
+// way leaves the file undecided.
+bool structureFits(const FormatRecord& format, FileWalk& file) {
+  StructureCheck check = structureCheckOf(format);
+  if (check == StructureCheck::none) return true;
+  std::optional<bool> holds = structureHolds(check, file.source);
+  if (!holds) file.probe.noteFailedRead();
+  return holds.value_or(false);
+}
+
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
 // the candidate; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWalk& file) {
@@ -158,6 +170,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;
+  if (!structureFits(format, file)) return nullptr;
   if (!containerHolds(format, file)) return nullptr;
   file.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
@@ -187,11 +200,11 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
-// A text type's charset comes from the bytes read anyway; no other type has one.
+// A text type's charset comes from every byte read anyway, head and tail; no other type has one.
 IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
                            const IdentifyOptions& options) {
   if (options.textCharset && result.record != nullptr && result.record->mime.starts_with("text/")) {
-    result.charset = detectTextCharset(probe.textSample());
+    result.charset = detectTextCharset(probe.head(), probe.tailBeyondHead());
   }
   return result;
 }

@@ -25,6 +25,8 @@ constexpr std::array<ByteOrderMark, 5> kByteOrderMarks{{
 
 constexpr std::uint8_t kFirstC1Control = 0x80;
 constexpr std::uint8_t kLastC1Control = 0x9F;
+// The most continuation bytes a UTF-8 sequence holds.
+constexpr std::size_t kMaxContinuationBytes = 3;
 
 // The number of continuation bytes a UTF-8 lead byte announces, or -1 for a byte that cannot
 // lead a sequence (a continuation byte, an overlong lead C0 or C1, or F5 and above).
@@ -70,23 +72,41 @@ bool isUtf8(std::span<const std::uint8_t> bytes) {
   return true;
 }
 
+// Where the bytes read from further on may be judged from: past the continuation bytes of a
+// sequence that began before them.
+std::span<const std::uint8_t> fromCharacterStart(std::span<const std::uint8_t> bytes) {
+  std::size_t skipped = 0;
+  while (skipped < bytes.size() && skipped < kMaxContinuationBytes &&
+         (bytes[skipped] & 0xC0) == 0x80) {
+    ++skipped;
+  }
+  return bytes.subspan(skipped);
+}
+
+bool allAscii(std::span<const std::uint8_t> bytes) {
+  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) { return byte < 0x80; });
+}
+
+bool anyC1Control(std::span<const std::uint8_t> bytes) {
+  return std::any_of(bytes.begin(), bytes.end(), [](std::uint8_t byte) {
+    return byte >= kFirstC1Control && byte <= kLastC1Control;
+  });
+}
+
 }  // namespace
 
-TextCharset detectTextCharset(std::span<const std::uint8_t> head) {
+TextCharset detectTextCharset(std::span<const std::uint8_t> head,
+                              std::span<const std::uint8_t> tail) {
   for (const ByteOrderMark& mark : kByteOrderMarks) {
     if (head.size() >= mark.length &&
         std::equal(mark.bytes.begin(), mark.bytes.begin() + mark.length, head.begin())) {
       return mark.charset;
     }
   }
-  if (std::all_of(head.begin(), head.end(), [](std::uint8_t byte) { return byte < 0x80; })) {
-    return TextCharset::usAscii;
-  }
-  if (isUtf8(head)) return TextCharset::utf8;
-  bool c1 = std::any_of(head.begin(), head.end(), [](std::uint8_t byte) {
-    return byte >= kFirstC1Control && byte <= kLastC1Control;
-  });
-  return c1 ? TextCharset::unknown8bit : TextCharset::iso8859_1;
+  if (allAscii(head) && allAscii(tail)) return TextCharset::usAscii;
+  if (isUtf8(head) && isUtf8(fromCharacterStart(tail))) return TextCharset::utf8;
+  return anyC1Control(head) || anyC1Control(tail) ? TextCharset::unknown8bit
+                                                  : TextCharset::iso8859_1;
 }
 
 std::string_view charsetName(TextCharset charset) {

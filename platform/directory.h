@@ -17,6 +17,10 @@ struct DirectoryEntry {
   bool isSymlink = false;
   // Symbolic links followed: a regular file, the only kind of entry that can be identified.
   bool isRegularFile = false;
+  // Why an entry that is no regular file cannot be read, as an errno value (0 for a regular
+  // file): EINVAL for a FIFO, device or socket, EISDIR for a directory, or why the link could
+  // not be followed (ENOENT when it points nowhere, ELOOP, EACCES, ...).
+  int notRegularError = 0;
 };
 
 // Which directory a handle refers to, whatever its name: two handles with equal identities are

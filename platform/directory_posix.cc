@@ -19,18 +19,29 @@ namespace zeph::platform {
 
 namespace {
 
+// The kind an entry's mode gives it, with the reason a file of that kind is not read: only
+// regular files are opened.
+void classifyMode(mode_t mode, DirectoryEntry& entry) {
+  entry.isDirectory = S_ISDIR(mode);
+  entry.isRegularFile = S_ISREG(mode);
+  if (!entry.isRegularFile) entry.notRegularError = entry.isDirectory ? EISDIR : EINVAL;
+}
+
 // What a link points to, or an entry of unknown type is: the type comes from one stat then.
 void classifyByStat(int directoryDescriptor, const char* name, int flags, DirectoryEntry& entry) {
   struct stat info {};
-  if (::fstatat(directoryDescriptor, name, &info, flags) != 0) return;
-  entry.isDirectory = S_ISDIR(info.st_mode);
-  entry.isRegularFile = S_ISREG(info.st_mode);
+  if (::fstatat(directoryDescriptor, name, &info, flags) != 0) {
+    entry.notRegularError = errno;
+    return;
+  }
+  classifyMode(info.st_mode, entry);
 }
 
 void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entry) {
   switch (found.d_type) {
     case DT_DIR:
       entry.isDirectory = true;
+      entry.notRegularError = EISDIR;
       return;
     case DT_REG:
       entry.isRegularFile = true;
@@ -42,18 +53,21 @@ void classify(int directoryDescriptor, const dirent& found, DirectoryEntry& entr
     case DT_UNKNOWN:
       break;
     default:
+      entry.notRegularError = EINVAL;
       return;
   }
   // Some file systems do not fill in the type; ask for it.
   struct stat info {};
-  if (::fstatat(directoryDescriptor, found.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (::fstatat(directoryDescriptor, found.d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    entry.notRegularError = errno;
+    return;
+  }
   entry.isSymlink = S_ISLNK(info.st_mode);
   if (entry.isSymlink) {
     classifyByStat(directoryDescriptor, found.d_name, 0, entry);
     return;
   }
-  entry.isDirectory = S_ISDIR(info.st_mode);
-  entry.isRegularFile = S_ISREG(info.st_mode);
+  classifyMode(info.st_mode, entry);
 }
 
 // Sorted by position, so that each entry moves once rather than at every step of the sort.
@@ -202,8 +216,7 @@ std::optional<DirectoryEntry> DirectoryHandle::entry(const std::string& name) co
   if (found.isSymlink) {
     classifyByStat(descriptor(), name.c_str(), 0, found);
   } else {
-    found.isDirectory = S_ISDIR(info.st_mode);
-    found.isRegularFile = S_ISREG(info.st_mode);
+    classifyMode(info.st_mode, found);
   }
   return found;
 }

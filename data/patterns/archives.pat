@@ -382,6 +382,28 @@ extension = .rpm
 mime = application/x-source-rpm
 0:8 = ED AB EE DB 03 00 00 01 | ED AB EE DB 04 00 00 01
 
+; ACE archives: the archive header's CRC and size, its type 0 and flags, then "**ACE**".
+[ACE archive]
+extension = .ace
+mime = application/x-ace
+7:7 = "**ACE**"
+4:1 = 00
+#optional
+
+; Snappy's framing format: every stream opens with the stream identifier chunk (type FF,
+; length 6, "sNaPpY").
+[Snappy framed data]
+extension = .sz
+mime = application/x-snappy-framed ; file's name; no registry has one
+0:10 = FF 06 00 00 "sNaPpY"
+
+; Pack200, Java archives packed for transfer: the magic, then the minor version 7 and a major
+; version of 150 to 171, each coded in one or two bytes of a variable-length form.
+[Pack200 archive]
+extension = .pack
+mime = application/x-java-pack200
+0:5 = CA FE D0 0D 07
+
 ; RPM lead: magic and major version 3 or 4.
 [RPM package]
 extension = .rpm
@@ -403,4 +425,12 @@ mime = application/x-cpio
 extension = .arc
 mime = application/x-arc
 0:2 = 1A 02 | 1A 03 | 1A 04 | 1A 05 | 1A 06 | 1A 07 | 1A 08 | 1A 09
+
+; A bare zlib stream: compression method 8 with a 32 KiB window, no preset dictionary, and the
+; check bits that make the first two bytes a multiple of 31. Two bytes say little, so the
+; program also inflates the stream's start, which must hold no error.
+[zlib compressed data]
+extension = .zz
+mime = application/zlib
+0:2 = 78 01 | 78 5E | 78 9C | 78 DA
 #last_end

@@ -55,12 +55,14 @@ mime = application/x-shorten
 
 ; AAC (ADTS) and Musepack streams behind an ID3v2 tag, as ffmpeg and tagging tools write them:
 ; the stream's own sync word or magic follows the tag. Declared before the ID3 form of MP3,
-; which would otherwise claim every file that begins with a tag.
+; which would otherwise claim every file that begins with a tag. Where an AAC stream begins
+; depends on the tag's size, which no pattern can follow: the program checks that a valid ADTS
+; frame header lies right behind the tag and the next one at the distance its frame length
+; gives, so that the two bytes FF F1 met inside an MP3 frame are not taken for one.
 [AAC audio]
 extension = .aac
 mime = audio/aac
 0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
-10..4093:2 = FF F1 | FF F9
 #optional
 
 [Musepack audio]

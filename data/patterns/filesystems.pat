@@ -27,6 +27,13 @@ extension = .img
 mime = application/octet-stream
 32768:8 = "JFS1" 01 00 00 00 | "JFS1" 02 00 00 00
 
+; bcachefs: the superblock at 4 KiB holds a checksum, two version numbers and, at 24, the
+; bcachefs magic (another UUID than bcache's).
+[bcachefs file system]
+extension = .img
+mime = application/octet-stream
+4120:16 = C6 85 73 F6 66 CE 90 A9 D9 6A 60 CF 80 3D F7 EF
+
 ; A bcache backing or caching device: the superblock at 4 KiB records its own place (sector 8),
 ; its version (0 to 4) and the bcache magic. Its own place comes first: that field lies within
 ; the bytes fetched for the OCFS2 signature at 4 KiB, so a file needs no read more for it.

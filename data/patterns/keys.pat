@@ -238,6 +238,59 @@ mime = application/pgp-signature
 6:1 = 02 | 08 | 09 | 0A | 0B
 #optional
 
+; The same packets with a new-format header (tag in the low six bits of C0 and up), which
+; Sequoia writes: a length of one byte below C0, else of two bytes; keys of version 4 (5 and 6
+; of the newer standards alike) and the Ed25519 and Ed448 algorithms of version 6 (1B, 1C).
+[OpenPGP public key]
+extension = .gpg
+mime = application/pgp-keys
+0:1 = C6
+2:1 = 04 | 05 | 06
+7:1 = 01 | 11 | 13 | 16 | 1B | 1C
+#optional
+
+[OpenPGP public key]
+extension = .gpg
+mime = application/pgp-keys
+0:1 = C6
+3:1 = 04 | 05 | 06
+8:1 = 01 | 11 | 13 | 16 | 1B | 1C
+#optional
+
+[OpenPGP secret key]
+extension = .gpg
+mime = application/pgp-keys
+0:1 = C5
+2:1 = 04 | 05 | 06
+7:1 = 01 | 11 | 13 | 16 | 1B | 1C
+#optional
+
+[OpenPGP secret key]
+extension = .gpg
+mime = application/pgp-keys
+0:1 = C5
+3:1 = 04 | 05 | 06
+8:1 = 01 | 11 | 13 | 16 | 1B | 1C
+#optional
+
+[OpenPGP signature]
+extension = .sig
+mime = application/pgp-signature
+0:1 = C2
+2:2 = 04 00 | 04 01
+4:1 = 01 | 11 | 13 | 16
+5:1 = 02 | 08 | 09 | 0A | 0B
+#optional
+
+[OpenPGP signature]
+extension = .sig
+mime = application/pgp-signature
+0:1 = C2
+3:2 = 04 00 | 04 01
+5:1 = 01 | 11 | 13 | 16
+6:1 = 02 | 08 | 09 | 0A | 0B
+#optional
+
 ; Encrypted messages start with the session key: sealed with a passphrase (version 4, a
 ; cipher, an S2K specifier) or with a public key (version 3, key ID, RSA, Elgamal or ECDH).
 [OpenPGP encrypted data]
@@ -434,14 +487,21 @@ extension = .der
 mime = application/pkcs8
 0:12 = 30 2E 02 01 00 30 05 06 03 2B 65 70
 
-; An EC private key of curve P-256 in its own (SEC 1) form: version 1 and the 32-byte secret.
+; EC private keys in their own (SEC 1) form: version 1 and the secret as an OCTET STRING of the
+; curve's size (P-224 and P-256, secp256k1; P-384 and P-521, whose keys need a longer length).
 [DER EC private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
-0:7 = 30 77 02 01 01 04 20
+0:7 = 30 ?? 02 01 01 04 1C | 30 ?? 02 01 01 04 20
 
-; RSA keys in their own (PKCS#1) form: a private key is version 0 followed by the modulus; a
-; public key is the modulus alone, here of the usual sizes 2048, 3072 and 4096 bits.
+[DER EC private key]
+extension = .der
+mime = application/x-der-key ; no registry names it; the x- form of its name
+0:8 = 30 81 ?? 02 01 01 04 30 | 30 81 ?? 02 01 01 04 42 | 30 81 ?? 02 01 01 04 41
+
+; RSA and DSA private keys in their own form both open with version 0 and a long integer (the
+; modulus, the prime p); an RSA key (PKCS#1) holds nine integers, a DSA key six. How many there
+; are is no matter of fixed offsets: the program counts them.
 [DER RSA private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
@@ -449,6 +509,15 @@ mime = application/x-der-key ; no registry names it; the x- form of its name
 4:5 = 02 01 00 02 81 | 02 01 00 02 82
 #optional
 
+[DER DSA private key]
+extension = .der
+mime = application/x-der-key ; no registry names it; the x- form of its name
+0:2 = 30 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82
+#optional
+
+; An RSA public key (PKCS#1) is the modulus alone, here of the usual sizes 2048, 3072 and 4096
+; bits.
 [DER RSA public key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
@@ -488,6 +557,29 @@ extension = .p7s
 mime = application/pkcs7-signature
 0:2 = 30 82
 4:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
+#optional
+
+; The same with the outer SEQUENCE's other length forms: of indefinite length, as a signer that
+; streams its input writes it (BER, openssl cms -stream), and of one or three length bytes.
+[PKCS#7 signed data]
+extension = .p7s
+mime = application/pkcs7-signature
+0:2 = 30 80
+2:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
+#optional
+
+[PKCS#7 signed data]
+extension = .p7s
+mime = application/pkcs7-signature
+0:2 = 30 81
+3:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
+#optional
+
+[PKCS#7 signed data]
+extension = .p7s
+mime = application/pkcs7-signature
+0:2 = 30 83
+5:11 = 06 09 2A 86 48 86 F7 0D 01 07 02
 #optional
 
 ; Other CMS content types, whose outer SEQUENCE usually fits a one-byte length: plain data,

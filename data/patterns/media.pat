@@ -9,6 +9,14 @@ mime = audio/x-wav
 8:4 = "WAVE"
 #optional
 
+; RIFX: RIFF with big-endian numbers, as sox -B and some Macintosh tools write WAVE files.
+[RIFX WAVE audio]
+extension = .wav
+mime = audio/x-wav
+0:4 = "RIFX"
+8:4 = "WAVE"
+#optional
+
 [RIFF AVI video]
 extension = .avi
 mime = video/x-msvideo
@@ -287,7 +295,8 @@ mime = audio/basic
 
 ; Bare MPEG audio frames and AAC ADTS frames carry only a 12-bit sync word and a few header
 ; bits, too little to trust before everything else has been tried. MP3: MPEG-1, 2 and 2.5
-; layer III, with or without CRC. AAC: MPEG-4 and MPEG-2 ADTS without CRC or with it.
+; layer III, with or without CRC. AAC: MPEG-4 and MPEG-2 ADTS without CRC or with it; the
+; program also checks the first frame's header and finds the next frame where it says.
 #last_start
 [MP3 audio]
 extension = .mp3

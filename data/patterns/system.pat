@@ -8,11 +8,13 @@ extension = !
 mime = application/tzif
 0:5 = "TZif" 00 | "TZif2" | "TZif3" | "TZif4"
 
-; GNU gettext message catalogues: magic in the writer's byte order, then revision 0 or 1.
+; GNU gettext message catalogues: magic in the writer's byte order, then the revision, a major
+; number in the high 16 bits and a minor one in the low: 0.0, 0.1, or 1.1, which the catalogues of
+; GTK and GLib carry.
 [gettext message catalogue]
 extension = .mo
 mime = application/x-gettext-translation
-0:8 = DE 12 04 95 00 00 00 00 | DE 12 04 95 01 00 00 00 | 95 04 12 DE 00 00 00 00 | 95 04 12 DE 00 00 00 01
+0:8 = DE 12 04 95 00 00 00 00 | DE 12 04 95 01 00 00 00 | 95 04 12 DE 00 00 00 00 | 95 04 12 DE 00 00 00 01 | DE 12 04 95 01 00 01 00 | 95 04 12 DE 00 01 00 01
 
 ; The dynamic linker's cache in the format glibc has written since 2.32 (the older format
 ; begins with "ld.so-1.7.0" and puts this one after it).
@@ -64,6 +66,22 @@ mime = application/x-linux-kernel ; no registry names it; the x- form of its nam
 #optional
 
 ; U-Boot's legacy image header.
+; UF2, the format of microcontroller boards that mount as a USB drive: 512-byte blocks, each
+; opening with two magic numbers and closing with a third.
+[UF2 firmware image]
+extension = .uf2
+mime = application/x-uf2 ; no registry names it; the x- form of its name
+0:8 = "UF2" 0A 57 51 5D 9E
+508:4 = 30 6F B1 0A
+#optional
+
+; The Finder's settings of a folder (.DS_Store): a buddy-allocated file whose header holds the
+; alignment word 1, then "Bud1".
+[macOS folder settings]
+extension = !
+mime = application/x-apple-ds-store ; no registry names it; the x- form of its name
+0:8 = 00 00 00 01 "Bud1"
+
 [U-Boot image]
 extension = .img
 mime = application/x-uboot-image ; no registry names it; the x- form of its name

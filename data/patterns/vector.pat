@@ -68,6 +68,22 @@ extension = .dxf
 mime = image/vnd.dxf
 0:10 = "0" 0D 0A "SECTION"
 
+; A comment (group code 999) may come before the first SECTION: LibreCAD and QCAD name the DXF
+; library that wrote the file there.
+[AutoCAD DXF drawing]
+extension = .dxf
+mime = image/vnd.dxf
+0:4 = "999" 0A
+4..260:9 = "0" 0A "SECTION"
+#optional
+
+[AutoCAD DXF drawing]
+extension = .dxf
+mime = image/vnd.dxf
+0:5 = "999" 0D 0A
+5..260:10 = "0" 0D 0A "SECTION"
+#optional
+
 ; HP-GL plots usually begin by initialising the plotter, often after a begin-plot command.
 [HP-GL plot]
 extension = .hpgl

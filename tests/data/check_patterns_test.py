@@ -81,6 +81,19 @@ class CheckPatterns(unittest.TestCase):
         _, problems = problems_of(both)
         self.assertEqual(problems, ["main.pat(5): [Docm] is shadowed by [Docx] (main.pat(1))"])
 
+    def test_a_structure_the_program_checks_shadows_only_formats_checked_alike(self):
+        # The program counts a DER key's integers: RSA and DSA keys share their patterns.
+        key = '0:2 = 30 82\n4:5 = 02 01 00 02 81\n#optional\n'
+        rsa = '[DER RSA private key]\nextension = .der\n' + key
+        dsa = '[DER DSA private key]\nextension = .der\n' + key
+        plain = '[Some key]\nextension = .k\n' + key
+        _, problems = problems_of(rsa + dsa + plain)
+        self.assertEqual(problems, [])
+        _, problems = problems_of(plain + rsa)
+        self.assertEqual(problems,
+                         ["main.pat(6): [DER RSA private key] is shadowed by [Some key] "
+                          "(main.pat(1))"])
+
     def test_short_signatures_belong_in_the_last_list(self):
         text = '[Tiny]\nextension = .t\n0:2 = 1F 9D\n'
         _, problems = problems_of(text)

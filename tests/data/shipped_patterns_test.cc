@@ -389,8 +389,15 @@ std::vector<ShippedCase> mediaCases() {
       {"Mp3WithId3", ofText("ID3").hex("04 00 00 00 00 00 00 FF FB 90 64").padTo(120), "MP3 audio",
        ".mp3", "Media"},
       {"Mp3Frames", of("FF FB 90 64 00 00 00 00").padTo(417, 0x55), "MP3 audio", ".mp3", "Media"},
-      {"AacAdts", of("FF F1 50 80 02 1F FC 21 00 49 90 02").padTo(64, 0x19), "AAC audio", ".aac",
-       "Media"},
+      // Two frames of 16 bytes: the second header lies where the first one's length says.
+      {"AacAdts",
+       of("FF F1 50 80 02 1F FC 21 00 49 90 02")
+           .padTo(16, 0x19)
+           .hex("FF F1 50 80 02 1F FC")
+           .padTo(32, 0x19),
+       "AAC audio", ".aac", "Media"},
+      {"AacSyncWithoutASecondFrameIsNoAac",
+       of("FF F1 50 80 02 1F FC 21 00 49 90 02").padTo(64, 0x19), "Binary file", "", ""},
       {"Flac", ofText("fLaC").hex("80 00 00 22 10 00 10 00").padTo(42), "FLAC audio", ".flac",
        "Media"},
       {"OggVorbis", oggFirstPage(vorbis), "Ogg Vorbis audio", ".ogg", "Media"},
@@ -576,13 +583,36 @@ std::vector<ShippedCase> quotedSignatureCases() {
            .text("\n<?xml version=\"1.0\"?>\n<a>hello</a>\n")
            .hex("00 00 00 00 00 00 00 00"),
        "PKCS#7 data", ".p7m", "Data"},
-      {"AacBehindAnId3Tag", Bytes(id3Tag).hex("FF F1 50 80 02 1F FC").padTo(64), "AAC audio",
-       ".aac", "Media"},
+      {"AacBehindAnId3Tag",
+       Bytes(id3Tag).hex("FF F1 50 80 02 1F FC").padTo(41).hex("FF F1 50 80 02 1F FC").padTo(57),
+       "AAC audio", ".aac", "Media"},
+      // The bytes FF F1 inside the MP3 frame behind the tag are no ADTS header.
+      {"AdtsSyncInsideAnMp3FrameStaysMp3",
+       Bytes(id3Tag).hex("FF FB 90 64").padTo(40).hex("FF F1 50 80 02 1F FC").padTo(64),
+       "MP3 audio", ".mp3", "Media"},
       {"MusepackBehindAnId3Tag", Bytes(id3Tag).text("MPCK").hex("53 48 0D F6").padTo(64),
        "Musepack audio", ".mpc", "Media"},
       {"XmpSidecarOfCameraRaw",
        ofText("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\" x:xmptk=\"Adobe XMP Core\">\n</x:xmpmeta>\n"),
        "XMP metadata", ".xmp", "Images"},
+      // New-format OpenPGP packets of two length bytes (the first from C0 to DF): a version 4 RSA
+      // key, the same as a secret key, and a version 4 binary signature made with RSA and SHA-256.
+      {"OpenPgpKeyOfTwoLengthBytes", of("C6 C0 4D 04 65 00 00 00 01 08 00").padTo(300),
+       "OpenPGP public key", ".gpg", "Data"},
+      {"OpenPgpSecretKeyOfTwoLengthBytes", of("C5 C3 58 04 65 00 00 00 01 08 00").padTo(300),
+       "OpenPGP secret key", ".gpg", "Data"},
+      {"OpenPgpSignatureOfTwoLengthBytes", of("C2 C0 1C 04 00 01 08 00 21").padTo(300),
+       "OpenPGP signature", ".sig", "Data"},
+      // Signed data whose outer SEQUENCE has a one-byte and a three-byte length.
+      {"SignedDataOfOneLengthByte",
+       of("30 81 F0 06 09 2A 86 48 86 F7 0D 01 07 02 A0 81").padTo(243), "PKCS#7 signed data",
+       ".p7s", "Data"},
+      {"SignedDataOfThreeLengthBytes",
+       of("30 83 01 00 00 06 09 2A 86 48 86 F7 0D 01 07 02 A0 83").padTo(300), "PKCS#7 signed data",
+       ".p7s", "Data"},
+      {"DxfWithACommentAndCrLf",
+       ofText("999\r\ndxflib 3.26.4.0\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nENDSEC\r\n"),
+       "AutoCAD DXF drawing", ".dxf", "Images"},
       {"Mp3BehindAnId3TagStaysMp3", Bytes(id3Tag).hex("FF FB 90 64").padTo(64), "MP3 audio", ".mp3",
        "Media"},
   };
@@ -745,6 +775,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
                                                     "MP2 audio",
                                                     "Interpreter script",
                                                     "mbox mail folder",
+                                                    "zlib compressed data",
                                                     "JPEG XL image",
                                                     "STL model"};
   EXPECT_EQ(last, expected);

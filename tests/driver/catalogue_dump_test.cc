@@ -51,7 +51,7 @@ TEST(CatalogueDump, WritesWhatTheCompilerMadeInTheOrderFormatsAreTried) {
           "\"patterns\":[{\"offset\":0,\"last\":0,\"size\":2,\"mandatory\":true,"
           "\"alternatives\":[\"5000\"]}],"
           "\"requirements\":[{\"kind\":\"zip_member\",\"name\":\"word/\",\"first\":0,"
-          "\"span\":9,\"bytes\":\"6162\"}]}\n"
+          "\"span\":9,\"bytes\":\"6162\"}],\"structureCheck\":\"\"}\n"
           "{\"record\":\"format\",\"list\":\"end\",\"name\":\"Box\",\"extension\":\".box\","
           "\"group\":\"Docs\",\"mime\":\"application/x-box\",\"file\":\"main.pat\",\"line\":3,"
           "\"mimeLine\":5,\"headExtent\":42,\"tailExtent\":3,"
@@ -59,14 +59,14 @@ TEST(CatalogueDump, WritesWhatTheCompilerMadeInTheOrderFormatsAreTried) {
           "\"alternatives\":[\"424f58??\",\"424f5800\"]},"
           "{\"offset\":8,\"last\":40,\"size\":2,\"mandatory\":true,\"alternatives\":[\"4f4b\"]},"
           "{\"offset\":-3,\"last\":-3,\"size\":3,\"mandatory\":false,"
-          "\"alternatives\":[\"454e44\"]}],\"requirements\":[]}\n"
+          "\"alternatives\":[\"454e44\"]}],\"requirements\":[],\"structureCheck\":\"\"}\n"
           "{\"record\":\"format\",\"list\":\"last\",\"name\":\"Tiny\",\"extension\":\"\","
           "\"group\":\"Docs\",\"mime\":\"\",\"file\":\"main.pat\",\"line\":12,\"mimeLine\":0,"
           "\"headExtent\":1,\"tailExtent\":0,"
           "\"patterns\":[{\"offset\":0,\"last\":0,\"size\":1,\"mandatory\":true,"
           "\"alternatives\":[\"7f\"]},"
           "{\"offset\":2,\"last\":2,\"size\":0,\"mandatory\":false,\"alternatives\":[]}],"
-          "\"requirements\":[]}\n"
+          "\"requirements\":[],\"structureCheck\":\"\"}\n"
           "{\"record\":\"summary\",\"formats\":3,\"errors\":1,\"warnings\":0}\n");
 }
 

@@ -6,6 +6,7 @@ import os
 import pathlib
 import pty
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -91,6 +92,7 @@ def main():
         run_cases(runner, absolute)
         run_streams(runner)
         run_unreadable(runner, work)
+        run_walk_reasons(runner, work)
         run_find(runner, work)
         run_progress(runner)
     if failures:
@@ -250,6 +252,33 @@ def run_unreadable(runner, work):
     finally:
         os.chmod(locked_dir, 0o755)
         os.chmod(locked_file, 0o644)
+
+
+def run_walk_reasons(runner, work):
+    # What a walk meets and cannot read is named with the reason an operand of it would give.
+    odd = os.path.join(work, "odd")
+    os.makedirs(odd)
+    os.symlink("nowhere", os.path.join(odd, "dangling"))
+    os.mkfifo(os.path.join(odd, "fifo"))
+    os.symlink("/dev/null", os.path.join(odd, "null-link"))
+    os.symlink("loop", os.path.join(odd, "loop"))
+    try:
+        reasons = [(b"odd/dangling", b"No such file or directory"),
+                   (b"odd/fifo", b"Not a regular file"),
+                   (b"odd/loop", b"Too many levels of symbolic links"),
+                   (b"odd/null-link", b"Not a regular file")]
+        wanted = b"".join(b"zeph: " + name + b": " + reason + b"\n" for name, reason in reasons)
+        for arguments in (["-q", "-r", "odd"], ["-q", "odd"], ["-q", "-j2", "-r", "odd"]):
+            code, out, err = runner.run(arguments)
+            label = f"walk reasons {arguments!r}"
+            check(label, code == 1, f"exit {code}")
+            check(label, out == b"", f"{out!r}")
+            check(label, err == wanted, f"{err!r}")
+        for name, reason in reasons:
+            code, _, err = runner.run(["-q", name.decode()])
+            check(f"operand {name!r}", err == b"zeph: " + name + b": " + reason + b"\n", f"{err!r}")
+    finally:
+        shutil.rmtree(odd)
 
 
 def run_find(runner, work):

@@ -124,6 +124,20 @@ TEST_F(IdentifyFileTest, ATextsCharsetIsFoundOnlyWhenAsked) {
   }
 }
 
+// A text whose first byte beyond US-ASCII lies far from its start, in the head's later part or in
+// the tail, has the charset of that byte.
+TEST_F(IdentifyFileTest, ATextsCharsetCountsEveryByteRead) {
+  options.textCharset = true;
+  std::string late(3857, 'a');
+  late += "caf\xC3\xA9\n";
+  EXPECT_EQ(identify(late).charset, TextCharset::utf8);
+  std::string atTheEnd(200000, 'a');
+  atTheEnd += "na\xEFve\n";
+  EXPECT_EQ(identify(atTheEnd).charset, TextCharset::iso8859_1);
+  std::string plain(200000, 'a');
+  EXPECT_EQ(identify(plain).charset, TextCharset::usAscii);
+}
+
 TEST_F(IdentifyFileTest, OnlyRegularFilesAreOpened) {
   std::string fifo = directory.pathOf("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

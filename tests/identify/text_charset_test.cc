@@ -49,6 +49,41 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"LoneContinuationIsNotUtf8", "a\xA9z", C::iso8859_1},
                       CharsetCase{"BrokenSequenceIsNotUtf8", "\xC3(", C::iso8859_1}));
 
+struct SplitCase {
+  std::string name;
+  std::string head;
+  std::string tail;
+  TextCharset charset;
+};
+
+void PrintTo(const SplitCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class CharsetOfHeadAndTail : public ::testing::TestWithParam<SplitCase> {};
+
+// Bytes read from further on count as much as the first ones; the tail may begin inside a UTF-8
+// sequence whose lead byte was not read.
+TEST_P(CharsetOfHeadAndTail, IsToldFromEveryByteRead) {
+  const SplitCase& row = GetParam();
+  std::vector<std::uint8_t> head(row.head.begin(), row.head.end());
+  std::vector<std::uint8_t> tail(row.tail.begin(), row.tail.end());
+  EXPECT_EQ(detectTextCharset(head, tail), row.charset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CharsetOfHeadAndTail,
+    ::testing::Values(
+        SplitCase{"AsciiBoth", "plain\n", "words\n", C::usAscii},
+        SplitCase{"Utf8OnlyInTail", "plain\n", "caf\xC3\xA9\n", C::utf8},
+        SplitCase{"Latin1OnlyInTail", "plain\n", "caf\xE9\n", C::iso8859_1},
+        SplitCase{"CodePageOnlyInTail", "plain\n", "t\x82t\n", C::unknown8bit},
+        SplitCase{"TailStartsInsideASequence", "caf\xE2", "\x82\xAC \xC3\xA9", C::utf8},
+        SplitCase{"Utf8HeadLatin1Tail", "caf\xC3\xA9", "na\xEFve", C::iso8859_1},
+        SplitCase{"MoreThanThreeContinuationsAreNotUtf8", "a", "\x80\x80\x80\x80", C::unknown8bit},
+        SplitCase{"MarkAtTheStartOnly", "\xEF\xBB\xBFtext", "\xE9", C::utf8},
+        SplitCase{"AMarkInTheTailIsNoMark", "text", "\xFF\xFEt", C::iso8859_1}));
+
 TEST(Charset, NamesAreTheMimeParameterValues) {
   EXPECT_EQ(charsetName(C::usAscii), "us-ascii");
   EXPECT_EQ(charsetName(C::utf8), "utf-8");

@@ -11,6 +11,7 @@
 #include "identify/header_analysis.h"
 #include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
+#include "identify/structure_check.h"
 #include "identify/text_classification.h"
 
 namespace zeph::testing {
@@ -63,6 +64,7 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     MatchResult result = matchFormat(*format, probe.head, probe.tail);
     if (result == MatchResult::noMatch) continue;
     if (format->patternCount > 0 && !foundAfterText(*format, probe.head)) continue;
+    if (!structureHolds(structureCheckOf(*format), probe.source).value_or(false)) continue;
     // A format that names what its container holds takes only a file that holds it.
     if (!format->requirements.empty() &&
         !ContainerStage(probe.source).holds(format->requirements)) {

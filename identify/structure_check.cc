@@ -1,0 +1,265 @@
+#include "identify/structure_check.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// zlib inflates the start of a bare zlib stream, as it does ZIP members (member_inflate.cc).
+#include <zlib.h>
+
+namespace zeph {
+
+namespace {
+
+// Reads of one check; after the first that fails, every later one brings nothing.
+class CheckReader {
+ public:
+  explicit CheckReader(ByteSource& source) : source_(source) {}
+
+  std::uint64_t size() const { return source_.size(); }
+  bool failed() const { return failed_; }
+
+  // Up to `buffer.size()` bytes from `position`: how many arrived (fewer where the file ends).
+  std::size_t readUpTo(std::uint64_t position, std::span<std::uint8_t> buffer) {
+    if (failed_ || position >= source_.size()) return 0;
+    std::optional<std::size_t> got = source_.readAt(position, buffer);
+    if (!got) failed_ = true;
+    return got.value_or(0);
+  }
+
+ private:
+  ByteSource& source_;
+  bool failed_ = false;
+};
+
+// ---- ADTS frames behind an optional ID3v2 tag ----------------------------------------------
+
+// An ID3v2 tag: "ID3", version (2), flags (1), then the size of what follows the header in four
+// bytes of 7 bits each; a footer of another 10 bytes follows when the flags say so.
+constexpr std::string_view kId3Magic = "ID3";
+constexpr std::size_t kId3FlagsAt = 5;
+constexpr std::size_t kId3SizeAt = 6;
+constexpr std::size_t kId3HeaderSize = 10;
+constexpr std::uint8_t kId3FooterFlag = 0x10;
+constexpr std::size_t kId3FooterSize = 10;
+
+// Where the audio stream begins: behind the ID3v2 tag the file starts with, or at its start.
+std::optional<std::uint64_t> streamStart(CheckReader& source) {
+  std::array<std::uint8_t, kId3HeaderSize> header{};
+  std::size_t got = source.readUpTo(0, header);
+  if (got == 0) return std::nullopt;
+  if (got < header.size() || std::string_view(reinterpret_cast<const char*>(header.data()),
+                                              kId3Magic.size()) != kId3Magic) {
+    return 0;
+  }
+  std::uint64_t size = 0;
+  for (std::size_t index = kId3SizeAt; index < kId3HeaderSize; ++index) {
+    if (header[index] >= 0x80) return std::nullopt;
+    size = (size << 7) | header[index];
+  }
+  std::uint64_t footer = (header[kId3FlagsAt] & kId3FooterFlag) != 0 ? kId3FooterSize : 0;
+  return kId3HeaderSize + size + footer;
+}
+
+// An ADTS frame header (7 bytes, 9 with its CRC): a 12-bit sync word, the MPEG version bit, a
+// layer of 0, the "no CRC" bit; then profile (2 bits), sampling rate index (4), private bit,
+// channel configuration (3), four flag bits and the frame's length in 13 bits, header included.
+constexpr std::size_t kAdtsHeaderSize = 7;
+constexpr std::size_t kAdtsCrcSize = 2;
+// Indexes 13 and 14 are reserved, 15 means a rate written out, which ADTS does not allow.
+constexpr unsigned kAdtsRateIndexes = 13;
+
+struct AdtsHeader {
+  // The version, layer and CRC bits with the sync word's last four.
+  std::uint8_t versionByte;
+  // Profile and sampling rate index: the same in every frame of a stream.
+  std::uint8_t profileAndRate;
+  std::uint32_t frameLength;
+};
+
+std::optional<AdtsHeader> adtsHeaderAt(CheckReader& source, std::uint64_t position) {
+  std::array<std::uint8_t, kAdtsHeaderSize> bytes{};
+  if (source.readUpTo(position, bytes) < bytes.size()) return std::nullopt;
+  if (bytes[0] != 0xFF || (bytes[1] & 0xF6) != 0xF0) return std::nullopt;
+  if (((bytes[2] >> 2) & 0x0F) >= kAdtsRateIndexes) return std::nullopt;
+  std::uint32_t length = (std::uint32_t{bytes[3] & 0x03u} << 11) | (std::uint32_t{bytes[4]} << 3) |
+                         (std::uint32_t{bytes[5]} >> 5);
+  bool withCrc = (bytes[1] & 0x01) == 0;
+  if (length <= kAdtsHeaderSize + (withCrc ? kAdtsCrcSize : 0)) return std::nullopt;
+  return AdtsHeader{bytes[1], static_cast<std::uint8_t>(bytes[2] & 0xFC), length};
+}
+
+// Two headers agree on the sync word and what cannot change within a stream; a stray pair of
+// bytes in other data seldom passes the first header's tests and the second's at its distance.
+bool adtsStreamHolds(CheckReader& source) {
+  std::optional<std::uint64_t> start = streamStart(source);
+  if (!start) return false;
+  std::optional<AdtsHeader> first = adtsHeaderAt(source, *start);
+  if (!first) return false;
+  std::uint64_t next = *start + first->frameLength;
+  if (next == source.size()) return true;
+  std::optional<AdtsHeader> second = adtsHeaderAt(source, next);
+  return second && second->versionByte == first->versionByte &&
+         second->profileAndRate == first->profileAndRate;
+}
+
+// ---- DER private keys of their own algorithm's form ------------------------------------------
+
+constexpr std::uint8_t kDerSequence = 0x30;
+constexpr std::uint8_t kDerInteger = 0x02;
+// A tag, a length byte and up to four more bytes of length.
+constexpr std::size_t kMaxDerHeader = 6;
+constexpr std::size_t kMaxDerLengthBytes = 4;
+// More integers than any key form holds end the count.
+constexpr unsigned kMostIntegersCounted = 10;
+constexpr unsigned kRsaPrivateKeyIntegers = 9;
+constexpr unsigned kDsaPrivateKeyIntegers = 6;
+
+struct DerElement {
+  std::uint8_t tag;
+  std::uint64_t contentStart;
+  std::uint64_t contentEnd;
+};
+
+// The element at `position`, in the definite length form DER requires.
+std::optional<DerElement> derElementAt(CheckReader& source, std::uint64_t position) {
+  std::array<std::uint8_t, kMaxDerHeader> bytes{};
+  std::size_t got = source.readUpTo(position, bytes);
+  if (got < 2) return std::nullopt;
+  std::uint64_t length = bytes[1];
+  std::size_t headerSize = 2;
+  if (length >= 0x80) {
+    std::size_t count = length & 0x7F;
+    if (count == 0 || count > kMaxDerLengthBytes || got < 2 + count) return std::nullopt;
+    length = 0;
+    for (std::size_t index = 0; index < count; ++index) length = (length << 8) | bytes[2 + index];
+    headerSize += count;
+  }
+  return DerElement{bytes[0], position + headerSize, position + headerSize + length};
+}
+
+// How many INTEGERs the SEQUENCE that fills the file's start holds, when it holds nothing else,
+// lies within the file and begins with the version 0.
+std::optional<unsigned> derIntegerCount(CheckReader& source) {
+  std::optional<DerElement> sequence = derElementAt(source, 0);
+  if (!sequence || sequence->tag != kDerSequence || sequence->contentEnd > source.size()) {
+    return std::nullopt;
+  }
+  unsigned count = 0;
+  for (std::uint64_t at = sequence->contentStart; at < sequence->contentEnd; ++count) {
+    std::optional<DerElement> element = derElementAt(source, at);
+    if (!element || element->tag != kDerInteger || element->contentEnd == element->contentStart ||
+        element->contentEnd > sequence->contentEnd || count == kMostIntegersCounted) {
+      return std::nullopt;
+    }
+    if (count == 0) {
+      std::array<std::uint8_t, 1> version{};
+      if (element->contentEnd - element->contentStart != 1 ||
+          source.readUpTo(element->contentStart, version) != 1 || version[0] != 0) {
+        return std::nullopt;
+      }
+    }
+    at = element->contentEnd;
+  }
+  return count;
+}
+
+bool derIntegerCountIs(CheckReader& source, unsigned wanted) {
+  std::optional<unsigned> count = derIntegerCount(source);
+  return count && *count == wanted;
+}
+
+// ---- zlib streams ----------------------------------------------------------------------------
+
+// The compressed bytes inflated at most, and the output at which inflating stops early: enough
+// for a first block to show an error, as most bytes that only begin like a zlib header soon do.
+constexpr std::size_t kZlibInput = 4096;
+constexpr std::size_t kZlibOutputChunk = 4096;
+constexpr uLong kMostZlibOutput = 65536;
+
+// Whether the file's first bytes inflate as a zlib stream (its header checked by zlib itself)
+// without an error, giving at least one byte, up to where they or the output limit end.
+bool zlibStreamHolds(CheckReader& source) {
+  std::array<std::uint8_t, kZlibInput> input{};
+  std::size_t got = source.readUpTo(0, input);
+  z_stream stream{};
+  if (got == 0 || inflateInit(&stream) != Z_OK) return false;
+  std::array<std::uint8_t, kZlibOutputChunk> output{};
+  stream.next_in = input.data();
+  stream.avail_in = static_cast<uInt>(got);
+  int status = Z_OK;
+  while (status == Z_OK && stream.avail_in > 0 && stream.total_out < kMostZlibOutput) {
+    stream.next_out = output.data();
+    stream.avail_out = static_cast<uInt>(output.size());
+    status = inflate(&stream, Z_NO_FLUSH);
+  }
+  uLong produced = stream.total_out;
+  inflateEnd(&stream);
+  bool clean = status == Z_STREAM_END || status == Z_OK || status == Z_BUF_ERROR;
+  return clean && produced > 0;
+}
+
+struct NamedCheck {
+  std::string_view name;
+  StructureCheck check;
+};
+
+constexpr std::array<NamedCheck, 4> kNamedChecks{{
+    {"AAC audio", StructureCheck::adtsStream},
+    {"zlib compressed data", StructureCheck::zlibStream},
+    {"DER RSA private key", StructureCheck::derRsaPrivateKey},
+    {"DER DSA private key", StructureCheck::derDsaPrivateKey},
+}};
+
+}  // namespace
+
+StructureCheck structureCheckOf(const FormatRecord& format) {
+  std::string_view name = format.nameText();
+  for (const NamedCheck& row : kNamedChecks) {
+    if (row.name == name) return row.check;
+  }
+  return StructureCheck::none;
+}
+
+std::string_view structureCheckName(StructureCheck check) {
+  switch (check) {
+    case StructureCheck::none:
+      break;
+    case StructureCheck::adtsStream:
+      return "adts-stream";
+    case StructureCheck::derRsaPrivateKey:
+      return "der-rsa-private-key";
+    case StructureCheck::derDsaPrivateKey:
+      return "der-dsa-private-key";
+    case StructureCheck::zlibStream:
+      return "zlib-stream";
+  }
+  return {};
+}
+
+std::optional<bool> structureHolds(StructureCheck check, ByteSource& source) {
+  CheckReader reader(source);
+  bool holds = false;
+  switch (check) {
+    case StructureCheck::none:
+      return true;
+    case StructureCheck::adtsStream:
+      holds = adtsStreamHolds(reader);
+      break;
+    case StructureCheck::derRsaPrivateKey:
+      holds = derIntegerCountIs(reader, kRsaPrivateKeyIntegers);
+      break;
+    case StructureCheck::derDsaPrivateKey:
+      holds = derIntegerCountIs(reader, kDsaPrivateKeyIntegers);
+      break;
+    case StructureCheck::zlibStream:
+      holds = zlibStreamHolds(reader);
+      break;
+  }
+  if (reader.failed()) return std::nullopt;
+  return holds;
+}
+
+}  // namespace zeph

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "formats/format_record.h"
+#include "identify/byte_source.h"
+
+namespace zeph {
+
+// The checks of a format's structure that its patterns cannot state, because where a field lies
+// or how many there are depends on the values of fields before it:
+// - an ADTS stream (AAC audio): at the start of the file, or right behind the ID3v2 tag it begins
+//   with, a frame header whose fields are valid, followed, at the distance its frame length gives,
+//   by the next frame's header of the same stream or by the end of the file;
+// - a DER RSA private key (PKCS#1): a SEQUENCE of nine INTEGERs, the first of them 0;
+// - a DER DSA private key: a SEQUENCE of six INTEGERs, the first of them 0;
+// - a zlib stream: its first bytes inflate (from at most 4 KiB of them) without an error.
+enum class StructureCheck : std::uint8_t {
+  none,
+  adtsStream,
+  derRsaPrivateKey,
+  derDsaPrivateKey,
+  zlibStream,
+};
+
+// The check a pattern format is held to, by its name: "AAC audio", "DER RSA private key",
+// "DER DSA private key" and "zlib compressed data" (a user's format of such a name as well), none
+// for any other.
+StructureCheck structureCheckOf(const FormatRecord& format);
+
+// The check's name for listings of the catalogue ("adts-stream", ...); empty for none.
+std::string_view structureCheckName(StructureCheck check);
+
+// Whether the file's bytes have the structure; they are read from `source`, a few bytes at a
+// time. Nothing when a read fails: the file cannot be told.
+std::optional<bool> structureHolds(StructureCheck check, ByteSource& source);
+
+}  // namespace zeph
