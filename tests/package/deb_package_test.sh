@@ -27,7 +27,9 @@ done
 [ "$(dpkg-deb -f "$deb" Version)" = "$project_version" ] || fail "version: $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -I "$deb" postinst >/dev/null || fail "no postinst"
 dpkg-deb -I "$deb" postrm >/dev/null || fail "no postrm"
-dpkg-deb -I "$deb" triggers | grep -qx "activate-noawait ldconfig" || fail "no ldconfig trigger"
+# Read whole before grep: an early exit of `grep -q` would end the writer with SIGPIPE.
+triggers=$(dpkg-deb -I "$deb" triggers)
+grep -qx "activate-noawait ldconfig" <<<"$triggers" || fail "no ldconfig trigger"
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
@@ -53,7 +55,8 @@ for file in ./usr/lib/libzeph.so.1.26 ./usr/include/zeph/zeph.h ./usr/lib/pkgcon
   grep -qx -- "$file" <<<"$contents" || fail "$file is not in the package:"$'\n'"$contents"
 done
 # The licence by its SPDX identifier, and no lintian error or warning.
-dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zeph/copyright | grep -qx "License: Apache-2.0" ||
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/zeph/copyright)
+grep -qx "License: Apache-2.0" <<<"$copyright" ||
   fail "the copyright file does not name the licence Apache-2.0"
 if command -v lintian >/dev/null; then
   tags=$(lintian "$deb" 2>&1 | grep -E '^[EW]: ' || true)
