@@ -214,7 +214,9 @@ CommandLine readCommandLine(std::span<const std::string> arguments) {
     return line;
   }
   PathsReader(arguments, line).readAll();
-  if (line.error.empty() && standardInputReaders(line) > 1) {
+  // Help and version end the reading before anything is read, standard input included.
+  bool answered = line.choices.showHelp || line.choices.showVersion;
+  if (line.error.empty() && !answered && standardInputReaders(line) > 1) {
     line.error = "standard input (" + quoted(kStandardInput) + ") given more than once";
   }
   return line;

@@ -183,10 +183,12 @@ void checkMasksForm(const std::vector<std::string>& arguments, const CommandLine
 }
 
 // Help, version and a refusal end the reading: what follows changes nothing, except that an
-// option that ran out of arguments for its value gets one.
+// option that ran out of arguments for its value gets one. Standard input named twice is found
+// once the whole line is read, so more arguments may find another fault first.
 void checkReadingEnds(const std::vector<std::string>& arguments, const CommandLine& line) {
   bool ended = line.choices.showHelp || line.choices.showVersion ||
-               (!line.error.empty() && !line.error.ends_with("needs a value"));
+               (!line.error.empty() && !line.error.ends_with("needs a value") &&
+                !line.error.starts_with("standard input"));
   if (!ended) return;
   std::vector<std::string> longer = arguments;
   longer.insert(longer.end(), {"--bogus", "-V", "/x", "more"});

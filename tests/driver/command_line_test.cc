@@ -316,10 +316,15 @@ TEST(CommandLine, RefusedOptionsSayWhy) {
     for (const std::string& argument : c.arguments) shown += argument + " ";
     EXPECT_EQ(readCommandLine(c.arguments).error, c.error) << shown;
   }
-  // The first of help and version ends the reading, before a fault after it.
+  // The first of help and version ends the reading, before a fault after it, and no standard
+  // input is read then.
   CommandLine help = readCommandLine(std::vector<std::string>{"-h", "--bogus"});
   EXPECT_TRUE(help.choices.showHelp);
   EXPECT_EQ(help.error, "");
+  for (const std::vector<std::string>& answered :
+       {std::vector<std::string>{"-", "-", "/?"}, std::vector<std::string>{"-", "-", "-V"}}) {
+    EXPECT_EQ(readCommandLine(answered).error, "") << answered.back();
+  }
 }
 
 // The dump takes its pattern file only after "=": a separate argument stays a path.
