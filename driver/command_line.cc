@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "console/scan_options.h"
-#include "driver/switches.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -13,8 +11,6 @@ namespace {
 
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kStandardInput = "-";
-// A file list read from standard input, as "-f -" and "/@-" give it.
-constexpr std::string_view kStandardInputList = "/@-";
 
 // The package's own word, taken only as the first argument; anywhere else it stays a mask.
 constexpr std::string_view kUpdateDatafile = "--update-datafile";
@@ -24,123 +20,6 @@ bool isDashOption(std::string_view argument) {
          argument != kUpdateDatafile;
 }
 
-bool isAllDigits(std::string_view text) {
-  return !text.empty() &&
-         std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// What an option does with its value: nothing, a value it must have, or one it may have (only
-// after "=").
-enum class ValueKind { none, required, optional };
-
-struct OptionRule {
-  std::string_view longName;
-  char shortName;  // 0: none
-  ValueKind value;
-  // Records the option; false when its value is refused.
-  bool (*apply)(PathsCommandLine& line, std::string_view value);
-};
-
-bool addSwitch(PathsCommandLine& line, std::string token) {
-  line.switches.push_back(std::move(token));
-  return true;
-}
-
-bool addNumberSwitch(PathsCommandLine& line, char letter, std::string_view value) {
-  if (!isAllDigits(value)) return false;
-  return addSwitch(line, std::string("/") + letter + std::string(value));
-}
-
-bool setColor(PathsCommandLine& line, std::string_view value) {
-  constexpr std::pair<std::string_view, ColorChoice> kWords[] = {
-      {"", ColorChoice::always},
-      {"always", ColorChoice::always},
-      {"never", ColorChoice::never},
-      {"auto", ColorChoice::automatic},
-  };
-  for (const auto& [word, choice] : kWords) {
-    if (value == word) {
-      line.color = choice;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool setOutput(PathsCommandLine& line, std::string_view value) {
-  for (std::string_view word : {"text", "json", "csv"}) {
-    if (value == word) return addSwitch(line, "/o" + std::string(value));
-  }
-  return false;
-}
-
-constexpr OptionRule kOptionRules[] = {
-    {"recursive", 'r', ValueKind::optional,
-     [](PathsCommandLine& l, std::string_view v) {
-       return v.empty() ? addSwitch(l, "/r") : addNumberSwitch(l, 'r', v);
-     }},
-    {"jobs", 'j', ValueKind::required,
-     [](PathsCommandLine& l, std::string_view v) { return addNumberSwitch(l, 'j', v); }},
-    {"width", 'w', ValueKind::required,
-     [](PathsCommandLine& l, std::string_view v) { return addNumberSwitch(l, 'w', v); }},
-    {"separator", 'd', ValueKind::required,
-     [](PathsCommandLine& l, std::string_view v) {
-       l.separator = std::string(v.substr(0, std::min(v.size(), kMaxDelimiterLength)));
-       return true;
-     }},
-    {"files-from", 'f', ValueKind::required,
-     [](PathsCommandLine& l, std::string_view v) {
-       return !v.empty() && addSwitch(l, "/@" + std::string(v));
-     }},
-    {"output", 0, ValueKind::required, setOutput},
-    {"json", 0, ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return addSwitch(l, "/ojson"); }},
-    {"csv", 0, ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return addSwitch(l, "/ocsv"); }},
-    {"brief", 'b', ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.brief = true; }},
-    {"mime-type", 'i', ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) {
-       l.content = ResultContent::mimeType;
-       return true;
-     }},
-    {"mime", 0, ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) {
-       l.content = ResultContent::mimeWithParameters;
-       return true;
-     }},
-    {"quiet", 'q', ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.quiet = true; }},
-    {"color", 0, ValueKind::optional, setColor},
-    {"no-config", 0, ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.noConfig = true; }},
-    {"no-progress", 0, ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.noProgress = true; }},
-    {"dump-catalogue", 0, ValueKind::optional,
-     [](PathsCommandLine& l, std::string_view v) {
-       l.dumpCatalogue = std::string(v);
-       return true;
-     }},
-    {"help", 'h', ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.showHelp = true; }},
-    {"version", 'V', ValueKind::none,
-     [](PathsCommandLine& l, std::string_view) { return l.showVersion = true; }},
-};
-
-const OptionRule* ruleNamed(std::string_view longName) {
-  for (const OptionRule& rule : kOptionRules) {
-    if (rule.longName == longName) return &rule;
-  }
-  return nullptr;
-}
-
-const OptionRule* ruleLettered(char letter) {
-  for (const OptionRule& rule : kOptionRules) {
-    if (rule.shortName != 0 && rule.shortName == letter) return &rule;
-  }
-  return nullptr;
-}
-
 std::string quoted(std::string_view text) {
   std::string result;
   result.reserve(text.size() + 2);
@@ -148,11 +27,49 @@ std::string quoted(std::string_view text) {
   return result;
 }
 
-// Reads the arguments one by one; `next` is the index of the argument after the current one,
+bool isSwitch(std::string_view argument) {
+  return !argument.empty() && argument[0] == '/';
+}
+
+bool asksForHelp(const Setting& setting) {
+  RunChoices choices;
+  if (setting.row->setChoice != nullptr) setting.row->setChoice(choices, setting.value);
+  return choices.showHelp;
+}
+
+// Choices are the run's as soon as they are read; settings wait for the configuration file.
+void take(CommandLine& line, Setting setting) {
+  if (setting.row->setChoice != nullptr) {
+    setting.row->setChoice(line.choices, setting.value);
+  } else {
+    line.settings.push_back(std::move(setting));
+  }
+}
+
+// The masks form: the leading switches, then "--" if it follows them, then the masks. Every
+// leading switch is read: a help switch before any "/nc" shows the usage whatever else is there,
+// and "/nc" skips the configuration file wherever it stands among them.
+void readMasksForm(std::span<const std::string> arguments, CommandLine& line) {
+  std::size_t at = 0;
+  for (; at < arguments.size() && isSwitch(arguments[at]); ++at) {
+    std::optional<Setting> setting = readSwitch(arguments[at], false);
+    // "/nc" ends the look-out for help: a help switch after it is a bad switch.
+    if (setting && asksForHelp(*setting) && line.choices.noConfig) setting.reset();
+    if (setting) {
+      take(line, std::move(*setting));
+    } else {
+      line.settings.push_back({nullptr, {0, arguments[at]}});
+    }
+  }
+  if (at < arguments.size() && arguments[at] == kEndOfOptions) ++at;
+  line.operands.assign(arguments.begin() + static_cast<std::ptrdiff_t>(at), arguments.end());
+}
+
+// Reads the arguments one by one; `next_` is the index of the argument after the current one,
 // moved on when an option takes it as its value.
-class Reader {
+class PathsReader {
  public:
-  Reader(std::span<const std::string> arguments, PathsCommandLine& line)
+  PathsReader(std::span<const std::string> arguments, CommandLine& line)
       : arguments_(arguments), line_(line) {}
 
   void readAll() {
@@ -176,80 +93,88 @@ class Reader {
   }
 
  private:
-  bool finished() const { return line_.showHelp || line_.showVersion || !line_.error.empty(); }
+  bool finished() const {
+    return line_.choices.showHelp || line_.choices.showVersion || !line_.error.empty();
+  }
 
   void readLong(std::string_view body) {
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    const OptionRule* rule = ruleNamed(name);
-    if (rule == nullptr) return refuse("unrecognized option " + quoted("--" + std::string(name)));
+    std::string shown = quoted("--" + std::string(name));
+    const OptionRow* row = optionNamed(name);
+    if (row == nullptr) return refuse("unrecognized option " + shown);
     std::string_view value;
     if (equals != std::string_view::npos) {
-      if (rule->value == ValueKind::none) {
-        return refuse("option " + quoted("--" + std::string(name)) + " takes no value");
-      }
+      if (row->dashValue == DashValue::none) return refuse("option " + shown + " takes no value");
       value = body.substr(equals + 1);
-    } else if (rule->value == ValueKind::required) {
-      if (next_ >= arguments_.size()) {
-        return refuse("option " + quoted("--" + std::string(name)) + " needs a value");
-      }
+    } else if (row->dashValue == DashValue::required) {
+      if (next_ >= arguments_.size()) return refuse("option " + shown + " needs a value");
       value = arguments_[next_++];
     }
-    if (!rule->apply(line_, value)) {
-      refuse("invalid value " + quoted(value) + " for " + quoted("--" + std::string(name)));
-    }
+    takeValue(*row, value, shown);
   }
 
-  // "-bq" is "-b -q"; a letter that takes a value takes the rest ("-j4") or the next argument.
+  // "-bq" is "-b -q"; a letter that must have a value takes the rest ("-j4") or the next
+  // argument; one that may have a number takes the rest when a digit begins it ("-r2", but
+  // "-rq" is "-r -q").
   void readShortCluster(std::string_view letters) {
     for (std::size_t at = 0; at < letters.size() && !finished(); ++at) {
-      const OptionRule* rule = ruleLettered(letters[at]);
+      const OptionRow* row = optionLettered(letters[at]);
       std::string shown = quoted(std::string("-") + letters[at]);
-      if (rule == nullptr) return refuse("invalid option " + shown);
+      if (row == nullptr) return refuse("invalid option " + shown);
+      std::string_view rest = letters.substr(at + 1);
       std::string_view value;
-      if (rule->value == ValueKind::required) {
-        if (at + 1 < letters.size()) {
-          value = letters.substr(at + 1);
+      if (row->dashValue == DashValue::required) {
+        if (!rest.empty()) {
+          value = rest;
         } else if (next_ < arguments_.size()) {
           value = arguments_[next_++];
         } else {
           return refuse("option " + shown + " needs a value");
         }
         at = letters.size();
+      } else if (row->dashValue == DashValue::optional && startsWithDigit(rest)) {
+        value = rest;
+        at = letters.size();
       }
-      if (!rule->apply(line_, value)) refuse("invalid value " + quoted(value) + " for " + shown);
+      takeValue(*row, value, shown);
     }
   }
 
-  // Slash switches mean here what they mean before masks; "/?" and "/h" ask for the help.
+  static bool startsWithDigit(std::string_view text) {
+    return !text.empty() && text.front() >= '0' && text.front() <= '9';
+  }
+
+  void takeValue(const OptionRow& row, std::string_view text, const std::string& shown) {
+    std::optional<OptionValue> value = readDashValue(row, text);
+    if (!value) return refuse("invalid value " + quoted(text) + " for " + shown);
+    take(line_, {&row, std::move(*value)});
+  }
+
+  // Slash switches mean here what they mean before masks; "/?" and "/h" ask for the help and
+  // "/nc" skips the configuration file wherever they stand.
   void readSlashSwitch(const std::string& token) {
-    std::string_view word = std::string_view(token).substr(1);
-    if (word == "?" || platform::equalsIgnoringAsciiCase(word, "h")) {
-      line_.showHelp = true;
-      return;
-    }
-    if (platform::equalsIgnoringAsciiCase(word, "nc")) {
-      line_.noConfig = true;
-      return;
-    }
-    ScanOptions scratch;
-    SwitchContext context{scratch};
-    if (!applySwitch(context, token, false)) return refuse("bad switch " + quoted(token));
-    line_.switches.push_back(token);
+    std::optional<Setting> setting = readSwitch(token, false);
+    if (!setting) return refuse("bad switch " + quoted(token));
+    take(line_, std::move(*setting));
   }
 
   void refuse(std::string message) { line_.error = std::move(message); }
 
   std::span<const std::string> arguments_;
-  PathsCommandLine& line_;
+  CommandLine& line_;
   std::size_t next_ = 0;
 };
 
 // The operands and file lists that read standard input: it can be read once only, and a second
 // reader would find nothing left.
-std::size_t standardInputReaders(const PathsCommandLine& line) {
+std::size_t standardInputReaders(const CommandLine& line) {
+  ScanOptions listed;
+  SwitchContext context{listed};
+  RunChoices choices;
+  for (const Setting& setting : line.settings) applySetting(setting, context, choices);
   auto readers = std::count(line.operands.begin(), line.operands.end(), kStandardInput);
-  readers += std::count(line.switches.begin(), line.switches.end(), kStandardInputList);
+  readers += std::count(listed.fileLists.begin(), listed.fileLists.end(), kStandardInput);
   return static_cast<std::size_t>(readers);
 }
 
@@ -281,10 +206,17 @@ CommandForm commandFormOf(std::span<const std::string> arguments) {
   return CommandForm::masks;
 }
 
-PathsCommandLine readPathsCommandLine(std::span<const std::string> arguments) {
-  PathsCommandLine line;
-  Reader(arguments, line).readAll();
-  if (line.error.empty() && standardInputReaders(line) > 1) {
+CommandLine readCommandLine(std::span<const std::string> arguments) {
+  CommandLine line;
+  line.form = commandFormOf(arguments);
+  if (line.form == CommandForm::masks) {
+    readMasksForm(arguments, line);
+    return line;
+  }
+  PathsReader(arguments, line).readAll();
+  // Help and version end the reading before anything is read, standard input included.
+  bool answered = line.choices.showHelp || line.choices.showVersion;
+  if (line.error.empty() && !answered && standardInputReaders(line) > 1) {
     line.error = "standard input (" + quoted(kStandardInput) + ") given more than once";
   }
   return line;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "console/scan_options.h"
+#include "driver/option_table.h"
 
 namespace zeph {
 
@@ -26,34 +25,24 @@ bool readsAsPath(std::string_view argument);
 // Everything else keeps the `masks` form, so an absolute mask after "--" stays a mask.
 CommandForm commandFormOf(std::span<const std::string> arguments);
 
-// How `--color` asked for colours.
-enum class ColorChoice { unset, automatic, always, never };
-
-// A command line of the `paths` form, read into what the run needs.
-struct PathsCommandLine {
-  // Slash-switch tokens in command-line order, options turned into their switches ("-r" is
-  // "/r"): applied after the configuration file, as the `masks` form applies its switches.
-  std::vector<std::string> switches;
+// A command line read through the option table.
+struct CommandLine {
+  CommandForm form = CommandForm::masks;
+  // The settings of the scan in command-line order, applied after the configuration file. In the
+  // masks form a switch it refuses stands among them with no row and its token as the value's
+  // text: the switches before it are applied, and it is the bad switch.
+  std::vector<Setting> settings;
+  // Applied as read: the run acts on them before the configuration file is read.
+  RunChoices choices;
+  // The masks, or the paths ("-": standard input).
   std::vector<std::string> operands;
-  std::optional<std::string> separator;
-  ColorChoice color = ColorChoice::unset;
-  bool brief = false;
-  // What a result line says: the result text, the MIME type ("-i"), or the type with its
-  // parameters ("--mime").
-  ResultContent content = ResultContent::text;
-  bool quiet = false;
-  bool noConfig = false;
-  bool noProgress = false;
-  bool showHelp = false;
-  bool showVersion = false;
-  // "--dump-catalogue": the pattern file to compile and write out (empty: the shipped main.pat).
-  std::optional<std::string> dumpCatalogue;
-  // Why the command line is refused (without the program's name), or empty.
+  // Why a command line of the paths form is refused (without the program's name), or empty.
   std::string error;
 };
 
-// Reads the arguments as the `paths` form. The first "--help" or "--version" (or "-h", "-V",
-// "/?", "/h") ends the reading; the first fault does too, with `error` set.
-PathsCommandLine readPathsCommandLine(std::span<const std::string> arguments);
+// Reads the arguments in the form they take. The masks form reads its leading switches, all of
+// them; a help switch counts only before "/nc". The paths form stops at the first help, version
+// or fault (with `error` set).
+CommandLine readCommandLine(std::span<const std::string> arguments);
 
 }  // namespace zeph

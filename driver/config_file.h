@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/switches.h"
+#include "driver/option_table.h"
 #include "platform/ownership.h"
 
 namespace zeph {

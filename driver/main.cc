@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/console_session.h"
+#include "driver/option_table.h"
 #include "driver/out_of_memory.h"
 #include "driver/run.h"
-#include "driver/switches.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 

@@ -22,7 +22,7 @@
 #include "driver/catalogue_dump.h"
 #include "driver/command_line.h"
 #include "driver/config_file.h"
-#include "driver/switches.h"
+#include "driver/option_table.h"
 #include "driver/usage_text.h"
 #include "driver/version.h"
 #include "formats/datafile.h"
@@ -43,12 +43,8 @@ namespace {
 
 constexpr std::string_view kAboutLine = "Tells what kind of file each file is, by its contents.";
 constexpr char kConfigFileName[] = "zeph.cfg";
-// After it every argument is a file mask, even one that begins with "/" (an absolute path).
-constexpr std::string_view kEndOfSwitches = "--";
 // More threads than this only cost memory: the disk cannot take that many requests at once.
 constexpr int kMostScanThreads = 256;
-// Answered before the banner when first; anywhere else the paths form answers it.
-constexpr std::string_view kGnuVersion[] = {"--version", "-V"};
 // For the package's installation, as the first argument only: see Run::updateDatafile.
 constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
 constexpr std::string_view kStandardInputOperand = "-";
@@ -60,10 +56,6 @@ IdentifyOptions identifyOptionsFor(const ScanOptions& options) {
   identify.textDetection = options.textDetection;
   identify.textCharset = showsCharset(options);
   return identify;
-}
-
-bool isSwitch(std::string_view argument) {
-  return !argument.empty() && argument[0] == '/';
 }
 
 bool firstArgumentIsOneOf(std::span<const std::string> arguments,
@@ -133,7 +125,24 @@ class FormatsPhase final : public LoadObserver {
   bool readingShown_ = false;
 };
 
-enum class PreScan { readConfigFile, skipConfigFile, showUsage };
+// What a scan goes through, in this order: the masks (searched from the current directory in one
+// walk), the paths named (a file, a directory, or "-" for standard input), then the file lists.
+struct ScanSources {
+  std::vector<std::string> masks;
+  std::vector<std::string> paths;
+  std::vector<std::string> lists;
+};
+
+// What the settings of a command line alone make of the defaults.
+ScanOptions commandLineAlone(const CommandLine& line) {
+  ScanOptions options;
+  SwitchContext context{options};
+  RunChoices choices;
+  for (const Setting& setting : line.settings) {
+    if (setting.row != nullptr) applySetting(setting, context, choices);
+  }
+  return options;
+}
 
 // The state a run carries from step to step.
 class Run {
@@ -155,27 +164,25 @@ class Run {
 
  private:
   void printBanner();
-  PreScan preScanForHelp() const;
-  void applyLeadingOutputFormat();
+  RunEnd executeMasks(const CommandLine& line);
+  RunEnd executePaths(const CommandLine& line);
   void releaseMessages();
   std::ostream& messages() { return *messages_; }
   void quietenForRecords();
-  bool applyCommandLineSwitches();
+  bool applyCommandLineSettings(const CommandLine& line);
   RunEnd updateDatafile();
   CatalogueSources catalogueSources() const;
   bool loadOrCompileFormats();
-  RunEnd scanMasks();
+  RunEnd scan(const ScanSources& sources);
   std::unique_ptr<ScanReport> makeReport(const FormatCatalogue& catalogue);
-  RunEnd scanFileLists(const PathIdentifier& identify, ScanReport& report,
-                       std::int32_t& filesFound);
+  RunEnd scanFileLists(std::span<const std::string> lists, const PathIdentifier& identify,
+                       ScanReport& report, std::int32_t& filesFound);
   RunEnd printUsage();
-  RunEnd executePaths();
-  bool applyPathsCommandLine(const PathsCommandLine& line);
+  bool applyPathsCommandLine(const CommandLine& line);
   std::vector<std::string> masksFormConfigFolders() const;
   std::vector<std::string> pathsFormConfigFolders() const;
   void warnIgnoredConfigFiles(const ConfigFileRead& config);
   void applyColorChoice(ColorChoice choice);
-  RunEnd scanOperands(std::span<const std::string> operands);
   bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
                    ScanReport& report, std::int32_t& filesFound);
   IdentifyResult identifyStandardInput(Workspace& workspace);
@@ -203,7 +210,7 @@ class Run {
   bool showProgress_ = true;
   std::span<const std::string> arguments_;
   SwitchContext switches_;
-  std::size_t firstMask_ = 0;
+  RunChoices choices_;
   std::string programDirectory_;
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
@@ -211,25 +218,28 @@ class Run {
 };
 
 RunEnd Run::execute() {
-  // A script asking for the version wants that line alone, so it comes before the banner.
-  if (firstArgumentIsOneOf(arguments_, kGnuVersion)) {
-    out_ << kVersionLine << std::endl;
-    return RunEnd::versionShown;
-  }
+  // The banner waits for the command line to say where messages go; a script asking for the
+  // version gets that line alone.
   printBanner();
   if (firstArgumentIsOneOf(arguments_, kUpdateDatafile)) return updateDatafile();
-  if (commandFormOf(arguments_) == CommandForm::paths) return executePaths();
-  PreScan preScan = preScanForHelp();
-  if (preScan == PreScan::showUsage) {
-    applyLeadingOutputFormat();
+  CommandLine line = readCommandLine(arguments_);
+  choices_ = line.choices;
+  return line.form == CommandForm::paths ? executePaths(line) : executeMasks(line);
+}
+
+RunEnd Run::executeMasks(const CommandLine& line) {
+  if (choices_.showHelp) {
+    // Usage asked for on the command line goes where that command line's output format sends
+    // messages; the configuration file is not read for it.
+    options_.outputFormat = commandLineAlone(line).outputFormat;
     releaseMessages();
     return printUsage();
   }
   ConfigFileRead config;
-  if (preScan == PreScan::readConfigFile) {
+  if (!choices_.noConfig) {
     config = readConfigFile(kConfigFileName, masksFormConfigFolders(), switches_, pending_);
   }
-  bool switchesGood = config.good && applyCommandLineSwitches();
+  bool switchesGood = config.good && applyCommandLineSettings(line);
   releaseMessages();
   warnIgnoredConfigFiles(config);
   if (!switchesGood) return RunEnd::badSwitch;
@@ -239,27 +249,31 @@ RunEnd Run::execute() {
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
   if (!loadOrCompileFormats()) return RunEnd::compileErrors;
   if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
-  return scanMasks();
+  ScanSources sources{line.operands, {}, options_.fileLists};
+  if (sources.masks.empty() && sources.lists.empty() && !options_.defaultMask.empty()) {
+    sources.masks.push_back(options_.defaultMask);
+  }
+  if (sources.masks.empty() && sources.lists.empty()) return printUsage();
+  return scan(sources);
 }
 
 // A run of the paths form: results alone on standard output, everything else on standard error.
-RunEnd Run::executePaths() {
-  PathsCommandLine line = readPathsCommandLine(arguments_);
+RunEnd Run::executePaths(const CommandLine& line) {
   if (!line.error.empty()) {
     errors_ << "zeph: " << line.error << kSeeHelp << std::endl;
     return RunEnd::usageError;
   }
-  if (line.showVersion) {
+  if (choices_.showVersion) {
     out_ << kVersionLine << std::endl;
     return RunEnd::versionShown;
   }
-  if (line.showHelp) return printHelp();
-  messages_ = line.quiet || line.brief ? &quietMessages_ : &errors_;
-  showProgress_ = !line.quiet && !line.noProgress;
+  if (choices_.showHelp) return printHelp();
+  messages_ = choices_.quiet || commandLineAlone(line).brief ? &quietMessages_ : &errors_;
+  showProgress_ = !choices_.quiet && !choices_.noProgress;
   messages() << pending_.str() << std::flush;
   pending_.str({});
-  if (line.dumpCatalogue) {
-    return dumpCatalogue(*line.dumpCatalogue, line.operands, programDirectory_, out_, errors_);
+  if (choices_.dumpCatalogue) {
+    return dumpCatalogue(*choices_.dumpCatalogue, line.operands, programDirectory_, out_, errors_);
   }
   if (!applyPathsCommandLine(line)) return RunEnd::badSwitch;
   patternDirectory_ = choosePatternDirectory(programDirectory_, platform::pathExists);
@@ -272,24 +286,20 @@ RunEnd Run::executePaths() {
     return RunEnd::usageError;
   }
   if (!writesRecords(options_)) console_.setTitle(kTitleProcessing);
-  return scanOperands(line.operands);
+  return scan({{}, line.operands, options_.fileLists});
 }
 
 // The configuration file first, then the command line, as in the masks form.
-bool Run::applyPathsCommandLine(const PathsCommandLine& line) {
-  if (!line.noConfig) {
+bool Run::applyPathsCommandLine(const CommandLine& line) {
+  if (!choices_.noConfig) {
     ConfigFileRead config =
         readConfigFile(kConfigFileName, pathsFormConfigFolders(), switches_, errors_);
     warnIgnoredConfigFiles(config);
     if (!config.good) return false;
   }
-  // Each token was tried when the command line was read.
-  for (const std::string& token : line.switches) applySwitch(switches_, token, false);
-  if (line.separator) options_.delimiter = *line.separator;
+  applyCommandLineSettings(line);
   options_.namesByPath = true;
-  options_.brief = line.brief;
-  options_.resultContent = line.content;
-  applyColorChoice(line.color);
+  applyColorChoice(choices_.color);
   options_.delimiter = console_.displayText(options_.delimiter);
   if (writesRecords(options_)) quietenForRecords();
   return true;
@@ -337,17 +347,6 @@ void Run::applyColorChoice(ColorChoice choice) {
   if (console_.outputRedirected || noColorRequested()) options_.colorOutput = false;
 }
 
-// Usage asked for on the command line goes where that command line's output format sends
-// messages; the configuration file is not read for it.
-void Run::applyLeadingOutputFormat() {
-  for (const std::string& argument : arguments_) {
-    if (!isSwitch(argument)) break;
-    if (argument.size() > 1 && platform::toLowerAscii(argument[1]) == 'o') {
-      applySwitch(switches_, argument, false);
-    }
-  }
-}
-
 void Run::releaseMessages() {
   std::ostream& messagesOnOutput = console_.outputRedirected ? out_ : safeOut_;
   messages_ = writesRecords(options_) ? &errors_ : &messagesOnOutput;
@@ -366,27 +365,16 @@ void Run::printBanner() {
   messages() << kVersionLine << std::endl << kAboutLine << std::endl << std::endl;
 }
 
-// Only the leading switches count; "/nc" stops the look-out before a later "/h" is seen.
-PreScan Run::preScanForHelp() const {
-  for (const std::string& argument : arguments_) {
-    if (!isSwitch(argument)) break;
-    std::string_view word = std::string_view(argument).substr(1);
-    if (platform::equalsIgnoringAsciiCase(word, "nc")) return PreScan::skipConfigFile;
-    if (word == "?" || platform::equalsIgnoringAsciiCase(word, "h")) return PreScan::showUsage;
-  }
-  return PreScan::readConfigFile;
-}
-
-bool Run::applyCommandLineSwitches() {
-  for (; firstMask_ < arguments_.size() && isSwitch(arguments_[firstMask_]); ++firstMask_) {
-    const std::string& argument = arguments_[firstMask_];
-    if (!applySwitch(switches_, argument, false)) {
-      messages() << "command-line: error: bad switch \"" << argument << "\"" << std::endl
+// After the configuration file, in command-line order, until a switch the masks form refused.
+bool Run::applyCommandLineSettings(const CommandLine& line) {
+  for (const Setting& setting : line.settings) {
+    if (setting.row == nullptr) {
+      messages() << "command-line: error: bad switch \"" << setting.value.text << "\"" << std::endl
                  << std::endl;
       return false;
     }
+    applySetting(setting, switches_, choices_);
   }
-  if (firstMask_ < arguments_.size() && arguments_[firstMask_] == kEndOfSwitches) ++firstMask_;
   return true;
 }
 
@@ -421,46 +409,22 @@ bool Run::loadOrCompileFormats() {
   return true;
 }
 
-RunEnd Run::scanMasks() {
-  std::vector<std::string> masks(arguments_.begin() + static_cast<std::ptrdiff_t>(firstMask_),
-                                 arguments_.end());
-  bool listsGiven = !options_.fileLists.empty();
-  if (masks.empty() && !listsGiven && !options_.defaultMask.empty()) {
-    masks.push_back(options_.defaultMask);
-  }
-  if (masks.empty() && !listsGiven) return printUsage();
-
+// One pipeline for both forms. The paths form names what it could not read on standard error
+// and ends with a failure for it; the masks form has always said it in its lines alone.
+RunEnd Run::scan(const ScanSources& sources) {
   // The index, search patterns included, is built once and shared by every thread.
   const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_));
   std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
-  std::unique_ptr<ProgressReport> progress = progressOver(*output);
-  ScanReport& report = progress ? *progress : *output;
-  Scanner scanner(options_, workspaceIdentifiers(identifier), scanThreads(), report);
-  if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
-  if (!masks.empty() && scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) {
-    return RunEnd::quitAtPager;
-  }
-  std::int32_t filesFound = scanner.filesFound();
-  Workspace workspace = identifier.workspace();
-  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
-  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
-    return end;
-  }
-  report.scanFinished(filesFound);
-  // Every directory that could not be read was named as the walk met it; the run still says that
-  // its answer is incomplete.
-  return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
-}
-
-RunEnd Run::scanOperands(std::span<const std::string> operands) {
-  const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_));
-  std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   // Text lines name a file that cannot be opened on standard error themselves; records carry it.
-  FailureTally tally(*output, writesRecords(options_) ? &errors_ : nullptr);
+  bool namesFailures = options_.namesByPath && writesRecords(options_);
+  FailureTally tally(*output, namesFailures ? &errors_ : nullptr);
   std::unique_ptr<ProgressReport> progress = progressOver(tally);
   ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
   Scanner scanner(options_, workspaceIdentifiers(identifier), scanThreads(), report);
   if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
+  if (!sources.masks.empty() && scanner.scanMasks("", sources.masks, 1) == ScanOutcome::stopped) {
+    return RunEnd::quitAtPager;
+  }
   Workspace workspace = identifier.workspace();
   PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
   PathIdentifier identifyOperand = [&](const std::string& path) {
@@ -468,17 +432,21 @@ RunEnd Run::scanOperands(std::span<const std::string> operands) {
     return identify(path);
   };
   std::int32_t filesFound = 0;
-  for (const std::string& operand : operands) {
-    if (!scanOperand(operand, scanner, identifyOperand, report, filesFound)) {
+  for (const std::string& path : sources.paths) {
+    if (!scanOperand(path, scanner, identifyOperand, report, filesFound)) {
       return RunEnd::quitAtPager;
     }
   }
   filesFound += scanner.filesFound();
-  if (RunEnd end = scanFileLists(identify, report, filesFound); end != RunEnd::finished) {
+  if (RunEnd end = scanFileLists(sources.lists, identify, report, filesFound);
+      end != RunEnd::finished) {
     return end;
   }
   report.scanFinished(filesFound);
-  return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+  if (options_.namesByPath) return tally.failures() == 0 ? RunEnd::finished : RunEnd::pathsUnread;
+  // Every directory that could not be read was named as the walk met it; the run still says that
+  // its answer is incomplete.
+  return scanner.directoriesUnread() == 0 ? RunEnd::finished : RunEnd::directoriesUnread;
 }
 
 int Run::scanThreads() const {
@@ -533,9 +501,9 @@ std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
 }
 
 // The listed paths follow the masks' results, list after list.
-RunEnd Run::scanFileLists(const PathIdentifier& identify, ScanReport& report,
-                          std::int32_t& filesFound) {
-  for (const std::string& name : options_.fileLists) {
+RunEnd Run::scanFileLists(std::span<const std::string> lists, const PathIdentifier& identify,
+                          ScanReport& report, std::int32_t& filesFound) {
+  for (const std::string& name : lists) {
     std::optional<platform::PathListReader> list = platform::PathListReader::open(name);
     if (!list) {
       errors_ << "zeph: can not read file list \"" << name << "\": " << std::strerror(errno)

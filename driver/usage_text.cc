@@ -1,7 +1,11 @@
 #include "driver/usage_text.h"
 
-#include <iterator>
+#include <algorithm>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "driver/option_table.h"
 
 namespace zeph {
 
@@ -18,26 +22,10 @@ constexpr std::string_view kHelpLines[] = {
     "tree with -r), and \"-\" is the data on standard input. Results go to standard output, each",
     "named by its path; everything else goes to standard error.",
     "",
-    "  -r, --recursive[=DEPTH]  scan directories recursively (DEPTH levels, the first included)",
-    "  -j, --jobs=N             identify N files at a time",
-    "  -b, --brief              the result text alone, one per line",
-    "  -i, --mime-type          the MIME type in place of the result text",
-    "      --mime               the MIME type with its parameters (charset=...)",
-    "  -q, --quiet              no banner and no formats phase",
-    "      --json, --csv        JSON Lines or CSV records",
-    "      --output=FORMAT      text, json or csv",
-    "  -f, --files-from=FILE    identify the paths listed in FILE (\"-\": standard input),",
-    "                           one per line or NUL-separated",
-    "  -w, --width=N            width of the name column",
-    "  -d, --separator=TEXT     text between the name and the result",
-    "      --color[=WHEN]       colours: auto (the default), always or never",
-    "      --no-config          don't read zeph.cfg",
-    "      --no-progress        no progress line on standard error",
-    "      --dump-catalogue[=FILE]",
-    "                           identify nothing: write the formats compiled from FILE (the",
-    "                           shipped main.pat without it) and the diagnostics as JSON Lines",
-    "  -h, --help               show this help",
-    "  -V, --version            show the version",
+};
+
+// After the options.
+constexpr std::string_view kHelpAfterOptions[] = {
     "      --                   every later argument is a path",
     "",
     "Options may follow paths. The slash switches below mean the same here.",
@@ -66,34 +54,106 @@ constexpr std::string_view kUsageLines[] = {
     "",
     "where switches are:",
     "",
-    "    /c         - not colored output,",
-    "    /d[string] - set delimiter string,",
-    "    /f         - make pause when finished,",
-    "    /j[N]      - identify N files at a time,",
-    "    /r[depth]  - recursive scan,",
-    "    /p[N]      - make pauses after every N lines,",
-    "    /u         - don't use text/binary detection,",
-    "    /w[width]  - set output width of file name,",
-    "    /nc        - don't use config file,",
-    "    /nu        - don't check patterns files for changes,",
-    "    /o<format> - output format: text, json (JSON Lines) or csv,",
-    "    /@<file>   - identify the paths listed in file (\"-\": standard input),",
-    "    /? or /h   - show this help.",
+};
+
+constexpr std::string_view kUsageEnd[] = {
     "",
 };
+
+// Switch lines begin "    /d[string] - ", option lines "  -d, --separator=TEXT     ".
+constexpr std::size_t kSwitchColumn = 11;
+constexpr std::size_t kOptionColumn = 25;
+
+std::string padded(std::string text, std::size_t width) {
+  text.append(text.size() < width ? width - text.size() : 1, ' ');
+  return text;
+}
+
+// The rows of the usage text in its order, those of one place together.
+std::vector<const OptionRow*> rowsInUsageOrder() {
+  std::vector<const OptionRow*> rows;
+  for (const OptionRow& row : optionTable()) {
+    if (row.usagePlace != 0) rows.push_back(&row);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const OptionRow* a, const OptionRow* b) {
+    return a->usagePlace < b->usagePlace;
+  });
+  return rows;
+}
+
+void writeSwitchLines(std::ostream& out, bool flushed) {
+  std::vector<const OptionRow*> rows = rowsInUsageOrder();
+  for (std::size_t at = 0; at < rows.size();) {
+    const OptionRow& row = *rows[at];
+    std::string synopsis = "/" + std::string(row.slash) + std::string(row.slashPlaceholder);
+    for (++at; at < rows.size() && rows[at]->usagePlace == row.usagePlace; ++at) {
+      synopsis += " or /" + std::string(rows[at]->slash);
+    }
+    out << "    " << padded(synopsis, kSwitchColumn) << "- " << row.slashHelp;
+    if (flushed) {
+      out << std::endl;
+    } else {
+      out << '\n';
+    }
+  }
+}
+
+std::string dashSynopsis(const OptionRow& row) {
+  std::string synopsis = row.letter != 0 ? std::string("-") + row.letter + ", " : "    ";
+  synopsis += "--" + std::string(row.name);
+  std::string placeholder(row.dashPlaceholder);
+  if (row.dashValue == DashValue::required) synopsis += "=" + placeholder;
+  if (row.dashValue == DashValue::optional) synopsis += "[=" + placeholder + "]";
+  return synopsis;
+}
+
+// A help of several lines goes on below the first, in the help's column; a synopsis too long
+// for its column has the help begin on the next line.
+void writeOptionLine(std::ostream& out, const std::string& synopsis, std::string_view help) {
+  const std::string indent(kOptionColumn + 2, ' ');
+  out << "  " << synopsis;
+  if (synopsis.size() + 2 > kOptionColumn) {
+    out << '\n' << indent;
+  } else {
+    out << std::string(kOptionColumn - synopsis.size(), ' ');
+  }
+  for (std::size_t end = help.find('\n'); end != std::string_view::npos; end = help.find('\n')) {
+    out << help.substr(0, end) << '\n' << indent;
+    help.remove_prefix(end + 1);
+  }
+  out << help << '\n';
+}
+
+void writeOptionLines(std::ostream& out) {
+  std::span<const OptionRow> rows = optionTable();
+  for (std::size_t at = 0; at < rows.size();) {
+    const OptionRow& row = rows[at];
+    if (row.name.empty() || row.dashHelp.empty()) {
+      ++at;
+      continue;
+    }
+    std::string synopsis = dashSynopsis(row);
+    for (++at; at < rows.size() && rows[at].dashHelp == row.dashHelp; ++at) {
+      synopsis += ", --" + std::string(rows[at].name);
+    }
+    writeOptionLine(out, synopsis, row.dashHelp);
+  }
+}
 
 }  // namespace
 
 void writeUsage(std::ostream& out) {
   for (std::string_view line : kUsageLines) out << line << std::endl;
+  writeSwitchLines(out, true);
+  for (std::string_view line : kUsageEnd) out << line << std::endl;
 }
 
 void writeHelp(std::ostream& out) {
   for (std::string_view line : kHelpLines) out << line << '\n';
-  // The switch lines of the usage text, from the one after "where switches are:" and its gap.
-  for (std::size_t line = 5; line < std::size(kUsageLines); ++line) {
-    out << kUsageLines[line] << '\n';
-  }
+  writeOptionLines(out);
+  for (std::string_view line : kHelpAfterOptions) out << line << '\n';
+  writeSwitchLines(out, false);
+  for (std::string_view line : kUsageEnd) out << line << '\n';
   for (std::string_view line : kHelpExamples) out << line << '\n';
 }
 

@@ -1,21 +1,21 @@
 // Reads fuzzed command lines the ways the driver does and checks what the readers promise.
 //
 // The input split on NUL bytes is an argument list, read three ways:
-// - as the masks form reads its leading switches (each applied until one is refused): a refused
-//   switch changes nothing, only a token that begins with "/" is ever taken, the case of the
-//   switch's letter does not matter, the source decides only for /m, /@ and /nc, and the values
-//   stay within their bounds;
+// - switch by switch, as the configuration file and the masks form apply theirs (each applied
+//   until one is refused): a refused switch changes nothing, only a token that begins with "/" is
+//   ever taken, the case of the switch's letter does not matter, the source decides only for /m,
+//   /@, /nc and the help switches, and the values stay within their bounds;
 // - for its form: an argument list with "-" or a dash option before "--" takes the paths form;
-// - as the paths form: at most one of help, version and a refusal ends the reading, and nothing
-//   after it counts; every operand is an argument as it stands, in order; every switch it hands
-//   on is taken by the switch reader (the driver applies them without looking); those the dash
-//   options make carry plain decimal values, so a depth, a job count or a width from them is
-//   never negative; the separator stays within its bound; and slash switches alone mean what
-//   they mean before masks.
+// - as the command line: the masks form applies what the switch-by-switch reading applied and
+//   leaves the rest as masks; the paths form ends at most one way (help, version or a refusal)
+//   and nothing after it counts, every operand is an argument as it stands, in order, the
+//   settings stay within their bounds, numbers from dash options alone are never negative, and
+//   slash switches alone mean what they mean before masks.
 //
-// The same bytes also describe a list of options (a choice of option, of spelling and a value
-// each, and paths), written once with long names and "=" and once in the spellings chosen
-// (short letters, clusters, values attached or in the next argument): both read the same.
+// The same bytes also describe a list of the option table's dash options (a choice of option, of
+// spelling and a value each, and paths), written once with long names and "=" and once in the
+// spellings chosen (short letters, clusters, values attached or in the next argument): both read
+// the same.
 //
 // Operands that name something are looked up relative to an empty folder made for the run;
 // absolute ones are only looked up (stat), never opened.
@@ -32,7 +32,7 @@
 
 #include "console/scan_options.h"
 #include "driver/command_line.h"
-#include "driver/switches.h"
+#include "driver/option_table.h"
 #include "platform/text.h"
 #include "support/temp_dir.h"
 
@@ -57,11 +57,13 @@ bool isSlashWord(std::string_view token, std::string_view word) {
          platform::equalsIgnoringAsciiCase(token.substr(1), word);
 }
 
-// Only /m is for the configuration file alone, only /@ and /nc for the command line alone.
+// Only /m is for the configuration file alone, only /@, /nc, /? and /h for the command line
+// alone.
 bool sourceMatters(std::string_view token) {
   if (token.size() < 2) return false;
   char letter = platform::toLowerAscii(token[1]);
-  return letter == 'm' || letter == '@' || isSlashWord(token, "nc");
+  return letter == 'm' || letter == '@' || isSlashWord(token, "nc") || isSlashWord(token, "?") ||
+         isSlashWord(token, "h");
 }
 
 std::string withLetterCaseSwapped(std::string token) {
@@ -127,30 +129,6 @@ bool isPlainDecimal(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool isOneOf(const std::string& text, const std::vector<std::string>& list) {
-  return std::find(list.begin(), list.end(), text) != list.end();
-}
-
-// A switch a dash option made: /r, /j or /w with a plain number, /o with a format, or /@ with
-// a list.
-bool isMadeSwitch(std::string_view token) {
-  if (token.size() < 2 || token[0] != '/') return false;
-  std::string_view value = token.substr(2);
-  switch (token[1]) {
-    case 'r':
-      return isPlainDecimal(value);
-    case 'j':
-    case 'w':
-      return !value.empty() && isPlainDecimal(value);
-    case 'o':
-      return value == "text" || value == "json" || value == "csv";
-    case '@':
-      return !value.empty();
-    default:
-      return false;
-  }
-}
-
 bool isOrderedPart(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
   auto from = whole.begin();
   for (const std::string& item : part) {
@@ -162,88 +140,107 @@ bool isOrderedPart(const std::vector<std::string>& part, const std::vector<std::
 }
 
 // Everything but the words of a refusal.
-bool sameReading(const PathsCommandLine& a, const PathsCommandLine& b) {
-  return a.error.empty() == b.error.empty() && a.switches == b.switches &&
-         a.operands == b.operands && a.separator == b.separator && a.color == b.color &&
-         a.brief == b.brief && a.content == b.content && a.quiet == b.quiet &&
-         a.noConfig == b.noConfig && a.noProgress == b.noProgress && a.showHelp == b.showHelp &&
-         a.showVersion == b.showVersion && a.dumpCatalogue == b.dumpCatalogue;
+bool sameReading(const CommandLine& a, const CommandLine& b) {
+  if (a.form != b.form || a.error.empty() != b.error.empty() || a.operands != b.operands ||
+      !(a.choices == b.choices) || a.settings.size() != b.settings.size()) {
+    return false;
+  }
+  for (std::size_t at = 0; at < a.settings.size(); ++at) {
+    const Setting& x = a.settings[at];
+    const Setting& y = b.settings[at];
+    if (x.row != y.row || x.value.number != y.value.number || x.value.text != y.value.text) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The settings applied to the defaults, until a refused one; whether none was refused.
+Applied applied(const CommandLine& line) {
+  Applied result{true, defaultScanOptions()};
+  SwitchContext context{result.options, kWindowHeight};
+  RunChoices choices;
+  for (const Setting& setting : line.settings) {
+    if (setting.row == nullptr) return {false, result.options};
+    applySetting(setting, context, choices);
+  }
+  require(choices == RunChoices{});
+  return result;
+}
+
+// The masks form: the settings are the switches as applied one by one, the masks what follows
+// them.
+void checkMasksForm(const std::vector<std::string>& arguments, const CommandLine& line,
+                    const Applied& masksRead) {
+  require(line.error.empty());
+  require(line.operands.size() <= arguments.size());
+  require(std::equal(line.operands.rbegin(), line.operands.rend(), arguments.rbegin()));
+  // "/nc" makes a later help switch a bad switch, which alone it is not.
+  if (line.choices.showHelp || line.choices.noConfig) return;
+  Applied read = applied(line);
+  require(read.taken == masksRead.taken);
+  require(read.options == masksRead.options);
 }
 
 // Help, version and a refusal end the reading: what follows changes nothing, except that an
-// option that ran out of arguments for its value gets one.
-void checkReadingEnds(const std::vector<std::string>& arguments, const PathsCommandLine& line) {
-  bool ended = line.showHelp || line.showVersion ||
-               (!line.error.empty() && !line.error.ends_with("needs a value"));
+// option that ran out of arguments for its value gets one. Standard input named twice is found
+// once the whole line is read, so more arguments may find another fault first.
+void checkReadingEnds(const std::vector<std::string>& arguments, const CommandLine& line) {
+  bool ended = line.choices.showHelp || line.choices.showVersion ||
+               (!line.error.empty() && !line.error.ends_with("needs a value") &&
+                !line.error.starts_with("standard input"));
   if (!ended) return;
   std::vector<std::string> longer = arguments;
   longer.insert(longer.end(), {"--bogus", "-V", "/x", "more"});
-  PathsCommandLine longerRead = readPathsCommandLine(longer);
+  CommandLine longerRead = readCommandLine(longer);
   require(sameReading(line, longerRead) && line.error == longerRead.error);
 }
 
-void checkPathsForm(const std::vector<std::string>& arguments, const Applied& masksRead) {
-  PathsCommandLine line = readPathsCommandLine(arguments);
-  int endings = int{line.showHelp} + int{line.showVersion} + int{!line.error.empty()};
+void checkPathsForm(const std::vector<std::string>& arguments, const CommandLine& line) {
+  int endings =
+      int{line.choices.showHelp} + int{line.choices.showVersion} + int{!line.error.empty()};
   require(endings <= 1);
   require(isOrderedPart(line.operands, arguments));
-  require(!line.separator || line.separator->size() <= kMaxDelimiterLength);
   checkReadingEnds(arguments, line);
-
-  ScanOptions options = defaultScanOptions();
-  for (const std::string& token : line.switches) {
-    // Either a slash switch given as it stands, or one a dash option made.
-    bool given = isOneOf(token, arguments);
-    require(given || isMadeSwitch(token));
-    Applied applied = applyTo(options, token, false);
-    require(applied.taken);
-    if (!given && token[1] == 'r') require(applied.options.recursionDepth >= 0);
-    if (!given && token[1] == 'j') require(applied.options.scanThreads >= 0);
-    if (!given && token[1] == 'w') require(applied.options.nameWidth >= 0);
-    options = applied.options;
+  Applied read = applied(line);
+  require(read.taken);
+  requireWithinBounds(read.options);
+  require(read.options.defaultMask == defaultScanOptions().defaultMask);
+  bool slashGiven = std::any_of(arguments.begin(), arguments.end(),
+                                [](const std::string& a) { return a.starts_with('/'); });
+  if (!slashGiven) {
+    require(read.options.recursionDepth >= -1);
+    require(read.options.scanThreads >= 0);
+    require(read.options.nameWidth >= 0);
   }
-  requireWithinBounds(options);
-  require(options.defaultMask == defaultScanOptions().defaultMask);
+}
 
-  // Slash switches alone (none asking for the help, none skipping the configuration file, none
-  // that could be a path) mean what they mean before masks.
+// Slash switches alone (none asking for the help, none skipping the configuration file, none
+// that could be a path) mean in the paths form what they mean before masks.
+void checkSwitchesInPathsForm(const std::vector<std::string>& arguments, const Applied& masksRead) {
   bool switchesAlone = std::all_of(arguments.begin(), arguments.end(), [](const std::string& a) {
     return a.starts_with('/') && !readsAsPath(a) && !isSlashWord(a, "?") && !isSlashWord(a, "h") &&
            !isSlashWord(a, "nc");
   });
-  if (switchesAlone) {
-    require(line.error.empty() == masksRead.taken);
-    if (masksRead.taken) require(options == masksRead.options);
-  }
+  if (!switchesAlone) return;
+  std::vector<std::string> inPathsForm = arguments;
+  inPathsForm.push_back("--no-progress");
+  CommandLine line = readCommandLine(inPathsForm);
+  require(line.form == CommandForm::paths);
+  require(line.error.empty() == masksRead.taken);
+  if (masksRead.taken) require(applied(line).options == masksRead.options);
 }
 
-// The options as the help lists them.
-enum class ValueKind { none, required, optional };
-struct Option {
-  std::string_view longName;
-  char letter;  // 0: none
-  ValueKind value;
-};
-constexpr Option kOptions[] = {
-    {"recursive", 'r', ValueKind::optional},
-    {"jobs", 'j', ValueKind::required},
-    {"width", 'w', ValueKind::required},
-    {"separator", 'd', ValueKind::required},
-    {"files-from", 'f', ValueKind::required},
-    {"output", 0, ValueKind::required},
-    {"json", 0, ValueKind::none},
-    {"csv", 0, ValueKind::none},
-    {"brief", 'b', ValueKind::none},
-    {"mime-type", 'i', ValueKind::none},
-    {"mime", 0, ValueKind::none},
-    {"quiet", 'q', ValueKind::none},
-    {"color", 0, ValueKind::optional},
-    {"no-config", 0, ValueKind::none},
-    {"no-progress", 0, ValueKind::none},
-    {"dump-catalogue", 0, ValueKind::optional},
-    {"help", 'h', ValueKind::none},
-    {"version", 'V', ValueKind::none},
-};
+void checkCommandLine(const std::vector<std::string>& arguments, const Applied& masksRead) {
+  CommandLine line = readCommandLine(arguments);
+  require(line.form == commandFormOf(arguments));
+  if (line.form == CommandForm::masks) {
+    checkMasksForm(arguments, line, masksRead);
+  } else {
+    checkPathsForm(arguments, line);
+  }
+  checkSwitchesInPathsForm(arguments, masksRead);
+}
 
 // Values the fuzzer would take long to spell, mixed with its own.
 std::string valueFrom(FuzzedDataProvider& input) {
@@ -277,16 +274,16 @@ void addShort(TwoSpellings& lines, char letter, std::optional<std::string> value
   }
 }
 
-void addOption(TwoSpellings& lines, const Option& option, FuzzedDataProvider& input) {
-  std::string name = "--" + std::string(option.longName);
+void addOption(TwoSpellings& lines, const OptionRow& option, FuzzedDataProvider& input) {
+  std::string name = "--" + std::string(option.name);
   std::uint8_t spelling = input.ConsumeIntegral<std::uint8_t>();
   bool useLetter = option.letter != 0 && (spelling & 1);
   bool join = spelling & 2;
-  if (option.value == ValueKind::none) {
+  if (option.dashValue == DashValue::none) {
     lines.longForm.push_back(name);
     if (useLetter) return addShort(lines, option.letter, std::nullopt, join);
     lines.chosen.push_back(name);
-  } else if (option.value == ValueKind::required) {
+  } else if (option.dashValue == DashValue::required) {
     std::string value = valueFrom(input);
     lines.longForm.push_back(name + "=" + value);
     if (useLetter) return addShort(lines, option.letter, value, join);
@@ -299,7 +296,10 @@ void addOption(TwoSpellings& lines, const Option& option, FuzzedDataProvider& in
   } else {
     std::string value = (spelling & 4) ? valueFrom(input) : std::string();
     lines.longForm.push_back(name + "=" + value);
-    // Without "=" an optional value is never taken: only an empty one has other spellings.
+    // Without "=" an optional value is taken only attached to its letter, and only a number.
+    if (useLetter && !value.empty() && isPlainDecimal(value)) {
+      return addShort(lines, option.letter, value, true);
+    }
     if (!value.empty() || !(spelling & 8)) {
       lines.chosen.push_back(name + "=" + value);
     } else if (useLetter) {
@@ -319,19 +319,27 @@ void addOperand(TwoSpellings& lines, FuzzedDataProvider& input) {
   lines.openCluster = false;
 }
 
+// The options of the table that have a dash form.
+std::vector<const OptionRow*> dashOptions() {
+  std::vector<const OptionRow*> rows;
+  for (const OptionRow& row : optionTable()) {
+    if (!row.name.empty()) rows.push_back(&row);
+  }
+  return rows;
+}
+
 void checkSpellings(FuzzedDataProvider& input) {
+  static const std::vector<const OptionRow*> options = dashOptions();
   TwoSpellings lines;
   while (input.remaining_bytes() > 0 && lines.chosen.size() < 32) {
-    std::size_t pick = input.ConsumeIntegralInRange<std::size_t>(0, std::size(kOptions));
-    if (pick == std::size(kOptions)) {
+    std::size_t pick = input.ConsumeIntegralInRange<std::size_t>(0, options.size());
+    if (pick == options.size()) {
       addOperand(lines, input);
     } else {
-      addOption(lines, kOptions[pick], input);
+      addOption(lines, *options[pick], input);
     }
   }
-  PathsCommandLine longRead = readPathsCommandLine(lines.longForm);
-  PathsCommandLine chosenRead = readPathsCommandLine(lines.chosen);
-  require(sameReading(longRead, chosenRead));
+  require(sameReading(readCommandLine(lines.longForm), readCommandLine(lines.chosen)));
 }
 
 std::vector<std::string> argumentsOf(std::string_view bytes) {
@@ -359,7 +367,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       argumentsOf(std::string_view(reinterpret_cast<const char*>(data), size));
   Applied masksRead = readAsMasksForm(arguments);
   checkForm(arguments);
-  checkPathsForm(arguments, masksRead);
+  checkCommandLine(arguments, masksRead);
   FuzzedDataProvider input(data, size);
   checkSpellings(input);
   std::filesystem::current_path(startFolder);

@@ -133,6 +133,14 @@ def cases(absolute):
         (["-q", "-w", "6", "-d", " = ", "a.smp"], 0, b"a.smp  = " + SAMPLE + b"\n", b""),
         (["-q", "--width=0", "--separator=|", "a.smp"], 0, b"a.smp|" + SAMPLE + b"\n", b""),
         (["-q", "/w0", "a.smp"], 0, b"a.smp: " + SAMPLE + b"\n", b""),
+        # The dash options' grammar: an optional value attached, words in any case, digits only,
+        # a separator as the shell hands it over (a slash switch drops its quotes).
+        (["-q", "-r1", "docs"], 0, lines((b"docs/report", SAMPLE)), b""),
+        (["-q", "--output=JSON", "blob"], 0,
+         b'{"path":"blob","result":"unknown","format":"Binary file","extension":null,'
+         b'"group":"","text":"Binary file","mime":"application/octet-stream"}\n', b""),
+        (["-q", "-w0", "-d", '" "', "a.smp"], 0, b'a.smp" "' + SAMPLE + b"\n", b""),
+        (["-q", "/w0", '/d" "', "a.smp"], 0, b"a.smp " + SAMPLE + b"\n", b""),
         # "--" ends the options: a file named like one is a path after it.
         (["-q", "--", "-dash"], 0, lines((b"-dash", SAMPLE)), b""),
         (["-q", "a.smp", "--", "-q"], 1, lines((b"a.smp", SAMPLE)),
@@ -172,6 +180,7 @@ def cases(absolute):
         (["-j"], 2, b"", b"zeph: option '-j' needs a value (" + HELP_TAIL),
         (["--jobs=many", "a.smp"], 2, b"",
          b"zeph: invalid value 'many' for '--jobs' (" + HELP_TAIL),
+        (["-j0", "a.smp"], 2, b"", b"zeph: invalid value '0' for '-j' (" + HELP_TAIL),
         (["--output=xml", "a.smp"], 2, b"",
          b"zeph: invalid value 'xml' for '--output' (" + HELP_TAIL),
         (["--brief=yes", "a.smp"], 2, b"", b"zeph: option '--brief' takes no value (" + HELP_TAIL),
