@@ -218,15 +218,6 @@ bool readPattern(ByteReader& in, PatternRecord& pattern, Layout layout) {
   return in.ok();
 }
 
-// The record checks then hold the text to the form the compiler gives.
-bool readMimeType(ByteReader& in, std::string& mime) {
-  std::size_t length = in.u8();
-  if (!in.ok() || length > in.remaining()) return false;
-  mime.assign(length, '\0');
-  in.bytes({reinterpret_cast<std::uint8_t*>(mime.data()), mime.size()});
-  return in.ok();
-}
-
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
@@ -235,7 +226,8 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
-  if (hasMimeTypes(layout) && !readMimeType(in, record->mime)) return nullptr;
+  // The record checks then hold the MIME text to the form the compiler gives.
+  if (hasMimeTypes(layout) && !readShortText(in, record->mime)) return nullptr;
   if (hasRequirements(layout) && !readRequirements(in, record->requirements)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
@@ -301,10 +293,7 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
-  if (hasMimeTypes(layout)) {
-    out.u8(static_cast<std::uint8_t>(record.mime.size()));
-    out.text(record.mime);
-  }
+  if (hasMimeTypes(layout)) writeShortText(out, record.mime);
   if (hasRequirements(layout)) writeRequirements(out, record.requirements);
 }
 
