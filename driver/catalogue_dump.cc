@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 #include "console/json_writer.h"
+#include "formats/byte_io.h"
 #include "formats/format_catalogue.h"
 #include "identify/structure_check.h"
 #include "library/install_layout.h"
@@ -108,6 +110,36 @@ std::string requirementsJson(const ContainerRequirements& requirements) {
   return json + ']';
 }
 
+// A known property's value in its form; any other as hexadecimal.
+std::string propertyValueJson(const FormatProperty& property, const PropertyKind* kind) {
+  PropertyForm form = kind != nullptr ? kind->form : PropertyForm::bytes;
+  if (form == PropertyForm::text) return quotedJson(property.value);
+  if (form == PropertyForm::number && property.value.size() == 4) {
+    return std::to_string(loadU32(reinterpret_cast<const std::uint8_t*>(property.value.data())));
+  }
+  return quotedJson(hexText(property.value));
+}
+
+}  // namespace
+
+std::string propertiesJson(const FormatProperties& properties,
+                           std::span<const PropertyKind> kinds) {
+  std::string json = "[";
+  for (const FormatProperty& property : properties.entries()) {
+    if (json.size() > 1) json.push_back(',');
+    const PropertyKind* kind = findPropertyKind(property.tag, kinds);
+    json.append(JsonObject()
+                    .add("tag", property.tag)
+                    .add("key", kind != nullptr ? kind->key : std::string_view{})
+                    .addRaw("required", isRequiredProperty(property.tag) ? "true" : "false")
+                    .addRaw("value", propertyValueJson(property, kind))
+                    .text());
+  }
+  return json + ']';
+}
+
+namespace {
+
 std::string_view groupName(const FormatCatalogue& catalogue, std::size_t group) {
   return group < catalogue.groups.size() ? catalogue.groups[group].nameText() : std::string_view{};
 }
@@ -129,6 +161,7 @@ std::string formatJson(const FormatCatalogue& catalogue, std::string_view list,
       .addRaw("patterns", patternsJson(format))
       .addRaw("requirements", requirementsJson(format.requirements))
       .add("structureCheck", structureCheckName(structureCheckOf(format)))
+      .addRaw("properties", propertiesJson(format.properties))
       .text();
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "driver/run.h"
+#include "formats/format_property.h"
 
 namespace zeph {
 
@@ -18,13 +19,19 @@ namespace zeph {
 //   format      each format in the order identification tries them (the start, end and last
 //               lists): "list", "name", "extension", "group", "mime", where it was declared
 //               ("file", "line", and "mimeLine", 0 without a MIME type), "headExtent",
-//               "tailExtent", "patterns" and "requirements";
+//               "tailExtent", "patterns", "requirements" and "properties";
 //   summary     last: "formats", "errors", "warnings".
 // A pattern is {"offset", "last" (the last offset of its window, its offset when fixed), "size",
 // "mandatory", "alternatives"}, each alternative its bytes in hexadecimal with "??" for a
 // wildcard byte. A requirement is {"kind" (its key, such as "zip_member"), "name", "first",
-// "span", "bytes" in hexadecimal}. Returns whether the compile had no errors.
+// "span", "bytes" in hexadecimal}. A property is {"tag", "key" (empty for a tag this program does
+// not know), "required", "value"}. Returns whether the compile had no errors.
 bool writeCatalogueDump(const std::string& directory, const std::string& name, std::ostream& out);
+
+// A format's properties as the dump shows them, in tag order: the value of a property `kinds`
+// knows in its form (a text as a string, a number as a number), any other as hexadecimal.
+std::string propertiesJson(const FormatProperties& properties,
+                           std::span<const PropertyKind> kinds = knownProperties());
 
 // The run of "--dump-catalogue[=FILE]": the dump of FILE, or of the shipped main.pat when
 // `patternFile` is empty, on `out`. Paths are refused on `errors`: a dump identifies nothing.

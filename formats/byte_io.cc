@@ -40,6 +40,13 @@ void ByteReader::bytes(std::span<std::uint8_t> out) {
   position_ += out.size();
 }
 
+void ByteReader::text(std::string& out, std::size_t length) {
+  out.clear();
+  if (!take(length)) return;
+  out.assign(reinterpret_cast<const char*>(bytes_.data()) + position_, length);
+  position_ += length;
+}
+
 void ByteReader::skip(std::size_t count) {
   if (take(count)) position_ += count;
 }
@@ -56,6 +63,17 @@ void ByteWriter::u32(std::uint32_t value) {
 
 void ByteWriter::bytes(std::span<const std::uint8_t> data) {
   out_.append(reinterpret_cast<const char*>(data.data()), data.size());
+}
+
+void writeShortText(ByteWriter& out, std::string_view text) {
+  out.u8(static_cast<std::uint8_t>(text.size()));
+  out.text(text);
+}
+
+bool readShortText(ByteReader& in, std::string& text) {
+  std::size_t length = in.u8();
+  in.text(text, length);
+  return in.ok();
 }
 
 }  // namespace zeph

@@ -21,6 +21,9 @@ class ByteReader {
   std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
   // Copies `out.size()` bytes, or fails and zero-fills `out`.
   void bytes(std::span<std::uint8_t> out);
+  // Replaces `out` with the next `length` bytes, or fails and empties it; a length the range cannot
+  // hold is refused before anything is allocated for it.
+  void text(std::string& out, std::size_t length);
   void skip(std::size_t count);
 
   bool ok() const { return ok_; }
@@ -51,6 +54,11 @@ class ByteWriter {
  private:
   std::string out_;
 };
+
+// A text of up to 255 bytes after a length byte, as the datafile stores MIME types and the names
+// and values of container requirements. The reader fails on a length the range cannot hold.
+void writeShortText(ByteWriter& out, std::string_view text);
+bool readShortText(ByteReader& in, std::string& text);
 
 // Little-endian loads from raw memory, for header analysis over a buffer whose size is known.
 inline std::uint16_t loadU16(const std::uint8_t* p) {

@@ -53,19 +53,6 @@ std::string_view oneViolation(const ContainerRequirement& requirement) {
   return "requirement kind";
 }
 
-void writeText(ByteWriter& out, const std::string& text) {
-  out.u8(static_cast<std::uint8_t>(text.size()));
-  out.text(text);
-}
-
-bool readText(ByteReader& in, std::string& text) {
-  std::size_t length = in.u8();
-  if (!in.ok() || length > in.remaining()) return false;
-  text.assign(length, '\0');
-  in.bytes({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
-  return in.ok();
-}
-
 }  // namespace
 
 std::string_view requirementsViolation(const ContainerRequirements& requirements) {
@@ -87,8 +74,8 @@ void writeRequirements(ByteWriter& out, const ContainerRequirements& requirement
     out.u8(static_cast<std::uint8_t>(requirement.kind));
     out.u32(requirement.first);
     out.u32(requirement.span);
-    writeText(out, requirement.name);
-    writeText(out, requirement.bytes);
+    writeShortText(out, requirement.name);
+    writeShortText(out, requirement.bytes);
   }
 }
 
@@ -100,7 +87,7 @@ bool readRequirements(ByteReader& in, ContainerRequirements& requirements) {
     requirement.kind = static_cast<RequirementKind>(in.u8());
     requirement.first = in.u32();
     requirement.span = in.u32();
-    if (!readText(in, requirement.name) || !readText(in, requirement.bytes)) return false;
+    if (!readShortText(in, requirement.name) || !readShortText(in, requirement.bytes)) return false;
   }
   return in.ok() && requirementsViolation(requirements).empty();
 }

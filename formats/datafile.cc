@@ -10,6 +10,7 @@
 #include "formats/byte_io.h"
 #include "formats/container_requirement.h"
 #include "formats/crc32c.h"
+#include "formats/format_property.h"
 #include "formats/mime_type.h"
 #include "formats/record_checks.h"
 #include "platform/files.h"
@@ -21,7 +22,7 @@ namespace {
 
 // What a datafile's version says about the bytes after its header, oldest first: each holds the
 // fields of the ones before it.
-enum class Layout { plain, search, mime, containers, far };
+enum class Layout { plain, search, mime, containers, far, properties };
 
 std::optional<Layout> layoutOfVersion(std::uint32_t version) {
   switch (version) {
@@ -35,6 +36,8 @@ std::optional<Layout> layoutOfVersion(std::uint32_t version) {
       return Layout::containers;
     case kDatafileFarVersion:
       return Layout::far;
+    case kDatafilePropertyVersion:
+      return Layout::properties;
     default:
       return std::nullopt;
   }
@@ -51,9 +54,11 @@ std::uint32_t versionOfLayout(Layout layout) {
     case Layout::containers:
       return kDatafileContainerVersion;
     case Layout::far:
+      return kDatafileFarVersion;
+    case Layout::properties:
       break;
   }
-  return kDatafileFarVersion;
+  return kDatafilePropertyVersion;
 }
 
 bool hasMimeTypes(Layout layout) {
@@ -62,8 +67,14 @@ bool hasMimeTypes(Layout layout) {
 bool hasRequirements(Layout layout) {
   return layout >= Layout::containers;
 }
+bool hasProperties(Layout layout) {
+  return layout >= Layout::properties;
+}
+bool hasWideHeads(Layout layout) {
+  return layout >= Layout::far;
+}
 ExtentWidth extentWidth(Layout layout) {
-  return layout == Layout::far ? ExtentWidth::wide : ExtentWidth::narrow;
+  return hasWideHeads(layout) ? ExtentWidth::wide : ExtentWidth::narrow;
 }
 
 struct DatafileHeader {
@@ -77,8 +88,7 @@ struct DatafileHeader {
 
 // Sizes beyond any possible extent would only make the buffers huge.
 bool bufferSizesAllowed(const DatafileHeader& header) {
-  std::uint32_t headLimit =
-      header.layout == Layout::far ? kMaxHeadBufferSize : kMaxNarrowBufferSize;
+  std::uint32_t headLimit = hasWideHeads(header.layout) ? kMaxHeadBufferSize : kMaxNarrowBufferSize;
   return header.headBufferSize <= headLimit && header.tailBufferSize <= kMaxTailBufferSize;
 }
 
@@ -218,15 +228,6 @@ bool readPattern(ByteReader& in, PatternRecord& pattern, Layout layout) {
   return in.ok();
 }
 
-// The record checks then hold the text to the form the compiler gives.
-bool readMimeType(ByteReader& in, std::string& mime) {
-  std::size_t length = in.u8();
-  if (!in.ok() || length > in.remaining()) return false;
-  mime.assign(length, '\0');
-  in.bytes({reinterpret_cast<std::uint8_t*>(mime.data()), mime.size()});
-  return in.ok();
-}
-
 std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
@@ -235,8 +236,10 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }
-  if (hasMimeTypes(layout) && !readMimeType(in, record->mime)) return nullptr;
+  // The record checks then hold the MIME text to the form the compiler gives.
+  if (hasMimeTypes(layout) && !readShortText(in, record->mime)) return nullptr;
   if (hasRequirements(layout) && !readRequirements(in, record->requirements)) return nullptr;
+  if (hasProperties(layout) && !readProperties(in, record->properties)) return nullptr;
   record->inLastList = list == AnchorList::last;
   if (!recordViolation(*record, list, limits).empty()) return nullptr;
   return record;
@@ -301,11 +304,9 @@ void writeRecord(ByteWriter& out, const FormatRecord& record, Layout layout) {
     out.bytes(pattern.body.bytes());
     out.bytes(pattern.body.mask());
   }
-  if (hasMimeTypes(layout)) {
-    out.u8(static_cast<std::uint8_t>(record.mime.size()));
-    out.text(record.mime);
-  }
+  if (hasMimeTypes(layout)) writeShortText(out, record.mime);
   if (hasRequirements(layout)) writeRequirements(out, record.requirements);
+  if (hasProperties(layout)) writeProperties(out, record.properties);
 }
 
 void writeBlock(ByteWriter& out, std::uint32_t tag, const FormatList& records, Layout layout) {
@@ -324,6 +325,7 @@ bool needsSearchEntries(const FormatRecord& record) {
 
 // The oldest layout that holds the record.
 Layout layoutForRecord(const FormatRecord& record) {
+  if (!record.properties.empty()) return Layout::properties;
   if (record.headExtent >= kMaxNarrowBufferSize) return Layout::far;
   if (!record.requirements.empty()) return Layout::containers;
   if (!record.mime.empty()) return Layout::mime;
@@ -344,21 +346,14 @@ Layout layoutFor(const FormatCatalogue& catalogue) {
   return layout;
 }
 
-// Requirements the layout cannot store, or that the loader would refuse.
-bool requirementsStorable(const FormatCatalogue& catalogue) {
-  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
-    for (const auto& record : catalogue.list(list)) {
-      if (!requirementsViolation(record->requirements).empty()) return false;
-    }
-  }
-  return true;
-}
-
-// A MIME type the layout cannot store, or one the loader would refuse.
-bool mimeTypesStorable(const FormatCatalogue& catalogue) {
+// Whether every record's MIME type, requirements and properties are ones the layout can store and
+// the loader would accept.
+bool recordFieldsStorable(const FormatCatalogue& catalogue) {
   for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& record : catalogue.list(list)) {
       if (!record->mime.empty() && !isCanonicalMimeType(record->mime)) return false;
+      if (!requirementsViolation(record->requirements).empty()) return false;
+      if (!propertiesViolation(record->properties).empty()) return false;
     }
   }
   return true;
@@ -435,8 +430,7 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
     fileListSize += kFileEntryOverhead + file.first.size();
   }
   if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
-  if (!mimeTypesStorable(catalogue)) return std::nullopt;
-  if (!requirementsStorable(catalogue)) return std::nullopt;
+  if (!recordFieldsStorable(catalogue)) return std::nullopt;
   std::uint32_t blockCount =
       !catalogue.startList.empty() + !catalogue.endList.empty() + !catalogue.lastList.empty();
 

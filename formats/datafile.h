@@ -18,11 +18,11 @@ namespace zeph {
 //   Header, 32 bytes
 //     0  8  magic           "ZEPHDATA", no terminator
 //     8  4  version         0x00010003, or 0x00020000 for the search layout, 0x00020001 for the
-//                           MIME layout, 0x00020002 for the container layout and 0x00020003 for
-//                           the far layout (below)
+//                           MIME layout, 0x00020002 for the container layout, 0x00020003 for the
+//                           far layout and 0x00020004 for the property layout (below)
 //    12  4  fileCount       entries in the file list
-//    16  4  headBufferSize  at most 65536 (1048576 in the far layout) and at least every record's
-//                           headExtent
+//    16  4  headBufferSize  at most 65536 (1048576 in the far and property layouts) and at
+//                           least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
 //    24  4  blockCount      format blocks that follow the group table (a writer emits 0 to 3)
 //    28  4  fileListSize    bytes of the file list: the sum of 9 + name length over its entries
@@ -99,6 +99,21 @@ namespace zeph {
 //     headExtent 4, tailExtent 2, patternCount 1, optionalCount 1, group 1).
 //   The CRC-32C ends it likewise.
 //
+// The property layout, version 0x00020004, is written only for a catalogue in which some format
+// carries a format property (see format_property.h; any other is written as above, byte for
+// byte). It is the far layout, 49-byte record headers and 1 MiB head buffer included whatever the
+// extents, with one more field after each record's requirements:
+//          1  property count p, 0 to kMaxProperties
+//          p entries, their tags strictly ascending:
+//            2  tag: bit 15 set for a required property, bits 0-14 its number (not 0)
+//            4  length n of the value, at most kMaxPropertySize
+//            n  the value
+//   and the CRC-32C at the end likewise. This is the last layout a new per-format property needs:
+//   it takes a new tag, never a new version. A reader keeps the bytes of an optional tag it does
+//   not know, uninterpreted, and refuses the datafile on a required tag it does not know (a
+//   program that ignored it would identify wrongly, so it recompiles the pattern files instead);
+//   known tags' values must pass propertiesViolation.
+//
 // In the older layout, damage that keeps the file well-formed goes unnoticed: a changed byte of a
 // name, an extension, a group name or attribute, a pattern byte, an offset that stays within the
 // extents, or the group index of a record among the groups that exist. Only the newer layout
@@ -109,16 +124,17 @@ inline constexpr std::array<char, 8> kDatafileMagic{'Z', 'E', 'P', 'H', 'D', 'A'
 inline constexpr std::uint32_t kDatafileVersion = 0x00010003;
 // Two bytes away from the older version, so no single damaged byte turns one into the other.
 inline constexpr std::uint32_t kDatafileSearchVersion = 0x00020000;
-// Also two bytes away from the older version; a damaged byte that turns it into the search
-// version or the container version fails the checksum.
+// The later ones are two bytes away from the older version too; a damaged byte that turns one
+// checksummed version into another fails the checksum.
 inline constexpr std::uint32_t kDatafileMimeVersion = 0x00020001;
 inline constexpr std::uint32_t kDatafileContainerVersion = 0x00020002;
 inline constexpr std::uint32_t kDatafileFarVersion = 0x00020003;
-// The largest buffer size of every layout before the far one, whose extents are 16-bit fields.
+inline constexpr std::uint32_t kDatafilePropertyVersion = 0x00020004;
+// The largest head buffer of every layout before the far one, whose extents are 16-bit fields.
 inline constexpr std::uint32_t kMaxNarrowBufferSize = 65536;
 // The search layout's pattern flags.
 inline constexpr std::uint8_t kPatternMasked = 0x01;
-// The CRC-32C that ends a search-layout or MIME-layout datafile.
+// The CRC-32C that ends a datafile of every layout but the older one.
 inline constexpr std::size_t kChecksumSize = 4;
 inline constexpr std::size_t kDatafileHeaderSize = 32;
 // Length byte + 8-byte FILETIME around each file-list name.
@@ -165,13 +181,14 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
 
 // Writes the whole catalogue to `directory + name` (or to `name` when it is absolute) through a
 // temporary file that replaces the datafile only when every byte was written; false when it cannot
-// be written (or a pattern-file name, the group table or a MIME type cannot be represented),
+// be written (or a pattern-file name, the group table, a MIME type, requirements or properties
+// cannot be represented),
 // leaving any previous datafile in place. The temporary file is told to `unfinished`, if given.
 bool saveDatafile(const FormatCatalogue& catalogue, const std::string& directory,
                   const std::string& name, platform::UnfinishedFiles* unfinished = nullptr);
 
-// The bytes saveDatafile writes, or nothing when a pattern-file name, the group table or a MIME
-// type cannot be represented.
+// The bytes saveDatafile writes, or nothing when a pattern-file name, the group table, a MIME
+// type, requirements or properties cannot be represented.
 std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue);
 
 }  // namespace zeph

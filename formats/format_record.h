@@ -11,6 +11,7 @@
 
 #include "formats/byte_io.h"
 #include "formats/container_requirement.h"
+#include "formats/format_property.h"
 #include "formats/limits.h"
 
 namespace zeph {
@@ -84,8 +85,8 @@ struct PatternRecord {
 };
 
 // One format. The fields from `name` to `group` form the 47-byte record header that the datafile
-// stores; the patterns and the MIME type follow the header there; `inLastList` is known from the
-// list the record is filed in.
+// stores; the patterns, the MIME type, the requirements and the properties follow the header
+// there; `inLastList` is known from the list the record is filed in.
 struct FormatRecord {
   // Copies name and extension cut to 31 and 7 bytes, and the MIME type as it is; everything else
   // starts empty.
@@ -123,6 +124,8 @@ struct FormatRecord {
   std::string mime;
   // What a matching file must also hold inside its container; empty for most formats.
   ContainerRequirements requirements;
+  // Its format properties (see format_property.h); empty for most formats.
+  FormatProperties properties;
 };
 
 // Colour group of formats: a name and the console text attribute of its result lines.

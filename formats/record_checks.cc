@@ -88,6 +88,9 @@ std::string_view recordViolation(const FormatRecord& record, AnchorList list,
   if (std::string_view problem = requirementsViolation(record.requirements); !problem.empty()) {
     return problem;
   }
+  if (std::string_view problem = propertiesViolation(record.properties); !problem.empty()) {
+    return problem;
+  }
   return slotViolation(record);
 }
 

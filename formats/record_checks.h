@@ -22,8 +22,8 @@ struct RecordLimits {
 // within the record's extents and extents within the buffers; an end-anchored window ending before
 // the file does; masks of wildcards in their one canonical form; a tail exactly for end-list
 // records; a group inside the table; NUL-terminated name and extension; `inLastList` set exactly in
-// the last list; a MIME type, when there is one, in its canonical form. The datafile loader
-// refuses any record that breaks one.
+// the last list; a MIME type, when there is one, in its canonical form; requirements and
+// properties that pass their own checks. The datafile loader refuses any record that breaks one.
 std::string_view recordViolation(const FormatRecord& record, AnchorList list,
                                  const RecordLimits& limits);
 

@@ -10,6 +10,8 @@
 //   bit 2  (XOR mode) cut the result to the length of the data
 //   bit 3  (XOR mode) start from a datafile in the search layout (windows and wildcards)
 //   bit 4  make the trailing checksum right again, so damage reaches the checks behind it
+//   bit 5  (XOR mode) start from a datafile in the property layout (properties beside MIME types,
+//          requirements and a far extent); before bit 3
 
 #include <cstdint>
 #include <cstdio>
@@ -54,12 +56,16 @@ class Workspace {
     directory_.write("main.pat", "Foo\n");
     seed_ = buildSeed();
     searchSeed_ = buildSearchSeed();
-    if (seed_.empty() || searchSeed_.empty()) fail("could not build the seed datafiles");
+    propertySeed_ = buildPropertySeed();
+    if (seed_.empty() || searchSeed_.empty() || propertySeed_.empty()) {
+      fail("could not build the seed datafiles");
+    }
   }
 
   std::string directory() const { return directory_.path() + "/"; }
   const std::string& seed() const { return seed_; }
   const std::string& searchSeed() const { return searchSeed_; }
+  const std::string& propertySeed() const { return propertySeed_; }
   void write(const std::string& name, const std::string& bytes) const {
     directory_.write(name, bytes);
   }
@@ -87,15 +93,17 @@ class Workspace {
     return read(kDatafileName);
   }
 
+  static std::unique_ptr<FormatRecord> compiled(const char* name,
+                                                std::initializer_list<const char*> lines) {
+    auto record = std::make_unique<FormatRecord>(name, ".s", 2);
+    for (const char* line : lines) parsePropertyLine(*record, line);
+    return record;
+  }
+
   // Windows from either end and wildcards, in every list.
   std::string buildSearchSeed() const {
     FormatCatalogue catalogue;
     catalogue.findOrAddGroup("Documents", 14);
-    auto compiled = [](const char* name, std::initializer_list<const char*> lines) {
-      auto record = std::make_unique<FormatRecord>(name, ".s", 2);
-      for (const char* line : lines) parsePropertyLine(*record, line);
-      return record;
-    };
     catalogue.appendFormat(AnchorList::start,
                            compiled("Pdf", {"0..100:5 = \"%PDF-\"", "2:2 = 41 ?? | ?? 42"}));
     catalogue.appendFormat(AnchorList::end, compiled("Eof", {"-40..-5:5 = \"%%EOF\"", "0:1 = 25"}));
@@ -108,9 +116,37 @@ class Workspace {
     return read(kDatafileName);
   }
 
+  // Properties of optional tags this program does not know (so that they load), an empty value
+  // and one that is not text, in every list, after MIME types and requirements and in a record
+  // whose head reaches past 64 KiB.
+  std::string buildPropertySeed() const {
+    FormatCatalogue catalogue;
+    catalogue.findOrAddGroup("Documents", 14);
+    auto docx = compiled("Docx", {"0:4 = \"PK\" 03 04", "mime = application/x-docx",
+                                  "zip_member = \"word/\" 0..9:\"ab\""});
+    docx->properties.set(0x0001, "Word document");
+    docx->properties.set(0x0102, std::string("\x00\xFF\x10", 3));
+    catalogue.appendFormat(AnchorList::start, std::move(docx));
+    auto far = compiled("Btrfs", {"65600:8 = \"_BHRfS_M\""});
+    far->properties.set(0x7FFF, "");
+    catalogue.appendFormat(AnchorList::start, std::move(far));
+    auto end = compiled("Eof", {"-40..-5:5 = \"%%EOF\""});
+    end->properties.setNumber(0x0002, 7);
+    catalogue.appendFormat(AnchorList::end, std::move(end));
+    auto last = compiled("Late", {"3..9:3 = 3C ?? 3E"});
+    last->inLastList = true;
+    last->properties.set(0x0001, "late");
+    catalogue.appendFormat(AnchorList::last, std::move(last));
+    catalogue.headBufferSize = 131072;
+    catalogue.tailBufferSize = 64;
+    if (!saveDatafile(catalogue, directory(), kDatafileName)) return {};
+    return read(kDatafileName);
+  }
+
   testing::TempDir directory_;
   std::string seed_;
   std::string searchSeed_;
+  std::string propertySeed_;
 };
 
 Workspace& workspace() {
@@ -124,7 +160,9 @@ std::string datafileBytes(const std::uint8_t* data, std::size_t size) {
                    size > 0 ? size - 1 : 0);
   std::string bytes = body;
   if ((flags & 2) == 0) {
-    bytes = (flags & 8) ? workspace().searchSeed() : workspace().seed();
+    bytes = (flags & 32)  ? workspace().propertySeed()
+            : (flags & 8) ? workspace().searchSeed()
+                          : workspace().seed();
     if (body.size() > bytes.size()) bytes.resize(body.size(), '\0');
     for (std::size_t index = 0; index < body.size(); ++index) bytes[index] ^= body[index];
     if (flags & 4) bytes.resize(body.size());

@@ -51,7 +51,7 @@ TEST(CatalogueDump, WritesWhatTheCompilerMadeInTheOrderFormatsAreTried) {
           "\"patterns\":[{\"offset\":0,\"last\":0,\"size\":2,\"mandatory\":true,"
           "\"alternatives\":[\"5000\"]}],"
           "\"requirements\":[{\"kind\":\"zip_member\",\"name\":\"word/\",\"first\":0,"
-          "\"span\":9,\"bytes\":\"6162\"}],\"structureCheck\":\"\"}\n"
+          "\"span\":9,\"bytes\":\"6162\"}],\"structureCheck\":\"\",\"properties\":[]}\n"
           "{\"record\":\"format\",\"list\":\"end\",\"name\":\"Box\",\"extension\":\".box\","
           "\"group\":\"Docs\",\"mime\":\"application/x-box\",\"file\":\"main.pat\",\"line\":3,"
           "\"mimeLine\":5,\"headExtent\":42,\"tailExtent\":3,"
@@ -59,14 +59,15 @@ TEST(CatalogueDump, WritesWhatTheCompilerMadeInTheOrderFormatsAreTried) {
           "\"alternatives\":[\"424f58??\",\"424f5800\"]},"
           "{\"offset\":8,\"last\":40,\"size\":2,\"mandatory\":true,\"alternatives\":[\"4f4b\"]},"
           "{\"offset\":-3,\"last\":-3,\"size\":3,\"mandatory\":false,"
-          "\"alternatives\":[\"454e44\"]}],\"requirements\":[],\"structureCheck\":\"\"}\n"
+          "\"alternatives\":[\"454e44\"]}],\"requirements\":[],\"structureCheck\":\"\","
+          "\"properties\":[]}\n"
           "{\"record\":\"format\",\"list\":\"last\",\"name\":\"Tiny\",\"extension\":\"\","
           "\"group\":\"Docs\",\"mime\":\"\",\"file\":\"main.pat\",\"line\":12,\"mimeLine\":0,"
           "\"headExtent\":1,\"tailExtent\":0,"
           "\"patterns\":[{\"offset\":0,\"last\":0,\"size\":1,\"mandatory\":true,"
           "\"alternatives\":[\"7f\"]},"
           "{\"offset\":2,\"last\":2,\"size\":0,\"mandatory\":false,\"alternatives\":[]}],"
-          "\"requirements\":[],\"structureCheck\":\"\"}\n"
+          "\"requirements\":[],\"structureCheck\":\"\",\"properties\":[]}\n"
           "{\"record\":\"summary\",\"formats\":3,\"errors\":1,\"warnings\":0}\n");
 }
 
@@ -94,6 +95,32 @@ TEST(CatalogueDump, MarksTheMandatoryPatterns) {
     }
     EXPECT_EQ(marks, c.mandatory) << c.patterns;
   }
+}
+
+// A property the program knows shows its key and its value in its form; one it does not know, its
+// bytes in hexadecimal.
+TEST(CatalogueDump, ShowsEachPropertyByItsKind) {
+  constexpr PropertyKind kKinds[] = {
+      {0x0001, "label", PropertyForm::text},
+      {0x8002, "rule", PropertyForm::number},
+      {0x0003, "fields", PropertyForm::bytes},
+  };
+  FormatProperties properties;
+  properties.set(0x0001, "Zip \"archive\"");
+  properties.setNumber(0x8002, 300);
+  properties.set(0x0003, std::string("\x00\xff", 2));
+  properties.set(0x0777, "ab");
+  EXPECT_EQ(propertiesJson(properties, kKinds),
+            "[{\"tag\":1,\"key\":\"label\",\"required\":false,\"value\":\"Zip \\\"archive\\\"\"},"
+            "{\"tag\":3,\"key\":\"fields\",\"required\":false,\"value\":\"00ff\"},"
+            "{\"tag\":1911,\"key\":\"\",\"required\":false,\"value\":\"6162\"},"
+            "{\"tag\":32770,\"key\":\"rule\",\"required\":true,\"value\":300}]");
+  EXPECT_EQ(propertiesJson(FormatProperties{}, kKinds), "[]");
+  // This program knows none yet: it shows every value as bytes, without a key.
+  FormatProperties text;
+  text.set(0x0001, "ab");
+  EXPECT_EQ(propertiesJson(text),
+            "[{\"tag\":1,\"key\":\"\",\"required\":false,\"value\":\"6162\"}]");
 }
 
 }  // namespace
