@@ -1,9 +1,9 @@
 #pragma once
 
-// What the families of the header analysis share: the state of one run over one file and each
-// family's entry points. Every family lives in a
-// file of its own (identify/header_<family>.cc); identify/header_analysis.cc holds the one table
-// that ties a file's first bytes to the family that examines it.
+// What the header families share: the state of one run over one file and each family's entry
+// points. Every family lives in a file of its own (identify/header_<family>.cc), the natural home
+// of whatever else it comes to read from its headers; identify/header_analysis.cc holds the one
+// table that ties a file's first bytes to the family that examines it.
 
 #include <cstddef>
 #include <cstdint>
