@@ -38,10 +38,10 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
   return object;
 }
 
-// The JSON object of one file, without a line end.
-std::string jsonRecord(const FoundFile& file, const FormatCatalogue& catalogue, C1Controls c1) {
-  ResultRecord record = makeResultRecord(file.path, file.result, catalogue);
-  JsonObject object = recordObject(record, c1);
+}  // namespace
+
+std::string JsonReport::fileRecord(const FoundFile& file, const ResultRecord& record) {
+  JsonObject object = recordObject(record, c1Controls());
   if (isDoubtfulPatternMatch(file.result))
     object.addRaw("missing", missingPatternsJson(record.missing));
   if (file.result.code == IdentifyCode::cannotOpen) {
@@ -50,36 +50,15 @@ std::string jsonRecord(const FoundFile& file, const FormatCatalogue& catalogue, 
   return object.text();
 }
 
-}  // namespace
-
-ReportAction JsonReport::fileIdentified(const FoundFile& file) {
-  return writeRecord(jsonRecord(file, catalogue_, c1Controls()));
+std::string JsonReport::directoryRecord(const ResultRecord& record, int error) {
+  JsonObject object = recordObject(record, c1Controls());
+  object.add("error", std::string_view(std::system_category().message(error)));
+  return object.text();
 }
 
 // Nobody parses what a terminal shows, and it would obey the C1 controls.
 C1Controls JsonReport::c1Controls() const {
   return console_.outputRedirected ? C1Controls::kept : C1Controls::escaped;
-}
-
-// A record goes to the stream in one piece, line end included, so that it is never cut.
-ReportAction JsonReport::writeRecord(std::string line) {
-  line += '\n';
-  console_.out().write(line.data(), static_cast<std::streamsize>(line.size()));
-  return console_.outputHealthy() ? ReportAction::proceed : ReportAction::stop;
-}
-
-ReportAction JsonReport::directoryUnreadable(const std::string& directory, int error) {
-  tellUnreadable(messages_, directory, error);
-  std::string_view shown = shownDirectory(directory);
-  ResultRecord record = makeResultRecord(shown, {IdentifyCode::cannotOpen}, catalogue_);
-  record.text = kUnreadableDirectoryText;
-  JsonObject object = recordObject(record, c1Controls());
-  object.add("error", std::string_view(std::system_category().message(error)));
-  return writeRecord(object.text());
-}
-
-void JsonReport::scanFinished(std::int32_t filesFound) {
-  if (filesFound == 0) messages_ << "No files found!" << std::endl;
 }
 
 }  // namespace zeph

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "console/console_session.h"
 #include "console/json_writer.h"
-#include "console/scan_report.h"
+#include "console/record_report.h"
 #include "formats/format_catalogue.h"
 
 namespace zeph {
@@ -19,22 +18,15 @@ namespace zeph {
 // be read is a record of its own, its path ending in "/", with "result":"cannot open" and the
 // reason in "error". Nothing else reaches standard output: "No files found!" goes to `messages`
 // (standard error).
-class JsonReport final : public ScanReport {
+class JsonReport final : public RecordReport {
  public:
   JsonReport(ConsoleSession& console, const FormatCatalogue& catalogue, std::ostream& messages)
-      : console_(console), catalogue_(catalogue), messages_(messages) {}
-
-  ReportAction directoryStarted(const std::string&) override { return ReportAction::proceed; }
-  ReportAction fileIdentified(const FoundFile& file) override;
-  ReportAction directoryUnreadable(const std::string& directory, int error) override;
-  void scanFinished(std::int32_t filesFound) override;
+      : RecordReport(console, catalogue, messages, "\n") {}
 
  private:
+  std::string fileRecord(const FoundFile& file, const ResultRecord& record) override;
+  std::string directoryRecord(const ResultRecord& record, int error) override;
   C1Controls c1Controls() const;
-  ReportAction writeRecord(std::string line);
-  ConsoleSession& console_;
-  const FormatCatalogue& catalogue_;
-  std::ostream& messages_;
 };
 
 }  // namespace zeph

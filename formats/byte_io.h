@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -60,17 +61,65 @@ class ByteWriter {
 void writeShortText(ByteWriter& out, std::string_view text);
 bool readShortText(ByteReader& in, std::string& text);
 
-// Little-endian loads from raw memory, for header analysis over a buffer whose size is known.
+// Which end of a multi-byte field a file stores first.
+enum class ByteOrder { little, big };
+
+// The one place where bytes become numbers: the unsigned field of sizeof(T) bytes at `p`, in
+// `order`. The caller has made sure the bytes are there.
+template <std::unsigned_integral T>
+constexpr T loadField(const std::uint8_t* p, ByteOrder order = ByteOrder::little) {
+  T value = 0;
+  for (std::size_t index = 0; index < sizeof(T); ++index) {
+    std::size_t byte = order == ByteOrder::little ? sizeof(T) - 1 - index : index;
+    value = static_cast<T>((value << 8) | p[byte]);
+  }
+  return value;
+}
+
+// Little-endian loads from raw memory, for readers that have checked the bounds themselves.
 inline std::uint16_t loadU16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+  return loadField<std::uint16_t>(p);
 }
 inline std::uint32_t loadU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+  return loadField<std::uint32_t>(p);
 }
 inline std::uint64_t loadU64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(loadU32(p)) |
-         (static_cast<std::uint64_t>(loadU32(p + 4)) << 32);
+  return loadField<std::uint64_t>(p);
 }
+
+// Fields at offsets of a byte range held in memory (a header, a table read from a file), in one
+// byte order. A field that reaches past the range reads as zero, as the zero-filled rest of a
+// short file does, so no test built on it can read out of bounds.
+class FieldView {
+ public:
+  FieldView() = default;
+  explicit FieldView(std::span<const std::uint8_t> bytes, ByteOrder order = ByteOrder::little)
+      : bytes_(bytes), order_(order) {}
+
+  std::span<const std::uint8_t> bytes() const { return bytes_; }
+  std::size_t size() const { return bytes_.size(); }
+  ByteOrder order() const { return order_; }
+  // The fields from `offset` on, in the same order; nothing when `offset` is past the end.
+  FieldView from(std::size_t offset) const {
+    return offset <= bytes_.size() ? FieldView(bytes_.subspan(offset), order_) : FieldView();
+  }
+  // The same bytes read in another order.
+  FieldView inOrder(ByteOrder order) const { return FieldView(bytes_, order); }
+
+  std::uint8_t u8(std::size_t offset) const { return field<std::uint8_t>(offset); }
+  std::uint16_t u16(std::size_t offset) const { return field<std::uint16_t>(offset); }
+  std::uint32_t u32(std::size_t offset) const { return field<std::uint32_t>(offset); }
+  std::uint64_t u64(std::size_t offset) const { return field<std::uint64_t>(offset); }
+
+ private:
+  template <std::unsigned_integral T>
+  T field(std::size_t offset) const {
+    bool fits = offset <= bytes_.size() && sizeof(T) <= bytes_.size() - offset;
+    return fits ? loadField<T>(bytes_.data() + offset, order_) : T{0};
+  }
+
+  std::span<const std::uint8_t> bytes_;
+  ByteOrder order_ = ByteOrder::little;
+};
 
 }  // namespace zeph

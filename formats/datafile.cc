@@ -1,6 +1,7 @@
 #include "formats/datafile.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -245,17 +246,15 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
   return record;
 }
 
+// The tag of each list's block, indexed by the list.
+constexpr auto kBlockTags = std::to_array({kStartBlockTag, kEndBlockTag, kLastBlockTag});
+static_assert(kBlockTags.size() == kAnchorListCount, "one block tag per list");
+
 std::optional<AnchorList> listOfTag(std::uint32_t tag) {
-  switch (tag) {
-    case kStartBlockTag:
-      return AnchorList::start;
-    case kEndBlockTag:
-      return AnchorList::end;
-    case kLastBlockTag:
-      return AnchorList::last;
-    default:
-      return std::nullopt;
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    if (kBlockTags[listIndex(list)] == tag) return list;
   }
+  return std::nullopt;
 }
 
 bool readBlock(ByteReader& in, FormatCatalogue& catalogue, const RecordLimits& limits,

@@ -21,15 +21,10 @@ void FormatCatalogue::appendFormat(AnchorList which, std::unique_ptr<FormatRecor
 }
 
 FormatList& FormatCatalogue::list(AnchorList which) {
-  switch (which) {
-    case AnchorList::start:
-      return startList;
-    case AnchorList::end:
-      return endList;
-    case AnchorList::last:
-      break;
-  }
-  return lastList;
+  static constexpr auto kLists = std::to_array<FormatList FormatCatalogue::*>(
+      {&FormatCatalogue::startList, &FormatCatalogue::endList, &FormatCatalogue::lastList});
+  static_assert(kLists.size() == kAnchorListCount, "one member per list, in the lists' order");
+  return this->*kLists[listIndex(which)];
 }
 
 const FormatList& FormatCatalogue::list(AnchorList which) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,13 @@ using FileTime = std::uint64_t;
 
 // The three lists a format can be filed in.
 enum class AnchorList { start, end, last };
+inline constexpr std::size_t kAnchorListCount = 3;
+static_assert(static_cast<std::size_t>(AnchorList::last) + 1 == kAnchorListCount);
+
+// Where a list's entry sits in a table indexed by the list.
+constexpr std::size_t listIndex(AnchorList list) {
+  return static_cast<std::size_t>(list);
+}
 
 using FormatList = std::vector<std::unique_ptr<FormatRecord>>;
 

@@ -10,8 +10,14 @@ namespace zeph {
 
 // Patterns a format may declare.
 inline constexpr int kMaxPatterns = 8;
-// Largest declared size of a pattern.
-inline constexpr std::size_t kMaxPatternSize = 4096;
+// A pattern's encoded form: 4 bytes of its own, then its alternatives, below 4096 bytes in all,
+// as it has always been (pattern files and datafiles written for earlier versions keep to it).
+inline constexpr std::size_t kPatternEncodingSize = 4096;
+inline constexpr std::size_t kPatternEncodingHead = 4;
+// The pattern size limit: the most bytes a pattern holds, its alternatives together (its size
+// times their count), so the largest size a pattern can have.
+inline constexpr std::size_t kMaxPatternBytes = kPatternEncodingSize - kPatternEncodingHead - 1;
+static_assert(kMaxPatternBytes == 4091);
 // The farthest byte a start-anchored pattern may reach, and its largest offset: far enough for
 // the superblocks that file systems keep at 64 KiB and beyond (Btrfs, ReiserFS, GFS2, UFS2).
 inline constexpr std::int32_t kMaxHeadOffset = (std::int32_t{1} << 20) - 1;

@@ -1,6 +1,6 @@
 // Pattern literals of any bytes and any declared size: no crash, and an accepted literal's body
-// always matches the declared size and stays below 4096 bytes; wildcards are masked in their one
-// form, and never make up a whole alternative.
+// always matches the declared size and holds at most kMaxPatternBytes; wildcards are masked in
+// their one form, and never make up a whole alternative.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -21,7 +21,7 @@ void require(bool condition, const char* what) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  std::size_t declared = 1 + ((data[0] | (data[1] << 8)) % zeph::kMaxPatternSize);
+  std::size_t declared = 1 + ((data[0] | (data[1] << 8)) % zeph::kPatternEncodingSize);
   // Small sizes are the interesting ones most of the time.
   if (data[1] & 0x80) declared = 1 + data[0] % 16;
   std::string_view literal(reinterpret_cast<const char*>(data + 2), size - 2);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!accepted) return 0;
   require(slot.body.length() == declared, "length is the declared size");
   require(slot.body.alternativeCount() >= 1, "at least one alternative");
-  require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
+  require(slot.body.byteCount() <= zeph::kMaxPatternBytes, "body within the size limit");
   const zeph::PatternBody& body = slot.body;
   bool anyWildcard = false;
   for (std::size_t index = 0; index < body.mask().size(); ++index) {

@@ -23,7 +23,7 @@ void checkFormat(const zeph::FormatRecord& format) {
     const zeph::PatternRecord& slot = format.patterns[index];
     if (index >= format.patternCount) require(slot.body.empty(), "body in an unused slot");
     if (slot.body.empty()) continue;
-    require(slot.body.byteCount() + 4 < 4096, "body below 4096 bytes");
+    require(slot.body.byteCount() <= zeph::kMaxPatternBytes, "body within the size limit");
     require(slot.offset >= -zeph::kMaxTailOffset && slot.offset <= zeph::kMaxHeadOffset,
             "offset range");
     require(slot.windowEnd() <= zeph::kMaxHeadOffset && slot.windowSpan <= zeph::kMaxWindowSpan &&

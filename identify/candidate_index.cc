@@ -240,21 +240,13 @@ void CandidateIndex::addSearchHits(SearchHits hits, std::vector<std::uint32_t>& 
 
 CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
     : catalogue_(catalogue),
-      start_(catalogue.startList),
-      end_(catalogue.endList),
-      last_(catalogue.lastList),
+      lists_{CandidateIndex(catalogue.list(AnchorList::start)),
+             CandidateIndex(catalogue.list(AnchorList::end)),
+             CandidateIndex(catalogue.list(AnchorList::last))},
       search_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
-  switch (which) {
-    case AnchorList::start:
-      return start_;
-    case AnchorList::end:
-      return end_;
-    case AnchorList::last:
-      break;
-  }
-  return last_;
+  return lists_[listIndex(which)];
 }
 
 }  // namespace zeph

@@ -148,9 +148,8 @@ class CatalogueIndex {
 
  private:
   const FormatCatalogue& catalogue_;
-  CandidateIndex start_;
-  CandidateIndex end_;
-  CandidateIndex last_;
+  // Indexed by the list (listIndex).
+  std::array<CandidateIndex, kAnchorListCount> lists_;
   SearchIndex search_;
 };
 

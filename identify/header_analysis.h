@@ -17,7 +17,8 @@ struct BuiltinDetection {
   bool readFailed = false;
 };
 
-// Recognises the executable, object-file and device-driver formats of the built-in catalogue from
+// Recognises the executable, object-file and device-driver formats of the built-in catalogue (one
+// header family each in identify/header_<family>.cc, chosen by the file's first two bytes) from
 // `head`, the identifier's own head buffer (already filled with the file's first bytes, zero past
 // its end). Only for MZ files whose new header lies beyond the head buffer (one read) and for
 // ELF ET_DYN files (their program headers and dynamic section: two reads of at most 4 KiB) does it

@@ -4,41 +4,38 @@
 #include <array>
 #include <span>
 
+#include "formats/byte_io.h"
+
 namespace zeph {
 
 namespace {
 
 constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kHeaderMagic = 2;
+constexpr std::size_t kHeaderDirectory = 4;
+constexpr std::uint16_t kTiffMagic = 42;
+// A directory entry: tag, type, value count, then the value itself or where it lies.
 constexpr std::size_t kEntrySize = 12;
+constexpr std::size_t kEntryTag = 0;
+constexpr std::size_t kEntryType = 2;
+constexpr std::size_t kEntryCount = 4;
+constexpr std::size_t kEntryValue = 8;
 constexpr std::uint16_t kAsciiType = 2;
 constexpr std::size_t kInlineValueSize = 4;
-
-// Reads the file's fields in the byte order its header gives.
-struct Order {
-  bool big = false;
-  std::uint16_t u16(const std::uint8_t* p) const {
-    return static_cast<std::uint16_t>(big ? (p[0] << 8) | p[1] : p[0] | (p[1] << 8));
-  }
-  std::uint32_t u32(const std::uint8_t* p) const {
-    std::uint32_t high = u16(p + (big ? 0 : 2));
-    std::uint32_t low = u16(p + (big ? 2 : 0));
-    return (high << 16) | low;
-  }
-};
 
 std::optional<std::size_t> readInto(ByteSource& source, std::uint64_t position,
                                     std::span<std::uint8_t> out) {
   return source.readAt(position, out);
 }
 
-std::string asciiValue(ByteSource& source, const Order& order, const std::uint8_t* entry) {
-  std::size_t count = std::min<std::size_t>(order.u32(entry + 4), kMaxTiffText);
+std::string asciiValue(ByteSource& source, FieldView entry) {
+  std::size_t count = std::min<std::size_t>(entry.u32(kEntryCount), kMaxTiffText);
   std::array<std::uint8_t, kMaxTiffText> bytes{};
   if (count <= kInlineValueSize) {
-    std::copy_n(entry + 8, count, bytes.begin());
+    std::copy_n(entry.bytes().begin() + kEntryValue, count, bytes.begin());
   } else {
     std::optional<std::size_t> got =
-        readInto(source, order.u32(entry + 8), std::span(bytes).first(count));
+        readInto(source, entry.u32(kEntryValue), std::span(bytes).first(count));
     count = got.value_or(0);
   }
   std::string text(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
@@ -50,22 +47,25 @@ std::string asciiValue(ByteSource& source, const Order& order, const std::uint8_
 std::optional<std::vector<TiffTag>> readTiffTags(ByteSource& source) {
   std::array<std::uint8_t, kHeaderSize> header{};
   if (readInto(source, 0, header).value_or(0) != kHeaderSize) return std::nullopt;
-  Order order{header[0] == 'M'};
+  // The file's own byte order: "II" little-endian, "MM" big-endian.
+  ByteOrder order = header[0] == 'M' ? ByteOrder::big : ByteOrder::little;
+  FieldView fields(header, order);
   if ((header[0] != 'I' && header[0] != 'M') || header[1] != header[0] ||
-      order.u16(&header[2]) != 42) {
+      fields.u16(kHeaderMagic) != kTiffMagic) {
     return std::nullopt;
   }
-  std::uint32_t directory = order.u32(&header[4]);
+  std::uint32_t directory = fields.u32(kHeaderDirectory);
   std::vector<std::uint8_t> entries(2 + kMaxTiffTags * kEntrySize);
   std::optional<std::size_t> got = readInto(source, directory, entries);
   if (!got || *got < 2) return std::nullopt;
-  std::size_t count = std::min<std::size_t>(order.u16(entries.data()), kMaxTiffTags);
+  FieldView table(entries, order);
+  std::size_t count = std::min<std::size_t>(table.u16(0), kMaxTiffTags);
   count = std::min(count, (*got - 2) / kEntrySize);
   std::vector<TiffTag> tags;
   for (std::size_t index = 0; index < count; ++index) {
-    const std::uint8_t* entry = &entries[2 + index * kEntrySize];
-    TiffTag tag{order.u16(entry), {}};
-    if (order.u16(entry + 2) == kAsciiType) tag.text = asciiValue(source, order, entry);
+    FieldView entry = table.from(2 + index * kEntrySize);
+    TiffTag tag{entry.u16(kEntryTag), {}};
+    if (entry.u16(kEntryType) == kAsciiType) tag.text = asciiValue(source, entry);
     tags.push_back(std::move(tag));
   }
   return tags;

@@ -61,9 +61,12 @@ void appendResultText(std::string& text, const IdentifyResult& result) {
 }
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue) {
-  ResultFields fields{
-      resultWord(result.code),     {}, {}, {}, resultText(result), {}, mimeTypeOf(result),
-      charsetName(result.charset), {}};
+  // Each field by its name; those left alone stay empty.
+  ResultFields fields;
+  fields.result = resultWord(result.code);
+  fields.text = resultText(result);
+  fields.mime = mimeTypeOf(result);
+  fields.charset = charsetName(result.charset);
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(result)) {

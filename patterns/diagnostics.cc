@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "formats/limits.h"
 #include "patterns/pattern_compiler.h"
 
 namespace zeph {
@@ -19,6 +20,8 @@ constexpr DiagnosticKind kError = DiagnosticKind::error;
 constexpr DiagnosticKind kWarning = DiagnosticKind::warning;
 
 static_assert(kMaxPatternTextHeld == 64 * 1024 * 1024, "fileTooLarge's text names the limit");
+static_assert(kMaxPatternBytes == 4091 && kMaxAlternatives == 255,
+              "tooLarge's text names the limits");
 
 constexpr std::string_view kSyntaxError = "syntax error";
 
@@ -74,7 +77,8 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::unclosedQuote, {kError, "unclosed quote"}},
     PropertyEntry{P::shorterThanDeclared, {kError, "pattern is shotter than declared"}},
     PropertyEntry{P::longerThanDeclared, {kError, "pattern is longer than declared"}},
-    PropertyEntry{P::tooLarge, {kError, "pattern is too large"}},
+    PropertyEntry{P::tooLarge,
+                  {kError, "pattern is too large (more than 4091 bytes or 255 alternatives)"}},
     PropertyEntry{P::conversionFailed, {kError, "error while converting to Unicode"}},
     PropertyEntry{P::unneededFiller, {kWarning, "unneeded filler"}},
     PropertyEntry{P::onlyWildcards, {kError, "pattern of wildcards only"}},

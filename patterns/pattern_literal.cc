@@ -10,10 +10,8 @@ namespace zeph {
 
 namespace {
 
-constexpr std::size_t kWorkingBufferSize = kMaxPatternSize;
-constexpr std::size_t kBodyHeaderSize = 4;
-// The encoded body, header included, must stay below the working buffer's size.
-constexpr std::size_t kMaxAlternativeBytes = kWorkingBufferSize - kBodyHeaderSize - 1;
+// The encoded form's whole size, so that a wide run's conversion has the room it always had.
+constexpr std::size_t kWorkingBufferSize = kPatternEncodingSize;
 
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -125,7 +123,7 @@ std::optional<PropertyResult> LiteralEncoder::quotedRun() {
   if (!wideMode_) {
     return append({reinterpret_cast<const std::uint8_t*>(run.data()), run.size()});
   }
-  std::size_t room = kWorkingBufferSize - kBodyHeaderSize - used_;
+  std::size_t room = kWorkingBufferSize - kPatternEncodingHead - used_;
   std::size_t written = 0;
   switch (platform::utf8ToUtf16Le(run, std::span(buffer_).subspan(used_, room), written)) {
     case platform::Utf16Conversion::invalidText:
@@ -137,7 +135,7 @@ std::optional<PropertyResult> LiteralEncoder::quotedRun() {
   }
   std::fill_n(mask_.begin() + used_, written, kCompareMask);
   used_ += written;
-  if (used_ > kMaxAlternativeBytes) return PropertyResult::tooLarge;
+  if (used_ > kMaxPatternBytes) return PropertyResult::tooLarge;
   return std::nullopt;
 }
 
@@ -195,7 +193,7 @@ std::optional<PropertyResult> LiteralEncoder::checkAlternative() const {
 }
 
 std::optional<PropertyResult> LiteralEncoder::append(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() > kMaxAlternativeBytes - used_) return PropertyResult::tooLarge;
+  if (bytes.size() > kMaxPatternBytes - used_) return PropertyResult::tooLarge;
   std::copy(bytes.begin(), bytes.end(), buffer_.begin() + used_);
   std::fill_n(mask_.begin() + used_, bytes.size(), kCompareMask);
   used_ += bytes.size();
@@ -204,7 +202,7 @@ std::optional<PropertyResult> LiteralEncoder::append(std::span<const std::uint8_
 
 std::optional<PropertyResult> LiteralEncoder::appendRepeated(std::uint8_t byte, std::uint8_t mask,
                                                              std::size_t count) {
-  if (count > kMaxAlternativeBytes - used_) return PropertyResult::tooLarge;
+  if (count > kMaxPatternBytes - used_) return PropertyResult::tooLarge;
   std::fill_n(buffer_.begin() + used_, count, byte);
   std::fill_n(mask_.begin() + used_, count, mask);
   used_ += count;
@@ -218,7 +216,7 @@ PropertyResult parsePatternLiteral(PatternRecord& slot, std::string_view literal
   slot.offset = offset;
   slot.body = PatternBody();
   if (size == 0) return PropertyResult::syntaxError;
-  if (size > kMaxPatternSize) return PropertyResult::tooLarge;
+  if (size > kMaxPatternBytes) return PropertyResult::tooLarge;
   LiteralEncoder encoder(literal, size);
   return encoder.encode(slot);
 }

@@ -94,7 +94,9 @@ PropertyResult addPattern(FormatRecord& format, std::string_view key, std::strin
   bool valid = false;
   std::int32_t size =
       platform::readPatternNumber(trimPatternSpaceFront(key.substr(colon + 1)), &valid);
-  if (!valid || size <= 0 || size > static_cast<std::int32_t>(kMaxPatternSize)) {
+  // A size is read as one up to the encoded form's size: above kMaxPatternBytes it is then too
+  // large for its literal, which takes its slot as every rejected literal does.
+  if (!valid || size <= 0 || size > static_cast<std::int32_t>(kPatternEncodingSize)) {
     return PropertyResult::badSize;
   }
   if (format.patternCount >= kMaxPatterns) return PropertyResult::tooManyPatterns;

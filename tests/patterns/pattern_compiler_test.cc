@@ -204,7 +204,7 @@ TEST_F(PatternCompilerTest, EveryPatternLineOutcomeIsReportedWithItsText) {
             "main.pat(4): error: unclosed quote\n"
             "main.pat(5): error: pattern is shotter than declared\n"
             "main.pat(6): error: pattern is longer than declared\n"
-            "main.pat(7): error: pattern is too large\n"
+            "main.pat(7): error: pattern is too large (more than 4091 bytes or 255 alternatives)\n"
             "main.pat(8): error: error while converting to Unicode\n"
             "main.pat(9): error: pattern of wildcards only\n"
             "main.pat(10): warning: unneeded filler\n"

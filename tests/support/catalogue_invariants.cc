@@ -29,10 +29,9 @@ std::string withRecordName(const std::string& problem, const FormatRecord& recor
   return record.nameText().empty() ? problem : problem + " in " + std::string(record.nameText());
 }
 
-// The pattern compiler's limits: a body with its 4 header bytes stays below kMaxPatternSize, and
+// The pattern compiler's limits: a body holds at most kMaxPatternBytes, and
 // neither a start-anchored pattern's end passes kMaxHeadOffset nor an end-anchored offset's
 // magnitude kMaxTailOffset; no window is wider than kMaxWindowSpan.
-constexpr std::size_t kMaxCompiledBody = kMaxPatternSize;
 constexpr std::uint32_t kMaxCompiledHeadOffset = kMaxHeadOffset;
 constexpr std::uint32_t kMaxCompiledTailOffset = kMaxTailOffset;
 
@@ -54,7 +53,7 @@ std::string compiledRecordViolation(const FormatRecord& record) {
   std::uint32_t tailExtent = 0;
   for (int slot = 0; slot < record.patternCount; ++slot) {
     const PatternRecord& pattern = record.patterns[slot];
-    if (pattern.body.byteCount() + 4 >= kMaxCompiledBody) return "body too large";
+    if (pattern.body.byteCount() > kMaxPatternBytes) return "body too large";
     if (pattern.offset >= 0) {
       std::uint32_t end = static_cast<std::uint32_t>(pattern.windowEnd()) + pattern.body.length();
       if (end > kMaxCompiledHeadOffset) return "pattern ends beyond the farthest head offset";

@@ -14,7 +14,7 @@ std::string findInvariantViolation(const FormatCatalogue& catalogue);
 
 // Everything `findInvariantViolation` checks, plus what the pattern compiler guarantees for a
 // compile without errors: buffer sizes that are powers of two no smaller than the minimums,
-// extents equal to what the patterns reach, bodies below 4096 bytes (4 header bytes included),
+// extents equal to what the patterns reach, bodies of at most kMaxPatternBytes,
 // offsets and pattern ends within 65535, and no tail pattern longer than its distance from the end.
 std::string findCompiledInvariantViolation(const FormatCatalogue& catalogue);
 

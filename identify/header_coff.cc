@@ -1,0 +1,66 @@
+// COFF object files and programs: the i386 flavour and the PTX and AIX ones.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "identify/header_analysis.h"
+#include "identify/header_family.h"
+
+namespace zeph {
+
+namespace {
+
+// The file header.
+constexpr std::size_t kCoffSymbolTable = 0x08;
+constexpr std::size_t kCoffSymbolCount = 0x0C;
+constexpr std::size_t kCoffOptionalHeaderSize = 0x10;
+constexpr std::size_t kCoffFlags = 0x12;
+constexpr std::size_t kCoffOptionalHeader = 0x14;
+constexpr std::uint16_t kCoffExecutableFlag = 0x0002;
+constexpr std::uint32_t kCoffMinSymbolTable = 0xF4;
+constexpr std::uint16_t kCoffAoutOptionalHeaderSize = 0x1C;
+constexpr std::array<std::uint16_t, 4> kCoffAoutOptionalMagics{0x0104, 0x010B, 0x0101, 0x0123};
+
+// The flavours differ only in the formats they name.
+bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat object) {
+  FieldView head = analysis.head();
+  bool isExecutable = (head.u16(kCoffFlags) & kCoffExecutableFlag) != 0;
+  analysis.setCandidate(isExecutable ? executable : object);
+  // A symbol table cannot start inside the headers.
+  if (head.u32(kCoffSymbolCount) != 0 && head.u32(kCoffSymbolTable) < kCoffMinSymbolTable) {
+    return false;
+  }
+  std::uint16_t optionalSize = head.u16(kCoffOptionalHeaderSize);
+  if (isExecutable && optionalSize == 0) return false;
+  switch (optionalSize) {
+    case 0:
+      return true;
+    case kCoffAoutOptionalHeaderSize: {
+      std::uint16_t optionalMagic = head.u16(kCoffOptionalHeader);
+      for (std::uint16_t known : kCoffAoutOptionalMagics) {
+        if (optionalMagic == known) return true;
+      }
+      return false;
+    }
+    case kPe32OptionalHeaderSize:
+      return checkPeOptionalHeader(head.from(kCoffOptionalHeader).bytes());
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool analyseCoff(HeaderAnalysis& analysis) {
+  return coff(analysis, BuiltinFormat::coffExecutable, BuiltinFormat::coffObject);
+}
+
+bool analyseCoffPtx(HeaderAnalysis& analysis) {
+  return coff(analysis, BuiltinFormat::coffPtxExecutable, BuiltinFormat::coffPtxObject);
+}
+
+bool analyseCoffAix(HeaderAnalysis& analysis) {
+  return coff(analysis, BuiltinFormat::coffAixExecutable, BuiltinFormat::coffAixObject);
+}
+
+}  // namespace zeph

@@ -1,0 +1,49 @@
+// LE and LX (32-bit OS/2 and Windows VxD) programs and libraries, and W3 collections of LE
+// files: new headers of an MZ file.
+#include <cstddef>
+#include <cstdint>
+
+#include "identify/header_family.h"
+
+namespace zeph {
+
+namespace {
+
+constexpr std::size_t kLeFormatLevel = 0x04;
+constexpr std::size_t kLeCpuType = 0x08;
+constexpr std::size_t kLeModuleFlags = 0x10;
+constexpr std::size_t kLeEipObject = 0x18;
+constexpr std::size_t kLeEspObject = 0x20;
+constexpr std::size_t kLeObjectCount = 0x44;
+constexpr std::uint32_t kLeLibraryFlag = 0x8000;
+constexpr std::uint16_t kLeMaxCpuType = 5;
+
+// LE and LX headers share their layout; only the formats they name differ.
+bool leLx(HeaderAnalysis& analysis, FieldView header, BuiltinFormat program,
+          BuiltinFormat library) {
+  bool isLibrary = (header.u32(kLeModuleFlags) & kLeLibraryFlag) != 0;
+  analysis.setCandidate(isLibrary ? library : program);
+  std::uint32_t eipObject = header.u32(kLeEipObject);
+  std::uint32_t espObject = header.u32(kLeEspObject);
+  std::uint32_t objectCount = header.u32(kLeObjectCount);
+  return header.u32(kLeFormatLevel) == 0 && header.u16(kLeCpuType) <= kLeMaxCpuType &&
+         eipObject <= objectCount && espObject <= objectCount &&
+         (isLibrary || static_cast<std::uint32_t>(eipObject + espObject) != 0);
+}
+
+}  // namespace
+
+bool analyseLe(HeaderAnalysis& analysis, FieldView header) {
+  return leLx(analysis, header, BuiltinFormat::leExecutable, BuiltinFormat::leLibrary);
+}
+
+bool analyseLx(HeaderAnalysis& analysis, FieldView header) {
+  return leLx(analysis, header, BuiltinFormat::lxExecutable, BuiltinFormat::lxLibrary);
+}
+
+bool analyseLeCollection(HeaderAnalysis& analysis, FieldView) {
+  analysis.setCandidate(BuiltinFormat::leCollection);
+  return true;
+}
+
+}  // namespace zeph
