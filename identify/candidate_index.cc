@@ -243,7 +243,8 @@ CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
       start_(catalogue.startList),
       end_(catalogue.endList),
       last_(catalogue.lastList),
-      search_(catalogue) {}
+      search_(catalogue),
+      requirements_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
   switch (which) {

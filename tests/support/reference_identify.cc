@@ -5,13 +5,13 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
-#include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
 #include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
 #include "identify/text_classification.h"
+#include "support/reference_containers.h"
 
 namespace zeph::testing {
 
@@ -64,8 +64,7 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     if (result == MatchResult::noMatch) continue;
     if (format->patternCount > 0 && !foundAfterText(*format, probe.head)) continue;
     // A format that names what its container holds takes only a file that holds it.
-    if (!format->requirements.empty() &&
-        !ContainerStage(probe.source).holds(format->requirements)) {
+    if (!format->requirements.empty() && !holdsByReference(probe.source, format->requirements)) {
       continue;
     }
     probe.candidate = format.get();
