@@ -111,13 +111,15 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
 bool containerHolds(const ListWalk& walk, std::size_t position, FileWalk& file) {
   std::span<const std::uint32_t> entries = file.requirements->entriesOf(walk.list, position);
   if (entries.empty()) return true;
-  if (!file.containers)
+  if (!file.containers) {
     file.containers.emplace(*file.requirements, file.buffers.containers, file.source);
+  }
   return file.containers->holds(entries);
 }
 
-// Once an archive's members are known, a format naming a member it lacks cannot match: most
-// formats of a ZIP family share their patterns, and this spares comparing them for each.
+// Once an archive's members are known, a format naming a member it lacks cannot match, nor one
+// asking what failed for an earlier format: most formats of a container family share their
+// patterns, and this spares comparing them for each.
 bool containerMayHold(const ListWalk& walk, std::size_t position, const FileWalk& file) {
   return !file.containers ||
          file.containers->mayHold(file.requirements->entriesOf(walk.list, position));

@@ -24,8 +24,6 @@ class NameTrie {
   // Names that are the same bytes keep the first number given.
   NameTrie(std::vector<Name> names, Direction direction);
 
-  bool empty() const { return nodes_.size() <= 1 && nodes_.front().number == kNone; }
-
   // Calls met(number, length) for each name that `text` begins with (ends with, for a backward
   // trie), shortest first.
   template <typename Met>
