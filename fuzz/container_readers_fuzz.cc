@@ -107,9 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (tags->size() > kMaxTiffTags) std::abort();
     }
   }
-  // The stage must agree with the plain check of each set, asked in order as formats are.
+  // The stage must agree with the plain check of each set, asked in order as formats are; what it
+  // found is kept from input to input, as an identifier keeps it from file to file.
   BoundedSource source(bytes);
-  ContainerFinds finds;
+  static ContainerFinds finds;
   ContainerStage stage(everyKindIndex(), finds, source);
   for (std::size_t set = 0; set < everyKind().size(); ++set) {
     bool held = stage.holds(everyKindIndex().entriesOfSet(set));
