@@ -5,6 +5,16 @@
 
 namespace zeph {
 
+namespace {
+
+// The bytes at one of the offsets the requirement allows.
+bool contentMatches(std::string_view content, const ContainerRequirement& requirement) {
+  std::size_t at = content.find(requirement.bytes, requirement.first);
+  return at != std::string_view::npos && at - requirement.first <= requirement.span;
+}
+
+}  // namespace
+
 void ContainerFinds::start(const RequirementIndex& index) {
   for (std::uint32_t entry : decided) verdicts[entry] = 0;
   decided.clear();
@@ -92,26 +102,62 @@ const std::vector<ZipMember>* ContainerStage::zipMembers() {
 }
 
 // The members answering to the entry's name are looked into in archive order until one holds
-// its bytes, each at most once per file: a pass over a member settles every entry found in it.
+// its bytes, each read at most once per file. Most files are decided by one of their family's
+// first formats: the first few looks compare one entry's bytes alone; past them, one pass over
+// each member settles every entry found in it, however many formats ask.
 bool ContainerStage::zipHolds(std::uint32_t entry) {
   if (zipMembers() == nullptr) return false;
   std::uint32_t name = index_.nameOf(entry);
   if (finds_.names[name] == 0) return false;
-  if (index_.requirement(entry).bytes.empty()) return true;
+  const ContainerRequirement& requirement = index_.requirement(entry);
+  if (requirement.bytes.empty()) return true;
   auto first = std::lower_bound(finds_.nameMembers.begin(), finds_.nameMembers.end(),
                                 std::pair<std::uint32_t, std::uint32_t>{name, 0});
   for (auto at = first; at != finds_.nameMembers.end() && at->first == name; ++at) {
+    if (!scanning_) {
+      if (const std::optional<std::string>* content = lookAlone(at->second)) {
+        if (*content && contentMatches(**content, requirement)) return true;
+        continue;
+      }
+      scanning_ = true;
+    }
     if (finds_.membersScanned[at->second] == 0) scanMember(at->second);
     if (finds_.verdicts[entry] == held) return true;
   }
   return false;
 }
 
+// The member's content for one more look of one entry alone, or null once the looks or the
+// contents held for them run out.
+const std::optional<std::string>* ContainerStage::lookAlone(std::uint32_t member) {
+  if (looksAlone_ == kMaxLooksAlone) return nullptr;
+  const std::optional<std::string>* content = heldContent(member);
+  if (content == nullptr) {
+    if (held_.size() == kMaxHeldContents) return nullptr;
+    content = &held_.emplace_back(member, readContent(member)).second;
+  }
+  ++looksAlone_;
+  return content;
+}
+
+const std::optional<std::string>* ContainerStage::heldContent(std::uint32_t member) const {
+  for (const auto& [heldMember, content] : held_) {
+    if (heldMember == member) return &content;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ContainerStage::readContent(std::uint32_t member) {
+  return readZipContent(source_, (**zip_)[member], kMaxMemberContent);
+}
+
 void ContainerStage::scanMember(std::uint32_t member) {
   finds_.membersScanned[member] = 1;
-  std::optional<std::string> content = readZipContent(source_, (**zip_)[member], kMaxMemberContent);
-  if (!content) return;
-  index_.findContent(*content, [&](std::uint32_t entry, std::size_t start) {
+  std::optional<std::string> read;
+  const std::optional<std::string>* content = heldContent(member);
+  if (content == nullptr) content = &(read = readContent(member));
+  if (!*content) return;
+  index_.findContent(**content, [&](std::uint32_t entry, std::size_t start) {
     if (finds_.verdicts[entry] != undecided) return;
     const ContainerRequirement& requirement = index_.requirement(entry);
     if (start < requirement.first || start - requirement.first > requirement.span) return;

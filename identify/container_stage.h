@@ -40,8 +40,9 @@ struct ContainerFinds {
 // runs only once a format with requirements has matched the file by its patterns, so only files
 // of a container family (and only with a catalogue that has such formats) pay for it. Each
 // family's reader runs at most once per file, each entry is decided at most once, and a member's
-// content is inflated and looked into at most once, for every entry at the same time; every read
-// goes through the byte source and is bounded by the readers (see their headers). A container
+// content is inflated at most once; past the first few entries, it is looked into once for every
+// entry at the same time. Every read goes through the byte source and is bounded by the readers
+// (see their headers). A container
 // that cannot be read meets no requirement, so the file keeps the container's own name.
 class ContainerStage {
  public:
@@ -67,6 +68,9 @@ class ContainerStage {
   bool zipHolds(std::uint32_t entry);
   // The archive's members, read and their names looked up the first time; null when unreadable.
   const std::vector<ZipMember>* zipMembers();
+  const std::optional<std::string>* lookAlone(std::uint32_t member);
+  const std::optional<std::string>* heldContent(std::uint32_t member) const;
+  std::optional<std::string> readContent(std::uint32_t member);
   void scanMember(std::uint32_t member);
   bool ole2Holds(std::uint32_t entry);
   bool xmlHolds(const ContainerRequirement& requirement);
@@ -79,6 +83,13 @@ class ContainerStage {
   std::optional<std::optional<Ole2Directory>> ole2_;
   std::optional<std::optional<XmlRoot>> xml_;
   std::optional<std::optional<std::vector<TiffTag>>> tiff_;
+  // Looks of one entry's bytes alone, and the member contents read for them, at most a few per
+  // file: a member held is never read again, and once they run out every look is a pass.
+  static constexpr std::size_t kMaxLooksAlone = 16;
+  static constexpr std::size_t kMaxHeldContents = 8;
+  std::size_t looksAlone_ = 0;
+  std::vector<std::pair<std::uint32_t, std::optional<std::string>>> held_;
+  bool scanning_ = false;
 };
 
 }  // namespace zeph

@@ -407,21 +407,33 @@ TEST(ContainerStage, BytesCountOnlyInAMemberOfTheNameAndWithinTheWindow) {
   };
   std::vector<ContainerRequirements> sets;
   for (const Case& c : cases) sets.push_back(c.requirements);
+  // Formats asked first, for bytes no member holds: past the first few such looks, the stage
+  // looks into each member once for every entry, and the cases are decided that way.
+  std::vector<ContainerRequirements> firstAsked;
+  for (int index = 0; index < 20; ++index) {
+    firstAsked.push_back({member("*.xml", "absent " + std::to_string(index), 0, 100)});
+  }
+  sets.insert(sets.end(), firstAsked.begin(), firstAsked.end());
   // Forward, backward and from the middle on: whichever entry makes the pass over a member.
   std::vector<std::size_t> forward(cases.size());
   std::iota(forward.begin(), forward.end(), 0);
   std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
   std::vector<std::size_t> middleOn = forward;
   std::rotate(middleOn.begin(), middleOn.begin() + cases.size() / 2, middleOn.end());
-  for (const auto& order : {forward, backward, middleOn}) {
-    CountingSource source(file);
-    IndexedStage stage(source, sets);
-    for (std::size_t at : order) {
-      EXPECT_EQ(stage.holds(cases[at].requirements), cases[at].expected)
-          << "case " << at << " after case " << order.front();
+  for (bool passes : {false, true}) {
+    for (const auto& order : {forward, backward, middleOn}) {
+      CountingSource source(file);
+      IndexedStage stage(source, sets);
+      if (passes) {
+        for (const ContainerRequirements& set : firstAsked) EXPECT_FALSE(stage.holds(set));
+      }
+      for (std::size_t at : order) {
+        EXPECT_EQ(stage.holds(cases[at].requirements), cases[at].expected)
+            << "case " << at << " after case " << order.front() << (passes ? ", by passes" : "");
+      }
+      // Each member's content is read once (its local header and its data), however many asked.
+      EXPECT_LE(source.reads, 2 + 2 * members.size());
     }
-    // Each member's content is read once (its local header and its data), however many asked.
-    EXPECT_LE(source.reads, 2 + 2 * members.size());
   }
 }
 
