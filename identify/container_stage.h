@@ -42,8 +42,8 @@ struct ContainerFinds {
 // family's reader runs at most once per file, each entry is decided at most once, and a member's
 // content is inflated at most once; past the first few entries, it is looked into once for every
 // entry at the same time. Every read goes through the byte source and is bounded by the readers
-// (see their headers). A container
-// that cannot be read meets no requirement, so the file keeps the container's own name.
+// (see their headers). A container that cannot be read meets no requirement, so the file keeps
+// the container's own name.
 class ContainerStage {
  public:
   // Starts `finds` over for this file.
