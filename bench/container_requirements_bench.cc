@@ -157,10 +157,16 @@ void BM_ManyContainerFormats(benchmark::State& state) {
   }
   state.SetLabel(name);
 }
-BENCHMARK(BM_ManyContainerFormats)
-    ->ArgNames({"kind", "formats", "container"})
-    ->ArgsProduct({{0, 1, 2}, {10000, 100000}, {0, 1}})
-    ->Unit(benchmark::kMillisecond);
+// Each container run right after its windowed one, so that the two see the same machine.
+void pairedArguments(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgNames({"kind", "formats", "container"});
+  for (int kind : {0, 1, 2}) {
+    for (int formats : {10000, 100000}) {
+      for (int container : {0, 1}) benchmark->Args({kind, formats, container});
+    }
+  }
+}
+BENCHMARK(BM_ManyContainerFormats)->Apply(pairedArguments)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace zeph

@@ -46,7 +46,7 @@ bool ContainerStage::mayHold(std::span<const std::uint32_t> entries) const {
 bool ContainerStage::knownToFail(std::uint32_t entry) const {
   if (finds_.verdicts[entry] != undecided) return finds_.verdicts[entry] == failed;
   // Once the members are known, a name none of them answers to fails whatever else is asked.
-  if (!zip_ || index_.requirement(entry).kind != RequirementKind::zipMember) return false;
+  if (!zip_ || index_.kindOf(entry) != RequirementKind::zipMember) return false;
   return !*zip_ || finds_.names[index_.nameOf(entry)] == 0;
 }
 
@@ -68,16 +68,15 @@ void ContainerStage::noteName(std::uint32_t name) {
 }
 
 bool ContainerStage::decide(std::uint32_t entry) {
-  const ContainerRequirement& requirement = index_.requirement(entry);
-  switch (familyOf(requirement.kind)) {
+  switch (familyOf(index_.kindOf(entry))) {
     case ContainerFamily::zip:
       return zipHolds(entry);
     case ContainerFamily::ole2:
       return ole2Holds(entry);
     case ContainerFamily::xml:
-      return xmlHolds(requirement);
+      return xmlHolds(index_.requirement(entry));
     case ContainerFamily::tiff:
-      return tiffHolds(requirement);
+      return tiffHolds(index_.requirement(entry));
     case ContainerFamily::none:
       break;
   }
@@ -109,8 +108,8 @@ bool ContainerStage::zipHolds(std::uint32_t entry) {
   if (zipMembers() == nullptr) return false;
   std::uint32_t name = index_.nameOf(entry);
   if (finds_.names[name] == 0) return false;
+  if (!index_.wantsBytes(entry)) return true;
   const ContainerRequirement& requirement = index_.requirement(entry);
-  if (requirement.bytes.empty()) return true;
   auto first = std::lower_bound(finds_.nameMembers.begin(), finds_.nameMembers.end(),
                                 std::pair<std::uint32_t, std::uint32_t>{name, 0});
   for (auto at = first; at != finds_.nameMembers.end() && at->first == name; ++at) {

@@ -60,7 +60,10 @@ class RequirementIndex::Builder {
     std::uint32_t entry = known->second;
     index_.entries_.push_back(&requirement);
     index_.entryNames_.push_back(nameOf(requirement));
-    if (requirement.kind == RequirementKind::zipMember && !requirement.bytes.empty()) {
+    index_.entryKinds_.push_back(requirement.kind);
+    bool wantsBytes = requirement.kind == RequirementKind::zipMember && !requirement.bytes.empty();
+    index_.entryWantsBytes_.push_back(wantsBytes ? 1 : 0);
+    if (wantsBytes) {
       runs_.push_back({std::span(reinterpret_cast<const std::uint8_t*>(requirement.bytes.data()),
                                  requirement.bytes.size()),
                        entry});

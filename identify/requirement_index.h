@@ -53,6 +53,10 @@ class RequirementIndex {
   std::span<const std::uint32_t> entriesOfSet(std::size_t set) const;
 
   const ContainerRequirement& requirement(std::uint32_t entry) const { return *entries_[entry]; }
+  // The entry's kind, and whether it wants bytes in a member, without a look at the requirement:
+  // a file that meets thousands of formats asks this of each.
+  RequirementKind kindOf(std::uint32_t entry) const { return entryKinds_[entry]; }
+  bool wantsBytes(std::uint32_t entry) const { return entryWantsBytes_[entry] != 0; }
   // The name a ZIP or OLE2 entry entry is looked up by; kNoName for the other kinds.
   std::uint32_t nameOf(std::uint32_t entry) const { return entryNames_[entry]; }
 
@@ -87,6 +91,8 @@ class RequirementIndex {
 
   std::vector<const ContainerRequirement*> entries_;
   std::vector<std::uint32_t> entryNames_;  // by entry
+  std::vector<RequirementKind> entryKinds_;
+  std::vector<std::uint8_t> entryWantsBytes_;
   // By name: 1 when the member must be longer than the name (a folder or an ending).
   std::vector<std::uint8_t> nameLonger_;
   // Where each set's entries begin in setEntries_; one more than there are sets.
