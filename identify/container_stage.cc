@@ -105,7 +105,8 @@ const std::vector<ZipMember>* ContainerStage::zipMembers() {
 // first formats: the first few looks compare one entry's bytes alone; past them, one pass over
 // each member settles every entry found in it, however many formats ask.
 bool ContainerStage::zipHolds(std::uint32_t entry) {
-  if (zipMembers() == nullptr) return false;
+  // Read already for most of the formats that ask: no call to find that out.
+  if (zip_ ? !*zip_ : zipMembers() == nullptr) return false;
   std::uint32_t name = index_.nameOf(entry);
   if (finds_.names[name] == 0) return false;
   if (!index_.wantsBytes(entry)) return true;
