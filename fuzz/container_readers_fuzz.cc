@@ -1,11 +1,14 @@
 // Feeds each input to every container reader and to the container stage with requirements of
-// every kind: hostile central directories and local headers, FAT chains that loop, endless or
-// deep XML prologs, IFDs that claim more entries than the file holds. Readers must stay within
-// their stated bounds: each read is checked against the largest one a reader may make.
+// every kind, whose verdicts must be those of the plain check: hostile central directories and
+// local headers, FAT chains that loop, endless or deep XML prologs, IFDs that claim more entries
+// than the file holds. Readers must stay within their stated bounds: each read is checked against
+// the largest one a reader may make.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "identify/byte_source.h"
 #include "identify/container_stage.h"
@@ -13,14 +16,17 @@
 #include "identify/tiff_reader.h"
 #include "identify/xml_root_reader.h"
 #include "identify/zip_reader.h"
+#include "support/reference_containers.h"
 
 namespace zeph {
 namespace {
 
 // The largest single read any reader may make: the far end-record search of a ZIP.
 constexpr std::size_t kLargestRead = kZipEndSearchReach;
-// Reads one file may cost: every family read once plus the member contents a stage keeps.
-constexpr std::size_t kMostReads = 4 * kMaxDirectorySectors + 2 * kMaxLocalHeaders + kMaxTiffTags;
+// Reads one file may cost: every family read once, plus two reads (the local header, the data)
+// for each member whose content the stage looks into, at most once each.
+constexpr std::size_t kMostReads =
+    4 * kMaxDirectorySectors + 2 * kMaxLocalHeaders + kMaxTiffTags + 2 * kMaxZipMembers;
 
 class BoundedSource final : public ByteSource {
  public:
@@ -37,12 +43,34 @@ class BoundedSource final : public ByteSource {
   std::size_t reads_ = 0;
 };
 
-ContainerRequirements everyKind() {
-  return {
-      {RequirementKind::zipMember, 0, 0, "mimetype", "application/epub+zip"},
-      {RequirementKind::zipMember, 0, 8000, "[Content_Types].xml", "main+xml"},
-      {RequirementKind::zipMember, 0, 0, "word/", ""},
+// Requirements of every kind, several naming the same members so that one pass over a member
+// settles more than one of them, and names of each kind (exact, folder, ending).
+const std::vector<ContainerRequirements>& everyKind() {
+  static const std::vector<ContainerRequirements> sets{
+      {{RequirementKind::zipMember, 0, 0, "mimetype", "application/epub+zip"},
+       {RequirementKind::zipMember, 0, 8000, "[Content_Types].xml", "main+xml"},
+       {RequirementKind::zipMember, 0, 0, "word/", ""}},
+      {{RequirementKind::zipMember, 2, 40, "mimetype", "pp"}},
+      {{RequirementKind::zipMember, 0, 8000, "*.xml", "<"}},
+      {{RequirementKind::zipMember, 0, 8000, "*/", "PK"}},
+      {{RequirementKind::ole2Entry, 0, 0, "WordDocument", ""},
+       {RequirementKind::ole2Class, 0, 0, "", std::string(16, '\0')}},
+      {{RequirementKind::ole2Entry, 0, 0, "Workbook", ""}},
+      {{RequirementKind::xmlRoot, 0, 0, "svg", ""},
+       {RequirementKind::xmlAttribute, 0, 0, "mimetype", "x"}},
+      {{RequirementKind::tiffTag, 271, 0, "", "NIKON"}},
   };
+  return sets;
+}
+
+const RequirementIndex& everyKindIndex() {
+  static const std::vector<const ContainerRequirements*> pointers = [] {
+    std::vector<const ContainerRequirements*> sets;
+    for (const ContainerRequirements& set : everyKind()) sets.push_back(&set);
+    return sets;
+  }();
+  static const RequirementIndex index(pointers);
+  return index;
 }
 
 }  // namespace
@@ -79,13 +107,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (tags->size() > kMaxTiffTags) std::abort();
     }
   }
+  // The stage must agree with the plain check of each set, asked in order as formats are; what it
+  // found is kept from input to input, as an identifier keeps it from file to file.
   BoundedSource source(bytes);
-  ContainerStage stage(source);
-  stage.holds(everyKind());
-  stage.holds({{RequirementKind::ole2Entry, 0, 0, "WordDocument", ""},
-               {RequirementKind::ole2Class, 0, 0, "", std::string(16, '\0')}});
-  stage.holds({{RequirementKind::xmlRoot, 0, 0, "svg", ""},
-               {RequirementKind::xmlAttribute, 0, 0, "mimetype", "x"}});
-  stage.holds({{RequirementKind::tiffTag, 271, 0, "", "NIKON"}});
+  static ContainerFinds finds;
+  ContainerStage stage(everyKindIndex(), finds, source);
+  for (std::size_t set = 0; set < everyKind().size(); ++set) {
+    bool held = stage.holds(everyKindIndex().entriesOfSet(set));
+    MemoryByteSource again(bytes);
+    if (held != testing::holdsByReference(again, everyKind()[set])) std::abort();
+  }
   return 0;
 }

@@ -243,7 +243,8 @@ CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
       lists_{CandidateIndex(catalogue.list(AnchorList::start)),
              CandidateIndex(catalogue.list(AnchorList::end)),
              CandidateIndex(catalogue.list(AnchorList::last))},
-      search_(catalogue) {}
+      search_(catalogue),
+      requirements_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
   return lists_[listIndex(which)];

@@ -12,6 +12,7 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/pattern_bytes.h"
+#include "identify/requirement_index.h"
 #include "identify/search_index.h"
 
 namespace zeph {
@@ -136,8 +137,9 @@ class CandidateIndex {
   friend struct testing::CandidateIndexProbe;
 };
 
-// The three lists of a catalogue, each indexed, and its search patterns. Holds a reference: the
-// catalogue must outlive it and stay unchanged. Built once, then only read, so threads share it.
+// The three lists of a catalogue, each indexed, its search patterns and its container
+// requirements. Holds a reference: the catalogue must outlive it and stay unchanged. Built once,
+// then only read, so threads share it.
 class CatalogueIndex {
  public:
   explicit CatalogueIndex(const FormatCatalogue& catalogue);
@@ -145,12 +147,14 @@ class CatalogueIndex {
   const FormatCatalogue& catalogue() const { return catalogue_; }
   const CandidateIndex& list(AnchorList which) const;
   const SearchIndex& search() const { return search_; }
+  const RequirementIndex& requirements() const { return requirements_; }
 
  private:
   const FormatCatalogue& catalogue_;
   // Indexed by the list (listIndex).
   std::array<CandidateIndex, kAnchorListCount> lists_;
   SearchIndex search_;
+  RequirementIndex requirements_;
 };
 
 }  // namespace zeph

@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
-#include "identify/bit_table.h"
-
 namespace zeph {
 
 namespace {
-
-// Members whose content one file may have inflated; more distinct members than this in one
-// catalogue's requirements are read again rather than held.
-constexpr std::size_t kMaxHeldContents = 8;
-
-// "folder/" names any member under the folder, "*end" any member whose name ends so (a
-// wheel's "*.dist-info/WHEEL"), anything else one member.
-bool memberNameMatches(std::string_view member, std::string_view wanted) {
-  if (wanted.ends_with('/')) return member.starts_with(wanted) && member.size() > wanted.size();
-  if (wanted.starts_with('*')) {
-    wanted.remove_prefix(1);
-    return member.ends_with(wanted) && member.size() > wanted.size();
-  }
-  return member == wanted;
-}
 
 // The bytes at one of the offsets the requirement allows.
 bool contentMatches(std::string_view content, const ContainerRequirement& requirement) {
@@ -32,93 +15,177 @@ bool contentMatches(std::string_view content, const ContainerRequirement& requir
 
 }  // namespace
 
-bool ContainerStage::holds(const ContainerRequirements& requirements) {
-  return std::all_of(
-      requirements.begin(), requirements.end(),
-      [this](const ContainerRequirement& requirement) { return holdsOne(requirement); });
+void ContainerFinds::start(const RequirementIndex& index) {
+  for (std::uint32_t entry : decided) verdicts[entry] = 0;
+  decided.clear();
+  for (std::uint32_t name : namesFound) names[name] = 0;
+  namesFound.clear();
+  // Every flag is clear now, whichever index set them.
+  if (verdicts.size() < index.entryCount()) verdicts.resize(index.entryCount(), 0);
+  if (names.size() < index.nameCount()) names.resize(index.nameCount(), 0);
+  nameMembers.clear();
+  membersScanned.clear();
 }
 
-bool ContainerStage::mayHold(const ContainerRequirements& requirements) {
-  if (!zip_) return true;
-  return std::all_of(
-      requirements.begin(), requirements.end(), [this](const ContainerRequirement& requirement) {
-        return requirement.kind != RequirementKind::zipMember ||
-               (*zip_ && !absentByLength(requirement.name) && hasMemberNamed(requirement.name));
-      });
+ContainerStage::ContainerStage(const RequirementIndex& index, ContainerFinds& finds,
+                               ByteSource& source)
+    : index_(index), finds_(finds), source_(source) {
+  finds_.start(index);
 }
 
-// The same names as memberNameMatches takes, found in the sorted list: a folder's members sort
-// right after the folder's own name. Asked only for a name its length did not turn away.
-bool ContainerStage::hasMemberNamed(std::string_view wanted) {
-  if (wanted.ends_with('/')) {
-    auto after = std::upper_bound(sortedNames_.begin(), sortedNames_.end(), wanted);
-    return after != sortedNames_.end() && after->starts_with(wanted);
-  }
-  if (wanted.starts_with('*')) {
-    return std::any_of(sortedNames_.begin(), sortedNames_.end(),
-                       [wanted](std::string_view name) { return memberNameMatches(name, wanted); });
-  }
-  return std::binary_search(sortedNames_.begin(), sortedNames_.end(), wanted);
+bool ContainerStage::holds(std::span<const std::uint32_t> entries) {
+  return std::all_of(entries.begin(), entries.end(),
+                     [this](std::uint32_t entry) { return holdsOne(entry); });
 }
 
-void ContainerStage::sortNames() {
-  for (const ZipMember& member : **zip_) {
-    sortedNames_.push_back(member.name);
-    setBit(nameLengths_, member.name.size() % 256);
-    longestName_ = std::max(longestName_, member.name.size());
-  }
-  std::sort(sortedNames_.begin(), sortedNames_.end());
-  namesSorted_ = true;
+bool ContainerStage::mayHold(std::span<const std::uint32_t> entries) const {
+  return std::none_of(entries.begin(), entries.end(),
+                      [this](std::uint32_t entry) { return knownToFail(entry); });
 }
 
-bool ContainerStage::holdsOne(const ContainerRequirement& requirement) {
-  switch (familyOf(requirement.kind)) {
+bool ContainerStage::knownToFail(std::uint32_t entry) const {
+  if (finds_.verdicts[entry] != undecided) return finds_.verdicts[entry] == failed;
+  // Once the members are known, a name none of them answers to fails whatever else is asked.
+  if (!zip_ || index_.kindOf(entry) != RequirementKind::zipMember) return false;
+  return !*zip_ || finds_.names[index_.nameOf(entry)] == 0;
+}
+
+bool ContainerStage::holdsOne(std::uint32_t entry) {
+  if (finds_.verdicts[entry] == undecided) settle(entry, decide(entry) ? held : failed);
+  return finds_.verdicts[entry] == held;
+}
+
+void ContainerStage::settle(std::uint32_t entry, Verdict verdict) {
+  if (finds_.verdicts[entry] != undecided) return;
+  finds_.verdicts[entry] = verdict;
+  finds_.decided.push_back(entry);
+}
+
+void ContainerStage::noteName(std::uint32_t name) {
+  if (finds_.names[name] != 0) return;
+  finds_.names[name] = 1;
+  finds_.namesFound.push_back(name);
+}
+
+bool ContainerStage::decide(std::uint32_t entry) {
+  switch (familyOf(index_.kindOf(entry))) {
     case ContainerFamily::zip:
-      return zipHolds(requirement);
+      return zipHolds(entry);
     case ContainerFamily::ole2:
-      return ole2Holds(requirement);
+      return ole2Holds(entry);
     case ContainerFamily::xml:
-      return xmlHolds(requirement);
+      return xmlHolds(index_.requirement(entry));
     case ContainerFamily::tiff:
-      return tiffHolds(requirement);
+      return tiffHolds(index_.requirement(entry));
     case ContainerFamily::none:
       break;
   }
   return false;
 }
 
-bool ContainerStage::zipHolds(const ContainerRequirement& requirement) {
-  if (!zip_) zip_ = readZipMembers(source_);
-  if (!*zip_) return false;
-  for (const ZipMember& member : **zip_) {
-    if (!memberNameMatches(member.name, requirement.name)) continue;
-    if (requirement.bytes.empty()) return true;
-    const std::optional<std::string>& content = memberContent(member);
-    if (content && contentMatches(*content, requirement)) return true;
+const std::vector<ZipMember>* ContainerStage::zipMembers() {
+  if (!zip_) {
+    zip_ = readZipMembers(source_);
+    if (!*zip_) return nullptr;
+    const std::vector<ZipMember>& members = **zip_;
+    for (std::uint32_t member = 0; member < members.size(); ++member) {
+      index_.zipNamesOf(members[member].name, [&](std::uint32_t name) {
+        noteName(name);
+        finds_.nameMembers.emplace_back(name, member);
+      });
+    }
+    std::sort(finds_.nameMembers.begin(), finds_.nameMembers.end());
+    finds_.membersScanned.assign(members.size(), 0);
+  }
+  return *zip_ ? &**zip_ : nullptr;
+}
+
+// The members answering to the entry's name are looked into in archive order until one holds
+// its bytes, each read at most once per file. Most files are decided by one of their family's
+// first formats: the first few looks compare one entry's bytes alone; past them, one pass over
+// each member settles every entry found in it, however many formats ask.
+bool ContainerStage::zipHolds(std::uint32_t entry) {
+  // Read already for most of the formats that ask: no call to find that out.
+  if (zip_ ? !*zip_ : zipMembers() == nullptr) return false;
+  std::uint32_t name = index_.nameOf(entry);
+  if (finds_.names[name] == 0) return false;
+  if (!index_.wantsBytes(entry)) return true;
+  const ContainerRequirement& requirement = index_.requirement(entry);
+  auto first = std::lower_bound(finds_.nameMembers.begin(), finds_.nameMembers.end(),
+                                std::pair<std::uint32_t, std::uint32_t>{name, 0});
+  for (auto at = first; at != finds_.nameMembers.end() && at->first == name; ++at) {
+    if (!scanning_) {
+      if (const std::optional<std::string>* content = lookAlone(at->second)) {
+        if (*content && contentMatches(**content, requirement)) return true;
+        continue;
+      }
+      scanning_ = true;
+    }
+    if (finds_.membersScanned[at->second] == 0) scanMember(at->second);
+    if (finds_.verdicts[entry] == held) return true;
   }
   return false;
 }
 
-const std::optional<std::string>& ContainerStage::memberContent(const ZipMember& member) {
-  for (const auto& [name, content] : contents_) {
-    if (name == member.name) return content;
+// The member's content for one more look of one entry alone, or null once the looks or the
+// contents held for them run out.
+const std::optional<std::string>* ContainerStage::lookAlone(std::uint32_t member) {
+  if (looksAlone_ == kMaxLooksAlone) return nullptr;
+  const std::optional<std::string>* content = heldContent(member);
+  if (content == nullptr) {
+    if (held_.size() == kMaxHeldContents) return nullptr;
+    content = &held_.emplace_back(member, readContent(member)).second;
   }
-  if (contents_.size() >= kMaxHeldContents) contents_.erase(contents_.begin());
-  contents_.emplace_back(member.name, readZipContent(source_, member, kMaxMemberContent));
-  return contents_.back().second;
+  ++looksAlone_;
+  return content;
 }
 
-bool ContainerStage::ole2Holds(const ContainerRequirement& requirement) {
-  if (!ole2_) ole2_ = readOle2Directory(source_);
+const std::optional<std::string>* ContainerStage::heldContent(std::uint32_t member) const {
+  for (const auto& [heldMember, content] : held_) {
+    if (heldMember == member) return &content;
+  }
+  return nullptr;
+}
+
+std::optional<std::string> ContainerStage::readContent(std::uint32_t member) {
+  return readZipContent(source_, (**zip_)[member], kMaxMemberContent);
+}
+
+void ContainerStage::scanMember(std::uint32_t member) {
+  finds_.membersScanned[member] = 1;
+  std::optional<std::string> read;
+  const std::optional<std::string>* content = heldContent(member);
+  if (content == nullptr) content = &(read = readContent(member));
+  if (!*content) return;
+  index_.findContent(**content, [&](std::uint32_t entry, std::size_t start) {
+    if (finds_.verdicts[entry] != undecided) return;
+    const ContainerRequirement& requirement = index_.requirement(entry);
+    if (start < requirement.first || start - requirement.first > requirement.span) return;
+    // The bytes count only in a member of the entry's name.
+    std::pair<std::uint32_t, std::uint32_t> pair{index_.nameOf(entry), member};
+    if (std::binary_search(finds_.nameMembers.begin(), finds_.nameMembers.end(), pair)) {
+      settle(entry, held);
+    }
+  });
+}
+
+bool ContainerStage::ole2Holds(std::uint32_t entry) {
+  if (!ole2_) {
+    ole2_ = readOle2Directory(source_);
+    if (*ole2_) {
+      for (const std::string& name : (*ole2_)->names)
+        index_.ole2NamesOf(name, [this](std::uint32_t found) { noteName(found); });
+    }
+  }
   if (!*ole2_) return false;
-  const Ole2Directory& directory = **ole2_;
+  const ContainerRequirement& requirement = index_.requirement(entry);
   if (requirement.kind == RequirementKind::ole2Class) {
+    const Ole2Directory& directory = **ole2_;
     return std::equal(directory.rootClass.begin(), directory.rootClass.end(),
                       requirement.bytes.begin(), requirement.bytes.end(),
                       [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
   }
-  return std::find(directory.names.begin(), directory.names.end(), requirement.name) !=
-         directory.names.end();
+  return finds_.names[index_.nameOf(entry)] != 0;
 }
 
 bool ContainerStage::xmlHolds(const ContainerRequirement& requirement) {

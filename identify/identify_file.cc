@@ -33,8 +33,9 @@ struct FileWalk {
   FileProbe& probe;
   IdentifyWorkspace& buffers;
   ByteSource& source;
-  // The catalogue's search patterns.
+  // The catalogue's search patterns and container requirements.
   const SearchIndex* index = nullptr;
+  const RequirementIndex* requirements = nullptr;
   // Made the first time a format with container requirements matches the file's patterns.
   std::optional<ContainerStage> containers;
   const FormatRecord* candidate = nullptr;
@@ -108,17 +109,21 @@ bool longEnough(const FormatRecord& format, std::uint64_t fileSize) {
 
 // A format that names what its container holds matches only a file that holds it: the container
 // stage looks inside, and a file that fails it stays with the plainer formats declared later.
-bool containerHolds(const FormatRecord& format, FileWalk& file) {
-  if (format.requirements.empty()) return true;
-  if (!file.containers) file.containers.emplace(file.source);
-  return file.containers->holds(format.requirements);
+bool containerHolds(const ListWalk& walk, std::size_t position, FileWalk& file) {
+  std::span<const std::uint32_t> entries = file.requirements->entriesOf(walk.list, position);
+  if (entries.empty()) return true;
+  if (!file.containers) {
+    file.containers.emplace(*file.requirements, file.buffers.containers, file.source);
+  }
+  return file.containers->holds(entries);
 }
 
-// Once an archive's members are known, a format naming a member it lacks cannot match: most
-// formats of a ZIP family share their patterns, and this spares comparing them for each.
-bool containerMayHold(const FormatRecord& format, FileWalk& file) {
-  return format.requirements.empty() || !file.containers ||
-         file.containers->mayHold(format.requirements);
+// Once an archive's members are known, a format naming a member it lacks cannot match, nor one
+// asking what failed for an earlier format: most formats of a container family share their
+// patterns, and this spares comparing them for each.
+bool containerMayHold(const ListWalk& walk, std::size_t position, const FileWalk& file) {
+  return !file.containers ||
+         file.containers->mayHold(file.requirements->entriesOf(walk.list, position));
 }
 
 // Whether a format found by searching the head for its first pattern may claim the file: only
@@ -166,12 +171,12 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, file);
-  if (!containerMayHold(format, file)) return nullptr;
+  if (!containerMayHold(walk, position, file)) return nullptr;
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
   if (!searchFoundInText(format, probe.head())) return nullptr;
   if (!structureFits(format, file)) return nullptr;
-  if (!containerHolds(format, file)) return nullptr;
+  if (!containerHolds(walk, position, file)) return nullptr;
   file.candidate = &format;
   if (result == MatchResult::fullMatch) return &format;
   file.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
@@ -258,7 +263,7 @@ const FormatRecord* findDetail(const Lists& lists, const FormatRecord& match, Fi
   return file.probe.failed() ? nullptr : detail;
 }
 
-IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
+IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
                             IdentifyWorkspace& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
@@ -269,8 +274,8 @@ IdentifyResult identifyWith(const Lists& lists, const SearchIndex* index,
     if (probe.claimedSize() != 0) return kCannotOpen;
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
-  FileWalk file{probe, buffers, source, index, std::nullopt};
-  buffers.search.start(*index);
+  FileWalk file{probe, buffers, source, &index.search(), &index.requirements(), std::nullopt};
+  buffers.search.start(index.search());
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
@@ -308,7 +313,7 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
   Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
               {catalogue.endList, AnchorList::end, &index.list(AnchorList::end)},
               {catalogue.lastList, AnchorList::last, &index.list(AnchorList::last)}};
-  return identifyWith(lists, &index.search(), buffers, source, options);
+  return identifyWith(lists, index, buffers, source, options);
 }
 
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,

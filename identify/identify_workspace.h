@@ -5,14 +5,15 @@
 #include <vector>
 
 #include "formats/format_catalogue.h"
+#include "identify/container_stage.h"
 #include "identify/search_scan.h"
 
 namespace zeph {
 
 // What one identifier works in, file after file: the buffers it reads a file's first and last
-// bytes into, the candidates the index found and what the search passes found. Each identifier
-// (one per thread) has its own; the catalogue's indexes are shared. The header analysis may
-// rewrite bytes in the head buffer.
+// bytes into, the candidates the index found, what the search passes found and what the container
+// stage found. Each identifier (one per thread) has its own; the catalogue's indexes are shared.
+// The header analysis may rewrite bytes in the head buffer.
 struct IdentifyWorkspace {
   // Sized for `catalogue`: its buffer sizes, but never below the 128 and 32 bytes the header
   // analysis and the text classification rely on. Only to be used with that catalogue.
@@ -26,6 +27,7 @@ struct IdentifyWorkspace {
   // The positions of the formats an index found for the file, reused from file to file.
   std::vector<std::uint32_t> candidates;
   SearchScan search;
+  ContainerFinds containers;
 };
 
 }  // namespace zeph

@@ -9,8 +9,8 @@
 
 #include "formats/format_catalogue.h"
 #include "identify/candidate_index.h"
-#include "identify/container_fixtures.h"
 #include "identify/identify_file.h"
+#include "support/container_fixtures.h"
 #include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
@@ -90,6 +90,84 @@ TEST(ContainerIdentify, NoStageWithoutAFormatOfTheFileFamily) {
   Outcome same = identify(sameFamily, docx());
   EXPECT_EQ(same.name, "Word");
   EXPECT_GT(same.reads, before.reads);
+}
+
+// An archive whose "[Content_Types].xml" holds the bytes "main+xml" at offset 100, and a
+// "word/document.xml" that does not.
+const std::vector<std::uint8_t>& package() {
+  static const std::vector<std::uint8_t> file = testing_containers::makeZip(
+      {{"[Content_Types].xml", std::string(100, ' ') + "main+xml", true},
+       {"word/document.xml", "<w:document/>", true}});
+  return file;
+}
+
+std::string contentLine(std::string_view name, int last, std::string_view bytes = "main+xml") {
+  return "zip_member = \"" + std::string(name) + "\" 0.." + std::to_string(last) + ":\"" +
+         std::string(bytes) + "\"";
+}
+
+// Many formats asking for the same bytes, in the same member or another, with windows that stop
+// short of them or reach them: the first format whose requirements hold is the one named, as
+// when each was checked apart (which `identify` also asks of the reference).
+TEST(ContainerIdentify, ManyFormatsSharingBytesNameTheFirstThatHolds) {
+  FormatCatalogue catalogue;
+  for (int index = 0; index < 30; ++index) {
+    add(catalogue, "Short " + std::to_string(index),
+        {"0:4 = \"PK\" 03 04", contentLine("[Content_Types].xml", 70 + index)});
+    add(catalogue, "Elsewhere " + std::to_string(index),
+        {"0:4 = \"PK\" 03 04", contentLine("word/document.xml", 1000 + index)});
+  }
+  add(catalogue, "Reaching", {"0:4 = \"PK\" 03 04", contentLine("[Content_Types].xml", 100)});
+  add(catalogue, "Also reaching", {"0:4 = \"PK\" 03 04", contentLine("*.xml", 200)});
+  add(catalogue, "Zip", {"0:4 = \"PK\" 03 04"});
+  EXPECT_EQ(identify(catalogue, package()).name, "Reaching");
+  EXPECT_EQ(identify(catalogue, docx()).name, "Zip");
+}
+
+// When several formats qualify, by names of each kind or by bytes, the one declared first wins:
+// the table's formats all hold for the package, and each catalogue leaves out those before one.
+TEST(ContainerIdentify, FirstOfSeveralQualifyingFormatsWins) {
+  const std::vector<std::pair<std::string, std::string>> qualifying = {
+      {"By ending", "zip_member = \"*/document.xml\""},
+      {"By folder", "zip_member = \"word/\""},
+      {"By bytes", contentLine("*.xml", 8000)},
+      {"By name", "zip_member = \"[Content_Types].xml\""},
+  };
+  for (std::size_t from = 0; from < qualifying.size(); ++from) {
+    FormatCatalogue catalogue;
+    add(catalogue, "Absent", {"0:4 = \"PK\" 03 04", "zip_member = \"*/workbook.xml\""});
+    for (std::size_t index = from; index < qualifying.size(); ++index) {
+      add(catalogue, qualifying[index].first, {"0:4 = \"PK\" 03 04", qualifying[index].second});
+    }
+    EXPECT_EQ(identify(catalogue, package()).name, qualifying[from].first);
+  }
+}
+
+// One workspace for many files: what the stage decided for one file is not taken for the next.
+TEST(ContainerIdentify, WorkspaceForgetsThePreviousFile) {
+  FormatCatalogue catalogue;
+  add(catalogue, "Package", {"0:4 = \"PK\" 03 04", contentLine("[Content_Types].xml", 200)});
+  add(catalogue, "Word", {"0:4 = \"PK\" 03 04", "zip_member = \"word/\""});
+  add(catalogue, "Doc", {"0:8 = D0 CF 11 E0 A1 B1 1A E1", "ole2_entry = \"WordDocument\""});
+  add(catalogue, "Zip", {"0:4 = \"PK\" 03 04"});
+  CatalogueIndex index(catalogue);
+  IdentifyWorkspace buffers(catalogue);
+  std::vector<std::uint8_t> doc =
+      testing_containers::makeOle2({"WordDocument"}, std::string(16, '\0'));
+  std::vector<std::uint8_t> sheet =
+      testing_containers::makeOle2({"Workbook"}, std::string(16, '\0'));
+  std::vector<std::uint8_t> plainZip = testing_containers::makeZip({{"a.txt", "x"}});
+  // The sheet is an OLE2 file no format here takes: it keeps whatever a fresh workspace gives.
+  const std::string sheetName = identify(catalogue, sheet).name;
+  const std::vector<std::pair<const std::vector<std::uint8_t>*, std::string>> files = {
+      {&package(), "Package"}, {&docx(), "Word"},   {&plainZip, "Zip"},
+      {&doc, "Doc"},           {&sheet, sheetName}, {&package(), "Package"},
+      {&plainZip, "Zip"},      {&doc, "Doc"},       {&docx(), "Word"}};
+  for (const auto& [file, expected] : files) {
+    MemoryByteSource source(*file);
+    IdentifyResult result = identifyBytes(index, buffers, source);
+    EXPECT_EQ(result.record != nullptr ? std::string(result.record->nameText()) : "", expected);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "identify/container_fixtures.h"
+#include "support/container_fixtures.h"
+#include "support/reference_containers.h"
 
 namespace zeph {
 namespace {
@@ -40,9 +44,44 @@ ContainerRequirement member(std::string name, std::string bytes = {}, std::uint3
   return {RequirementKind::zipMember, first, span, std::move(name), std::move(bytes)};
 }
 
+// The stage of one file, through an index of every requirement set the test asks about (the
+// program's index holds every format's): asking about another set is a fault of the test.
+class IndexedStage {
+ public:
+  IndexedStage(ByteSource& source, std::vector<ContainerRequirements> sets)
+      : sets_(std::move(sets)), index_(pointersTo(sets_)), stage_(index_, finds_, source) {}
+  IndexedStage(const IndexedStage&) = delete;
+  IndexedStage& operator=(const IndexedStage&) = delete;
+
+  bool holds(const ContainerRequirements& requirements) {
+    return stage_.holds(entriesOf(requirements));
+  }
+  bool mayHold(const ContainerRequirements& requirements) const {
+    return stage_.mayHold(entriesOf(requirements));
+  }
+
+ private:
+  static std::vector<const ContainerRequirements*> pointersTo(
+      const std::vector<ContainerRequirements>& sets) {
+    std::vector<const ContainerRequirements*> pointers;
+    for (const ContainerRequirements& set : sets) pointers.push_back(&set);
+    return pointers;
+  }
+  std::span<const std::uint32_t> entriesOf(const ContainerRequirements& requirements) const {
+    auto set = std::find(sets_.begin(), sets_.end(), requirements);
+    EXPECT_NE(set, sets_.end()) << "a set the stage was not given";
+    return index_.entriesOfSet(static_cast<std::size_t>(set - sets_.begin()));
+  }
+
+  std::vector<ContainerRequirements> sets_;
+  RequirementIndex index_;
+  ContainerFinds finds_;
+  ContainerStage stage_;
+};
+
 bool holds(const std::vector<std::uint8_t>& file, const ContainerRequirements& requirements) {
   CountingSource source(file);
-  ContainerStage stage(source);
+  IndexedStage stage(source, {requirements});
   return stage.holds(requirements);
 }
 
@@ -57,7 +96,7 @@ struct ZipCase {
   bool expected;
 };
 
-class ZipRequirements : public testing::TestWithParam<ZipCase> {};
+class ZipRequirements : public ::testing::TestWithParam<ZipCase> {};
 
 TEST_P(ZipRequirements, HoldOnlyForWhatTheArchiveHas) {
   std::vector<FixtureMember> members{{"mimetype", "application/epub+zip", false},
@@ -70,7 +109,7 @@ TEST_P(ZipRequirements, HoldOnlyForWhatTheArchiveHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Members, ZipRequirements,
-    testing::Values(
+    ::testing::Values(
         ZipCase{"exact name", {member("word/document.xml")}, true},
         ZipCase{"absent name", {member("xl/workbook.xml")}, false},
         ZipCase{"folder", {member("word/")}, true},
@@ -92,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {member("word/document.xml"), member("xl/workbook.xml")},
                 false},
         ZipCase{"two that hold", {member("mimetype"), member("word/")}, true}),
-    [](const testing::TestParamInfo<ZipCase>& testCase) {
+    [](const ::testing::TestParamInfo<ZipCase>& testCase) {
       std::string name = testCase.param.label;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -110,7 +149,7 @@ TEST(ZipReader, HugeDirectoryCostsBoundedReads) {
   members.push_back({"last.xml", ""});
   std::vector<std::uint8_t> file = makeZip(members);
   CountingSource source(file);
-  ContainerStage stage(source);
+  IndexedStage stage(source, {{member("last.xml")}, {member("m1")}});
   // The member lies beyond what the reader takes of the directory: the archive keeps its name.
   EXPECT_FALSE(stage.holds({member("last.xml")}));
   EXPECT_TRUE(stage.holds({member("m1")}));
@@ -190,7 +229,7 @@ std::string utf16(std::string_view text, bool bigEndian) {
   return out;
 }
 
-class XmlRoots : public testing::TestWithParam<XmlCase> {};
+class XmlRoots : public ::testing::TestWithParam<XmlCase> {};
 
 TEST_P(XmlRoots, RootAfterTheProlog) {
   const XmlCase& c = GetParam();
@@ -204,7 +243,7 @@ TEST_P(XmlRoots, RootAfterTheProlog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prologs, XmlRoots,
-    testing::Values(
+    ::testing::Values(
         XmlCase{"<?xml version=\"1.0\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "svg",
                 "http://www.w3.org/2000/svg"},
         XmlCase{"\xEF\xBB\xBF<?xml version='1.0'?><!-- a > b --><rss version=\"2.0\">", "rss", ""},
@@ -243,8 +282,9 @@ TEST(XmlReader, EndlessPrologIsReadOnlyAsFarAsTheBound) {
   head += "<svg/>";
   std::vector<std::uint8_t> bytes(head.begin(), head.end());
   CountingSource source(bytes);
-  ContainerStage stage(source);
-  EXPECT_FALSE(stage.holds({{RequirementKind::xmlRoot, 0, 0, "svg", ""}}));
+  ContainerRequirements svg{{RequirementKind::xmlRoot, 0, 0, "svg", ""}};
+  IndexedStage stage(source, {svg});
+  EXPECT_FALSE(stage.holds(svg));
   EXPECT_EQ(source.reads, 1u);
   EXPECT_LE(source.largestRead, kMaxXmlHead);
 }
@@ -273,7 +313,8 @@ TEST(TiffReader, ClaimedEntryCountBeyondTheFileIsCutToWhatIsThere) {
 TEST(ContainerStage, EachReaderRunsOncePerFile) {
   std::vector<std::uint8_t> file = makeZip({{"a.xml", "<a/>", true}, {"b.xml", "<b/>", true}});
   CountingSource source(file);
-  ContainerStage stage(source);
+  IndexedStage stage(source,
+                     {{member("a.xml", "<a/>")}, {member("a.xml", "<a")}, {member("c.xml")}});
   EXPECT_TRUE(stage.holds({member("a.xml", "<a/>")}));
   std::size_t afterFirst = source.reads;
   EXPECT_TRUE(stage.holds({member("a.xml", "<a")}));
@@ -299,7 +340,9 @@ TEST(ContainerStage, MemberNameLookupAgreesWithTheFullCheck) {
     }
     std::vector<std::uint8_t> file = makeZip(members);
     CountingSource source(file);
-    ContainerStage stage(source);
+    std::vector<ContainerRequirements> sets{{member("a")}, {member("anything")}};
+    for (const std::string& name : wanted) sets.push_back({member(name)});
+    IndexedStage stage(source, sets);
     EXPECT_TRUE(stage.mayHold({member("a")}));  // nothing read yet: nothing known
     EXPECT_EQ(source.reads, 0u);
     stage.holds({member("anything")});
@@ -317,7 +360,10 @@ TEST(ContainerStage, MemberNameLookupAgreesWithTheFullCheck) {
 TEST(ContainerStage, MemberNameLookupTurnsAwayOnlyAbsentNames) {
   std::vector<std::uint8_t> file = makeZip({{"mimetype", "application/epub+zip", false}});
   CountingSource source(file);
-  ContainerStage stage(source);
+  IndexedStage stage(source, {{member("mimetype")},
+                              {member("mimetype", "application/zip")},
+                              {member("mimetype"), member("META-INF/")},
+                              {}});
   ASSERT_TRUE(stage.holds({member("mimetype")}));
   std::size_t reads = source.reads;
   // A name that is there may still fail on its content: only the full check tells.
@@ -328,9 +374,119 @@ TEST(ContainerStage, MemberNameLookupTurnsAwayOnlyAbsentNames) {
   // An archive that cannot be read holds no member at all.
   std::vector<std::uint8_t> notZip(64, 0x20);
   CountingSource other(notZip);
-  ContainerStage unread(other);
+  IndexedStage unread(other, {{member("mimetype")}});
   EXPECT_FALSE(unread.holds({member("mimetype")}));
   EXPECT_FALSE(unread.mayHold({member("mimetype")}));
+}
+
+// One archive, each set asked of one stage in turn as formats are: a pass over a member made for
+// one entry settles the others it finds, and must settle only those whose name the member answers
+// to, at an offset within their window.
+TEST(ContainerStage, BytesCountOnlyInAMemberOfTheNameAndWithinTheWindow) {
+  std::vector<FixtureMember> members{{"a.xml", "0123456789needle", true},
+                                     {"b.xml", "no such bytes", true},
+                                     {"c/d.xml", "--needle", false}};
+  std::vector<std::uint8_t> file = makeZip(members);
+  struct Case {
+    ContainerRequirements requirements;
+    bool expected;
+  };
+  const std::vector<Case> cases{
+      {{member("a.xml", "needle", 0, 20)}, true},
+      {{member("b.xml", "needle", 0, 100)}, false},  // in another member only
+      {{member("a.xml", "needle", 0, 9)}, false},    // before the bytes
+      {{member("a.xml", "needle", 10, 0)}, true},
+      {{member("a.xml", "needle", 11, 100)}, false},  // after them
+      {{member("*.xml", "needle", 0, 1)}, false},
+      {{member("*.xml", "needle", 2, 0)}, true},  // in the third member only
+      {{member("c/", "needle", 2, 0)}, true},
+      {{member("c/", "needle", 10, 0)}, false},  // the offset of another member's bytes
+      {{member("*b.xml", "needle")}, false},
+      {{member("b.xml"), member("a.xml", "needle", 0, 20)}, true},
+      {{member("b.xml", "bytes", 8, 0), member("c/d.xml", "needle", 0, 1)}, false},
+  };
+  std::vector<ContainerRequirements> sets;
+  for (const Case& c : cases) sets.push_back(c.requirements);
+  // Formats asked first, for bytes no member holds: past the first few such looks, the stage
+  // looks into each member once for every entry, and the cases are decided that way.
+  std::vector<ContainerRequirements> firstAsked;
+  for (int index = 0; index < 20; ++index) {
+    firstAsked.push_back({member("*.xml", "absent " + std::to_string(index), 0, 100)});
+  }
+  sets.insert(sets.end(), firstAsked.begin(), firstAsked.end());
+  // Forward, backward and from the middle on: whichever entry makes the pass over a member.
+  std::vector<std::size_t> forward(cases.size());
+  std::iota(forward.begin(), forward.end(), 0);
+  std::vector<std::size_t> backward(forward.rbegin(), forward.rend());
+  std::vector<std::size_t> middleOn = forward;
+  std::rotate(middleOn.begin(), middleOn.begin() + cases.size() / 2, middleOn.end());
+  for (bool passes : {false, true}) {
+    for (const auto& order : {forward, backward, middleOn}) {
+      CountingSource source(file);
+      IndexedStage stage(source, sets);
+      if (passes) {
+        for (const ContainerRequirements& set : firstAsked) EXPECT_FALSE(stage.holds(set));
+      }
+      for (std::size_t at : order) {
+        EXPECT_EQ(stage.holds(cases[at].requirements), cases[at].expected)
+            << "case " << at << " after case " << order.front() << (passes ? ", by passes" : "");
+      }
+      // Each member's content is read once (its local header and its data), however many asked.
+      EXPECT_LE(source.reads, 2 + 2 * members.size());
+    }
+  }
+}
+
+// Random archives asked random sets of requirements, one stage per archive, each set in turn:
+// the verdicts must be those of the plain check, member by member and name by name.
+TEST(ContainerStage, AgreesWithThePlainCheck) {
+  const std::vector<std::string> names = {"a.xml", "b/a.xml", "b/c", "c", "xa.xml", "b/", "a"};
+  const std::vector<std::string> wanted = {"a.xml", "*a.xml", "*.xml", "b/", "c",
+                                           "*c",    "*",      "a",     "x/", "*/a.xml"};
+  const std::vector<std::string> needles = {"ab", "abc", "bca", "ca", "zz"};
+  std::mt19937 random(11);
+  auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  int held = 0;
+  int failed = 0;
+  for (int round = 0; round < 150; ++round) {
+    std::vector<FixtureMember> members;
+    for (int count = 1 + static_cast<int>(random() % 4); count > 0; --count) {
+      std::string content;
+      for (int piece = static_cast<int>(random() % 6); piece > 0; --piece) content += pick(needles);
+      members.push_back({pick(names), content, random() % 2 == 0});
+    }
+    std::vector<std::uint8_t> file = makeZip(members);
+    std::vector<ContainerRequirements> sets;
+    for (int count = 0; count < 12; ++count) {
+      ContainerRequirements set;
+      for (int size = 1 + static_cast<int>(random() % 2); size > 0; --size) {
+        ContainerRequirement requirement = member(pick(wanted));
+        if (random() % 3 != 0) {
+          requirement.bytes = pick(needles);
+          requirement.first = random() % 4;
+          requirement.span = random() % 6;
+        }
+        set.push_back(requirement);
+      }
+      sets.push_back(set);
+    }
+    CountingSource source(file);
+    IndexedStage stage(source, sets);
+    for (const ContainerRequirements& set : sets) {
+      MemoryByteSource plain(file);
+      bool expected = testing::holdsByReference(plain, set);
+      (expected ? held : failed) += 1;
+      // A set that holds is never turned away before it is asked.
+      if (expected) {
+        EXPECT_TRUE(stage.mayHold(set)) << "round " << round;
+      }
+      EXPECT_EQ(stage.holds(set), expected) << "round " << round << " " << set.front().name;
+    }
+  }
+  EXPECT_GT(held, 200);
+  EXPECT_GT(failed, 200);
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
-#include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
@@ -13,6 +12,7 @@
 #include "identify/pattern_matcher.h"
 #include "identify/structure_check.h"
 #include "identify/text_classification.h"
+#include "support/reference_containers.h"
 
 namespace zeph::testing {
 
@@ -66,8 +66,7 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     if (format->patternCount > 0 && !foundAfterText(*format, probe.head)) continue;
     if (!structureHolds(structureCheckOf(*format), probe.source).value_or(false)) continue;
     // A format that names what its container holds takes only a file that holds it.
-    if (!format->requirements.empty() &&
-        !ContainerStage(probe.source).holds(format->requirements)) {
+    if (!format->requirements.empty() && !holdsByReference(probe.source, format->requirements)) {
       continue;
     }
     probe.candidate = format.get();

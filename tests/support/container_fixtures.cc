@@ -1,4 +1,4 @@
-#include "identify/container_fixtures.h"
+#include "support/container_fixtures.h"
 
 #include <zlib.h>
 

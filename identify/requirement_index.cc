@@ -1,0 +1,131 @@
+#include "identify/requirement_index.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace zeph {
+
+MemberNameKind memberNameKind(std::string_view wanted) {
+  if (wanted.ends_with('/')) return MemberNameKind::folder;
+  if (wanted.starts_with('*')) return MemberNameKind::ending;
+  return MemberNameKind::exact;
+}
+
+namespace {
+
+// Everything that decides whether a requirement holds: two requirements with the same key are
+// one entry.
+std::string entryKey(const ContainerRequirement& requirement) {
+  std::string key;
+  auto add = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  add(requirement.kind);
+  add(requirement.first);
+  add(requirement.span);
+  add(requirement.name.size());
+  key += requirement.name;
+  key += requirement.bytes;
+  return key;
+}
+
+enum class NameTable : std::uint8_t { zipNames, zipEndings, ole2Names };
+
+}  // namespace
+
+// Interns entries and names set by set, then builds the tries and the automaton.
+class RequirementIndex::Builder {
+ public:
+  explicit Builder(RequirementIndex& index) : index_(index) {}
+
+  void addSet(const ContainerRequirements& requirements) {
+    for (const ContainerRequirement& requirement : requirements) {
+      index_.setEntries_.push_back(intern(requirement));
+    }
+    index_.setStarts_.push_back(static_cast<std::uint32_t>(index_.setEntries_.size()));
+  }
+
+  void finish() {
+    index_.zipNames_ = NameTrie(std::move(names_[0]), NameTrie::Direction::forward);
+    index_.zipEndings_ = NameTrie(std::move(names_[1]), NameTrie::Direction::backward);
+    index_.ole2Names_ = NameTrie(std::move(names_[2]), NameTrie::Direction::forward);
+    index_.contents_ = RunAutomaton(runs_);
+  }
+
+ private:
+  std::uint32_t intern(const ContainerRequirement& requirement) {
+    auto [known, added] = entryNumbers_.try_emplace(
+        entryKey(requirement), static_cast<std::uint32_t>(index_.entries_.size()));
+    if (!added) return known->second;
+    std::uint32_t entry = known->second;
+    index_.entries_.push_back(&requirement);
+    index_.entryNames_.push_back(nameOf(requirement));
+    index_.entryKinds_.push_back(requirement.kind);
+    bool wantsBytes = requirement.kind == RequirementKind::zipMember && !requirement.bytes.empty();
+    index_.entryWantsBytes_.push_back(wantsBytes ? 1 : 0);
+    if (wantsBytes) {
+      runs_.push_back({std::span(reinterpret_cast<const std::uint8_t*>(requirement.bytes.data()),
+                                 requirement.bytes.size()),
+                       entry});
+    }
+    return entry;
+  }
+
+  std::uint32_t nameOf(const ContainerRequirement& requirement) {
+    std::string_view name = requirement.name;
+    if (requirement.kind == RequirementKind::ole2Entry)
+      return internName(NameTable::ole2Names, name, false);
+    if (requirement.kind != RequirementKind::zipMember) return kNoName;
+    switch (memberNameKind(name)) {
+      case MemberNameKind::exact:
+        return internName(NameTable::zipNames, name, false);
+      case MemberNameKind::folder:
+        return internName(NameTable::zipNames, name, true);
+      case MemberNameKind::ending:
+        return internName(NameTable::zipEndings, name.substr(1), true);
+    }
+    return kNoName;
+  }
+
+  std::uint32_t internName(NameTable table, std::string_view name, bool longer) {
+    std::string key(1, static_cast<char>(table));
+    key += name;
+    auto [known, added] = nameNumbers_.try_emplace(
+        std::move(key), static_cast<std::uint32_t>(index_.nameLonger_.size()));
+    if (added) {
+      index_.nameLonger_.push_back(longer ? 1 : 0);
+      names_[static_cast<std::size_t>(table)].push_back({name, known->second});
+    }
+    return known->second;
+  }
+
+  RequirementIndex& index_;
+  std::unordered_map<std::string, std::uint32_t> entryNumbers_;
+  std::unordered_map<std::string, std::uint32_t> nameNumbers_;
+  std::array<std::vector<NameTrie::Name>, 3> names_;
+  std::vector<RunAutomaton::Run> runs_;
+};
+
+RequirementIndex::RequirementIndex(const FormatCatalogue& catalogue) {
+  Builder builder(*this);
+  std::size_t sets = 0;
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    listBase_[static_cast<std::size_t>(list)] = sets;
+    for (const auto& record : catalogue.list(list)) builder.addSet(record->requirements);
+    sets += catalogue.list(list).size();
+  }
+  builder.finish();
+}
+
+RequirementIndex::RequirementIndex(std::span<const ContainerRequirements* const> sets) {
+  Builder builder(*this);
+  for (const ContainerRequirements* set : sets) builder.addSet(*set);
+  builder.finish();
+}
+
+std::span<const std::uint32_t> RequirementIndex::entriesOfSet(std::size_t set) const {
+  if (set + 1 >= setStarts_.size()) return {};
+  return std::span(setEntries_).subspan(setStarts_[set], setStarts_[set + 1] - setStarts_[set]);
+}
+
+}  // namespace zeph

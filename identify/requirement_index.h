@@ -1,0 +1,108 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "formats/container_requirement.h"
+#include "formats/format_catalogue.h"
+#include "identify/name_trie.h"
+#include "identify/run_automaton.h"
+
+namespace zeph {
+
+// How a ZIP requirement's name picks members: "folder/" any member under the folder, "*end" any
+// member whose name ends so (a wheel's "*.dist-info/WHEEL"), anything else the one member of
+// that name.
+enum class MemberNameKind : std::uint8_t { exact, folder, ending };
+MemberNameKind memberNameKind(std::string_view wanted);
+
+// The container requirements of one catalogue, looked up as its search patterns are, so that a
+// file's cost grows with what it holds and not with the number of formats that ask about it:
+// - each distinct requirement is held once, as an entry, which a file decides once;
+// - the names of ZIP members and OLE2 entries that requirements ask for are held in tries, so
+//   one walk over each name the file holds tells every requirement naming it at once;
+// - the bytes wanted in ZIP members are the runs of one automaton, so one pass over a member's
+//   content finds every requirement's bytes in it.
+// Entries of the other kinds (a class identifier, an XML root or attribute, a TIFF tag) compare
+// what their family's reader gave; deciding each once is all they need.
+//
+// Built once beside the candidate index from requirement sets that must outlive it; then only
+// read, so threads share it.
+class RequirementIndex {
+ public:
+  static constexpr std::uint32_t kNoName = UINT32_MAX;
+
+  RequirementIndex() = default;
+  // Every format's requirements, by list and position.
+  explicit RequirementIndex(const FormatCatalogue& catalogue);
+  // The sets given, numbered in order (entriesOfSet).
+  explicit RequirementIndex(std::span<const ContainerRequirements* const> sets);
+
+  bool empty() const { return entries_.empty(); }
+  std::size_t entryCount() const { return entries_.size(); }
+  std::size_t nameCount() const { return nameLonger_.size(); }
+
+  // The entries of the requirements of record `position` of `list`, in their order.
+  std::span<const std::uint32_t> entriesOf(AnchorList list, std::size_t position) const {
+    return entriesOfSet(listBase_[static_cast<std::size_t>(list)] + position);
+  }
+  std::span<const std::uint32_t> entriesOfSet(std::size_t set) const;
+
+  const ContainerRequirement& requirement(std::uint32_t entry) const { return *entries_[entry]; }
+  // The entry's kind, and whether it wants bytes in a member, without a look at the requirement:
+  // a file that meets thousands of formats asks this of each.
+  RequirementKind kindOf(std::uint32_t entry) const { return entryKinds_[entry]; }
+  bool wantsBytes(std::uint32_t entry) const { return entryWantsBytes_[entry] != 0; }
+  // The name a ZIP or OLE2 entry entry is looked up by; kNoName for the other kinds.
+  std::uint32_t nameOf(std::uint32_t entry) const { return entryNames_[entry]; }
+
+  // Calls found(name) for each name of a ZIP requirement that a member so named answers to.
+  template <typename Found>
+  void zipNamesOf(std::string_view member, Found&& found) const {
+    auto answered = [&](std::uint32_t name, std::size_t length) {
+      if (nameLonger_[name] != 0 ? length < member.size() : length == member.size()) found(name);
+    };
+    zipNames_.namesIn(member, answered);
+    zipEndings_.namesIn(member, answered);
+  }
+
+  // Calls found(name) for the name of an OLE2 requirement that a stream or storage so named is.
+  template <typename Found>
+  void ole2NamesOf(std::string_view entryName, Found&& found) const {
+    ole2Names_.namesIn(entryName, [&](std::uint32_t name, std::size_t length) {
+      if (length == entryName.size()) found(name);
+    });
+  }
+
+  // Calls found(entry, start) for each occurrence in `content` of the bytes a ZIP entry wants;
+  // whether it lies within the entry's offsets, and in a member of its name, is the caller's to
+  // tell.
+  template <typename Found>
+  void findContent(std::string_view content, Found&& found) const {
+    contents_.scan(reinterpret_cast<const std::uint8_t*>(content.data()), 0, content.size(), found);
+  }
+
+ private:
+  class Builder;
+
+  std::vector<const ContainerRequirement*> entries_;
+  std::vector<std::uint32_t> entryNames_;  // by entry
+  std::vector<RequirementKind> entryKinds_;
+  std::vector<std::uint8_t> entryWantsBytes_;
+  // By name: 1 when the member must be longer than the name (a folder or an ending).
+  std::vector<std::uint8_t> nameLonger_;
+  // Where each set's entries begin in setEntries_; one more than there are sets.
+  std::vector<std::uint32_t> setStarts_{0};
+  std::vector<std::uint32_t> setEntries_;
+  std::array<std::size_t, 3> listBase_{};  // the set number of each list's first record
+  NameTrie zipNames_;                      // exact names and folders, read from the start
+  NameTrie zipEndings_;                    // endings (without the "*"), read from the end
+  NameTrie ole2Names_;
+  RunAutomaton contents_;  // owners are entries
+};
+
+}  // namespace zeph
