@@ -78,42 +78,5 @@ Identification Workspace::identifyOpened(std::optional<platform::InputFile> file
   if (!file) return {{IdentifyCode::cannotOpen}, errno != 0 ? errno : ENOENT};
   return identifyOpen(*file);
 }
-  Identification identification{identifyBytes(shared_->index, *buffers_, source, shared_->options)};
-  if (identification.result.code == IdentifyCode::cannotOpen) identification.error = EIO;
-  return identification;
-}
-
-<<<<<<< HEAD
-// A file that opened but could not be read says so through its result alone: the error of the
-// read is not kept by the identification.
-Identification Workspace::identifyOpened(std::optional<platform::InputFile> file) {
-  if (!file) return {{IdentifyCode::cannotOpen}, errno != 0 ? errno : ENOENT};
-  FileByteSource source(*file);
-  return identifySource(source);
-=======
-Identification Workspace::identifyStream(
-    const std::function<platform::StreamRead(std::span<std::uint8_t>)>& next) {
-  constexpr std::size_t kChunkSize = 65536;
-  StreamByteSource source = StreamByteSource::sizedFor(*buffers_);
-  std::vector<std::uint8_t> chunk(kChunkSize);
-  for (;;) {
-    platform::StreamRead read = next(chunk);
-    if (read.error != 0) return {{IdentifyCode::cannotOpen}, read.error};
-    if (read.count == 0) break;
-    source.append(std::span(chunk).first(read.count));
-  }
-  return {identifyBytes(shared_->index, *buffers_, source, shared_->options), 0};
-}
-
-Identification Workspace::identifyMemory(std::span<const std::uint8_t> bytes) {
-  MemoryByteSource source(bytes);
-  return {identifyBytes(shared_->index, *buffers_, source, shared_->options), 0};
-}
-
-Identification Workspace::identifyOpened(std::optional<platform::InputFile> file) {
-  if (!file) return {{IdentifyCode::cannotOpen}, errno != 0 ? errno : ENOENT};
-  return identifyOpen(*file);
->>>>>>> stdin
-}
 
 }  // namespace zeph
