@@ -43,8 +43,8 @@ void BM_LibraryLayerPerFile(benchmark::State& state) {
   const std::vector<std::string>& files = sampleFiles();
   std::size_t next = 0;
   for (auto _ : state) {
-    Identification found = workspace.identifyPath(files[next++ % files.size()]);
-    ResultFields fields = describeResult(found.result, identifier.catalogue());
+    IdentifyResult found = workspace.identifyPath(files[next++ % files.size()]);
+    ResultFields fields = describeResult(found, identifier.catalogue());
     benchmark::DoNotOptimize(fields);
   }
   state.SetItemsProcessed(state.iterations());

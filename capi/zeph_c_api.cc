@@ -172,10 +172,9 @@ zeph_result_kind kindOf(std::string_view word) {
 // Fills the workspace's result from what identification read, with no second look at the file.
 // `what` names the file for a message, and is asked only when there is one to give.
 template <typename What>
-zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& identification,
+zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
                     const What& what, const zeph_result** result) {
-  zeph::ResultFields fields =
-      zeph::describeResult(identification.result, workspace->workspace.catalogue());
+  zeph::ResultFields fields = zeph::describeResult(identified, workspace->workspace.catalogue());
   zeph_result& out = workspace->result;
   out.kind = kindOf(fields.result);
   out.kindName.assign(fields.result);
@@ -188,8 +187,9 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::Identification& ident
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
   *result = &out;
-  if (identification.result.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
-  int error = identification.error != 0 ? identification.error : EIO;
+  if (identified.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
+  // A file that opened and then could not be read has no reason of its own.
+  int error = identified.error != 0 ? identified.error : EIO;
   return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
                                          .append(what())
                                          .append(": ")
@@ -280,7 +280,7 @@ zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
     if (workspace == nullptr || path == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
     }
-    zeph::Identification found = workspace->workspace.identifyPath(path);
+    zeph::IdentifyResult found = workspace->workspace.identifyPath(path);
     return deliver(
         workspace, found, [path] { return std::string("\"").append(path).append("\""); }, result);
   });
@@ -292,7 +292,7 @@ zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
     if (workspace == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace or place for the result");
     }
-    zeph::Identification found = workspace->workspace.identifyDescriptor(descriptor);
+    zeph::IdentifyResult found = workspace->workspace.identifyDescriptor(descriptor);
     return deliver(
         workspace, found, [descriptor] { return "descriptor " + std::to_string(descriptor); },
         result);

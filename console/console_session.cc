@@ -67,9 +67,13 @@ void ConsoleSession::setTitle(std::string_view title) {
   *out_ << platform::titleSequence(title) << std::flush;
 }
 
+// Whether colours suit the output is the run's choice: a pipe gets them only when asked for by
+// name, for a reader that shows them (less -R).
 void ConsoleSession::setLineColor(std::int16_t attribute) {
-  if (!options_.colorOutput || outputRedirected) return;
-  *out_ << platform::colorSequence(attribute);
+  if (!options_.colorOutput) return;
+  std::string sequence = platform::colorSequence(attribute);
+  *out_ << sequence;
+  lineColoured_ = sequence != platform::kResetSequence;
 }
 
 PagerResult ConsoleSession::pauseIfPageFull(std::int32_t rows) {
@@ -98,14 +102,22 @@ std::int32_t ConsoleSession::rowsOf(std::string_view text) const {
 }
 
 void ConsoleSession::lineEnd() {
+  if (endsColour()) *out_ << platform::kResetSequence;
   *out_ << '\n';
   if (!outputRedirected) out_->flush();
 }
 
 void ConsoleSession::writeLine(std::string& line) {
+  if (endsColour()) line += platform::kResetSequence;
   line += '\n';
   out_->write(line.data(), static_cast<std::streamsize>(line.size()));
   if (!outputRedirected) out_->flush();
+}
+
+// Whoever reads a pipe may take any line alone (grep, head, sort), so no colour outlasts its line
+// there; a terminal keeps it until the next line's, as it always has.
+bool ConsoleSession::endsColour() {
+  return outputRedirected && std::exchange(lineColoured_, false);
 }
 
 int ConsoleSession::waitForKey() {
@@ -143,10 +155,11 @@ platform::UnfinishedFileRegistry& unfinishedSaves() {
   return registry;
 }
 
-ConsoleSession& openConsoleSession(const ScanOptions& options) {
+ConsoleSession& openConsoleSession(const ScanOptions& options, WindowTitles titles) {
   std::optional<ConsoleSession>& session = processSession();
   if (session) return *session;
   ConsoleDevice device = standardOutputDevice();
+  if (titles == WindowTitles::leftAlone) device.titlesSupported = false;
   bool isTerminal = device.isTerminal;
   bool titlesSupported = device.titlesSupported;
   session.emplace(options, std::move(device));

@@ -48,7 +48,7 @@ class ConsoleSession {
 
   // Sets the window title; only on a terminal that takes titles.
   void setTitle(std::string_view title);
-  // Colours what is written next; nothing when colours are off or output is redirected.
+  // Colours what is written next; nothing when colours are off.
   void setLineColor(std::int16_t attribute);
   // The pager check made before every line: when the `rows` the next line takes on screen would
   // not fit in the page of `pauseEvery` rows beside those counted, shows "-- More --" and waits
@@ -56,7 +56,8 @@ class ConsoleSession {
   PagerResult pauseIfPageFull(std::int32_t rows = 1);
   // The rows a line of `text` (without its line end) takes in the window: a long one wraps.
   std::int32_t rowsOf(std::string_view text) const;
-  // Ends a line: at once on a terminal; when output is redirected, lines go out in blocks.
+  // Ends a line: at once on a terminal; when output is redirected, lines go out in blocks, each
+  // ending its colour.
   void lineEnd();
   // Writes `line` and ends it as lineEnd does; the line end is added to `line`, so that the
   // whole line takes one write to the stream.
@@ -84,6 +85,9 @@ class ConsoleSession {
   std::int32_t lineCounter = 0;
 
  private:
+  // Whether a line end on redirected output must end the line's colour first.
+  bool endsColour();
+
   const ScanOptions& options_;
   std::ostream* out_;
   bool titlesEnabled_;
@@ -91,14 +95,21 @@ class ConsoleSession {
   std::function<int()> deviceErrorCode_;
   bool outputFailed_ = false;
   int outputErrorCode_ = 0;
+  // The line being written has a colour of its own, not the terminal's.
+  bool lineColoured_ = false;
 };
 
+// Whether a session sets the terminal's window title: a console program does; a filter, which
+// leaves the terminal as it found it, does not.
+enum class WindowTitles { shown, leftAlone };
+
 // Opens the process's one session on standard output (once; later calls return it): measures
-// the window, pushes the terminal's title and sets "Zephyra - Initializing", and arranges that
-// closeConsoleSession runs on every way out: normal return, std::exit, and SIGINT, SIGTERM,
-// SIGHUP or SIGQUIT (after which the process ends by that signal). `options` must outlive the
-// session.
-ConsoleSession& openConsoleSession(const ScanOptions& options);
+// the window, pushes the terminal's title and sets "Zephyra - Initializing" (with titles shown),
+// and arranges that closeConsoleSession runs on every way out: normal return, std::exit, and
+// SIGINT, SIGTERM, SIGHUP or SIGQUIT (after which the process ends by that signal). `options`
+// must outlive the session.
+ConsoleSession& openConsoleSession(const ScanOptions& options,
+                                   WindowTitles titles = WindowTitles::shown);
 
 // Where the command line's saves tell their temporary files: a termination signal that ends a
 // session removes them.

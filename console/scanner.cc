@@ -162,14 +162,14 @@ bool Scanner::leaveFinishedLevels(std::vector<Level>& levels, const std::string&
     levels.pop_back();
     if (levels.empty() || levels.back().directory) continue;
     Level& parent = levels.back();
-    std::optional<platform::DirectoryHandle> reopened;
-    errno = ESTALE;
-    if (left) reopened = platform::DirectoryHandle::openParent(*left, parent.identity);
+    platform::Opened<platform::DirectoryHandle> reopened =
+        left ? platform::DirectoryHandle::openParent(*left, parent.identity)
+             : platform::Opened<platform::DirectoryHandle>::failed(ESTALE);
     if (reopened) {
       parent.directory = std::make_shared<platform::DirectoryHandle>(std::move(*reopened));
       continue;
     }
-    int error = errno;
+    int error = reopened.error;
     directoriesLeft_ -= static_cast<std::int64_t>(parent.subdirectories.size() - parent.next);
     parent.next = parent.subdirectories.size();
     unreadable(path.substr(0, parent.prefixLength), error);
@@ -180,14 +180,14 @@ bool Scanner::leaveFinishedLevels(std::vector<Level>& levels, const std::string&
 template <typename Open>
 bool Scanner::openListing(Listing& listing, const Open& open) {
   if (!makeRoomForDirectory()) return false;
-  std::optional<platform::DirectoryHandle> opened = open();
-  if (!opened && outOfDescriptors(errno)) {
+  platform::Opened<platform::DirectoryHandle> opened = open();
+  if (!opened && outOfDescriptors(opened.error)) {
     // Every directory still held is let go of once its files are done; then there is room.
     if (!reportAll()) return false;
     opened = open();
   }
   if (!opened) {
-    listing.error = errno;
+    listing.error = opened.error;
     return true;
   }
   listing.directory = std::make_shared<platform::DirectoryHandle>(std::move(*opened));
@@ -235,9 +235,12 @@ bool Scanner::scanMask(const std::string& prefix, std::string_view mask, int dep
     Listing other{search.directory, nullptr, {}};
     std::string_view below = std::string_view(search.directory).substr(prefix.size());
     const platform::DirectoryHandle* level = listing_.directory.get();
-    if (!openListing(other, [&]() -> std::optional<platform::DirectoryHandle> {
+    if (!openListing(other, [&]() -> platform::Opened<platform::DirectoryHandle> {
           if (depth == 1) return platform::DirectoryHandle::open(search.directory);
-          if (level == nullptr) return std::nullopt;
+          // Nothing below a directory that could not be opened can be, for the same reason.
+          if (level == nullptr) {
+            return platform::Opened<platform::DirectoryHandle>::failed(listing_.error);
+          }
           return platform::DirectoryHandle::openBelow(*level, below);
         })) {
       return false;

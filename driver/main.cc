@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/console_session.h"
+#include "driver/command_line.h"
 #include "driver/option_table.h"
 #include "driver/out_of_memory.h"
 #include "driver/run.h"
@@ -26,9 +27,13 @@ zeph::RunEnd runProcess(int argc, char** argv) {
   // made last so that its restoration runs first on every way out.
   zeph::platform::keepStandardDescriptorsTaken();
   static zeph::ScanOptions options = zeph::defaultScanOptions();
-  zeph::ConsoleSession& console = zeph::openConsoleSession(options);
-
   std::vector<std::string> arguments(argv + 1, argv + argc);
+  // The paths form is a filter, which leaves the window's title alone.
+  zeph::WindowTitles titles = zeph::commandFormOf(arguments) == zeph::CommandForm::masks
+                                  ? zeph::WindowTitles::shown
+                                  : zeph::WindowTitles::leftAlone;
+  zeph::ConsoleSession& console = zeph::openConsoleSession(options, titles);
+
   zeph::ProgramObjects objects{options, console, std::cerr, *programDirectory};
   return zeph::runProgram(objects, arguments);
 }

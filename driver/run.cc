@@ -1,7 +1,6 @@
 #include "driver/run.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -426,7 +425,7 @@ RunEnd Run::scan(const ScanSources& sources) {
     return RunEnd::quitAtPager;
   }
   Workspace workspace = identifier.workspace();
-  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyFound(path); };
+  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyPath(path); };
   PathIdentifier identifyOperand = [&](const std::string& path) {
     if (path == kStandardInputOperand) return identifyStandardInput(workspace);
     return identify(path);
@@ -480,10 +479,8 @@ bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathId
 // A regular file is read in place, as by its path; anything else is read once, to its end.
 IdentifyResult Run::identifyStandardInput(Workspace& workspace) {
   std::optional<platform::InputFile> file = platform::standardInputFile();
-  Identification identification =
-      file ? workspace.identifyOpen(*file) : workspace.identifyStream(platform::readStandardInput);
-  identification.result.error = identification.error;
-  return identification.result;
+  return file ? workspace.identifyOpen(*file)
+              : workspace.identifyStream(platform::readStandardInput);
 }
 
 std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
@@ -504,9 +501,9 @@ std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
 RunEnd Run::scanFileLists(std::span<const std::string> lists, const PathIdentifier& identify,
                           ScanReport& report, std::int32_t& filesFound) {
   for (const std::string& name : lists) {
-    std::optional<platform::PathListReader> list = platform::PathListReader::open(name);
+    platform::Opened<platform::PathListReader> list = platform::PathListReader::open(name);
     if (!list) {
-      errors_ << "zeph: can not read file list \"" << name << "\": " << std::strerror(errno)
+      errors_ << "zeph: can not read file list \"" << name << "\": " << std::strerror(list.error)
               << std::endl;
       return RunEnd::listUnreadable;
     }

@@ -378,8 +378,8 @@ DatafileLoad keptSizes(const DatafileHeader& header) {
 
 DatafileLoad loadDatafile(const std::string& directory, const std::string& name,
                           bool checkSources) {
-  return loadDatafile(platform::InputFile::open(platform::inDirectory(directory, name)), directory,
-                      checkSources);
+  return loadDatafile(platform::InputFile::open(platform::inDirectory(directory, name)).handle,
+                      directory, checkSources);
 }
 
 DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::string& directory,

@@ -111,7 +111,7 @@ std::vector<ListEntry> readThroughPipe(const std::string& list, std::uint8_t fla
   int ends[2];
   require(::pipe(ends) == 0);
   std::optional<PathListReader> reader =
-      PathListReader::open("/proc/self/fd/" + std::to_string(ends[0]));
+      PathListReader::open("/proc/self/fd/" + std::to_string(ends[0])).handle;
   ::close(ends[0]);
   require(reader.has_value());
   std::thread writer(writeInPieces, ends[1], std::string_view(list), flags);
@@ -125,7 +125,7 @@ std::vector<ListEntry> readThroughPipe(const std::string& list, std::uint8_t fla
 std::vector<ListEntry> readFromFile(const std::string& list, std::uint8_t flags) {
   testing::TempDir dir;
   std::string path = dir.write("list", list);
-  std::optional<PathListReader> reader = PathListReader::open(path);
+  std::optional<PathListReader> reader = PathListReader::open(path).handle;
   require(reader.has_value());
   return readAll(*reader, flags);
 }

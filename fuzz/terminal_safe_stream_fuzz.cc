@@ -72,11 +72,9 @@ void requireSafeForATerminal(std::string_view shown) {
   for (std::size_t at = 0; at < shown.size();) {
     auto byte = static_cast<unsigned char>(shown[at]);
     std::size_t length = wellFormedLength(shown, at);
-    if (length == 0) {
-      require(byte < 0x80 || byte > 0x9F);
-      ++at;
-      continue;
-    }
+    // Whole characters only: a stray byte is a C1 control to some terminals, of unknown width
+    // to others.
+    require(length != 0);
     require(byte >= 0x20 || byte == '\n');
     require(byte != 0x7F);
     bool c1 = byte == 0xC2 && static_cast<unsigned char>(shown[at + 1]) <= 0x9F;

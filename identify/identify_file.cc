@@ -1,7 +1,6 @@
 #include "identify/identify_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 #include <span>
 #include <utility>
@@ -216,10 +215,9 @@ IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
 
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
 
-// Taken at once, before anything else can change errno.
-IdentifyResult notOpened() {
+IdentifyResult notOpened(int error) {
   IdentifyResult result = kCannotOpen;
-  result.error = errno;
+  result.error = error;
   return result;
 }
 
@@ -318,8 +316,8 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
 
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return notOpened();
+  platform::Opened<platform::InputFile> file = platform::InputFile::open(path);
+  if (!file) return notOpened(file.error);
   FileByteSource source(*file);
   return identifyBytes(index, buffers, source, options);
 }
@@ -327,8 +325,8 @@ IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buff
 IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
-  std::optional<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return notOpened();
+  platform::Opened<platform::InputFile> file = platform::InputFile::openAt(directory, name);
+  if (!file) return notOpened(file.error);
   FileByteSource source(*file);
   return identifyBytes(index, buffers, source, options);
 }

@@ -49,39 +49,32 @@ class Identifier {
   friend class Workspace;
 };
 
-// What identifying one file gave, and why it failed when it could not be read: an errno value,
-// 0 when the bytes could be read.
-struct Identification {
-  IdentifyResult result;
-  int error = 0;
-};
-
 // One thread's buffers for an identifier. Use a workspace on one thread at a time; results name
-// records of the identifier's catalogue.
+// records of the identifier's catalogue. A result that says the file cannot be opened carries
+// why in its `error`: the reason the open failed, or 0 when the file opened and its bytes could
+// not be read.
 class Workspace {
  public:
-  Identification identifyPath(const char* path);
-  Identification identifyPath(const std::string& path) { return identifyPath(path.c_str()); }
-  Identification identifyIn(const platform::DirectoryHandle& directory, const std::string& name);
-  // A file the command line found, in a directory or by its path, as it reports it: why the
-  // file could not be opened is the result's `error`, 0 when its bytes could not be read.
-  IdentifyResult identifyFound(const platform::DirectoryHandle& directory, const std::string& name);
-  IdentifyResult identifyFound(const std::string& path);
+  // The regular file at `path` (symbolic links followed).
+  IdentifyResult identifyPath(const char* path);
+  IdentifyResult identifyPath(const std::string& path) { return identifyPath(path.c_str()); }
+  // The file `name` of an open directory, without walking the directory's path again.
+  IdentifyResult identifyIn(const platform::DirectoryHandle& directory, const std::string& name);
   // A regular file open as `descriptor`, which stays the caller's and keeps its position.
-  Identification identifyDescriptor(int descriptor);
+  IdentifyResult identifyDescriptor(int descriptor);
   // A regular file the caller opened.
-  Identification identifyOpen(platform::InputFile& file);
+  IdentifyResult identifyOpen(platform::InputFile& file);
   // Bytes that arrive once, in order (a pipe), each call of `next` filling a buffer with the
   // following ones. Read to their end, keeping only what identification reads of a file's head
   // and tail (see StreamByteSource), so memory stays bounded however many arrive; the result is
   // the file's whenever everything identification reads lies within them. A failed read makes
   // them bytes that cannot be opened, with its error.
-  Identification identifyStream(
+  IdentifyResult identifyStream(
       const std::function<platform::StreamRead(std::span<std::uint8_t>)>& next);
-  Identification identifyMemory(std::span<const std::uint8_t> bytes);
+  IdentifyResult identifyMemory(std::span<const std::uint8_t> bytes);
   // Bytes the caller reads for it, from a file of its own: only the ranges identification needs
-  // are asked for. A source that fails to read makes a file that cannot be read (EIO).
-  Identification identifySource(ByteSource& source);
+  // are asked for. A source that fails to read makes a file that cannot be read.
+  IdentifyResult identifySource(ByteSource& source);
 
   const FormatCatalogue& catalogue() const { return shared_->catalogue; }
 
@@ -91,7 +84,7 @@ class Workspace {
       : shared_(std::move(shared)),
         buffers_(std::make_unique<IdentifyWorkspace>(shared_->catalogue)) {}
 
-  Identification identifyOpened(std::optional<platform::InputFile> file);
+  IdentifyResult identifyOpened(platform::Opened<platform::InputFile> file);
 
   std::shared_ptr<const Identifier::Shared> shared_;
   std::unique_ptr<IdentifyWorkspace> buffers_;

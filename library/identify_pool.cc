@@ -25,7 +25,7 @@ IdentifierMaker workspaceIdentifiers(const Identifier& identifier) {
   return [&identifier]() -> FileIdentifier {
     auto workspace = std::make_shared<Workspace>(identifier.workspace());
     return [workspace](const platform::DirectoryHandle& directory, const FoundFile& file) {
-      return workspace->identifyFound(directory, file.name);
+      return workspace->identifyIn(directory, file.name);
     };
   };
 }

@@ -55,8 +55,9 @@ std::size_t openDescriptorLimit() {
 // separated: once it is, a lister's descriptor that cannot be reached would leave this thread
 // unable to open anything.
 bool OwnDescriptorTable::reachesListersDescriptors() const {
-  std::optional<DirectoryHandle> probe = DirectoryHandle::open(".");
-  return probe && DirectoryHandle::open(listersDescriptorPath(listerThread_, probe->descriptor()));
+  Opened<DirectoryHandle> probe = DirectoryHandle::open(".");
+  return probe &&
+         DirectoryHandle::open(listersDescriptorPath(listerThread_, probe->descriptor())).handle;
 }
 
 OwnDescriptorTable::OwnDescriptorTable(int listerThread) : listerThread_(listerThread) {
@@ -74,7 +75,7 @@ const DirectoryHandle* OwnDescriptorTable::reopen(
     listed_ = directory;
     reopened_.reset();
     reopened_ =
-        DirectoryHandle::open(listersDescriptorPath(listerThread_, directory->descriptor()));
+        DirectoryHandle::open(listersDescriptorPath(listerThread_, directory->descriptor())).handle;
   }
   return reopened_ ? &*reopened_ : nullptr;
 }

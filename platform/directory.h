@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/opened.h"
+
 namespace zeph::platform {
 
 // One entry found by a directory search.
@@ -33,24 +35,22 @@ struct DirectoryIdentity {
 
 // An open directory: listed once, and its files and sub-directories opened by name without
 // walking its path again (see InputFile::openAt). Several threads may open files of one handle at
-// once. The opening functions leave the reason in errno when they give nothing.
+// once. The opening functions give nothing but why when the directory cannot be opened.
 class DirectoryHandle {
  public:
   // The directory the user named (empty means the current directory), symbolic links followed. A
   // directory that may be searched but not read is still opened, for look-ups by name; listing it
   // fails with EACCES.
-  static std::optional<DirectoryHandle> open(const std::string& directory);
+  static Opened<DirectoryHandle> open(const std::string& directory);
   // The sub-directory `name` of `parent`, refused (ENOTDIR) when it is a symbolic link or no
   // directory: an entry swapped for a link after it was listed cannot lead out of the tree.
-  static std::optional<DirectoryHandle> openChild(const DirectoryHandle& parent,
-                                                  const std::string& name);
+  static Opened<DirectoryHandle> openChild(const DirectoryHandle& parent, const std::string& name);
   // The directory `path` ("/"-separated, relative) below `parent`, each step as openChild takes it.
-  static std::optional<DirectoryHandle> openBelow(const DirectoryHandle& parent,
-                                                  std::string_view path);
+  static Opened<DirectoryHandle> openBelow(const DirectoryHandle& parent, std::string_view path);
   // The parent of `child`, when it is still the directory `expected` (ESTALE otherwise): the way
   // back up a walk that let go of the parent's handle.
-  static std::optional<DirectoryHandle> openParent(const DirectoryHandle& child,
-                                                   const DirectoryIdentity& expected);
+  static Opened<DirectoryHandle> openParent(const DirectoryHandle& child,
+                                            const DirectoryIdentity& expected);
 
   DirectoryHandle(DirectoryHandle&& other) noexcept;
   DirectoryHandle& operator=(DirectoryHandle&& other) noexcept;
@@ -64,8 +64,8 @@ class DirectoryHandle {
   std::vector<DirectoryEntry> list(std::string_view mask);
   // The errno value that cut the last listing short, or 0 when it was complete.
   int listError() const { return listError_; }
-  // The entry `name` looked up directly, as a listing would have found it; nothing (errno set)
-  // when there is none. For a directory that may be searched but not read.
+  // The entry `name` looked up directly, as a listing would have found it; nothing when there is
+  // none. For a directory that may be searched but not read.
   std::optional<DirectoryEntry> entry(const std::string& name) const;
 
   DirectoryIdentity identity() const;
@@ -75,7 +75,8 @@ class DirectoryHandle {
 
  private:
   explicit DirectoryHandle(void* stream) : stream_(stream) {}
-  static std::optional<DirectoryHandle> fromDescriptor(int descriptor);
+  // Takes an open descriptor (or -1, errno telling why).
+  static Opened<DirectoryHandle> fromDescriptor(int descriptor);
   void close();
 
   void* stream_ = nullptr;

@@ -112,35 +112,35 @@ std::optional<std::string> resolvedDirectoryOf(const std::string& path) {
 
 }  // namespace
 
-std::optional<DirectoryHandle> DirectoryHandle::open(const std::string& directory) {
+Opened<DirectoryHandle> DirectoryHandle::open(const std::string& directory) {
   const char* path = directory.empty() ? "." : directory.c_str();
   int descriptor = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0 && errno == EACCES) {
     // Searchable without being readable: its files can still be reached by name.
     descriptor = ::open(path, O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) return std::nullopt;
+    if (descriptor < 0) return Opened<DirectoryHandle>::failed(errno);
     DirectoryHandle handle(nullptr);
     handle.searchDescriptor_ = descriptor;
-    return handle;
+    return {std::move(handle)};
   }
   return fromDescriptor(descriptor);
 }
 
-std::optional<DirectoryHandle> DirectoryHandle::openChild(const DirectoryHandle& parent,
-                                                          const std::string& name) {
+Opened<DirectoryHandle> DirectoryHandle::openChild(const DirectoryHandle& parent,
+                                                   const std::string& name) {
   return fromDescriptor(
       ::openat(parent.descriptor(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
-std::optional<DirectoryHandle> DirectoryHandle::openBelow(const DirectoryHandle& parent,
-                                                          std::string_view path) {
-  std::optional<DirectoryHandle> reached;
+Opened<DirectoryHandle> DirectoryHandle::openBelow(const DirectoryHandle& parent,
+                                                   std::string_view path) {
+  Opened<DirectoryHandle> reached;
   for (std::size_t start = 0; start < path.size();) {
     std::size_t end = std::min(path.find('/', start), path.size());
     if (end > start) {
       std::string step(path.substr(start, end - start));
       reached = openChild(reached ? *reached : parent, step);
-      if (!reached) return std::nullopt;
+      if (!reached) return reached;
     }
     start = end + 1;
   }
@@ -148,27 +148,23 @@ std::optional<DirectoryHandle> DirectoryHandle::openBelow(const DirectoryHandle&
   return fromDescriptor(::openat(parent.descriptor(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
-std::optional<DirectoryHandle> DirectoryHandle::openParent(const DirectoryHandle& child,
-                                                           const DirectoryIdentity& expected) {
-  std::optional<DirectoryHandle> parent = fromDescriptor(
+Opened<DirectoryHandle> DirectoryHandle::openParent(const DirectoryHandle& child,
+                                                    const DirectoryIdentity& expected) {
+  Opened<DirectoryHandle> parent = fromDescriptor(
       ::openat(child.descriptor(), "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (parent && parent->identity() != expected) {
-    errno = ESTALE;
-    return std::nullopt;
-  }
+  if (parent && parent->identity() != expected) return Opened<DirectoryHandle>::failed(ESTALE);
   return parent;
 }
 
-std::optional<DirectoryHandle> DirectoryHandle::fromDescriptor(int descriptor) {
-  if (descriptor < 0) return std::nullopt;
+Opened<DirectoryHandle> DirectoryHandle::fromDescriptor(int descriptor) {
+  if (descriptor < 0) return Opened<DirectoryHandle>::failed(errno);
   DIR* stream = ::fdopendir(descriptor);
   if (stream == nullptr) {
     int error = errno;
     ::close(descriptor);
-    errno = error;
-    return std::nullopt;
+    return Opened<DirectoryHandle>::failed(error);
   }
-  return DirectoryHandle(stream);
+  return {DirectoryHandle(stream)};
 }
 
 DirectoryHandle::DirectoryHandle(DirectoryHandle&& other) noexcept

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/directory.h"
+#include "platform/opened.h"
 
 namespace zeph::platform {
 
@@ -17,19 +18,19 @@ class OwnFolder;
 
 // A regular file open for reading. Only regular files (symbolic links followed) are kept open, and
 // nothing that could act is ever opened: devices, FIFOs and sockets are refused without being
-// touched, however a name or a link changes meanwhile. Nothing when the file cannot be opened;
-// errno tells why.
+// touched, however a name or a link changes meanwhile. The opening functions give nothing but why
+// when the file cannot be opened.
 class InputFile {
  public:
-  static std::optional<InputFile> open(const char* path);
-  static std::optional<InputFile> open(const std::string& path) { return open(path.c_str()); }
+  static Opened<InputFile> open(const char* path);
+  static Opened<InputFile> open(const std::string& path) { return open(path.c_str()); }
   // The file `name` of an open directory, without walking the directory's path again. For names
   // its listing found to be regular files or links: a FIFO that took such a name since is opened
   // without blocking before it is refused.
-  static std::optional<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
+  static Opened<InputFile> openAt(const DirectoryHandle& directory, const std::string& name);
   // A descriptor someone else opened and keeps: read through a duplicate of its own, never moving
   // the original's position.
-  static std::optional<InputFile> duplicate(int descriptor);
+  static Opened<InputFile> duplicate(int descriptor);
 
   InputFile(InputFile&& other) noexcept;
   InputFile& operator=(InputFile&& other) noexcept;
@@ -51,8 +52,9 @@ class InputFile {
   friend class OwnFolder;
 
   InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
-  // Takes an open descriptor (or -1) and keeps it only when it is a regular file.
-  static std::optional<InputFile> openedRegularFile(int descriptor);
+  // Takes an open descriptor (or -1, errno telling why) and keeps it only when it is a regular
+  // file.
+  static Opened<InputFile> openedRegularFile(int descriptor);
   void close();
 
   int descriptor_ = -1;

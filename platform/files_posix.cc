@@ -124,31 +124,29 @@ int createTemporaryFile(int folderDescriptor, const std::string& name, std::stri
 
 }  // namespace
 
-std::optional<InputFile> InputFile::open(const char* path) {
+Opened<InputFile> InputFile::open(const char* path) {
   return openedRegularFile(openCheckedFirst(AT_FDCWD, path));
 }
 
-std::optional<InputFile> InputFile::openAt(const DirectoryHandle& directory,
-                                           const std::string& name) {
+Opened<InputFile> InputFile::openAt(const DirectoryHandle& directory, const std::string& name) {
   return openedRegularFile(openListedFile(directory.descriptor(), name.c_str()));
 }
 
-std::optional<InputFile> InputFile::duplicate(int descriptor) {
+Opened<InputFile> InputFile::duplicate(int descriptor) {
   return openedRegularFile(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
 }
 
-std::optional<InputFile> InputFile::openedRegularFile(int descriptor) {
-  if (descriptor < 0) return std::nullopt;
+Opened<InputFile> InputFile::openedRegularFile(int descriptor) {
+  if (descriptor < 0) return Opened<InputFile>::failed(errno);
   struct stat info {};
   bool known = ::fstat(descriptor, &info) == 0;
   if (!known || !S_ISREG(info.st_mode)) {
     // Whoever asks why learns what the file was.
     int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : ENODEV);
     ::close(descriptor);
-    errno = error;
-    return std::nullopt;
+    return Opened<InputFile>::failed(error);
   }
-  return InputFile(descriptor, static_cast<std::uint64_t>(info.st_size));
+  return {InputFile(descriptor, static_cast<std::uint64_t>(info.st_size))};
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
@@ -267,7 +265,7 @@ WholeFile readWholeFile(const std::string& path, std::uint64_t sizeLimit) {
 }
 
 std::optional<InputFile> standardInputFile() {
-  return InputFile::duplicate(STDIN_FILENO);
+  return InputFile::duplicate(STDIN_FILENO).handle;
 }
 
 StreamRead readStandardInput(std::span<std::uint8_t> buffer) {

@@ -262,7 +262,7 @@ OwnFolder::FileOpened OwnFolder::openFile(const std::string& name) const {
   } else if (!trusted(EntryRole::ownFile, info)) {
     opened.check = endedAs(Ownership::untrusted, path_ + name);
   } else {
-    opened.file = InputFile::openedRegularFile(file.release());
+    opened.file = InputFile::openedRegularFile(file.release()).handle;
     opened.check = endedAs(opened.file ? Ownership::trusted : Ownership::failed);
   }
   return opened;

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/opened.h"
+
 namespace zeph::platform {
 
 // Entries longer than this cannot be paths. Only this many of their bytes are kept, so a list
@@ -26,9 +28,9 @@ struct ListEntry {
 // served at once. The last entry needs no separator after it.
 class PathListReader {
  public:
-  // The list in the file `name`, or standard input when `name` is "-". Nothing when the file
-  // cannot be opened or is a directory; errno tells why.
-  static std::optional<PathListReader> open(const std::string& name);
+  // The list in the file `name`, or standard input when `name` is "-". Nothing but why when the
+  // file cannot be opened or is a directory.
+  static Opened<PathListReader> open(const std::string& name);
 
   PathListReader(PathListReader&& other) noexcept;
   PathListReader& operator=(PathListReader&&) = delete;

@@ -19,17 +19,16 @@ constexpr std::string_view kSeparatorBytes("\n\0", 2);
 
 }  // namespace
 
-std::optional<PathListReader> PathListReader::open(const std::string& name) {
-  if (name == kStandardInputName) return PathListReader(STDIN_FILENO, false);
+Opened<PathListReader> PathListReader::open(const std::string& name) {
+  if (name == kStandardInputName) return {PathListReader(STDIN_FILENO, false)};
   int descriptor = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (descriptor < 0) return std::nullopt;
+  if (descriptor < 0) return Opened<PathListReader>::failed(errno);
   struct stat info {};
   if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
     ::close(descriptor);
-    errno = EISDIR;
-    return std::nullopt;
+    return Opened<PathListReader>::failed(EISDIR);
   }
-  return PathListReader(descriptor, true);
+  return {PathListReader(descriptor, true)};
 }
 
 PathListReader::PathListReader(PathListReader&& other) noexcept

@@ -86,23 +86,15 @@ bool isControlCharacter(const TextCharacter& character) {
   return value < 0x20 || (value >= 0x7F && value <= 0x9F);
 }
 
-namespace {
-
-// A byte of 0x80 to 0x9F outside valid UTF-8: a terminal reading 8-bit controls takes it for a C1
-// control (0x9B opens a control sequence, as ESC [ does).
-bool isLoneC1Byte(std::string_view text, std::size_t position, const TextCharacter& character) {
-  auto byte = static_cast<unsigned char>(text[position]);
-  return !character.codePoint && byte >= 0x80 && byte <= 0x9F;
-}
-
-}  // namespace
-
 std::string terminalSafeText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t position = 0; position < text.size();) {
     TextCharacter character = characterAt(text, position);
-    if (isControlCharacter(character) || isLoneC1Byte(text, position, character)) {
+    // A byte outside valid UTF-8 is no character: a terminal of 8-bit characters takes 80 to 9F
+    // for C1 controls (9B opens a control sequence, as ESC [ does), and terminals differ on how
+    // wide the rest show, if at all, which would shift the columns.
+    if (isControlCharacter(character) || !character.codePoint) {
       shown += '?';
     } else {
       shown.append(text.substr(position, character.length));

@@ -44,9 +44,10 @@ inline TextCharacter characterAt(std::string_view text, std::size_t position) {
 bool isControlCharacter(const TextCharacter& character);
 
 // Text as it may reach a terminal: every control character (C0, DEL, and the C1 controls written
-// in UTF-8, C2 80 to C2 9F) and every byte 80 to 9F that is not part of valid UTF-8 (a C1 control
-// to a terminal of 8-bit characters) becomes one "?", so crafted text cannot steer the terminal.
-// Every text from outside the program that is written to a terminal passes through it.
+// in UTF-8, C2 80 to C2 9F) and every byte that is not part of valid UTF-8 (80 to 9F among them,
+// C1 controls to a terminal of 8-bit characters) becomes one "?", so crafted text cannot steer
+// the terminal and every character shown takes the columns displayWidth counts. Every text from
+// outside the program that is written to a terminal passes through it.
 std::string terminalSafeText(std::string_view text);
 
 // The columns a terminal gives `text`: East Asian wide characters 2, combining marks 0, every

@@ -56,18 +56,40 @@ TEST(ConsoleSession, RecordsTheDevice) {
   EXPECT_FALSE(ConsoleSession(options, device).errorsRedirected);
 }
 
-TEST(ConsoleSession, LineColourOnlyOnATerminalWithColoursOn) {
+// Whether colours suit the output is the run's choice, made before the session colours a line.
+// On a terminal a colour lasts until the next line's; redirected, each line ends its own.
+TEST(ConsoleSession, LineColourWheneverColoursAreOn) {
   ScriptedConsole terminal(true);
   terminal.session.setLineColor(10);
   terminal.session.setLineColor(7);
   EXPECT_EQ(terminal.takeOutput(), "\x1b[92;49m\x1b[0m");
+  std::string line = "x";
+  terminal.session.setLineColor(10);
+  terminal.session.writeLine(line);
+  EXPECT_EQ(terminal.takeOutput(), "\x1b[92;49mx\n");
   terminal.options.colorOutput = false;
   terminal.session.setLineColor(10);
   EXPECT_EQ(terminal.takeOutput(), "");
 
   ScriptedConsole file(false);
+  struct Case {
+    std::int16_t attribute;
+    std::string expected;
+  };
+  for (const Case& c : {Case{10, "\x1b[92;49mx\x1b[0m\n"}, Case{7, "\x1b[0mx\n"}}) {
+    line = "x";
+    file.session.setLineColor(c.attribute);
+    file.session.writeLine(line);
+    EXPECT_EQ(file.takeOutput(), c.expected) << c.attribute;
+  }
+  file.session.setLineColor(12);
+  file.session.lineEnd();
+  EXPECT_EQ(file.takeOutput(), "\x1b[91;49m\x1b[0m\n");
+  file.options.colorOutput = false;
+  line = "x";
   file.session.setLineColor(10);
-  EXPECT_EQ(file.takeOutput(), "");
+  file.session.writeLine(line);
+  EXPECT_EQ(file.takeOutput(), "x\n");
 }
 
 TEST(ConsoleSession, TitlesOnlyWhereTheTerminalTakesThem) {

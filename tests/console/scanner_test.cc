@@ -67,21 +67,24 @@ class ScannerTest : public ::testing::Test {
   // Scans from the tree's top, as the driver's call does, and returns the output.
   std::string scan(std::vector<std::string> masks, bool terminal = false, std::string keys = "") {
     out_.str("");
-    ConsoleSession session(options_, ConsoleDevice{&out_,
-                                                   terminal,
-                                                   false,
-                                                   25,
-                                                   80,
-                                                   [&keys] {
-                                                     if (keys.empty()) return -1;
-                                                     int key = keys.front();
-                                                     keys.erase(0, 1);
-                                                     return key;
-                                                   },
-                                                   {}});
-    ConsoleReport report(session, options_, catalogue_, errors_);
+    // As a run without --color=always does, no colours for a file or a pipe.
+    ScanOptions options = options_;
+    if (!terminal) options.colorOutput = false;
+    ConsoleSession session(options, ConsoleDevice{&out_,
+                                                  terminal,
+                                                  false,
+                                                  25,
+                                                  80,
+                                                  [&keys] {
+                                                    if (keys.empty()) return -1;
+                                                    int key = keys.front();
+                                                    keys.erase(0, 1);
+                                                    return key;
+                                                  },
+                                                  {}});
+    ConsoleReport report(session, options, catalogue_, errors_);
     Scanner scanner(
-        options_,
+        options,
         [this](const platform::DirectoryHandle& directory, const FoundFile& file) {
           return identifier_(directory, file);
         },
@@ -318,7 +321,8 @@ TEST_F(ScannerTest, NamesArePaddedByTheColumnsTheyTake) {
        "e\xCC\x81t\xCC\x81\xC3\xA9" + std::string(19, ' ')},
       {"\xF0\x9F\x98\x80.png", "\xF0\x9F\x98\x80.png" + std::string(16, ' '),
        "\xF0\x9F\x98\x80.png" + std::string(16, ' ')},
-      {"bad\xFF\xFE.bin", "bad\xFF\xFE.bin" + std::string(13, ' '),
+      // Bytes outside UTF-8 are "?" on a terminal, where their width is anyone's guess.
+      {"bad\xFF\xFE.bin", "bad??.bin" + std::string(13, ' '),
        "bad\xFF\xFE.bin" + std::string(13, ' ')},
       {"tab\there", "tab?here" + std::string(14, ' '), "tab\there" + std::string(14, ' ')},
       {"csi\xC2\x9B"
@@ -385,6 +389,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   ASSERT_EQ(::mkfifo(tree_.pathOf("pipe").c_str(), 0600), 0);
   fs::create_symlink("nowhere", tree_.pathOf("broken"));
   tree_.write("empty", "");
+  options_.colorOutput = false;
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
   ConsoleReport report(session, options_, catalogue_, errors_);
   IdentifyWorkspace buffers(catalogue_);

@@ -25,7 +25,7 @@ TEST(TerminalSafeStream, LineEndsPassAndEveryOtherControlIsShownAsAQuestionMark)
         "1m\nb\xc2\x9b"
         "2J\r\n"},
        "a?1m\nb?2J?\n"},
-      {"a C1 control cut in two", {"\xc2", "\x9b"}, "\xc2?"},
+      {"a C1 control cut in two", {"\xc2", "\x9b"}, "??"},
       {"tab and delete", {"\t\x7f"}, "??"},
       {"text of any script",
        {"r\xc3\xa9sum\xc3\xa9 \xe6\x97\xa5\n"},

@@ -628,6 +628,40 @@ TEST_F(ProgramRunTest, ColoursAreOffWhenRedirectedEvenWithColourSwitch) {
   EXPECT_EQ(result.output.find('\x1b'), std::string::npos);
 }
 
+// As with ls and grep, a pipe gets colours when they are asked for by name, for a reader that
+// shows them (less -R); each line ends its own colour, so that any line may be taken alone.
+TEST_F(ProgramRunTest, ColoursReachAPipeOnlyWhenAskedForByName) {
+  writePatterns(kSimplePatterns);
+  workDir_.write("a.smp", "SMPL");
+  workDir_.write("b.txt", "text\n");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string noColor;
+    std::string expected;
+  };
+  const std::string plain =
+      "a.smp                 : Sample format (.smp)\n"
+      "b.txt                 : Text file (UNIX format)\n";
+  // Group "Samples" has attribute 11, bright cyan; the text group is the neutral colour.
+  const std::string coloured =
+      "\x1b[96;49ma.smp                 : Sample format (.smp)\x1b[0m\n"
+      "\x1b[0mb.txt                 : Text file (UNIX format)\n";
+  const Case cases[] = {
+      {{"-q", "--color=always", "a.smp", "b.txt"}, "", coloured},
+      {{"-q", "--color=always", "a.smp", "b.txt"}, "1", coloured},
+      {{"-q", "--color", "a.smp", "b.txt"}, "", coloured},
+      {{"-q", "--color=auto", "a.smp", "b.txt"}, "", plain},
+      {{"-q", "a.smp", "b.txt"}, "", plain},
+      {{"-q", "--color=never", "a.smp", "b.txt"}, "", plain},
+  };
+  for (const Case& c : cases) {
+    ProgramRun result =
+        testing::runProgram(binary_, c.arguments, workDir_.path(), {"NO_COLOR=" + c.noColor});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, c.expected) << c.arguments[1] << " NO_COLOR=" << c.noColor;
+  }
+}
+
 TEST_F(ProgramRunTest, ShippedPatternFilesBesideTheBuiltProgramAreUsed) {
   for (const auto& entry : std::filesystem::directory_iterator(ZEPH_BINARY_DIR)) {
     if (entry.path().extension() == ".pat") {
@@ -1108,6 +1142,58 @@ TEST_F(ProgramTerminalTest, DelimiterAndC1ControlsAreShownAsQuestionMarks) {
       << child->output();
 }
 
+// A filter leaves the window's title as it found it, whatever else it is told; the masks form,
+// a console program, sets and restores it.
+TEST_F(ProgramTerminalTest, OnlyTheMasksFormTouchesTheWindowTitle) {
+  struct Case {
+    std::vector<std::string> arguments;
+    bool titles;
+  };
+  const Case cases[] = {
+      {{"-q", "--color=never", "a.smp"}, false},
+      {{"-r", "."}, false},
+      {{"--version"}, false},
+      {{"a.smp"}, true},
+  };
+  for (const Case& c : cases) {
+    auto child = start(c.arguments);
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.exitCode, 0) << c.arguments[0];
+    const std::string& output = child->output();
+    EXPECT_NE(output.find(c.arguments[0] == "--version" ? kVersionLine : "a.smp"),
+              std::string::npos)
+        << output;
+    for (std::string_view title : {std::string_view("\x1b]2;"), std::string_view(kPushTitle),
+                                   std::string_view("\x1b[23;2t")}) {
+      EXPECT_EQ(output.find(title) != std::string::npos, c.titles)
+          << c.arguments[0] << ": " << output;
+    }
+  }
+}
+
+// A byte that is no part of a UTF-8 character shows as one "?" on a terminal, in both forms: no
+// terminal takes it for a control or for some other width, and the padding stays true.
+TEST_F(ProgramTerminalTest, BytesOutsideUtf8AreQuestionMarksInTheirColumn) {
+  workDir_.write("n\xFF\xE6\x97.smp", "SMPL");
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{"/c", "n*"}, "n???.smp              : Sample format (.smp)\r\n"},
+      {{"--color=never", "-q", "n\xFF\xE6\x97.smp"},
+       "n???.smp              : Sample format (.smp)\r\n"},
+  };
+  for (const Case& c : cases) {
+    auto child = start(c.arguments);
+    testing::ChildEnding ending = child->finish();
+    EXPECT_EQ(ending.exitCode, 0);
+    const std::string& output = child->output();
+    EXPECT_NE(output.find(c.line), std::string::npos) << c.arguments[0] << ": " << output;
+    EXPECT_EQ(output.find('\xFF'), std::string::npos) << c.arguments[0];
+  }
+}
+
 // Text from outside the program, each kind by the way it reaches the terminal, carrying each
 // kind of control; "<P>" marks where it goes.
 struct HostileSource {
@@ -1254,7 +1340,7 @@ TEST_F(ProgramTerminalTest, NoTextFromOutsideReachesTheTerminalWithItsControls) 
       {"invalid UTF-8 ending in 9B",
        "\xe2\x9b"
        "31m",
-       "\xe2?31m", "\\udce2\\udc9b31m"},
+       "??31m", "\\udce2\\udc9b31m"},
   };
   for (const HostileSource& source : sources) {
     for (const HostilePayload& payload : payloads) {

@@ -48,7 +48,7 @@ std::string formatOfASample(FormatCatalogue catalogue) {
   Identifier identifier(std::move(catalogue), IdentifyOptions{});
   Workspace workspace = identifier.workspace();
   const std::uint8_t bytes[] = {'S', 'M', 'P', 'L'};
-  IdentifyResult result = workspace.identifyMemory(bytes).result;
+  IdentifyResult result = workspace.identifyMemory(bytes);
   return result.record != nullptr ? std::string(result.record->nameText()) : "";
 }
 

@@ -213,7 +213,7 @@ TEST(IdentifyPoolWorkspaceThreadTest, GivesWhatOneWorkspaceGivesAndHandsTheDirec
     FoundFile back = pool.takeOldest();
     ASSERT_EQ(back.name, nameOf(index));
     EXPECT_EQ(back.directory, directory);
-    IdentifyResult expected = alone.identifyFound(*directory, back.name);
+    IdentifyResult expected = alone.identifyIn(*directory, back.name);
     EXPECT_EQ(back.result.code, expected.code) << back.name;
     EXPECT_EQ(back.result.record, expected.record) << back.name;
     EXPECT_EQ(back.result.error, expected.error) << back.name;

@@ -20,8 +20,8 @@ namespace zeph::platform {
 namespace {
 
 std::shared_ptr<const DirectoryHandle> opened(const std::string& path) {
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(path);
-  EXPECT_TRUE(handle.has_value()) << path;
+  Opened<DirectoryHandle> handle = DirectoryHandle::open(path);
+  EXPECT_TRUE(handle) << path;
   return handle ? std::make_shared<DirectoryHandle>(std::move(*handle)) : nullptr;
 }
 
@@ -32,7 +32,7 @@ long long sizeThrough(OwnDescriptorTable& table,
                       const std::string& name) {
   const DirectoryHandle* handle = table.reopen(directory);
   if (handle == nullptr) return -1;
-  std::optional<InputFile> file = InputFile::openAt(*handle, name);
+  Opened<InputFile> file = InputFile::openAt(*handle, name);
   return file ? static_cast<long long>(file->size()) : -1;
 }
 
@@ -68,8 +68,8 @@ TEST_F(OwnDescriptorTableThreadTest, OpensFilesOfTheListersDirectories) {
     EXPECT_EQ(sizeThrough(table, one, "missing"), -1);
   });
   // The lister's own handles still work: the thread closed none of them.
-  std::optional<InputFile> file = InputFile::openAt(*two, "file");
-  ASSERT_TRUE(file.has_value());
+  Opened<InputFile> file = InputFile::openAt(*two, "file");
+  ASSERT_TRUE(file);
   EXPECT_EQ(file->size(), 2u);
 }
 

@@ -174,20 +174,28 @@ TEST(Directory, AHandleListsAgainAndOpensItsFilesByName) {
   temp.write("a.txt", "abc");
   temp.makeDirectory("sub");
   ASSERT_EQ(::mkfifo(temp.pathOf("fifo").c_str(), 0600), 0);
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
-  ASSERT_TRUE(handle.has_value());
+  Opened<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(handle);
   EXPECT_EQ(handle->list("*.txt").size(), 1u);
   // A second listing sees the directory as it is now.
   temp.write("b.txt", "");
   EXPECT_EQ(handle->list("*.txt").size(), 2u);
-  std::optional<InputFile> file = InputFile::openAt(*handle, "a.txt");
-  ASSERT_TRUE(file.has_value());
+  Opened<InputFile> file = InputFile::openAt(*handle, "a.txt");
+  ASSERT_TRUE(file);
   EXPECT_EQ(file->size(), 3u);
-  // Whatever the name turns out to be, only a regular file is kept open; a FIFO never blocks.
-  for (std::string name : {"fifo", "sub", "missing", "."}) {
-    EXPECT_FALSE(InputFile::openAt(*handle, name).has_value()) << name;
+  // Whatever the name turns out to be, only a regular file is kept open, and the refusal says
+  // what it was; a FIFO never blocks.
+  struct Refused {
+    std::string name;
+    int error;
+  };
+  for (const Refused& c : {Refused{"fifo", ENODEV}, Refused{"sub", EISDIR},
+                           Refused{"missing", ENOENT}, Refused{".", EISDIR}}) {
+    Opened<InputFile> refused = InputFile::openAt(*handle, c.name);
+    EXPECT_FALSE(refused) << c.name;
+    EXPECT_EQ(refused.error, c.error) << c.name;
   }
-  EXPECT_FALSE(DirectoryHandle::open(temp.pathOf("missing")).has_value());
+  EXPECT_EQ(DirectoryHandle::open(temp.pathOf("missing")).error, ENOENT);
 }
 
 // What the walk relies on to stay inside the tree it was given: a sub-directory swapped for a
@@ -197,8 +205,8 @@ TEST(Directory, SubdirectoriesAreOpenedOnlyWhenTheyAreRealDirectories) {
   temp.makeDirectory("real/inner");
   temp.write("file", "x");
   std::filesystem::create_directory_symlink(temp.pathOf("real"), temp.pathOf("link"));
-  std::optional<DirectoryHandle> top = DirectoryHandle::open(temp.path());
-  ASSERT_TRUE(top.has_value());
+  Opened<DirectoryHandle> top = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(top);
   struct Case {
     std::string name;
     int error;  // 0: opened
@@ -206,32 +214,32 @@ TEST(Directory, SubdirectoriesAreOpenedOnlyWhenTheyAreRealDirectories) {
   for (const Case& c :
        {Case{"real", 0}, Case{"link", ENOTDIR}, Case{"file", ENOTDIR}, Case{"missing", ENOENT}}) {
     SCOPED_TRACE(c.name);
-    std::optional<DirectoryHandle> child = DirectoryHandle::openChild(*top, c.name);
-    EXPECT_EQ(child.has_value(), c.error == 0);
-    if (!child) {
-      EXPECT_EQ(errno, c.error);
-    }
+    Opened<DirectoryHandle> child = DirectoryHandle::openChild(*top, c.name);
+    EXPECT_EQ(static_cast<bool>(child), c.error == 0);
+    EXPECT_EQ(child.error, c.error);
   }
-  EXPECT_TRUE(DirectoryHandle::openBelow(*top, "real/inner/").has_value());
-  EXPECT_FALSE(DirectoryHandle::openBelow(*top, "link/inner").has_value());
-  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_TRUE(DirectoryHandle::openBelow(*top, "real/inner/"));
+  Opened<DirectoryHandle> throughLink = DirectoryHandle::openBelow(*top, "link/inner");
+  EXPECT_FALSE(throughLink);
+  EXPECT_EQ(throughLink.error, ENOTDIR);
 }
 
 TEST(Directory, TheWayBackUpLeadsOnlyToTheDirectoryLeft) {
   testing::TempDir temp;
   temp.makeDirectory("a/b");
   temp.makeDirectory("elsewhere");
-  std::optional<DirectoryHandle> a = DirectoryHandle::open(temp.pathOf("a"));
-  ASSERT_TRUE(a.has_value());
-  std::optional<DirectoryHandle> b = DirectoryHandle::openChild(*a, "b");
-  ASSERT_TRUE(b.has_value());
-  std::optional<DirectoryHandle> back = DirectoryHandle::openParent(*b, a->identity());
-  ASSERT_TRUE(back.has_value());
+  Opened<DirectoryHandle> a = DirectoryHandle::open(temp.pathOf("a"));
+  ASSERT_TRUE(a);
+  Opened<DirectoryHandle> b = DirectoryHandle::openChild(*a, "b");
+  ASSERT_TRUE(b);
+  Opened<DirectoryHandle> back = DirectoryHandle::openParent(*b, a->identity());
+  ASSERT_TRUE(back);
   EXPECT_EQ(back->identity(), a->identity());
   // Moved meanwhile: ".." is now another directory.
   std::filesystem::rename(temp.pathOf("a/b"), temp.pathOf("elsewhere/b"));
-  EXPECT_FALSE(DirectoryHandle::openParent(*b, a->identity()).has_value());
-  EXPECT_EQ(errno, ESTALE);
+  Opened<DirectoryHandle> moved = DirectoryHandle::openParent(*b, a->identity());
+  EXPECT_FALSE(moved);
+  EXPECT_EQ(moved.error, ESTALE);
 }
 
 TEST(Directory, AnEntryIsLookedUpByNameAsAListingFindsIt) {
@@ -239,8 +247,8 @@ TEST(Directory, AnEntryIsLookedUpByNameAsAListingFindsIt) {
   temp.write("file", "x");
   temp.makeDirectory("sub");
   std::filesystem::create_symlink("file", temp.pathOf("link"));
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
-  ASSERT_TRUE(handle.has_value());
+  Opened<DirectoryHandle> handle = DirectoryHandle::open(temp.path());
+  ASSERT_TRUE(handle);
   for (const DirectoryEntry& listed : handle->list("*")) {
     if (listed.name == "." || listed.name == "..") continue;
     std::optional<DirectoryEntry> found = handle->entry(listed.name);

@@ -79,11 +79,12 @@ TEST(InputFile, NoFifoIsOpenedThroughANameOrALink) {
     if (descriptor >= 0) ::close(descriptor);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
-  ASSERT_TRUE(handle.has_value());
-  EXPECT_FALSE(InputFile::openAt(*handle, "link").has_value());
-  EXPECT_FALSE(InputFile::open(dir.pathOf("link")).has_value());
-  EXPECT_FALSE(InputFile::open(fifo).has_value());
+  Opened<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
+  ASSERT_TRUE(handle);
+  // Refused for what they are, and said so: no FIFO is ever opened for reading.
+  EXPECT_EQ(InputFile::openAt(*handle, "link").error, EINVAL);
+  EXPECT_EQ(InputFile::open(dir.pathOf("link")).error, EINVAL);
+  EXPECT_EQ(InputFile::open(fifo).error, EINVAL);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   released = true;
   int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
@@ -96,10 +97,11 @@ TEST(InputFile, ALinkToARegularFileIsFollowed) {
   testing::TempDir dir;
   dir.write("target", "abc");
   std::filesystem::create_symlink("target", dir.pathOf("link"));
-  std::optional<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
-  ASSERT_TRUE(handle.has_value());
-  std::optional<InputFile> file = InputFile::openAt(*handle, "link");
-  ASSERT_TRUE(file.has_value());
+  Opened<DirectoryHandle> handle = DirectoryHandle::open(dir.path());
+  ASSERT_TRUE(handle);
+  Opened<InputFile> file = InputFile::openAt(*handle, "link");
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file.error, 0);
   EXPECT_EQ(file->size(), 3u);
 }
 

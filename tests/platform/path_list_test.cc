@@ -19,8 +19,8 @@ namespace {
 
 std::vector<ListEntry> listEntriesOf(const std::string& content) {
   testing::TempDir directory;
-  std::optional<PathListReader> list = PathListReader::open(directory.write("list", content));
-  EXPECT_TRUE(list.has_value());
+  Opened<PathListReader> list = PathListReader::open(directory.write("list", content));
+  EXPECT_TRUE(list);
   std::vector<ListEntry> entries;
   while (std::optional<ListEntry> entry = list->next()) entries.push_back(std::move(*entry));
   EXPECT_EQ(list->readError(), 0);
@@ -125,9 +125,9 @@ TEST(PathList, AnOverLongEntryIsKeptAsOneFlaggedEntry) {
 TEST(PathList, AnEntryIsHandedOutAsSoonAsItsSeparatorArrives) {
   int ends[2];
   ASSERT_EQ(::pipe(ends), 0);
-  std::optional<PathListReader> list = PathListReader::open("/dev/fd/" + std::to_string(ends[0]));
+  Opened<PathListReader> list = PathListReader::open("/dev/fd/" + std::to_string(ends[0]));
   ::close(ends[0]);
-  ASSERT_TRUE(list.has_value());
+  ASSERT_TRUE(list);
   auto send = [&](std::string_view bytes) {
     ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   };
@@ -158,10 +158,12 @@ TEST(PathList, AnEntryIsHandedOutAsSoonAsItsSeparatorArrives) {
 
 TEST(PathList, MissingFilesAndDirectoriesAreNoLists) {
   testing::TempDir directory;
-  EXPECT_FALSE(PathListReader::open(directory.pathOf("missing")).has_value());
-  EXPECT_EQ(errno, ENOENT);
-  EXPECT_FALSE(PathListReader::open(directory.path()).has_value());
-  EXPECT_EQ(errno, EISDIR);
+  Opened<PathListReader> missing = PathListReader::open(directory.pathOf("missing"));
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.error, ENOENT);
+  Opened<PathListReader> folder = PathListReader::open(directory.path());
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(folder.error, EISDIR);
 }
 
 }  // namespace

@@ -74,27 +74,27 @@ const NameCase kNameCases[] = {
     {"fullwidth latin", "\xEF\xBC\xA1", 2, "\xEF\xBC\xA1"},
     {"combining", "e\xCC\x81t\xCC\x81", 2, "e\xCC\x81t\xCC\x81"},
     {"emoji", "\xF0\x9F\x98\x80.png", 6, "\xF0\x9F\x98\x80.png"},
+    // A byte outside valid UTF-8 is one "?", a column wide on every terminal; bytes 80 to 9F
+    // among them are C1 controls to a terminal of 8-bit characters.
     {"invalid lead",
      "a\xFF"
      "b",
-     3,
-     "a\xFF"
-     "b"},
-    // Bytes 80 to 9F outside valid UTF-8 are C1 controls to a terminal of 8-bit characters.
+     3, "a?b"},
     {"lone continuation", "\x80\x80", 2, "??"},
     {"lone csi",
      "a\x9B"
      "2J",
      4, "a?2J"},
-    {"lone continuations bounds", "\x7F\x80\x9F\xA0\xBF", 5, "???\xA0\xBF"},
-    {"cut sequence", "\xE6\x97", 2, "\xE6?"},
+    {"lone continuations bounds", "\x7F\x80\x9F\xA0\xBF", 5, "?????"},
+    {"cut sequence", "\xE6\x97", 2, "??"},
+    {"cut sequence before ascii", "\xE6\x97x", 3, "??x"},
     {"cut before a csi",
      "\xE2\x9B"
      "2J",
-     4, "\xE2?2J"},
-    {"overlong slash", "\xC0\xAF", 2, "\xC0\xAF"},
-    {"overlong csi", "\xC1\x9B", 2, "\xC1?"},
-    {"surrogate", "\xED\xA0\x80", 3, "\xED\xA0?"},
+     4, "??2J"},
+    {"overlong slash", "\xC0\xAF", 2, "??"},
+    {"overlong csi", "\xC1\x9B", 2, "??"},
+    {"surrogate", "\xED\xA0\x80", 3, "???"},
     {"c0 control", "a\x1b[2J", 5, "a?[2J"},
     {"delete", "a\x7F", 2, "a?"},
     {"c1 csi",
