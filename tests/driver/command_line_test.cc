@@ -272,9 +272,15 @@ TEST(CommandLine, EveryRowOfTheTableHasItsCases) {
     return false;
   };
   for (const OptionRow& row : optionTable()) {
-    if (!row.slash.empty()) EXPECT_TRUE(spelled("/" + std::string(row.slash))) << row.slash;
-    if (row.letter != 0) EXPECT_TRUE(spelled(std::string("-") + row.letter)) << row.letter;
-    if (!row.name.empty()) EXPECT_TRUE(spelled("--" + std::string(row.name))) << row.name;
+    if (!row.slash.empty()) {
+      EXPECT_TRUE(spelled("/" + std::string(row.slash))) << row.slash;
+    }
+    if (row.letter != 0) {
+      EXPECT_TRUE(spelled(std::string("-") + row.letter)) << row.letter;
+    }
+    if (!row.name.empty()) {
+      EXPECT_TRUE(spelled("--" + std::string(row.name))) << row.name;
+    }
   }
 }
 

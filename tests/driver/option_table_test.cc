@@ -183,7 +183,9 @@ TEST(OptionTable, RowsAreWellFormed) {
     EXPECT_TRUE(!row.slash.empty() || !row.name.empty()) << label;
     EXPECT_NE(row.setOption == nullptr, row.setChoice == nullptr) << label;
     // A switch that takes a value is one letter, which no other switch begins with.
-    if (row.value != ValueRule::none) EXPECT_LE(row.slash.size(), 1u) << label;
+    if (row.value != ValueRule::none) {
+      EXPECT_LE(row.slash.size(), 1u) << label;
+    }
     for (const OptionRow& other : optionTable()) {
       if (&other == &row || row.slash.empty() || other.slash.empty()) continue;
       if (row.value != ValueRule::none) {
@@ -192,18 +194,26 @@ TEST(OptionTable, RowsAreWellFormed) {
         EXPECT_FALSE(platform::equalsIgnoringAsciiCase(row.slash, other.slash)) << label;
       }
     }
-    if (row.letter != 0) EXPECT_TRUE(letters.insert(row.letter).second) << label;
-    if (!row.name.empty()) EXPECT_TRUE(names.insert(row.name).second) << label;
+    if (row.letter != 0) {
+      EXPECT_TRUE(letters.insert(row.letter).second) << label;
+    }
+    if (!row.name.empty()) {
+      EXPECT_TRUE(names.insert(row.name).second) << label;
+    }
     EXPECT_EQ(row.dashValue != DashValue::none, row.value != ValueRule::none && !row.name.empty())
         << label;
     EXPECT_EQ(row.words.empty(), row.value != ValueRule::word) << label;
     // The configuration file holds switches; the choices of the run are the command line's.
-    if (row.source == OptionSource::configFileOnly) EXPECT_TRUE(row.name.empty()) << label;
+    if (row.source == OptionSource::configFileOnly) {
+      EXPECT_TRUE(row.name.empty()) << label;
+    }
     if (row.setChoice != nullptr && !row.slash.empty()) {
       EXPECT_NE(row.source, OptionSource::both) << label;
     }
     // Every dash option is in the help, every switch but the configuration file's in the usage.
-    if (!row.name.empty()) EXPECT_FALSE(row.dashHelp.empty()) << label;
+    if (!row.name.empty()) {
+      EXPECT_FALSE(row.dashHelp.empty()) << label;
+    }
     if (!row.slash.empty()) {
       EXPECT_EQ(row.usagePlace != 0, row.source != OptionSource::configFileOnly) << label;
     }
@@ -300,7 +310,9 @@ TEST(OptionTable, ManPageOptionsAreTheTables) {
       Spelled spelled = spelledOption(part);
       const OptionRow* row = rowSpelled(spelled.option);
       ASSERT_NE(row, nullptr) << "the man page documents " << part;
-      if (spelled.option.starts_with("--")) EXPECT_EQ(spelled.value, row->dashValue) << part;
+      if (spelled.option.starts_with("--")) {
+        EXPECT_EQ(spelled.value, row->dashValue) << part;
+      }
       documented[row].push_back(spelled.option);
     }
   }
@@ -340,7 +352,9 @@ TEST(OptionTable, ManPageSwitchesAreTheTables) {
     }
   }
   for (const OptionRow& row : optionTable()) {
-    if (!row.slash.empty()) EXPECT_TRUE(documented.contains(&row)) << "/" << row.slash;
+    if (!row.slash.empty()) {
+      EXPECT_TRUE(documented.contains(&row)) << "/" << row.slash;
+    }
   }
 }
 
@@ -370,8 +384,12 @@ TEST(OptionTable, ReadmeListsAreTheTables) {
   ASSERT_FALSE(options.empty());
   ASSERT_FALSE(switches.empty());
   for (const OptionRow& row : optionTable()) {
-    if (!row.name.empty()) EXPECT_TRUE(names(options, "--" + std::string(row.name))) << row.name;
-    if (row.letter != 0) EXPECT_TRUE(names(options, std::string("-") + row.letter)) << row.letter;
+    if (!row.name.empty()) {
+      EXPECT_TRUE(names(options, "--" + std::string(row.name))) << row.name;
+    }
+    if (row.letter != 0) {
+      EXPECT_TRUE(names(options, std::string("-") + row.letter)) << row.letter;
+    }
     // The configuration file's own switch is shown with zeph.cfg.
     if (!row.slash.empty() && row.source != OptionSource::configFileOnly) {
       EXPECT_TRUE(names(switches, "/" + std::string(row.slash))) << row.slash;
@@ -399,12 +417,16 @@ TEST(OptionTable, HelpListsTheTable) {
       const OptionRow* row = rowSpelled(spelled.option);
       ASSERT_NE(row, nullptr) << line;
       EXPECT_EQ(spelled.value, row->dashValue) << line;
-      if (match[1] != "    ") EXPECT_EQ(match[1].str(), std::string("-") + row->letter + ", ");
+      if (match[1] != "    ") {
+        EXPECT_EQ(match[1].str(), std::string("-") + row->letter + ", ");
+      }
       ++listed[row];
     }
   }
   for (const OptionRow& row : optionTable()) {
-    if (!row.name.empty()) EXPECT_EQ(listed[&row], 1) << row.name;
+    if (!row.name.empty()) {
+      EXPECT_EQ(listed[&row], 1) << row.name;
+    }
   }
 }
 
