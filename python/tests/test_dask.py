@@ -35,7 +35,7 @@ def test_records_on_a_local_cluster_are_the_programs(client, program, pattern_fo
                                        npartitions=4).compute()
     assert {record["path"]: record for record in records} == program_records(program, tree)
     # Each worker process loaded the catalogue once, whatever it identified.
-    loaded = client.run(lambda: len(zeph.dask._identifiers))
+    loaded = client.run(lambda: zeph.dask._loaded.cache_info().misses)
     assert sorted(loaded.values()) == [1, 1]
 
 
