@@ -3,7 +3,7 @@
     >>> import zeph
     >>> result = zeph.identify_bytes(b"%PDF-1.4\\n1 0 obj\\n<<>>\\nendobj\\n%%EOF\\n")
     >>> result.kind, result.extension
-    (<Kind.identified: 'identified'>, 'pdf')
+    (<Kind.identified: 'identified'>, '.pdf')
     >>> zeph.identify_bytes(b"plain words\\n").is_text
     True
 
