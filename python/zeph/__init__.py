@@ -7,10 +7,11 @@
     >>> zeph.identify_bytes(b"plain words\\n").is_text
     True
 
-`identify_path`, `identify_paths` and `identify_bytes` use a default identifier (the installed pattern files);
-`Identifier(...)` names the folders explicitly, and identifies a path, a descriptor, bytes or a
-file object (`identify_stream`, which reads only what identification needs). Identification runs
-without the GIL, so threads scale; each thread gets a workspace of its own.
+`identify_path`, `identify_paths` and `identify_bytes` use a default identifier (the installed
+pattern files); `Identifier(...)` names the folders explicitly, and identifies a path, a
+descriptor or a file object with fileno(), any buffer in place, or a seekable file object
+(`identify_stream`, which reads only what identification needs). Identification runs without the
+GIL, so threads scale; each thread gets a workspace of its own.
 
 The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
 (when nobody but root and this user can have written it), else the system loader's
@@ -33,8 +34,8 @@ from typing import (
     Dict,
     Iterable,
     Iterator,
-    Optional,
     NoReturn,
+    Optional,
     Protocol,
     Tuple,
     Type,
@@ -83,7 +84,12 @@ class UnreadableFileError(ZephError, OSError):
         self.result = result
 
 
-_ERRORS: Dict[int, Type[Exception]] = {1: ValueError, 2: NoPatternsError, 3: CompileError, 5: MemoryError}
+_ERRORS: Dict[int, Type[Exception]] = {
+    1: ValueError,
+    2: NoPatternsError,
+    3: CompileError,
+    5: MemoryError,
+}
 
 
 def _library_candidates() -> Iterator[str]:
