@@ -140,6 +140,8 @@ zeph::CatalogueSources sourcesOf(const zeph_options& options) {
       options.cache_folder != nullptr ? asFolder(options.cache_folder) : defaultCacheFolder();
   if (options.user_pattern_file != nullptr) sources.userPatternFile = options.user_pattern_file;
   sources.checkPatternFiles = options.check_pattern_files != 0;
+  // "No cache" is the caller saying that nothing is to be written, so not beside main.pat either.
+  sources.saveDatafile = options.cache_folder == nullptr || options.cache_folder[0] != '\0';
   return sources;
 }
 

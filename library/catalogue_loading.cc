@@ -97,7 +97,7 @@ LoadedCatalogue Loader::load() {
   }
   observer_.compiling();
   if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors};
-  saveCompiledFormats();
+  if (sources_.saveDatafile) saveCompiledFormats();
   observer_.compileDone(formatCountWithBuiltins(catalogue_));
   return loaded();
 }

@@ -27,6 +27,8 @@ struct CatalogueSources {
   // Told of the temporary file while a datafile is saved; none when nobody cleans up after a
   // process ended during the save.
   platform::UnfinishedFiles* unfinishedFiles = nullptr;
+  // False when the caller wants no datafile written anywhere, not even beside the pattern files.
+  bool saveDatafile = true;
 };
 
 // What loading tells as it goes, in this order: the user's places passed over, the datafiles

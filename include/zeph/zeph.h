@@ -58,7 +58,8 @@ typedef struct zeph_options {
    * only when it and the folder are the caller's or root's and not writable by others; otherwise
    * the cache folder serves instead. */
   const char* pattern_folder;
-  /* Where compiled datafiles are kept. NULL: $XDG_CACHE_HOME/zeph, else ~/.cache/zeph; "": none. */
+  /* Where compiled datafiles are kept. NULL: $XDG_CACHE_HOME/zeph, else ~/.cache/zeph; "": none,
+   * and no datafile is written anywhere, not beside the pattern files either. */
   const char* cache_folder;
   /* The user's own pattern file, compiled before the shipped set. NULL: none. */
   const char* user_pattern_file;

@@ -35,7 +35,7 @@ def test_records_on_a_local_cluster_are_the_programs(client, program, pattern_fo
                                        npartitions=4).compute()
     assert {record["path"]: record for record in records} == program_records(program, tree)
     # Each worker process loaded the catalogue once, whatever it identified.
-    loaded = client.run(lambda: len(zeph.dask._identifiers))
+    loaded = client.run(lambda: zeph.dask._loaded.cache_info().misses)
     assert sorted(loaded.values()) == [1, 1]
 
 
@@ -44,9 +44,18 @@ def test_a_dataframe_of_paths(client, pattern_folder, tmp_path):
     names = write_tree(tree)
     frame = dask.dataframe.from_pandas(pandas.DataFrame({"path": names}), npartitions=3)
     options = {"pattern_folder": pattern_folder, "cache_folder": ""}
-    result = zeph.dask.identify_dataframe(frame, root=str(tree), options=options).compute()
+    lazy = zeph.dask.identify_dataframe(frame, root=str(tree), options=options)
+    result = lazy.compute()
     assert sorted(result["path"]) == names
     assert set(result["result"]) <= {"identified", "doubtful", "unknown"}
+    # The partitions deliver what the meta declares, and a field a record lacks is None, not NaN.
+    assert dict(result.dtypes) == dict(lazy.dtypes)
+    rows = sorted(result.to_dict("records"), key=lambda row: row["path"])
+    fields = list(zeph.Result.__dataclass_fields__)
+    expected = [{field: record.get(field) for field in fields}
+                for record in (zeph.dask.identify_record(name, str(tree), options)
+                               for name in names)]
+    assert rows == expected
 
 
 def test_byte_blocks_read_through_fsspec(client, pattern_folder, tmp_path):

@@ -125,10 +125,15 @@ def test_the_installed_package_finds_its_library_and_patterns(tmp_path):
         "PYTHONPATH": str(prefix / "lib/python3/dist-packages"),
         "HOME": str(tmp_path / "home"),
     }
-    script = "import zeph; r = zeph.identify_path('report.pdf'); print(r.text, zeph.__file__)"
+    script = ("import importlib.metadata, zeph; r = zeph.identify_path('report.pdf'); "
+              "print(importlib.metadata.version('zeph'), zeph.__version__); "
+              "print(r.text, zeph.__file__)")
     output = subprocess.run([sys.executable, "-c", script], cwd=tmp_path, env=environment,
                             capture_output=True, check=True, text=True).stdout
-    assert output.startswith("PDF document (.pdf) " + str(prefix))
+    versions, located = output.split("\n", 1)
+    assert located.startswith("PDF document (.pdf) " + str(prefix))
+    # The installed package's metadata gives its version, the project's.
+    assert versions.split() == [zeph.version()] * 2
 
 
 # A library whose constructor leaves a marker: loading it is what must not happen.

@@ -1,13 +1,17 @@
 """zeph as a library: tells what kind of file each file is, by its contents.
 
     >>> import zeph
-    >>> zeph.identify_path("/usr/bin/ls").text
-    'ELF Shared Object file (.elf)'
+    >>> result = zeph.identify_bytes(b"%PDF-1.4\\n1 0 obj\\n<<>>\\nendobj\\n%%EOF\\n")
+    >>> result.kind, result.extension
+    (<Kind.identified: 'identified'>, '.pdf')
+    >>> zeph.identify_bytes(b"plain words\\n").is_text
+    True
 
-`identify_path` and `identify_bytes` use a default identifier (the installed pattern files);
-`Identifier(...)` names the folders explicitly, and identifies a path, a descriptor, bytes or a
-file object (`identify_stream`, which reads only what identification needs). Identification runs
-without the GIL, so threads scale; each thread gets a workspace of its own.
+`identify_path`, `identify_paths` and `identify_bytes` use a default identifier (the installed
+pattern files); `Identifier(...)` names the folders explicitly, and identifies a path, a
+descriptor or a file object with fileno(), any buffer in place, or a seekable file object
+(`identify_stream`, which reads only what identification needs). Identification runs without the
+GIL, so threads scale; each thread gets a workspace of its own.
 
 The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
 (when nobody but root and this user can have written it), else the system loader's
@@ -17,14 +21,32 @@ libzeph.so.1; never one from the folders a checkout of this package sits in.
 import ctypes
 import ctypes.util
 import dataclasses
+import enum
 import importlib
+import importlib.metadata
 import os
 import stat
 import threading
-from typing import Any, Dict, Optional, Tuple, Union
+from types import TracebackType
+from typing import (
+    Any,
+    Callable,
+    Dict,
+    Iterable,
+    Iterator,
+    NoReturn,
+    Optional,
+    Protocol,
+    Tuple,
+    Type,
+    Union,
+)
+
+StrPath = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 
 __all__ = [
     "Identifier",
+    "Kind",
     "Result",
     "MissingPattern",
     "ZephError",
@@ -33,7 +55,10 @@ __all__ = [
     "UnreadableFileError",
     "identify_path",
     "identify_bytes",
+    "identify_paths",
+    "default_identifier",
     "version",
+    "__version__",
 ]
 
 _SONAME = "libzeph.so.1"
@@ -54,15 +79,20 @@ class CompileError(ZephError):
 class UnreadableFileError(ZephError, OSError):
     """The file cannot be opened or read. `result` holds the "cannot open" result."""
 
-    def __init__(self, message, result):
+    def __init__(self, message: str, result: "Result") -> None:
         super().__init__(message)
         self.result = result
 
 
-_ERRORS = {1: ValueError, 2: NoPatternsError, 3: CompileError, 5: MemoryError}
+_ERRORS: Dict[int, Type[Exception]] = {
+    1: ValueError,
+    2: NoPatternsError,
+    3: CompileError,
+    5: MemoryError,
+}
 
 
-def _library_candidates():
+def _library_candidates() -> Iterator[str]:
     """Where the library is looked for: the one the caller named, the one installed with this
     package, then the system loader's. Never a folder a checkout merely sits in (a checkout in
     /tmp would otherwise load whatever /tmp/libzeph.so.1 anyone put there)."""
@@ -88,7 +118,7 @@ def _installed_library() -> Optional[str]:
     except ImportError:
         return None
     here = os.path.dirname(os.path.realpath(__file__))
-    path = os.path.realpath(os.path.join(here, _installed.LIBRARY_FROM_PACKAGE))
+    path = os.path.realpath(os.path.join(here, str(_installed.LIBRARY_FROM_PACKAGE)))
     return path if _trusted(path) else None
 
 
@@ -122,7 +152,7 @@ def _trusted(path: str) -> bool:
         return False
 
 
-def _load_library():
+def _load_library() -> ctypes.CDLL:
     failures = []
     for candidate in _library_candidates():
         try:
@@ -157,10 +187,10 @@ _READ_FUNCTION = ctypes.CFUNCTYPE(
 )
 
 
-def _declare(lib):
+def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
     handle = ctypes.c_void_p
     result = ctypes.c_void_p
-    signatures = {
+    signatures: Dict[str, Tuple[Any, Any]] = {
         "zeph_version": ([], ctypes.c_char_p),
         "zeph_last_error": ([], ctypes.c_char_p),
         "zeph_options_init": ([ctypes.POINTER(_Options)], None),
@@ -172,7 +202,7 @@ def _declare(lib):
         "zeph_identify_path": ([handle, ctypes.c_char_p, ctypes.POINTER(result)], ctypes.c_int),
         "zeph_identify_descriptor": ([handle, ctypes.c_int, ctypes.POINTER(result)], ctypes.c_int),
         "zeph_identify_buffer": (
-            [handle, ctypes.c_char_p, ctypes.c_size_t, ctypes.POINTER(result)],
+            [handle, ctypes.c_void_p, ctypes.c_size_t, ctypes.POINTER(result)],
             ctypes.c_int,
         ),
         "zeph_identify_reader": (
@@ -203,7 +233,30 @@ _lib = _declare(_load_library())
 
 def version() -> str:
     """The library's version, "1.26" for instance."""
-    return _lib.zeph_version().decode()
+    return str(_lib.zeph_version().decode())
+
+
+def _package_version() -> str:
+    # A checkout that is not installed has no metadata; its library is the project's own build.
+    try:
+        return importlib.metadata.version("zeph")
+    except importlib.metadata.PackageNotFoundError:
+        return version()
+
+
+__version__ = _package_version()
+
+
+class Kind(str, enum.Enum):
+    """What identification concluded; the value is the record's "result" word."""
+
+    identified = "identified"
+    doubtful = "doubtful"
+    unknown = "unknown"
+    cannot_open = "cannot open"
+
+    def __str__(self) -> str:
+        return str(self.value)
 
 
 @dataclasses.dataclass(frozen=True)
@@ -214,7 +267,8 @@ class MissingPattern:
     size: int
     end: Optional[int] = None
 
-    def to_record(self) -> dict:
+    def to_record(self) -> Dict[str, int]:
+        """The pattern as the records list it."""
         record = {"offset": self.offset}
         if self.end is not None:
             record["end"] = self.end
@@ -224,7 +278,8 @@ class MissingPattern:
 
 @dataclasses.dataclass(frozen=True)
 class Result:
-    """One file's result; the fields are those of the program's JSON records."""
+    """One file's result; the fields are those of the program's JSON records. `str()` of it
+    is its text, as the program shows it."""
 
     path: Optional[str]
     result: str
@@ -239,7 +294,26 @@ class Result:
     # Why a file that "cannot open" could not be, when known ("Permission denied").
     error: Optional[str] = None
 
-    def to_record(self) -> dict:
+    def __str__(self) -> str:
+        return self.text
+
+    @property
+    def kind(self) -> Kind:
+        """The record's "result" word as a Kind."""
+        return Kind(self.result)
+
+    @property
+    def doubtful(self) -> bool:
+        """Whether the format matched with optional patterns missing (see `missing`)."""
+        return self.result == Kind.doubtful.value
+
+    @property
+    def is_text(self) -> bool:
+        """Whether the file's bytes are text (a plain text file, or a format written as text such
+        as a script): the library names a charset for texts only."""
+        return self.charset is not None
+
+    def to_record(self) -> Dict[str, Any]:
         """The program's JSON record for this result, as json.loads gives it."""
         record: Dict[str, Any] = {
             "path": self.path,
@@ -270,7 +344,7 @@ def _required_text(value: bytes) -> str:
     return value.decode("utf-8", "surrogateescape")
 
 
-def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
+def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]:
     count = _lib.zeph_result_missing_count(handle)
     patterns = []
     for index in range(count):
@@ -281,7 +355,7 @@ def _missing_of(handle) -> Optional[Tuple[MissingPattern, ...]]:
     return tuple(patterns) if patterns else None
 
 
-def _result_of(handle, path: Optional[str]) -> Result:
+def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
     lib = _lib
     kind = _required_text(lib.zeph_result_kind_name(handle))
     # Only a doubtful match has missing patterns to list (its records list them even when none).
@@ -301,12 +375,12 @@ def _result_of(handle, path: Optional[str]) -> Result:
     )
 
 
-def _raise_for(status: int):
+def _raise_for(status: int) -> NoReturn:
     message = _text(_lib.zeph_last_error()) or "zeph error %d" % status
     raise _ERRORS.get(status, ZephError)(message)
 
 
-def _c_path(path: Union[str, bytes, os.PathLike]) -> bytes:
+def _c_path(path: StrPath) -> bytes:
     """`path` as the C string the library takes. A NUL would end that string early and name
     another file, so it is refused as open() refuses it."""
     encoded = os.fsencode(path)
@@ -315,24 +389,69 @@ def _c_path(path: Union[str, bytes, os.PathLike]) -> bytes:
     return encoded
 
 
-def _encoded(value) -> Optional[bytes]:
+def _encoded(value: Optional[StrPath]) -> Optional[bytes]:
     if value is None:
         return None
     return _c_path(value)
 
 
+class _Buffer(ctypes.Structure):
+    """Python's Py_buffer: a view of an object's memory, held while the library reads it."""
+
+    _fields_ = [
+        ("buf", ctypes.c_void_p),
+        ("obj", ctypes.c_void_p),
+        ("len", ctypes.c_ssize_t),
+        ("itemsize", ctypes.c_ssize_t),
+        ("readonly", ctypes.c_int),
+        ("ndim", ctypes.c_int),
+        ("format", ctypes.c_char_p),
+        ("shape", ctypes.c_void_p),
+        ("strides", ctypes.c_void_p),
+        ("suboffsets", ctypes.c_void_p),
+        ("internal", ctypes.c_void_p),
+    ]
+
+
+_get_buffer = ctypes.pythonapi.PyObject_GetBuffer
+_get_buffer.argtypes = [ctypes.py_object, ctypes.POINTER(_Buffer), ctypes.c_int]
+_get_buffer.restype = ctypes.c_int
+_release_buffer = ctypes.pythonapi.PyBuffer_Release
+_release_buffer.argtypes = [ctypes.POINTER(_Buffer)]
+_release_buffer.restype = None
+
+
+class _Fileno(Protocol):
+    def fileno(self) -> int: ...
+
+
+class _Seekable(Protocol):
+    def seek(self, offset: int, whence: int = ...) -> int: ...
+
+    def tell(self) -> int: ...
+
+    def read(self, size: int = ...) -> bytes: ...
+
+
+_Call = Callable[[ctypes.c_void_p, Any], int]
+
+
 class Identifier:
     """A loaded catalogue. Shared by any number of threads; each thread identifies through a
-    workspace of its own, made on first use."""
+    workspace of its own, made on first use. `close()` (or the end of a `with` block) frees it
+    at once; identifying after that raises ValueError."""
 
     def __init__(
         self,
-        pattern_folder: Union[str, bytes, os.PathLike, None] = None,
-        cache_folder: Union[str, bytes, os.PathLike, None] = None,
-        user_pattern_file: Union[str, bytes, os.PathLike, None] = None,
+        pattern_folder: Optional[StrPath] = None,
+        cache_folder: Optional[StrPath] = None,
+        user_pattern_file: Optional[StrPath] = None,
         text_detection: bool = True,
         check_pattern_files: bool = True,
-    ):
+    ) -> None:
+        """Loads the catalogue. `pattern_folder` None: the installed pattern files;
+        `cache_folder` None: the user's cache, "": no compiled datafile is kept anywhere (each
+        load compiles the pattern files); `user_pattern_file`: the user's own patterns."""
         options = _Options()
         _lib.zeph_options_init(ctypes.byref(options))
         options.pattern_folder = _encoded(pattern_folder)
@@ -344,49 +463,107 @@ class Identifier:
         status = _lib.zeph_open(ctypes.byref(options), ctypes.byref(handle))
         if status != 0:
             _raise_for(status)
-        self._handle = handle
+        self._handle: Optional[ctypes.c_void_p] = handle
         self._local = threading.local()
+        # Every thread's workspace, so that close() frees them all before the catalogue.
+        self._workspaces: "list[_Workspace]" = []
+        self._workspaces_lock = threading.Lock()
 
-    def __del__(self):
-        handle = getattr(self, "_handle", None)
+    def close(self) -> None:
+        """Frees the catalogue and the workspaces now, rather than when collected. Closing twice
+        is harmless; identifying after it raises ValueError. Must not run while another thread
+        is identifying with this identifier."""
+        with self._workspaces_lock:
+            for workspace in self._workspaces:
+                workspace.free()
+            self._workspaces.clear()
+        handle, self._handle = getattr(self, "_handle", None), None
         if handle:
             _lib.zeph_close(handle)
-            self._handle = None
+
+    def __enter__(self) -> "Identifier":
+        return self
+
+    def __exit__(
+        self,
+        kind: Optional[Type[BaseException]],
+        value: Optional[BaseException],
+        traceback: Optional[TracebackType],
+    ) -> None:
+        self.close()
+
+    def __del__(self) -> None:
+        if getattr(self, "_workspaces_lock", None) is not None:
+            self.close()
+
+    def _open_handle(self) -> ctypes.c_void_p:
+        if not self._handle:
+            raise ValueError("the identifier is closed")
+        return self._handle
 
     @property
     def format_count(self) -> int:
-        return _lib.zeph_format_count(self._handle)
+        """How many formats the catalogue holds, built-in ones included."""
+        return int(_lib.zeph_format_count(self._open_handle()))
 
-    def _workspace(self):
-        workspace = getattr(self._local, "workspace", None)
-        if workspace is None:
-            workspace = _Workspace(self._handle)
+    def _workspace(self) -> "_Workspace":
+        handle = self._open_handle()
+        workspace: Optional[_Workspace] = getattr(self._local, "workspace", None)
+        if workspace is None or workspace.freed:
+            workspace = _Workspace(handle)
             self._local.workspace = workspace
+            with self._workspaces_lock:
+                self._workspaces.append(workspace)
         return workspace
 
-    def identify_path(self, path: Union[str, bytes, os.PathLike]) -> Result:
+    def identify_path(self, path: StrPath) -> Result:
         """Identifies the file at `path`; UnreadableFileError when it cannot be read, ValueError
         when the path holds a NUL."""
         encoded = _c_path(path)
         return self._workspace().run(
-            lambda ws, out: _lib.zeph_identify_path(ws, encoded, out), os.fsdecode(path)
+            lambda ws, out: int(_lib.zeph_identify_path(ws, encoded, out)), os.fsdecode(path)
         )
 
-    def identify_fd(self, descriptor: int, path: Optional[str] = None) -> Result:
-        """Identifies the regular file open as `descriptor` without moving its position."""
+    def identify_paths(self, paths: Iterable[StrPath]) -> Iterator[Result]:
+        """The results of the files at `paths`, in order, one as each is identified. A file that
+        cannot be read gives its "cannot open" result (kind Kind.cannot_open) rather than an
+        exception, so one such file does not end the run; a path holding a NUL raises
+        ValueError."""
+        # One library call per path: the C interface has no batch entry point yet.
+        for path in paths:
+            try:
+                yield self.identify_path(path)
+            except UnreadableFileError as error:
+                yield error.result
+
+    def identify_fd(self, descriptor: Union[int, _Fileno], path: Optional[str] = None) -> Result:
+        """Identifies the regular file open as `descriptor` (a descriptor number, or an object
+        with fileno() such as an open file) without moving its position."""
+        number = descriptor if isinstance(descriptor, int) else descriptor.fileno()
+        if not isinstance(number, int):
+            raise TypeError("a descriptor is an int or has fileno(), not %r" % type(descriptor))
         return self._workspace().run(
-            lambda ws, out: _lib.zeph_identify_descriptor(ws, descriptor, out), path
+            lambda ws, out: int(_lib.zeph_identify_descriptor(ws, number, out)), path
         )
 
-    def identify_bytes(self, data, path: Optional[str] = None) -> Result:
-        """Identifies bytes in memory (bytes, bytearray or any buffer)."""
-        data = bytes(data)
-        return self._workspace().run(
-            lambda ws, out: _lib.zeph_identify_buffer(ws, data, len(data), out), path
-        )
+    def identify_bytes(self, data: Any, path: Optional[str] = None) -> Result:
+        """Identifies bytes in memory: bytes, bytearray, memoryview, mmap or any other object
+        with the buffer protocol, read in place without a copy (a view that is not contiguous
+        is copied). TypeError for anything else; a bytearray cannot be resized meanwhile."""
+        view = memoryview(data)  # TypeError for an int, a list or a str
+        if not view.contiguous:
+            view = memoryview(view.tobytes())
+        buffer = _Buffer()
+        _get_buffer(view, ctypes.byref(buffer), 0)
+        try:
+            return self._workspace().run(
+                lambda ws, out: int(_lib.zeph_identify_buffer(ws, buffer.buf, buffer.len, out)),
+                path,
+            )
+        finally:
+            _release_buffer(ctypes.byref(buffer))
 
-
-    def identify_stream(self, stream, path: Optional[str] = None) -> Result:
+    def identify_stream(self, stream: _Seekable, path: Optional[str] = None) -> Result:
         """Identifies the binary file object `stream` (an open file, an fsspec file: anything with
         seek and read) from its start, reading only the ranges identification needs, so a file
         of any size costs the same and gets the result its path would. The stream's position
@@ -398,7 +575,9 @@ class Identifier:
         reader = _StreamReader(stream)
         try:
             result = self._workspace().run(
-                lambda ws, out: _lib.zeph_identify_reader(ws, size, reader.function, None, out),
+                lambda ws, out: int(
+                    _lib.zeph_identify_reader(ws, size, reader.function, None, out)
+                ),
                 path,
             )
         except UnreadableFileError as error:
@@ -415,12 +594,12 @@ class _StreamReader:
     """A file object as the library's read function. A failure cannot cross the C code as an
     exception: it is kept, and the read reports it by its result."""
 
-    def __init__(self, stream):
+    def __init__(self, stream: _Seekable) -> None:
         self.stream = stream
-        self.failure = None
+        self.failure: Optional[BaseException] = None
         self.function = _READ_FUNCTION(self._read)
 
-    def _read(self, _context, position, buffer, size):
+    def _read(self, _context: Any, position: int, buffer: int, size: int) -> int:
         try:
             self.stream.seek(position)
             data = self.stream.read(size)
@@ -434,36 +613,45 @@ class _StreamReader:
 
 
 class _Workspace:
-    def __init__(self, identifier_handle):
+    def __init__(self, identifier_handle: ctypes.c_void_p) -> None:
         handle = ctypes.c_void_p()
         status = _lib.zeph_workspace_new(identifier_handle, ctypes.byref(handle))
         if status != 0:
             _raise_for(status)
-        self._handle = handle
+        self._handle: Optional[ctypes.c_void_p] = handle
 
-    def __del__(self):
-        if self._handle:
-            _lib.zeph_workspace_free(self._handle)
-            self._handle = None
+    @property
+    def freed(self) -> bool:
+        return not self._handle
 
-    def run(self, call, path):
+    def free(self) -> None:
+        handle, self._handle = getattr(self, "_handle", None), None
+        if handle:
+            _lib.zeph_workspace_free(handle)
+
+    def __del__(self) -> None:
+        self.free()
+
+    def run(self, call: _Call, path: Optional[str]) -> Result:
+        if not self._handle:
+            raise ValueError("the identifier is closed")
         out = ctypes.c_void_p()
         status = call(self._handle, ctypes.byref(out))
         if status == 0:
             return _result_of(out, path)
         if status == 4:
-            message = _text(_lib.zeph_last_error())
+            message = _text(_lib.zeph_last_error()) or "cannot open"
             raise UnreadableFileError(message, _result_of(out, path))
         _raise_for(status)
 
 
-_default = None
+_default: Optional[Identifier] = None
 _default_lock = threading.Lock()
 
 
 def default_identifier() -> Identifier:
-    """The identifier `identify_path` and `identify_bytes` use: the installed pattern files and
-    the user's cache, loaded on first use."""
+    """The identifier `identify_path`, `identify_paths` and `identify_bytes` use: the installed
+    pattern files and the user's cache, loaded on first use."""
     global _default
     with _default_lock:
         if _default is None:
@@ -471,11 +659,19 @@ def default_identifier() -> Identifier:
         return _default
 
 
-def identify_path(path: Union[str, bytes, os.PathLike]) -> Result:
+def identify_path(path: StrPath) -> Result:
     """Identifies the file at `path` with the default identifier (see Identifier.identify_path)."""
     _c_path(path)  # refused before the default identifier is loaded
     return default_identifier().identify_path(path)
 
 
-def identify_bytes(data, path: Optional[str] = None) -> Result:
+def identify_paths(paths: Iterable[StrPath]) -> Iterator[Result]:
+    """The results of the files at `paths` with the default identifier, "cannot open" results
+    included (see Identifier.identify_paths)."""
+    return default_identifier().identify_paths(paths)
+
+
+def identify_bytes(data: Any, path: Optional[str] = None) -> Result:
+    """Identifies bytes in memory with the default identifier, without copying them (see
+    Identifier.identify_bytes)."""
     return default_identifier().identify_bytes(data, path)

@@ -16,34 +16,42 @@ followed. A path holding a NUL raises ValueError, as open() does.
 
 import dataclasses
 import errno
+import functools
 import os
 import stat
 import threading
-from typing import Any, Dict, Iterable, Optional, Tuple
+from typing import Any, Dict, Iterable, List, Optional, Tuple
 
-import dask.bag
+from dask.bag.core import Bag, from_sequence
 
 import zeph
 
 # The reason a record gives for a path that leads out of its root.
 OUTSIDE_ROOT = "outside the root"
 
-_identifiers: Dict[Tuple[Tuple[str, Any], ...], zeph.Identifier] = {}
-_lock = threading.Lock()
+# Paths per partition when the caller names no partition count.
+_PARTITION_SIZE = 100
+
+Options = Optional[Dict[str, Any]]
+Record = Dict[str, Any]
 
 
-def _identifier(options: Optional[dict]) -> zeph.Identifier:
+@functools.lru_cache(maxsize=None)
+def _loaded(key: Tuple[Tuple[str, Any], ...]) -> zeph.Identifier:
+    return zeph.Identifier(**dict(key))
+
+
+# lru_cache would let two of a worker's threads that miss together both load the catalogue.
+_loading = threading.Lock()
+
+
+def _identifier(options: Options) -> zeph.Identifier:
     """The worker process's identifier for these options, loaded once."""
-    key = tuple(sorted((options or {}).items()))
-    with _lock:
-        identifier = _identifiers.get(key)
-        if identifier is None:
-            identifier = zeph.Identifier(**(options or {}))
-            _identifiers[key] = identifier
-        return identifier
+    with _loading:
+        return _loaded(tuple(sorted((options or {}).items())))
 
 
-def _checked(path) -> str:
+def _checked(path: Any) -> str:
     """`path` as text, refused when it holds a NUL, which would end it early in the library."""
     decoded = os.fsdecode(path)
     if "\0" in decoded:
@@ -130,7 +138,7 @@ def _shown(path: str, full: str, root: Optional[str]) -> str:
     return path if leaves else relative
 
 
-def identify_record(path, root: Optional[str] = None, options: Optional[dict] = None) -> dict:
+def identify_record(path: Any, root: Optional[str] = None, options: Options = None) -> Record:
     """The JSON record of one file, `path` read below `root` (when given) and named relative to
     it, as the program names the files of a scan started there. A path that leaves the root gives
     a "cannot open" record with the error "outside the root"; a NUL in `path` or `root` raises
@@ -153,12 +161,12 @@ def identify_record(path, root: Optional[str] = None, options: Optional[dict] = 
     return result.to_record()
 
 
-def identify_block(name: str, data: bytes, options: Optional[dict] = None) -> dict:
+def identify_block(name: str, data: Any, options: Options = None) -> Record:
     """The JSON record of bytes read elsewhere, named `name`."""
     return _identifier(options).identify_bytes(data, path=name).to_record()
 
 
-def identify_object(opened, options: Optional[dict] = None) -> dict:
+def identify_object(opened: Any, options: Options = None) -> Record:
     """The JSON record of an fsspec OpenFile (or anything opened by a context manager into a
     seekable binary file object, with a `path`), read only as far as identification needs."""
     identifier = _identifier(options)
@@ -181,42 +189,67 @@ def _reason(failure: Optional[BaseException]) -> str:
     return str(failure) or type(failure).__name__
 
 
-def _records_of_partition(paths, root, options):
+def _records_of_partition(
+    paths: Iterable[Any], root: Optional[str], options: Options
+) -> List[Record]:
     return [identify_record(path, root, options) for path in paths]
 
 
-def identify_bag(paths: dask.bag.Bag, root=None, options=None) -> dask.bag.Bag:
+def identify_bag(
+    paths: Bag, root: Optional[str] = None, options: Options = None
+) -> Bag:
     """A bag of records for a bag of paths, confined to `root` when it is given."""
     return paths.map_partitions(_records_of_partition, root, options)
 
 
-def identify_paths(paths: Iterable, root=None, options=None, npartitions=None) -> dask.bag.Bag:
+def _bag_of(items: List[Any], npartitions: Optional[int]) -> Bag:
+    if npartitions:
+        return from_sequence(items, npartitions=npartitions)
+    return from_sequence(items, partition_size=_PARTITION_SIZE)
+
+
+def identify_paths(
+    paths: Iterable[Any],
+    root: Optional[str] = None,
+    options: Options = None,
+    npartitions: Optional[int] = None,
+) -> Bag:
     """A bag of records for a list of paths, split in `npartitions` (by default about 100 paths
     each), confined to `root` when it is given. A path holding a NUL raises ValueError here."""
     paths = [_checked(path) for path in paths]
     if root is not None:
         root = _checked(root)
-    npartitions = npartitions or max(1, len(paths) // 100)
-    return identify_bag(dask.bag.from_sequence(paths, npartitions=npartitions), root, options)
+    return identify_bag(_bag_of(paths, npartitions), root, options)
 
 
-def identify_dataframe(frame, column: str = "path", root=None, options=None):
+def identify_dataframe(
+    frame: Any, column: str = "path", root: Optional[str] = None, options: Options = None
+) -> Any:
     """A Dask DataFrame of records for the paths in `column` of a Dask DataFrame, confined to
-    `root` when it is given."""
+    `root` when it is given. Every column is of dtype object, and a field a record lacks
+    ("charset", "also", "missing", "error") is None, as in the record."""
     import pandas
 
-    meta = pandas.DataFrame(
-        {name: pandas.Series(dtype="object") for name in zeph.Result.__dataclass_fields__}
-    )
+    columns = list(zeph.Result.__dataclass_fields__)
+    meta = pandas.DataFrame({name: pandas.Series(dtype="object") for name in columns})
 
-    def partition(part):
+    def partition(part: Any) -> Any:
         rows = [identify_record(path, root, options) for path in part[column]]
-        return pandas.DataFrame(rows, columns=list(meta.columns))
+        # Built column by column: a frame made from the records would turn a missing key into a
+        # float NaN.
+        return pandas.DataFrame(
+            {
+                name: pandas.Series([row.get(name) for row in rows], dtype="object")
+                for name in columns
+            }
+        )
 
     return frame.map_partitions(partition, meta=meta)
 
 
-def identify_files(urlpath, options=None, npartitions=None) -> dask.bag.Bag:
+def identify_files(
+    urlpath: Any, options: Options = None, npartitions: Optional[int] = None
+) -> Bag:
     """Records for the files fsspec finds at `urlpath` ("s3://bucket/prefix/**", a local glob),
     each opened on the worker that identifies it and read only where identification looks (its
     head and tail, and inside a container what its bounded reads need), so an object of any size
@@ -229,5 +262,4 @@ def identify_files(urlpath, options=None, npartitions=None) -> dask.bag.Bag:
     else:
         _checked(urlpath)
     files = fsspec.open_files(urlpath, mode="rb")
-    bag = dask.bag.from_sequence(files, npartitions=npartitions or max(1, len(files) // 100))
-    return bag.map(identify_object, options)
+    return _bag_of(list(files), npartitions).map(identify_object, options)

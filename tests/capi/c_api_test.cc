@@ -333,6 +333,23 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
   }
 }
 
+// "No cache" means nothing is written: not the cache, and not beside the pattern files either,
+// though the caller's own folder would take a datafile when a cache folder is named.
+TEST_F(CApiTest, NoCacheFolderWritesNoDatafileAnywhere) {
+  patterns_.write("main.pat", kPatterns);
+  zeph_options options;
+  zeph_options_init(&options);
+  options.pattern_folder = patternFolder_.c_str();
+  options.cache_folder = "";
+  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_close(identifier_);
+  identifier_ = nullptr;
+  EXPECT_FALSE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
+  options.cache_folder = cacheFolder_.c_str();
+  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  EXPECT_TRUE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
+}
+
 // A datafile beside the pattern files that others could have written (or planted, in a sticky
 // folder like /tmp) is not what an embedding program gets, however fresh it looks: the pattern
 // files are compiled instead.
@@ -349,7 +366,8 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
   zeph_options options;
   zeph_options_init(&options);
   options.pattern_folder = patternFolder_.c_str();
-  options.cache_folder = "";
+  // A cache folder, so that the first open saves its datafile beside the trusted pattern files.
+  options.cache_folder = cacheFolder_.c_str();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.foreign && ::geteuid() != 0) continue;
