@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "identify/identify_result.h"
 #include "formats/format_catalogue.h"
+#include "identify/identify_result.h"
 #include "library/result_model.h"
 
 namespace zeph {

@@ -41,9 +41,7 @@ class HeaderAnalysis {
 
   // Whether the source still holds the `size` bytes at `offset`: a stream keeps only its head and
   // tail, and a file holds them all.
-  bool holds(std::uint64_t offset, std::uint64_t size) const {
-    return source_.holds(offset, size);
-  }
+  bool holds(std::uint64_t offset, std::uint64_t size) const { return source_.holds(offset, size); }
   // Reads at most `size` bytes at `offset`, as far as the file and `buffer` reach, and returns the
   // bytes read. Nothing past the end of the file, nor where a stream let the bytes go by; a failed
   // read sets readFailed().

@@ -172,19 +172,18 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleDomain, ::testing::ValuesIn(sampleDomain
 // The manifest reader itself: the faults it must catch in a manifest.
 TEST(SampleManifest, ReportsEveryMalformedLine) {
   TempDir dir;
-  const std::string path = dir.write(
-      "manifest.tsv", std::string(kManifestHeader) +
-                          "\n"
-                          "a.bin\tX data (.x)\tapplication/x-x\tprintf x > a.bin\t\n"
-                          "a.bin\tX data (.x)\tapplication/x-x\tprintf x > a.bin\t\n"
-                          "b.bin\tY data\tapplication/x-y\n"
-                          "sub/c.bin\tZ\tapplication/x-z\tprintf z\t\n"
-                          "d.bin\t\tapplication/x-d\tprintf d\t\n");
+  const std::string path =
+      dir.write("manifest.tsv", std::string(kManifestHeader) +
+                                    "\n"
+                                    "a.bin\tX data (.x)\tapplication/x-x\tprintf x > a.bin\t\n"
+                                    "a.bin\tX data (.x)\tapplication/x-x\tprintf x > a.bin\t\n"
+                                    "b.bin\tY data\tapplication/x-y\n"
+                                    "sub/c.bin\tZ\tapplication/x-z\tprintf z\t\n"
+                                    "d.bin\t\tapplication/x-d\tprintf d\t\n");
   Manifest manifest = readManifest(path);
   const std::vector<std::string> expected = {
       "line 3: \"a.bin\" is listed twice", "line 4: not 5 fields",
-      "line 5: bad file name \"sub/c.bin\"",
-      "line 6: result, mime and made_by must not be empty"};
+      "line 5: bad file name \"sub/c.bin\"", "line 6: result, mime and made_by must not be empty"};
   EXPECT_EQ(manifest.problems, expected);
   EXPECT_EQ(manifest.results.size(), 3u);
 }

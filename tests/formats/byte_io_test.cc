@@ -52,7 +52,6 @@ TEST(ByteIo, ATextLongerThanWhatRemainsFailsTheReader) {
   EXPECT_EQ(text, "");
 }
 
-
 // The bytes of every width, read in both orders: a byte swapped or a shift off by one changes a
 // value.
 TEST(FieldView, ReadsEachWidthInItsByteOrder) {

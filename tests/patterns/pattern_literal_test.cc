@@ -118,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{4096, "-", R::tooLarge, ""}, LiteralCase{2046, "-|-", R::tooLarge, ""},
         LiteralCase{1364, "-|-|-", R::tooLarge, ""},
         // Beyond the limit a size is too large whatever its literal holds.
-        LiteralCase{4092, "41", R::tooLarge, ""},
-        LiteralCase{1, "41 \"A", R::unclosedQuote, ""}));
+        LiteralCase{4092, "41", R::tooLarge, ""}, LiteralCase{1, "41 \"A", R::unclosedQuote, ""}));
 
 TEST(PatternLiteral, LongAcceptedPatternsHoldTheirBytes) {
   PatternRecord slot;
