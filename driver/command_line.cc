@@ -100,7 +100,7 @@ class PathsReader {
   void readLong(std::string_view body) {
     std::size_t equals = body.find('=');
     std::string_view name = body.substr(0, equals);
-    std::string shown = quoted("--" + std::string(name));
+    std::string shown = quoted(std::string("--").append(name));
     const OptionRow* row = optionNamed(name);
     if (row == nullptr) return refuse("unrecognized option " + shown);
     std::string_view value;

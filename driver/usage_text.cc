@@ -85,9 +85,11 @@ void writeSwitchLines(std::ostream& out, bool flushed) {
   std::vector<const OptionRow*> rows = rowsInUsageOrder();
   for (std::size_t at = 0; at < rows.size();) {
     const OptionRow& row = *rows[at];
-    std::string synopsis = "/" + std::string(row.slash) + std::string(row.slashPlaceholder);
+    // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) of "literal" + std::string&&.
+    std::string synopsis = "/";
+    synopsis.append(row.slash).append(row.slashPlaceholder);
     for (++at; at < rows.size() && rows[at]->usagePlace == row.usagePlace; ++at) {
-      synopsis += " or /" + std::string(rows[at]->slash);
+      synopsis.append(" or /").append(rows[at]->slash);
     }
     out << "    " << padded(synopsis, kSwitchColumn) << "- " << row.slashHelp;
     if (flushed) {
@@ -100,7 +102,7 @@ void writeSwitchLines(std::ostream& out, bool flushed) {
 
 std::string dashSynopsis(const OptionRow& row) {
   std::string synopsis = row.letter != 0 ? std::string("-") + row.letter + ", " : "    ";
-  synopsis += "--" + std::string(row.name);
+  synopsis.append("--").append(row.name);
   std::string placeholder(row.dashPlaceholder);
   if (row.dashValue == DashValue::required) synopsis += "=" + placeholder;
   if (row.dashValue == DashValue::optional) synopsis += "[=" + placeholder + "]";
@@ -134,7 +136,7 @@ void writeOptionLines(std::ostream& out) {
     }
     std::string synopsis = dashSynopsis(row);
     for (++at; at < rows.size() && rows[at].dashHelp == row.dashHelp; ++at) {
-      synopsis += ", --" + std::string(rows[at].name);
+      synopsis.append(", --").append(rows[at].name);
     }
     writeOptionLine(out, synopsis, row.dashHelp);
   }
