@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/check_property.h"
+
 namespace zeph {
 
 namespace {
@@ -12,6 +14,7 @@ constexpr std::array<std::string_view, 1> kSearchRules{kSearchAfterText};
 // A row per property, in tag order.
 constexpr std::array kKnownProperties{
     PropertyKind{kSearchRuleProperty, "search", PropertyForm::text, kSearchRules},
+    PropertyKind{kStructureCheckProperty, "check", PropertyForm::text, kStructureCheckWords},
 };
 
 bool isControlByte(char c) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "formats/check_property.h"
 #include "formats/format_property.h"
 #include "formats/mime_type.h"
 #include "patterns/container_line.h"
@@ -44,6 +45,17 @@ PropertyResult setSearchRule(FormatRecord& format, std::string_view value) {
   }
   if (format.properties.find(kSearchRuleProperty)) return PropertyResult::duplicateProperty;
   format.properties.set(kSearchRuleProperty, std::string(kSearchAfterText));
+  return PropertyResult::accepted;
+}
+
+// The structure check the format is held to, by one of the words the program knows.
+PropertyResult setStructureCheck(FormatRecord& format, std::string_view value) {
+  auto known = std::find_if(
+      kStructureCheckWords.begin(), kStructureCheckWords.end(),
+      [value](std::string_view word) { return platform::equalsIgnoringAsciiCase(value, word); });
+  if (known == kStructureCheckWords.end()) return PropertyResult::unknownCheck;
+  if (format.properties.find(kStructureCheckProperty)) return PropertyResult::duplicateProperty;
+  format.properties.set(kStructureCheckProperty, std::string(*known));
   return PropertyResult::accepted;
 }
 
@@ -133,6 +145,7 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
   if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
   if (platform::equalsIgnoringAsciiCase(key, "search")) return setSearchRule(format, value);
+  if (platform::equalsIgnoringAsciiCase(key, "check")) return setStructureCheck(format, value);
   if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
     return *result;
   }

@@ -36,6 +36,7 @@ enum class PropertyResult : std::uint8_t {
   tooManyRequirements = 26,
   badSearchRule = 30,
   duplicateProperty = 31,
+  unknownCheck = 32,
 };
 
 }  // namespace zeph
