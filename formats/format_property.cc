@@ -3,12 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "formats/check_property.h"
+
 namespace zeph {
 
 namespace {
 
-// Empty until the first property is given to formats; a row per property, in tag order.
-constexpr std::array<PropertyKind, 0> kKnownProperties{};
+constexpr std::array<std::string_view, 1> kSearchRules{kSearchAfterText};
+
+// A row per property, in tag order.
+constexpr std::array kKnownProperties{
+    PropertyKind{kSearchRuleProperty, "search", PropertyForm::text, kSearchRules},
+    PropertyKind{kStructureCheckProperty, "check", PropertyForm::text, kStructureCheckWords},
+};
 
 bool isControlByte(char c) {
   auto byte = static_cast<unsigned char>(c);
@@ -36,7 +43,14 @@ std::string_view oneViolation(const FormatProperty& property, std::span<const Pr
   if (kind == nullptr) {
     return isRequiredProperty(property.tag) ? "unknown required property" : std::string_view{};
   }
-  return formViolation(property, kind->form);
+  if (std::string_view violation = formViolation(property, kind->form); !violation.empty()) {
+    return violation;
+  }
+  if (kind->words.empty() ||
+      std::find(kind->words.begin(), kind->words.end(), property.value) != kind->words.end()) {
+    return {};
+  }
+  return "property value not one of its words";
 }
 
 }  // namespace

@@ -39,14 +39,24 @@ constexpr bool isRequiredProperty(PropertyTag tag) {
 enum class PropertyForm : std::uint8_t { bytes, text, number };
 
 // A property this program knows: its tag, the word pattern files and the catalogue dump name it
-// by, and the form of its value.
+// by, the form of its value and, for a text that names one of a few rules, the words it may be
+// (any text when there are none): a rule this program does not know is not read as none.
 struct PropertyKind {
   PropertyTag tag = 0;
   std::string_view key;
   PropertyForm form = PropertyForm::bytes;
+  std::span<const std::string_view> words{};
 };
 
-// The properties this program knows, in tag order (none yet). A new one is a tag constant and a
+// How a format's first pattern, when searched for in a window from the start, may be found:
+// "after-text" takes only a place with nothing but text bytes before it, for a text that may
+// follow a byte-order mark, blank lines or a comment, and whose signature behind binary bytes lies
+// inside something else. Without it a window matches anywhere in its range. Required: a reader
+// that ignored it would take files the format's windows were written to refuse.
+inline constexpr PropertyTag kSearchRuleProperty = kRequiredPropertyBit | 0x0001;
+inline constexpr std::string_view kSearchAfterText = "after-text";
+
+// The properties this program knows, in tag order. A new one is a tag constant and a
 // row of this table, the pattern-file line that sets it, and the code that reads it; the
 // datafile, the record checks and the catalogue dump take it from here.
 std::span<const PropertyKind> knownProperties();

@@ -1,11 +1,13 @@
 // Property lines of any bytes applied to one format: no crash, and the format stays consistent
-// (at most eight slots, bodies only in counted slots, extents covered by accepted patterns).
+// (at most eight slots, bodies only in counted slots, extents covered by accepted patterns,
+// format properties the datafile's checks take).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "formats/format_property.h"
 #include "patterns/property_line.h"
 #include "platform/decimal.h"
 
@@ -31,6 +33,7 @@ void checkFormat(const zeph::FormatRecord& format) {
             "a window within the range, counted from one end");
   }
   require(format.extensionText().size() < zeph::kExtensionSize, "extension bounded");
+  require(zeph::propertiesViolation(format.properties).empty(), "properties a datafile takes");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "formats/format_property.h"
 #include "identify/bit_table.h"
 
 namespace zeph {
@@ -59,9 +60,11 @@ FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
 CandidateIndex::CandidateIndex(const FormatList& formats) {
   GroupPlaces places;
   gates_.reserve(formats.size());
+  afterText_.reserve(formats.size());
   for (std::size_t position = 0; position < formats.size(); ++position) {
     const FormatRecord& format = *formats[position];
     gates_.push_back(gateOf(format));
+    afterText_.push_back(format.properties.find(kSearchRuleProperty) == kSearchAfterText);
     auto at = static_cast<std::uint32_t>(position);
     switch (firstPatternRoute(format)) {
       case FirstPatternRoute::keyed:

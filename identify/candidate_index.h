@@ -71,6 +71,10 @@ class CandidateIndex {
     return std::memcmp(held.data() + at, gate.bytes.data(), gate.length) != 0;
   }
 
+  // Whether the format at `position` takes a file only when nothing but text bytes comes before
+  // its first pattern's place in a window from the start (its "search = after-text").
+  bool searchesAfterText(std::size_t position) const { return afterText_[position]; }
+
   std::span<const std::uint32_t> alwaysTried() const { return alwaysTried_; }
   // The formats a search pass must look for; they are never candidates otherwise.
   std::span<const std::uint32_t> searchFed() const { return searchFed_; }
@@ -131,7 +135,8 @@ class CandidateIndex {
   std::vector<KeyGroup> groups_;
   std::vector<std::uint32_t> alwaysTried_;
   std::vector<std::uint32_t> searchFed_;
-  std::vector<Gate> gates_;  // one for each format of the list
+  std::vector<Gate> gates_;      // one for each format of the list
+  std::vector<bool> afterText_;  // one for each format of the list
 
   // Lets tests look at how the formats were filed.
   friend struct testing::CandidateIndexProbe;

@@ -125,12 +125,15 @@ bool containerMayHold(const ListWalk& walk, std::size_t position, const FileWalk
          file.containers->mayHold(file.requirements->entriesOf(walk.list, position));
 }
 
-// Whether a format found by searching the head for its first pattern may claim the file: only
-// when every byte before the first place the pattern occurs is a text byte. The formats searched
-// for this way are texts after a byte-order mark, blank lines or a comment; the same signature
+// Whether a format that asks for it ("search = after-text") may claim the file: only when every
+// byte before the first place its first pattern occurs in a window from the start is a text byte.
+// Such formats are texts after a byte-order mark, blank lines or a comment; the same signature
 // behind binary bytes lies inside something else (a ZIP member, a DER envelope), and the file is
-// that container, named by its own definition or by nothing.
-bool searchFoundInText(const FormatRecord& format, std::span<const std::uint8_t> head) {
+// that container, named by its own definition or by nothing. Other windows match anywhere.
+bool searchFoundInText(const ListWalk& walk, std::size_t position,
+                       std::span<const std::uint8_t> head) {
+  if (!walk.index->searchesAfterText(position)) return true;
+  const FormatRecord& format = *walk.formats[position];
   const PatternRecord& first = format.patterns[0];
   if (format.patternsInUse().empty() || !first.searched() || first.offset < 0) return true;
   std::optional<std::pair<std::size_t, std::size_t>> range = startRange(first, head.size());
@@ -173,7 +176,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   if (!containerMayHold(walk, position, file)) return nullptr;
   MatchResult result = matchFormat(format, probe.head(), probe.tail(), searched);
   if (result == MatchResult::noMatch) return nullptr;
-  if (!searchFoundInText(format, probe.head())) return nullptr;
+  if (!searchFoundInText(walk, position, probe.head())) return nullptr;
   if (!structureFits(format, file)) return nullptr;
   if (!containerHolds(walk, position, file)) return nullptr;
   file.candidate = &format;

@@ -9,6 +9,8 @@
 // zlib inflates the start of a bare zlib stream, as it does ZIP members (member_inflate.cc).
 #include <zlib.h>
 
+#include "formats/check_property.h"
+
 namespace zeph {
 
 namespace {
@@ -201,24 +203,26 @@ bool zlibStreamHolds(CheckReader& source) {
   return clean && produced > 0;
 }
 
+// The checks by the words of a format's "check" line.
 struct NamedCheck {
-  std::string_view name;
+  std::string_view word;
   StructureCheck check;
 };
 
 constexpr std::array<NamedCheck, 4> kNamedChecks{{
-    {"AAC audio", StructureCheck::adtsStream},
-    {"zlib compressed data", StructureCheck::zlibStream},
-    {"DER RSA private key", StructureCheck::derRsaPrivateKey},
-    {"DER DSA private key", StructureCheck::derDsaPrivateKey},
+    {kCheckAdts, StructureCheck::adtsStream},
+    {kCheckZlib, StructureCheck::zlibStream},
+    {kCheckDerRsaKey, StructureCheck::derRsaPrivateKey},
+    {kCheckDerDsaKey, StructureCheck::derDsaPrivateKey},
 }};
 
 }  // namespace
 
 StructureCheck structureCheckOf(const FormatRecord& format) {
-  std::string_view name = format.nameText();
+  std::optional<std::string_view> word = format.properties.find(kStructureCheckProperty);
+  if (!word) return StructureCheck::none;
   for (const NamedCheck& row : kNamedChecks) {
-    if (row.name == name) return row.check;
+    if (row.word == *word) return row.check;
   }
   return StructureCheck::none;
 }

@@ -25,9 +25,8 @@ enum class StructureCheck : std::uint8_t {
   zlibStream,
 };
 
-// The check a pattern format is held to, by its name: "AAC audio", "DER RSA private key",
-// "DER DSA private key" and "zlib compressed data" (a user's format of such a name as well), none
-// for any other.
+// The check a pattern format is held to, by its "check" property (check_property.h); none for a
+// format without one.
 StructureCheck structureCheckOf(const FormatRecord& format);
 
 // The check's name for listings of the catalogue ("adts-stream", ...); empty for none.

@@ -107,6 +107,10 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::mixedContainers,
                   {kError, "container requirement of another family than the format's others"}},
     PropertyEntry{P::tooManyRequirements, {kError, "too many container requirements (at most 8)"}},
+    PropertyEntry{P::badSearchRule, {kError, "bad search rule (after-text expected)"}},
+    PropertyEntry{P::duplicateProperty, {kWarning, "duplicate property (the first one stands)"}},
+    PropertyEntry{P::unknownCheck,
+                  {kError, "unknown structure check (adts, der-rsa-key, der-dsa-key or zlib)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.
@@ -115,7 +119,7 @@ constexpr bool propertyTableComplete() {
     if (kPropertyMessages[index - 1].result >= kPropertyMessages[index].result) return false;
   }
   return kPropertyMessages.front().result != P::accepted &&
-         kPropertyMessages.back().result == P::tooManyRequirements;
+         kPropertyMessages.back().result == P::unknownCheck;
 }
 static_assert(propertyTableComplete(), "kPropertyMessages must list every outcome in order");
 

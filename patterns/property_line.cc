@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "formats/check_property.h"
+#include "formats/format_property.h"
 #include "formats/mime_type.h"
 #include "patterns/container_line.h"
 #include "patterns/pattern_literal.h"
@@ -32,6 +34,28 @@ PropertyResult setMimeType(FormatRecord& format, std::string_view value) {
   if (!isCanonicalMimeType(mime)) return PropertyResult::badMimeType;
   if (!format.mime.empty()) return PropertyResult::duplicateMimeType;
   format.mime = std::move(mime);
+  return PropertyResult::accepted;
+}
+
+// The rule of the format's windows from the start; only one is known. The record keeps the word
+// in one case, as the datafile's check expects it. The first declaration stands.
+PropertyResult setSearchRule(FormatRecord& format, std::string_view value) {
+  if (!platform::equalsIgnoringAsciiCase(value, kSearchAfterText)) {
+    return PropertyResult::badSearchRule;
+  }
+  if (format.properties.find(kSearchRuleProperty)) return PropertyResult::duplicateProperty;
+  format.properties.set(kSearchRuleProperty, std::string(kSearchAfterText));
+  return PropertyResult::accepted;
+}
+
+// The structure check the format is held to, by one of the words the program knows.
+PropertyResult setStructureCheck(FormatRecord& format, std::string_view value) {
+  auto known = std::find_if(
+      kStructureCheckWords.begin(), kStructureCheckWords.end(),
+      [value](std::string_view word) { return platform::equalsIgnoringAsciiCase(value, word); });
+  if (known == kStructureCheckWords.end()) return PropertyResult::unknownCheck;
+  if (format.properties.find(kStructureCheckProperty)) return PropertyResult::duplicateProperty;
+  format.properties.set(kStructureCheckProperty, std::string(*known));
   return PropertyResult::accepted;
 }
 
@@ -122,6 +146,8 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (key.empty() || value.empty()) return PropertyResult::syntaxError;
   if (key.find(':') != std::string_view::npos) return addPattern(format, key, value);
   if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
+  if (platform::equalsIgnoringAsciiCase(key, "search")) return setSearchRule(format, value);
+  if (platform::equalsIgnoringAsciiCase(key, "check")) return setStructureCheck(format, value);
   if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
     return *result;
   }

@@ -432,5 +432,6 @@ mime = application/x-arc
 [zlib compressed data]
 extension = .zz
 mime = application/zlib
+check = zlib
 0:2 = 78 01 | 78 5E | 78 9C | 78 DA
 #last_end

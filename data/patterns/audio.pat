@@ -62,6 +62,7 @@ mime = application/x-shorten
 [AAC audio]
 extension = .aac
 mime = audio/aac
+check = adts
 0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
 #optional
 

@@ -505,6 +505,7 @@ mime = application/x-der-key ; no registry names it; the x- form of its name
 [DER RSA private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
+check = der-rsa-key
 0:2 = 30 82
 4:5 = 02 01 00 02 81 | 02 01 00 02 82
 #optional
@@ -512,6 +513,7 @@ mime = application/x-der-key ; no registry names it; the x- form of its name
 [DER DSA private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
+check = der-dsa-key
 0:2 = 30 82
 4:5 = 02 01 00 02 81 | 02 01 00 02 82
 #optional

@@ -306,5 +306,6 @@ mime = audio/mpeg
 [AAC audio]
 extension = .aac
 mime = audio/aac
+check = adts
 0:2 = FF F1 | FF F9 | FF F0 | FF F8
 #last_end

@@ -6,11 +6,12 @@
 ; PDF readers accept bytes before the header (a web server's or a mail program's leftovers, a
 ; byte-order mark); the header must still come within the first KiB. Found this way it must be a
 ; whole line with a version, and the file must end with the end-of-file marker: a text that only
-; mentions the header ("%PDF-1.7" in a note, or a pattern file like this one) stays text. zeph
-; also takes a format found by a search only when the bytes before it are text.
+; mentions the header ("%PDF-1.7" in a note, or a pattern file like this one) stays text. The
+; bytes before it must be text too: a header behind binary bytes is a PDF inside something else.
 [PDF document]
 extension = .pdf
 mime = application/pdf
+search = after-text
 0..1013:10 = 0A "%PDF-1." ?? 0A | 0A "%PDF-1." ?? 0D | 0A "%PDF-2." ?? 0A | 0A "%PDF-2." ?? 0D
 -1024..-5:5 = "%%EOF"
 #optional
@@ -28,12 +29,14 @@ mime = application/pdf
 [HTML document]
 extension = .html
 mime = text/html
+search = after-text
 0..1023:15 = 0A "<!DOCTYPE html" | 0A "<!doctype html" | 0A "<!DOCTYPE HTML" | 0A "<!doctype HTML"
 
 ; XML whose declaration begins a line after blank lines.
 [XML document]
 extension = .xml
 mime = application/xml ; file says text/xml, an alias of it
+search = after-text
 0..63:7 = 0A "<?xml "
 
 ; A mail message whose first line is a header field other than those mail.pat knows to come

@@ -84,8 +84,8 @@ class CheckPatterns(unittest.TestCase):
     def test_a_structure_the_program_checks_shadows_only_formats_checked_alike(self):
         # The program counts a DER key's integers: RSA and DSA keys share their patterns.
         key = '0:2 = 30 82\n4:5 = 02 01 00 02 81\n#optional\n'
-        rsa = '[DER RSA private key]\nextension = .der\n' + key
-        dsa = '[DER DSA private key]\nextension = .der\n' + key
+        rsa = '[DER RSA private key]\nextension = .der\ncheck = der-rsa-key\n' + key
+        dsa = '[DER DSA private key]\nextension = .der\ncheck = der-dsa-key\n' + key
         plain = '[Some key]\nextension = .k\n' + key
         _, problems = problems_of(rsa + dsa + plain)
         self.assertEqual(problems, [])

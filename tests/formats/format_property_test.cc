@@ -13,7 +13,7 @@ namespace {
 
 // Properties a later program might know, for the checks that depend on the table of known ones.
 constexpr PropertyTag kLabel = 0x0001;
-constexpr PropertyTag kRule = kRequiredPropertyBit | 0x0002;
+constexpr PropertyTag kRule = kRequiredPropertyBit | 0x0702;
 constexpr PropertyTag kFields = 0x0003;
 constexpr PropertyKind kKinds[] = {
     {kLabel, "label", PropertyForm::text},
@@ -104,7 +104,7 @@ TEST(FormatProperties, TheRecordChecksRefuseWhatThePropertyChecksRefuse) {
   RecordLimits limits{128, 32, 2};
   record.properties.set(0x0001, "kept");
   EXPECT_EQ(recordViolation(record, AnchorList::start, limits), "");
-  record.properties.set(kRequiredPropertyBit | 0x0001, "");
+  record.properties.set(kRequiredPropertyBit | 0x0777, "");
   EXPECT_EQ(recordViolation(record, AnchorList::start, limits), "unknown required property");
 }
 
@@ -152,7 +152,10 @@ TEST(FormatProperties, TheReaderTakesOnlyTheOneFormOfValidProperties) {
       {"tags descending", "\x02" + entry(0x0002, 1, "b") + entry(0x0001, 1, "a"), false},
       {"a tag twice", "\x02" + entry(0x0001, 1, "a") + entry(0x0001, 1, "b"), false},
       {"tag 0", "\x01" + entry(0x0000, 1, "a"), false},
-      {"an unknown required tag", "\x01" + entry(0x8001, 1, "a"), false},
+      {"an unknown required tag", "\x01" + entry(0x8777, 1, "a"), false},
+      {"the search rule", "\x01" + entry(0x8001, 10, "after-text"), true},
+      {"a search rule this program does not know", "\x01" + entry(0x8001, 11, "after-blank"),
+       false},
       {"a value too long",
        "\x01" + entry(0x0001, kMaxPropertySize + 1, std::string(kMaxPropertySize + 1, 'x')), false},
       {"a value longer than the bytes", "\x01" + entry(0x0001, 4, "abc"), false},

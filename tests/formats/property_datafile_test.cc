@@ -138,7 +138,7 @@ TEST_F(PropertyDatafileTest, FarExtentsAndPropertiesComeBackTogether) {
 
 // What the loader would refuse, the writer does not write: the old datafile stays.
 TEST_F(PropertyDatafileTest, PropertiesTheLoaderWouldRefuseAreNotSaved) {
-  for (PropertyTag tag : {PropertyTag{kRequiredPropertyBit | kLabel}, PropertyTag{0}}) {
+  for (PropertyTag tag : {PropertyTag{kRequiredPropertyBit | 0x0777}, PropertyTag{0}}) {
     SCOPED_TRACE(tag);
     auto format = compileFormat("F", {"0:2 = \"MZ\""});
     format->properties.set(tag, "x");

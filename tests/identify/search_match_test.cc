@@ -135,13 +135,14 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
   EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
 }
 
-// A format found by a search from the start claims a file only when the bytes before the place
-// its first pattern occurs are text; found behind binary bytes it lies inside something else.
-TEST(SearchMatch, SearchFoundFormatClaimsOnlyAfterText) {
+// A window matches anywhere in its range; a format with "search = after-text" found by a search
+// from the start claims a file only when the bytes before the place its first pattern occurs are
+// text, since found behind binary bytes it lies inside something else.
+TEST(SearchMatch, SearchFoundFormatClaimsAfterTextOnlyWhenItAsks) {
   struct Case {
     std::string label;
     std::string file;
-    bool claimed;
+    bool claimedAfterText;
   };
   const Case cases[] = {
       {"at the window's start", "<p>", true},
@@ -149,20 +150,26 @@ TEST(SearchMatch, SearchFoundFormatClaimsOnlyAfterText) {
       {"after a tab, a form feed and a DOS end-of-file mark", "\t\f\x1A<p>", true},
       {"behind a ZIP local header", std::string("PK\x03\x04\x14\x00", 6) + "<p>", false},
       {"behind a zero byte", std::string("ab\0<p>", 6), false},
+      {"behind 100 zero bytes", std::string(100, '\0') + "<p>", false},
       {"first occurrence behind binary bytes, a later one after text too",
        std::string("\x01<p>  <p>", 9), false},
       {"binary bytes only after it", std::string("<p>\x01\x02", 5), true},
   };
   for (const Case& test : cases) {
-    SCOPED_TRACE(test.label);
-    FormatCatalogue catalogue = catalogueOf(compileFormat({"0..20:3 = \"<p>\""}));
-    IdentifyWorkspace buffers(catalogue);
-    MemoryByteSource source(bytesOf(test.file));
-    IdentifyResult result = identifyBytes(catalogue, buffers, source, {.textDetection = false});
-    EXPECT_EQ(result.record == catalogue.startList[0].get(), test.claimed);
+    for (bool afterText : {false, true}) {
+      SCOPED_TRACE(test.label + (afterText ? " (after text)" : " (anywhere)"));
+      std::vector<std::string> lines{"0..100:3 = \"<p>\""};
+      if (afterText) lines.insert(lines.begin(), "search = after-text");
+      FormatCatalogue catalogue = catalogueOf(compileFormat(lines));
+      IdentifyWorkspace buffers(catalogue);
+      MemoryByteSource source(bytesOf(test.file));
+      IdentifyResult result = identifyBytes(catalogue, buffers, source, {.textDetection = false});
+      EXPECT_EQ(result.record == catalogue.startList[0].get(), test.claimedAfterText || !afterText);
+    }
   }
   // A fixed first pattern is not searched for: what comes before a later search does not matter.
-  FormatCatalogue fixed = catalogueOf(compileFormat({"0:2 = \"PK\"", "2..20:3 = \"<p>\""}));
+  FormatCatalogue fixed =
+      catalogueOf(compileFormat({"search = after-text", "0:2 = \"PK\"", "2..20:3 = \"<p>\""}));
   IdentifyWorkspace buffers(fixed);
   std::string zip("PK\x03\x04<p>", 7);
   MemoryByteSource source(bytesOf(zip));

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "patterns/diagnostics.h"
+#include "patterns/property_line.h"
 #include "support/format_fixtures.h"
 
 namespace zeph {
@@ -273,19 +275,41 @@ TEST(StructureCheck, AFailedReadLeavesTheFileUntold) {
   EXPECT_EQ(structureHolds(StructureCheck::derRsaPrivateKey, keySource), std::nullopt);
 }
 
-TEST(StructureCheck, IsChosenByTheFormatsName) {
+// A format is held to the check its "check" line names, whatever its name: a user's "AAC audio"
+// without the line is held to none.
+TEST(StructureCheck, IsChosenByTheFormatsCheckLine) {
   struct Row {
     std::string_view name;
+    std::string_view line;
     StructureCheck check;
   };
-  for (Row row :
-       {Row{"AAC audio", StructureCheck::adtsStream},
-        Row{"DER RSA private key", StructureCheck::derRsaPrivateKey},
-        Row{"DER DSA private key", StructureCheck::derDsaPrivateKey},
-        Row{"MP3 audio", StructureCheck::none}, Row{"AAC audio (ADIF)", StructureCheck::none}}) {
+  for (Row row : {Row{"AAC audio", "check = adts", StructureCheck::adtsStream},
+                  Row{"My stream", "CHECK = ADTS", StructureCheck::adtsStream},
+                  Row{"K", "check = der-rsa-key", StructureCheck::derRsaPrivateKey},
+                  Row{"K", "check = der-dsa-key", StructureCheck::derDsaPrivateKey},
+                  Row{"Z", "check = zlib", StructureCheck::zlibStream},
+                  Row{"AAC audio", "", StructureCheck::none},
+                  Row{"zlib compressed data", "", StructureCheck::none}}) {
     std::unique_ptr<FormatRecord> format = testing::makeFormat(row.name, {{0, {"x"}}});
-    EXPECT_EQ(structureCheckOf(*format), row.check) << row.name;
+    if (!row.line.empty()) {
+      EXPECT_EQ(parsePropertyLine(*format, row.line), PropertyResult::accepted);
+    }
+    EXPECT_EQ(structureCheckOf(*format), row.check) << row.name << " " << row.line;
   }
+}
+
+// A check this program does not know is a compiler error, and a second line a warning; the first
+// check stands.
+TEST(StructureCheck, AnUnknownOrSecondCheckLineIsDiagnosed) {
+  FormatRecord format("F", ".f", 0);
+  EXPECT_EQ(parsePropertyLine(format, "check = crc32"), PropertyResult::unknownCheck);
+  EXPECT_EQ(parsePropertyLine(format, "check = adts-stream"), PropertyResult::unknownCheck);
+  EXPECT_TRUE(format.properties.empty());
+  EXPECT_EQ(parsePropertyLine(format, "check = zlib"), PropertyResult::accepted);
+  EXPECT_EQ(parsePropertyLine(format, "check = adts"), PropertyResult::duplicateProperty);
+  EXPECT_EQ(structureCheckOf(format), StructureCheck::zlibStream);
+  EXPECT_EQ(propertyMessageText(PropertyResult::unknownCheck)->text,
+            "unknown structure check (adts, der-rsa-key, der-dsa-key or zlib)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "formats/format_property.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/doubtful_match.h"
@@ -44,10 +45,11 @@ bool comparedWith(const FormatRecord& format, std::uint64_t fileSize) {
   return fileSize >= format.headExtent && fileSize >= format.tailExtent;
 }
 
-// A format whose first pattern is searched for from the start takes no file in which a byte
-// that is not text comes before the pattern's first occurrence.
+// A format with "search = after-text" whose first pattern is searched for from the start takes
+// no file in which a byte that is not text comes before the pattern's first occurrence.
 bool foundAfterText(const FormatRecord& format, std::span<const std::uint8_t> head) {
   const PatternRecord& first = format.patterns[0];
+  if (format.properties.find(kSearchRuleProperty) != kSearchAfterText) return true;
   if (!first.searched() || first.offset < 0) return true;
   for (std::int64_t at = first.offset; at <= first.windowEnd(); ++at) {
     auto start = static_cast<std::size_t>(at);
