@@ -77,7 +77,7 @@ TEST(ConsoleSession, LineColourWheneverColoursAreOn) {
     std::string expected;
   };
   for (const Case& c : {Case{10, "\x1b[92;49mx\x1b[0m\n"}, Case{7, "\x1b[0mx\n"}}) {
-    line = "x";
+    line = std::string(1, 'x');  // a new string: GCC 12 -Wrestrict alarms on = "x" here
     file.session.setLineColor(c.attribute);
     file.session.writeLine(line);
     EXPECT_EQ(file.takeOutput(), c.expected) << c.attribute;
@@ -86,7 +86,7 @@ TEST(ConsoleSession, LineColourWheneverColoursAreOn) {
   file.session.lineEnd();
   EXPECT_EQ(file.takeOutput(), "\x1b[91;49m\x1b[0m\n");
   file.options.colorOutput = false;
-  line = "x";
+  line = std::string(1, 'x');
   file.session.setLineColor(10);
   file.session.writeLine(line);
   EXPECT_EQ(file.takeOutput(), "x\n");

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "formats/format_catalogue.h"
-#include "identify/container_fixtures.h"
+#include "support/container_fixtures.h"
 #include "identify/identify_file.h"
 #include "support/format_fixtures.h"
 #include "support/indexed_identify.h"

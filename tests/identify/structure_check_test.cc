@@ -183,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"CutShortIsNeither",
                               [] {
                                 Bytes key = integerKey(9);
-                                key.resize(key.size() - 1);
+                                key.pop_back();
                                 return key;
                               }(),
                               false, false},
