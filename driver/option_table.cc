@@ -258,6 +258,21 @@ std::string_view unquoted(std::string_view text) {
   return text;
 }
 
+// A path and a value's word read the same in both forms: a path is never empty, and a word is
+// one of the row's words in any case.
+std::optional<OptionValue> readPathOrWord(const OptionRow& row, std::string_view text) {
+  OptionValue value;
+  if (row.value == ValueRule::path) {
+    if (text.empty()) return std::nullopt;
+    value.text = text;
+    return value;
+  }
+  std::optional<std::int32_t> meaning = wordMeaning(row, text);
+  if (!meaning) return std::nullopt;
+  value.number = *meaning;
+  return value;
+}
+
 std::optional<OptionValue> readSwitchValue(const OptionRow& row, std::string_view text) {
   OptionValue value;
   switch (row.value) {
@@ -270,14 +285,8 @@ std::optional<OptionValue> readSwitchValue(const OptionRow& row, std::string_vie
       value.text = unquoted(text);
       break;
     case ValueRule::path:
-      if (text.empty()) return std::nullopt;
-      value.text = text;
-      break;
     case ValueRule::word:
-      std::optional<std::int32_t> meaning = wordMeaning(row, text);
-      if (!meaning) return std::nullopt;
-      value.number = *meaning;
-      break;
+      return readPathOrWord(row, text);
   }
   return value;
 }
@@ -335,14 +344,8 @@ std::optional<OptionValue> readDashValue(const OptionRow& row, std::string_view 
       if (value.number < row.least) return std::nullopt;
       break;
     case ValueRule::path:
-      if (text.empty()) return std::nullopt;
-      value.text = text;
-      break;
     case ValueRule::word:
-      std::optional<std::int32_t> meaning = wordMeaning(row, text);
-      if (!meaning) return std::nullopt;
-      value.number = *meaning;
-      break;
+      return readPathOrWord(row, text);
   }
   return value;
 }
