@@ -60,7 +60,7 @@ void addFormats(FormatCatalogue& catalogue) {
   addFormat(catalogue, AnchorList::start, "Zip", {{0, {"PK\3\4"s, "PK\5\6"s}}, {6, {"\0"s}}}, 1);
   addFormat(catalogue, AnchorList::start, "Gif", {{0, {"GIF87a"s, "GIF89a"s}}}, 0);
   addFormat(catalogue, AnchorList::start, "Deep", {{300, {"DEEP"s}}}, 0);
-  // A signature a sector in, whose lead is searched for a detail, and one past 64 KiB.
+  // A signature a sector in, whose lead is searched for an also format, and one past 64 KiB.
   addFormat(catalogue, AnchorList::start, "Layered", {{600, {"CD01"s}}}, 0);
   addFormat(catalogue, AnchorList::start, "Superblock", {{65600, {"_BHRfS_M"s}}}, 0);
   addFormat(catalogue, AnchorList::end, "Trailer", {{0, {"T"s}}, {-4, {"TEND"s}}}, 1);
@@ -113,7 +113,7 @@ void checkResult(const IdentifyResult& result) {
   if (result.code == IdentifyCode::cannotOpen || namesFormat != (result.record != nullptr)) {
     __builtin_trap();
   }
-  // A detail goes with an identified format only, is another format, and reads no tail.
+  // An also format goes with an identified format only, is another format, and reads no tail.
   if (result.also != nullptr &&
       (result.code != IdentifyCode::identified || result.also == result.record ||
        result.also->tailExtent != 0 || result.also->headExtent > result.record->headExtent)) {

@@ -40,9 +40,9 @@ struct FileWalk {
   const FormatRecord* candidate = nullptr;
   // The candidate's optional patterns the bytes lack, found when it matched.
   std::uint8_t candidateMissing = 0;
-  // While looking for a detail: the bytes before the identified format's nearest pattern, which
-  // a detail's patterns must keep to, and the identified format itself; 0 and null otherwise.
-  std::uint32_t detailLead = 0;
+  // While looking for an also format: the bytes before the identified format's nearest pattern,
+  // which its patterns must keep to, and the identified format itself; 0 and null otherwise.
+  std::uint32_t alsoLead = 0;
   const FormatRecord* identified = nullptr;
 };
 
@@ -145,11 +145,10 @@ bool searchFoundInText(const ListWalk& walk, std::size_t position,
   return true;
 }
 
-// A detail is a format of the file's lead alone: one that reads no byte of the identified
+// An also format is a format of the file's lead alone: one that reads no byte of the identified
 // format's and no tail.
-bool fitsDetailLead(const FormatRecord& format, const FileWalk& file) {
-  return &format != file.identified && format.tailExtent == 0 &&
-         format.headExtent <= file.detailLead;
+bool fitsAlsoLead(const FormatRecord& format, const FileWalk& file) {
+  return &format != file.identified && format.tailExtent == 0 && format.headExtent <= file.alsoLead;
 }
 
 // A format whose structure the code checks matches only a file that has it. The check runs after
@@ -169,7 +168,7 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = file.probe;
   if (walk.index->ruledOut(position, probe.head())) return nullptr;
-  if (file.detailLead != 0 && !fitsDetailLead(format, file)) return nullptr;
+  if (file.alsoLead != 0 && !fitsAlsoLead(format, file)) return nullptr;
   if (!longEnough(format, probe.fileSize())) return nullptr;
   if (!probe.extendHeadFor(format)) return nullptr;
   SearchOutcomes searched = searchOutcomes(walk, position, file);
@@ -252,16 +251,16 @@ std::uint32_t leadOf(const FormatRecord& format) {
 
 // A file system found a sector or more into a file leaves the start to something else: a hybrid
 // ISO image is also partitioned. The first full match of the start and last lists within that
-// lead is the detail (the end list's formats all read the tail). Found only for such formats,
-// so other files cost nothing; a read that fails on the way leaves the file without a detail.
-const FormatRecord* findDetail(const Lists& lists, const FormatRecord& match, FileWalk& file) {
+// lead is the also format (the end list's formats all read the tail). Found only for such formats,
+// so other files cost nothing; a read that fails on the way leaves the file without one.
+const FormatRecord* findAlso(const Lists& lists, const FormatRecord& match, FileWalk& file) {
   std::uint32_t lead = leadOf(match);
-  if (lead < kDetailLead) return nullptr;
-  file.detailLead = lead;
+  if (lead < kAlsoLead) return nullptr;
+  file.alsoLead = lead;
   file.identified = &match;
-  const FormatRecord* detail = findFullMatch(lists.start, file);
-  if (detail == nullptr) detail = findFullMatch(lists.last, file);
-  return file.probe.failed() ? nullptr : detail;
+  const FormatRecord* also = findFullMatch(lists.start, file);
+  if (also == nullptr) also = findFullMatch(lists.last, file);
+  return file.probe.failed() ? nullptr : also;
 }
 
 IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
@@ -294,7 +293,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) {
     IdentifyResult result = withCharset(identified(*match), probe, options);
-    result.also = findDetail(lists, *match, file);
+    result.also = findAlso(lists, *match, file);
     return result;
   }
 

@@ -15,9 +15,9 @@ enum class IdentifyCode : int {
 };
 
 // How far into a file an identified format's nearest pattern must lie for the bytes before it to
-// be looked at for a detail (`also`): one disk sector, the room a boot record or partition table
-// takes.
-inline constexpr std::uint32_t kDetailLead = 512;
+// be looked at for another format it also holds (`also`): one disk sector, the room a boot record
+// or partition table takes.
+inline constexpr std::uint32_t kAlsoLead = 512;
 
 // What identification found for one file. `record` points into the catalogue or the built-in
 // catalogue (it owns nothing) and is set exactly for `identified` and `doubtful`.
@@ -33,7 +33,7 @@ struct IdentifyResult {
   // For a file that cannot be opened, why (an errno value), or 0 when its bytes could not be read.
   int error = 0;
   // For an identified format found only by bytes a sector or more into the file, the first other
-  // format that fully matches the bytes before them (see kDetailLead): the partition table of a
+  // format that fully matches the bytes before them (see kAlsoLead): the partition table of a
   // hybrid ISO 9660 image. Null for every other result.
   const FormatRecord* also = nullptr;
 };

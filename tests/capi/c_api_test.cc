@@ -125,7 +125,7 @@ TEST_F(CApiTest, ADoubtfulMatchListsTheMissingPattern) {
   EXPECT_EQ(zeph_result_missing_count(identifyText("SMPL....DONE")), 0u);
 }
 
-// The detail of a layered image, and none where the result has none.
+// The also format of a layered image, and none where the result has none.
 TEST_F(CApiTest, AlsoNamesWhatTheBytesBeforeAFarSignatureHold) {
   ASSERT_EQ(open("[Disc image]\nextension = .iso\n32768:7 = 01 \"CD001\" 01\n"
                  "[Boot sector]\nextension = .img\n510:2 = 55 AA\n"),

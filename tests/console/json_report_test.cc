@@ -104,9 +104,9 @@ TEST(JsonReport, OnlyADoubtfulPatternMatchIsExplained) {
   }
 }
 
-// The detail is one more field after the MIME type, and only where there is one: every other
+// The also format is one more field after the MIME type, and only where there is one: every other
 // record keeps its bytes.
-TEST(JsonReport, AlsoNamesTheDetailAfterTheMimeType) {
+TEST(JsonReport, AlsoNamesTheOtherFormatAfterTheMimeType) {
   FormatCatalogue catalogue = catalogueOf({"0:4 = \"BOX1\"", "mime = application/x-box"});
   auto table = std::make_unique<FormatRecord>("Table \"1\"", ".t", 0);
   const FormatRecord& box = *catalogue.startList[0];

@@ -1,4 +1,4 @@
-// The detail of an identified format: what the bytes before a far signature also hold, such as
+// The also format of an identified one: what the bytes before a far signature also hold, such as
 // the partition table of a hybrid ISO 9660 image.
 #include <gtest/gtest.h>
 
@@ -42,18 +42,18 @@ Bytes disc() {
   return Bytes(40960).text(32768, "\1CD001\1");
 }
 
-struct DetailCase {
+struct AlsoCase {
   const char* label;
   Bytes bytes;
   std::string format;
-  std::string also;  // empty: no detail
+  std::string also;  // empty: none
 };
 
-TEST(Detail, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
+TEST(Also, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
   FormatCatalogue catalogue = layeredCatalogue();
   CatalogueIndex index(catalogue);
   IdentifyWorkspace workspace(catalogue);
-  const DetailCase cases[] = {
+  const AlsoCase cases[] = {
       {"a hybrid image", withMbr(disc()), "Disc image", "MBR"},
       {"a plain image", disc(), "Disc image", ""},
       {"a partition entry that only doubtfully matches", withMbr(disc(), '\x7F'), "Disc image", ""},
@@ -64,7 +64,7 @@ TEST(Detail, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
       {"a format that also reads the tail, read before the last list",
        withMbr(Bytes(40960).text(32768, "\2CD001\1").text(40952, "TAIL")), "Late disc", "MBR"},
   };
-  for (const DetailCase& row : cases) {
+  for (const AlsoCase& row : cases) {
     SCOPED_TRACE(row.label);
     MemoryByteSource source(row.bytes.span());
     IdentifyResult result = identifyBytes(index, workspace, source);

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The detail of a layered image in the JSON record, with the shipped set: a hybrid ISO image is
+"""The also format of a layered image in the JSON record, with the shipped set: a hybrid ISO image is
 named for its file system and its partition table is its "also"; images of one layer have no such
 field, and the text and CSV outputs stay as they were."""
 import csv
@@ -53,7 +53,7 @@ def main():
         text = run(zeph, work, "/nc", "/w0")
         if "partition table" in text.replace("DOS/MBR partition table (.img)", "").replace(
                 "GPT partition table (.img)", ""):
-            fail(f"the text output shows a detail:\n{text}")
+            fail(f"the text output shows the also format:\n{text}")
     print(f"{len(WANT)} images checked")
 
 
