@@ -13,12 +13,14 @@ namespace zeph {
 inline constexpr PropertyTag kStructureCheckProperty = kRequiredPropertyBit | 0x0002;
 
 // The words a "check" line may name: an ADTS stream, a DER RSA private key, a DER DSA private
-// key, a zlib stream.
+// key, a zlib stream, a PDF body behind a header that is not at the start, a Windows font file.
 inline constexpr std::string_view kCheckAdts = "adts";
 inline constexpr std::string_view kCheckDerRsaKey = "der-rsa-key";
 inline constexpr std::string_view kCheckDerDsaKey = "der-dsa-key";
 inline constexpr std::string_view kCheckZlib = "zlib";
-inline constexpr std::array<std::string_view, 4> kStructureCheckWords{kCheckAdts, kCheckDerRsaKey,
-                                                                      kCheckDerDsaKey, kCheckZlib};
+inline constexpr std::string_view kCheckPdfBody = "pdf-body";
+inline constexpr std::string_view kCheckNeFont = "ne-font";
+inline constexpr std::array<std::string_view, 6> kStructureCheckWords{
+    kCheckAdts, kCheckDerRsaKey, kCheckDerDsaKey, kCheckZlib, kCheckPdfBody, kCheckNeFont};
 
 }  // namespace zeph

@@ -36,6 +36,8 @@ constexpr FamilyRow kFamilies[] = {
     {0x457F, kBothBytes, analyseElf},              // 7F 'E'
     {0xFFFF, kBothBytes, analyseDeviceDriver},     // DOS device driver: end of the driver chain
     {0x014C, kBothBytes, analyseCoff},             // COFF, i386
+    {0x8664, kBothBytes, analyseCoffWindows},      // COFF, x86-64 (Windows compilers)
+    {0xAA64, kBothBytes, analyseCoffWindows},      // COFF, ARM64 (Windows compilers)
     {0x0154, kBothBytes, analyseCoffPtx},          // COFF, PTX
     {0x0175, kBothBytes, analyseCoffAix},          // COFF, AIX
     {0x0107, kBothBytes, analyseAoutObject},       // a.out object (OMAGIC)
@@ -103,7 +105,7 @@ BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& s
   HeaderAnalysis analysis(head, source);
   bool passed = family->analyse(analysis);
   if (analysis.readFailed()) return {nullptr, false, true};
-  return {analysis.record(), passed && analysis.record() != nullptr};
+  return {analysis.record(), passed && analysis.record() != nullptr, false, analysis.yields()};
 }
 
 }  // namespace zeph

@@ -15,6 +15,10 @@ struct BuiltinDetection {
   bool identified = false;
   // The bytes the analysis fetched from the source could not be read: nothing it found counts.
   bool readFailed = false;
+  // Identified, but a pattern format that fully matches the file names it better: a PE image the
+  // loader accepts by less than the usual header (the kernel's EFI stub is one too), an NE library
+  // that holds fonts alone.
+  bool yieldsToPatterns = false;
 };
 
 // Recognises the executable, object-file and device-driver formats of the built-in catalogue (one

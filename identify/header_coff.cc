@@ -1,4 +1,5 @@
-// COFF object files and programs: the i386 flavour and the PTX and AIX ones.
+// COFF object files and programs: the i386 flavour and the PTX and AIX ones, and the x86-64 and
+// ARM64 objects of Windows compilers.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@ namespace zeph {
 namespace {
 
 // The file header.
+constexpr std::size_t kCoffSectionCount = 0x02;
 constexpr std::size_t kCoffSymbolTable = 0x08;
 constexpr std::size_t kCoffSymbolCount = 0x0C;
 constexpr std::size_t kCoffOptionalHeaderSize = 0x10;
@@ -20,6 +22,8 @@ constexpr std::uint16_t kCoffExecutableFlag = 0x0002;
 constexpr std::uint32_t kCoffMinSymbolTable = 0xF4;
 constexpr std::uint16_t kCoffAoutOptionalHeaderSize = 0x1C;
 constexpr std::array<std::uint16_t, 4> kCoffAoutOptionalMagics{0x0104, 0x010B, 0x0101, 0x0123};
+constexpr std::uint32_t kCoffFileHeaderSize = 20;
+constexpr std::uint32_t kCoffSectionHeaderSize = 40;
 
 // The flavours differ only in the formats they name.
 bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat object) {
@@ -50,6 +54,22 @@ bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat obje
 }
 
 }  // namespace
+
+// Windows compilers write no optional header into an object and lay the section table right
+// behind the file header, so the symbol table may start anywhere past that table: a small object
+// has it well before the 0xF4 the older flavours are held to.
+bool analyseCoffWindows(HeaderAnalysis& analysis) {
+  FieldView head = analysis.head();
+  bool isExecutable = (head.u16(kCoffFlags) & kCoffExecutableFlag) != 0;
+  analysis.setCandidate(isExecutable ? BuiltinFormat::coffExecutable : BuiltinFormat::coffObject);
+  std::uint16_t optionalSize = head.u16(kCoffOptionalHeaderSize);
+  std::uint64_t headersEnd = kCoffFileHeaderSize + optionalSize +
+                             std::uint64_t{head.u16(kCoffSectionCount)} * kCoffSectionHeaderSize;
+  if (head.u32(kCoffSymbolCount) != 0 && head.u32(kCoffSymbolTable) < headersEnd) return false;
+  if (optionalSize == 0) return !isExecutable;
+  return optionalSize == kPe64OptionalHeaderSize &&
+         checkPe64OptionalHeader(head.from(kCoffOptionalHeader).bytes());
+}
 
 bool analyseCoff(HeaderAnalysis& analysis) {
   return coff(analysis, BuiltinFormat::coffExecutable, BuiltinFormat::coffObject);

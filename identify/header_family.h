@@ -18,6 +18,8 @@ namespace zeph {
 
 // The size of a PE32 optional header, which COFF files may carry too.
 inline constexpr std::uint16_t kPe32OptionalHeaderSize = 0xE0;
+// The size of a PE32+ optional header (64-bit images).
+inline constexpr std::uint16_t kPe64OptionalHeaderSize = 0xF0;
 
 // One run of the header analysis over one file: the head buffer, the file for the few reads past
 // it, and what the run has found so far. A family names its candidate as soon as the magic and
@@ -36,6 +38,10 @@ class HeaderAnalysis {
 
   void setCandidate(BuiltinFormat format) { record_ = &builtinRecord(format); }
   const FormatRecord* record() const { return record_; }
+  // The family's format is not the most telling name the file may have (a PE image the loader
+  // accepts only, an NE library of fonts alone): a pattern format that fully matches it wins.
+  void yieldToPatterns() { yields_ = true; }
+  bool yields() const { return yields_; }
   // A read from the file failed: nothing the run found counts.
   bool readFailed() const { return readFailed_; }
 
@@ -54,6 +60,7 @@ class HeaderAnalysis {
   std::uint64_t fileSize_;
   const FormatRecord* record_ = nullptr;
   bool readFailed_ = false;
+  bool yields_ = false;
 };
 
 // A family's analyser: names its candidate and tells whether the file passes the family's
@@ -76,6 +83,8 @@ bool analyseDeviceDriver(HeaderAnalysis& analysis);
 bool analyseCoff(HeaderAnalysis& analysis);
 bool analyseCoffPtx(HeaderAnalysis& analysis);
 bool analyseCoffAix(HeaderAnalysis& analysis);
+// The x86-64 and ARM64 objects Windows compilers write, in the same layout.
+bool analyseCoffWindows(HeaderAnalysis& analysis);
 bool analyseAoutObject(HeaderAnalysis& analysis);
 bool analyseAoutPure(HeaderAnalysis& analysis);
 bool analyseAoutDemandPaged(HeaderAnalysis& analysis);

@@ -29,6 +29,9 @@ constexpr std::uint16_t kMzMinHeaderParagraphs = 2;
 constexpr std::uint32_t kNewHeaderMinOffset = 2;
 // A PE signature, a COFF file header and a 224-byte optional header: all any new header test uses.
 constexpr std::size_t kNewHeaderWindowSize = 248;
+// The PE signature and the COFF file header: the least of a PE header a file must hold.
+constexpr std::size_t kPeFileHeaderEnd = 24;
+constexpr std::uint32_t kPeSignature = 0x00004550;  // "PE\0\0"
 
 using NewHeaderAnalyser = bool (*)(HeaderAnalysis& analysis, FieldView header);
 
@@ -59,6 +62,19 @@ bool plainDos(HeaderAnalysis& analysis) {
   return checkDosImageSize(head.bytes(), analysis.fileSize());
 }
 
+// A PE header that the file's end cuts short of a whole window. The loader maps an image's headers
+// with zeros past the file's end, and the smallest valid images (their PE header inside the DOS
+// header, at offset 4) end before a whole optional header would; their header is examined with
+// the missing bytes as zeros, as the loader sees it. Any other short new header leaves the file a
+// plain DOS one.
+bool shortPe(HeaderAnalysis& analysis, std::uint32_t offset,
+             std::array<std::uint8_t, kNewHeaderWindowSize>& zeroed) {
+  FieldView got = analysis.fetch(offset, kNewHeaderWindowSize, zeroed);
+  if (analysis.readFailed()) return false;
+  if (got.size() < kPeFileHeaderEnd || got.u32(0) != kPeSignature) return plainDos(analysis);
+  return analysePe(analysis, FieldView(zeroed));
+}
+
 }  // namespace
 
 bool analyseMz(HeaderAnalysis& analysis) {
@@ -69,12 +85,12 @@ bool analyseMz(HeaderAnalysis& analysis) {
   if (newHeaderOffset < kNewHeaderMinOffset || newHeaderOffset > fileSize) {
     return plainDos(analysis);
   }
-  // A new header cut short by the end of the file is never examined, so the result cannot depend
-  // on whether the head buffer happens to reach past that end (where it only holds zeros).
+  // A new header cut short by the end of the file is read from the file, never from the head
+  // buffer, so the result cannot depend on whether that buffer happens to reach past the end.
   std::uint64_t windowEnd = std::uint64_t{newHeaderOffset} + kNewHeaderWindowSize;
-  if (fileSize < windowEnd) return plainDos(analysis);
-
   std::array<std::uint8_t, kNewHeaderWindowSize> fetched{};
+  if (fileSize < windowEnd) return shortPe(analysis, newHeaderOffset, fetched);
+
   FieldView window;
   if (head.size() >= windowEnd) {
     window = FieldView(head.bytes().subspan(newHeaderOffset, kNewHeaderWindowSize));

@@ -17,7 +17,7 @@ constexpr std::size_t kPeOptionalHeaderSize = 0x14;
 constexpr std::size_t kPeCharacteristics = 0x16;
 constexpr std::size_t kPeOptionalHeader = 0x18;
 constexpr std::uint16_t kPeLibraryFlag = 0x2000;
-constexpr std::uint16_t kPe64OptionalHeaderSize = 0xF0;
+constexpr std::uint16_t kPe32Magic = 0x010B;
 constexpr std::uint16_t kPe64Magic = 0x020B;
 
 // Optional headers (PE32 and PE32+).
@@ -25,16 +25,62 @@ constexpr std::size_t kOptionalMagic = 0;
 constexpr std::size_t kPe32ImageBase = 28;
 constexpr std::size_t kPe64ImageBase = 24;
 constexpr std::size_t kOptionalSectionAlignment = 32;
+constexpr std::size_t kOptionalFileAlignment = 36;
 constexpr std::size_t kPe32DirectoryCount = 92;
 constexpr std::size_t kPe64DirectoryCount = 108;
 constexpr std::uint32_t kImageBaseGranularityMask = 0xFFFF;
 constexpr std::uint32_t kDirectoryCount = 16;
 constexpr std::uint32_t kMinSectionAlignment = 16;
 constexpr std::uint32_t kMaxSectionAlignment = 65536;
+// The optional headers' parts before their data directories, and the size of one directory.
+constexpr std::size_t kPe32FixedSize = 96;
+constexpr std::size_t kPe64FixedSize = 112;
+constexpr std::size_t kDirectorySize = 8;
+
+bool isPowerOfTwo(std::uint32_t value) {
+  return value != 0 && (value & (value - 1)) == 0;
+}
 
 bool isSectionAlignment(std::uint32_t alignment) {
-  bool powerOfTwo = alignment != 0 && (alignment & (alignment - 1)) == 0;
-  return powerOfTwo && alignment >= kMinSectionAlignment && alignment <= kMaxSectionAlignment;
+  return isPowerOfTwo(alignment) && alignment >= kMinSectionAlignment &&
+         alignment <= kMaxSectionAlignment;
+}
+
+// What the loader itself asks of an optional header, for the images the fixed-size tests above
+// turn away although they run. Fewer than 16 data directories are allowed, the header then being
+// only as large as the directories it holds (EFI applications and the kernel's EFI stub carry
+// six); a section alignment under 16 is allowed when the file alignment equals it (the smallest
+// images, whose headers overlap, align both to 4).
+bool loadableOptionalHeader(FieldView optional, std::uint16_t size) {
+  std::uint16_t magic = optional.u16(kOptionalMagic);
+  if (magic != kPe32Magic && magic != kPe64Magic) return false;
+  bool wide = magic == kPe64Magic;
+  std::uint32_t directories = optional.u32(wide ? kPe64DirectoryCount : kPe32DirectoryCount);
+  std::size_t fixedSize = wide ? kPe64FixedSize : kPe32FixedSize;
+  if (directories > kDirectoryCount || size < fixedSize + directories * kDirectorySize) {
+    return false;
+  }
+  std::uint64_t imageBase = wide ? optional.u64(kPe64ImageBase) : optional.u32(kPe32ImageBase);
+  std::uint32_t sectionAlignment = optional.u32(kOptionalSectionAlignment);
+  bool lowAlignment = sectionAlignment < kMinSectionAlignment &&
+                      sectionAlignment == optional.u32(kOptionalFileAlignment);
+  return (imageBase & kImageBaseGranularityMask) == 0 && isPowerOfTwo(sectionAlignment) &&
+         sectionAlignment <= kMaxSectionAlignment &&
+         (sectionAlignment >= kMinSectionAlignment || lowAlignment);
+}
+
+// The tests of the usual fixed-size optional headers (224 bytes for PE32, 240 for PE32+).
+bool usualOptionalHeader(FieldView optional, std::uint16_t size) {
+  switch (size) {
+    case kPe32OptionalHeaderSize:
+      return checkPeOptionalHeader(optional.bytes());
+    case kPe64OptionalHeaderSize:
+      // 64-bit programs and libraries carry the wider PE32+ optional header.
+      return optional.u16(kOptionalMagic) == kPe64Magic &&
+             checkPe64OptionalHeader(optional.bytes());
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -53,16 +99,11 @@ bool analysePe(HeaderAnalysis& analysis, FieldView header) {
                                   : BuiltinFormat::windowsExecutable);
   }
   FieldView optional = header.from(kPeOptionalHeader);
-  switch (header.u16(kPeOptionalHeaderSize)) {
-    case kPe32OptionalHeaderSize:
-      return checkPeOptionalHeader(optional.bytes());
-    case kPe64OptionalHeaderSize:
-      // 64-bit programs and libraries carry the wider PE32+ optional header.
-      return optional.u16(kOptionalMagic) == kPe64Magic &&
-             checkPe64OptionalHeader(optional.bytes());
-    default:
-      return false;
-  }
+  std::uint16_t size = header.u16(kPeOptionalHeaderSize);
+  if (usualOptionalHeader(optional, size)) return true;
+  if (pharLap || !loadableOptionalHeader(optional, size)) return false;
+  analysis.yieldToPatterns();
+  return true;
 }
 
 bool checkPeOptionalHeader(std::span<const std::uint8_t> optionalHeader) {

@@ -281,7 +281,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
     if (builtin.readFailed) return kCannotOpen;
   }
-  if (builtin.identified) return identified(*builtin.record);
+  if (builtin.identified && !builtin.yieldsToPatterns) return identified(*builtin.record);
   file.candidate = builtin.record;
 
   const FormatRecord* match = findFullMatch(lists.start, file);
@@ -296,6 +296,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
     result.also = findAlso(lists, *match, file);
     return result;
   }
+  if (builtin.identified) return identified(*builtin.record);
 
   if (file.candidate != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
     return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe,

@@ -1,5 +1,6 @@
 #include "identify/structure_check.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,9 @@
 // zlib inflates the start of a bare zlib stream, as it does ZIP members (member_inflate.cc).
 #include <zlib.h>
 
+#include "formats/byte_io.h"
 #include "formats/check_property.h"
+#include "identify/text_classification.h"
 
 namespace zeph {
 
@@ -203,17 +206,160 @@ bool zlibStreamHolds(CheckReader& source) {
   return clean && produced > 0;
 }
 
+// ---- A PDF header within the first KiB ---------------------------------------------------------
+
+// Readers look for the header in the first KiB: all of its five bytes lie there. What they find
+// behind it is read from the first 4 KiB: enough for the comment line that follows a header and for
+// the first objects.
+constexpr std::size_t kPdfHeaderReach = 1024;
+constexpr std::size_t kPdfRead = 4096;
+constexpr std::string_view kPdfHeader = "%PDF-";
+constexpr std::size_t kPdfBinaryMarks = 4;
+
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool isLineEnd(char c) {
+  return c == '\n' || c == '\r';
+}
+
+// The rest of `text` after the line that begins at `at`, its line end skipped.
+std::string_view afterLine(std::string_view text, std::size_t at) {
+  std::size_t end = text.find_first_of("\r\n", at);
+  if (end == std::string_view::npos) return {};
+  end = text.find_first_not_of("\r\n", end);
+  return end == std::string_view::npos ? std::string_view() : text.substr(end);
+}
+
+// A comment line of at least four bytes of 128 or more, which writers put right behind the header
+// so that programs treat the file as binary.
+bool startsWithBinaryComment(std::string_view text) {
+  if (text.empty() || text[0] != '%') return false;
+  std::size_t marks = 0;
+  for (std::size_t at = 1; at < text.size() && !isLineEnd(text[at]); ++at) {
+    marks += static_cast<unsigned char>(text[at]) >= 0x80;
+  }
+  return marks >= kPdfBinaryMarks;
+}
+
+// Whether `line` begins with an indirect object's header: "<number> <generation> obj".
+bool startsWithObjectHeader(std::string_view line) {
+  std::size_t at = 0;
+  for (int field = 0; field < 2; ++field) {
+    std::size_t digits = at;
+    while (digits < line.size() && isDigit(line[digits])) ++digits;
+    if (digits == at || digits >= line.size() || line[digits] != ' ') return false;
+    at = digits + 1;
+  }
+  return line.substr(at, 3) == "obj";
+}
+
+// Bytes no plain text holds, or the cross-reference table or end marker of a PDF's body.
+bool readsAsPdfBody(std::string_view text) {
+  bool binary = std::any_of(text.begin(), text.end(),
+                            [](char c) { return !isTextByte(static_cast<std::uint8_t>(c)); });
+  return binary || text.find("xref") != std::string_view::npos ||
+         text.find("%%EOF") != std::string_view::npos;
+}
+
+bool holdsObjectHeader(std::string_view text) {
+  for (std::string_view rest = text; !rest.empty(); rest = afterLine(rest, 0)) {
+    if (startsWithObjectHeader(rest)) return true;
+  }
+  return false;
+}
+
+// A header "%PDF-<digit>.<digit>" within the first KiB, followed by what only a PDF holds: the
+// binary comment line, or an object's header at the start of a line in a file that is not plain
+// text or that shows a cross-reference table or the end marker. An object in plain text alone may
+// be a text about PDF.
+bool pdfBodyHolds(CheckReader& source) {
+  std::array<std::uint8_t, kPdfRead> buffer{};
+  std::string_view text = asText(std::span(buffer).first(source.readUpTo(0, buffer)));
+  std::size_t header = text.find(kPdfHeader);
+  if (header == std::string_view::npos || header + kPdfHeader.size() > kPdfHeaderReach) {
+    return false;
+  }
+  std::string_view version = text.substr(header + kPdfHeader.size(), 3);
+  if (version.size() < 3 || !isDigit(version[0]) || version[1] != '.' || !isDigit(version[2])) {
+    return false;
+  }
+  std::string_view body = afterLine(text, header);
+  return startsWithBinaryComment(body) || (holdsObjectHeader(body) && readsAsPdfBody(text));
+}
+
+// ---- Windows font files ----------------------------------------------------------------------
+
+// An MZ file whose new header (its offset at 0x3C) is an NE library without segments, and whose
+// resource table lists fonts: the font directory and fonts, perhaps version information, nothing
+// else. The table follows the header at the offset the u16 at 0x24 gives; each type is an id, a
+// count and a reserved u32, followed by 12 bytes per resource, and an id of 0 ends the table.
+constexpr std::uint64_t kMzNewHeaderAt = 0x3C;
+constexpr std::size_t kNeHeaderSize = 0x40;
+constexpr std::size_t kNeFlagsAt = 0x0C;
+constexpr std::size_t kNeSegmentCountAt = 0x1C;
+constexpr std::size_t kNeResourceTableAt = 0x24;
+constexpr std::uint16_t kNeLibrary = 0x8000;
+constexpr std::uint64_t kResourceShiftSize = 2;
+constexpr std::uint64_t kResourceTypeSize = 8;
+constexpr std::uint64_t kResourceSize = 12;
+constexpr std::uint16_t kFontDirectory = 0x8007;
+constexpr std::uint16_t kFont = 0x8008;
+constexpr std::uint16_t kVersionInfo = 0x8010;
+constexpr int kMostResourceTypes = 16;
+
+std::optional<std::uint64_t> neFontHeader(CheckReader& source) {
+  std::array<std::uint8_t, 4> offset{};
+  if (source.readUpTo(kMzNewHeaderAt, offset) != offset.size()) return std::nullopt;
+  std::uint64_t at = loadField<std::uint32_t>(offset.data(), ByteOrder::little);
+  std::array<std::uint8_t, kNeHeaderSize> header{};
+  if (source.readUpTo(at, header) != header.size() || header[0] != 'N' || header[1] != 'E') {
+    return std::nullopt;
+  }
+  FieldView fields(header);
+  if ((fields.u16(kNeFlagsAt) & kNeLibrary) == 0 || fields.u16(kNeSegmentCountAt) != 0) {
+    return std::nullopt;
+  }
+  return at + fields.u16(kNeResourceTableAt);
+}
+
+bool neFontHolds(CheckReader& source) {
+  std::optional<std::uint64_t> table = neFontHeader(source);
+  if (!table) return false;
+  std::uint64_t at = *table + kResourceShiftSize;
+  bool fonts = false;
+  for (int types = 0; types < kMostResourceTypes; ++types) {
+    // The id first: the table's end may be the file's last two bytes.
+    std::array<std::uint8_t, 4> entry{};
+    std::size_t got = source.readUpTo(at, entry);
+    FieldView fields{std::span<const std::uint8_t>(entry).first(got)};
+    if (got >= 2 && fields.u16(0) == 0) return fonts;
+    if (got < entry.size()) return false;
+    std::uint16_t type = fields.u16(0);
+    if (type != kFontDirectory && type != kFont && type != kVersionInfo) return false;
+    fonts = fonts || type == kFont;
+    at += kResourceTypeSize + std::uint64_t{fields.u16(2)} * kResourceSize;
+  }
+  return false;
+}
+
 // The checks by the words of a format's "check" line.
 struct NamedCheck {
   std::string_view word;
   StructureCheck check;
 };
 
-constexpr std::array<NamedCheck, 4> kNamedChecks{{
+constexpr std::array<NamedCheck, 6> kNamedChecks{{
     {kCheckAdts, StructureCheck::adtsStream},
     {kCheckZlib, StructureCheck::zlibStream},
     {kCheckDerRsaKey, StructureCheck::derRsaPrivateKey},
     {kCheckDerDsaKey, StructureCheck::derDsaPrivateKey},
+    {kCheckPdfBody, StructureCheck::pdfBody},
+    {kCheckNeFont, StructureCheck::neFont},
 }};
 
 }  // namespace
@@ -239,6 +385,10 @@ std::string_view structureCheckName(StructureCheck check) {
       return "der-dsa-private-key";
     case StructureCheck::zlibStream:
       return "zlib-stream";
+    case StructureCheck::pdfBody:
+      return "pdf-body";
+    case StructureCheck::neFont:
+      return "ne-font";
   }
   return {};
 }
@@ -260,6 +410,12 @@ std::optional<bool> structureHolds(StructureCheck check, ByteSource& source) {
       break;
     case StructureCheck::zlibStream:
       holds = zlibStreamHolds(reader);
+      break;
+    case StructureCheck::pdfBody:
+      holds = pdfBodyHolds(reader);
+      break;
+    case StructureCheck::neFont:
+      holds = neFontHolds(reader);
       break;
   }
   if (reader.failed()) return std::nullopt;

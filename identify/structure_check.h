@@ -16,13 +16,19 @@ namespace zeph {
 //   by the next frame's header of the same stream or by the end of the file;
 // - a DER RSA private key (PKCS#1): a SEQUENCE of nine INTEGERs, the first of them 0;
 // - a DER DSA private key: a SEQUENCE of six INTEGERs, the first of them 0;
-// - a zlib stream: its first bytes inflate (from at most 4 KiB of them) without an error.
+// - a zlib stream: its first bytes inflate (from at most 4 KiB of them) without an error;
+// - a PDF body: a header within the first KiB, followed by the binary comment line writers put
+//   behind it, or by an object's header at the start of a line where the bytes are not plain text
+//   or show a cross-reference table or the end marker;
+// - a Windows font file: an NE library without segments whose resources are fonts.
 enum class StructureCheck : std::uint8_t {
   none,
   adtsStream,
   derRsaPrivateKey,
   derDsaPrivateKey,
   zlibStream,
+  pdfBody,
+  neFont,
 };
 
 // The check a pattern format is held to, by its "check" property (check_property.h); none for a

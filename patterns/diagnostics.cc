@@ -109,8 +109,10 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::tooManyRequirements, {kError, "too many container requirements (at most 8)"}},
     PropertyEntry{P::badSearchRule, {kError, "bad search rule (after-text expected)"}},
     PropertyEntry{P::duplicateProperty, {kWarning, "duplicate property (the first one stands)"}},
-    PropertyEntry{P::unknownCheck,
-                  {kError, "unknown structure check (adts, der-rsa-key, der-dsa-key or zlib)"}},
+    PropertyEntry{
+        P::unknownCheck,
+        {kError,
+         "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.

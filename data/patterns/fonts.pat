@@ -20,6 +20,18 @@ mime = font/otf
 6:4 = 00 10 00 00 | 00 20 00 01 | 00 40 00 02 | 00 80 00 03 | 01 00 00 04 | 02 00 00 05
 #optional
 
+; Windows fonts (.fon, the bitmap and vector fonts of Windows 3.x) are NE libraries that hold
+; font resources and no code. The NE header lies where the MZ header points, so the program
+; checks it and its resource table; the built-in analysis, which names such a file an NE
+; library, leaves the name to this format. Its two bytes of signature put it in the last list.
+#last_start
+[Windows font]
+extension = .fon
+mime = application/x-ms-ne-executable ; no registry names it; the NE type file gives it
+check = ne-font
+0:2 = "MZ"
+#last_end
+
 [TrueType font collection]
 extension = .ttc
 mime = font/collection

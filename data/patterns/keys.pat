@@ -500,14 +500,15 @@ mime = application/x-der-key ; no registry names it; the x- form of its name
 0:8 = 30 81 ?? 02 01 01 04 30 | 30 81 ?? 02 01 01 04 42 | 30 81 ?? 02 01 01 04 41
 
 ; RSA and DSA private keys in their own form both open with version 0 and a long integer (the
-; modulus, the prime p); an RSA key (PKCS#1) holds nine integers, a DSA key six. How many there
+; modulus, the prime p: 65 bytes for 512 bits, a length in the short form, and more, in the long
+; form, for larger keys); an RSA key (PKCS#1) holds nine integers, a DSA key six. How many there
 ; are is no matter of fixed offsets: the program counts them.
 [DER RSA private key]
 extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
 check = der-rsa-key
 0:2 = 30 82
-4:5 = 02 01 00 02 81 | 02 01 00 02 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82 | 02 01 00 02 41
 #optional
 
 [DER DSA private key]
@@ -515,7 +516,7 @@ extension = .der
 mime = application/x-der-key ; no registry names it; the x- form of its name
 check = der-dsa-key
 0:2 = 30 82
-4:5 = 02 01 00 02 81 | 02 01 00 02 82
+4:5 = 02 01 00 02 81 | 02 01 00 02 82 | 02 01 00 02 41
 #optional
 
 ; An RSA public key (PKCS#1) is the modulus alone, here of the usual sizes 2048, 3072 and 4096

@@ -23,6 +23,19 @@ mime = application/pdf
 #optional
 -1024..-5:5 = "%%EOF"
 
+; Readers also take a header behind bytes that are not text (what a transfer or a wrapper left)
+; or one without the end marker (a file cut short), anywhere in the first KiB. Such a header must
+; be followed by what only a PDF holds, the binary comment line or an object in bytes that are no
+; plain text, which the program checks: a text that quotes a header stays text. A header at the
+; very start is the plain rule's.
+[PDF document]
+extension = .pdf
+mime = application/pdf
+check = pdf-body
+1..1019:5 = "%PDF-"
+#optional
+-1024..-5:5 = "%%EOF"
+
 #format_group Text
 ; HTML whose doctype begins a line after blank lines or a comment (groff writes two comment
 ; lines before it); a doctype quoted inside a line is no page.

@@ -61,6 +61,15 @@ Bytes neImage(std::uint16_t flags, std::uint16_t entrySegment, std::uint16_t sta
   return bytes;
 }
 
+// An NE library without segments whose resource table, right behind the header, opens with one
+// resource of the given type.
+Bytes neFont(std::uint16_t firstType, std::uint8_t windowsMajor) {
+  Bytes bytes = neImage(0x8300, 0, 0, 0, windowsMajor);
+  bytes.u16(kNewHeader + 0x24, 0x40).u16(kNewHeader + 0x40, 4).u16(kNewHeader + 0x42, firstType);
+  bytes.u16(kNewHeader + 0x44, 1);
+  return bytes;
+}
+
 Bytes leImage(std::string_view signature, std::uint32_t flags, std::uint32_t formatLevel) {
   Bytes bytes = newExecutable(signature);
   bytes.u32(kNewHeader + 0x04, formatLevel).u16(kNewHeader + 0x08, 2);
@@ -228,6 +237,10 @@ std::vector<FormatCase> executableCases() {
       {"NE library", [] { return neImage(0x8000, 0, 0, 0, 3); }, F::neLibrary, kSure},
       {"NE library, entry past segments", [] { return neImage(0x8000, 3, 0, 2, 3); }, F::neLibrary,
        kDoubtful},
+      // A library of fonts stays one where no pattern format names it better.
+      {"NE library of fonts", [] { return neFont(0x8007, 3); }, F::neLibrary, kSure},
+      {"NE library of fonts for Windows 6", [] { return neFont(0x8007, 6); }, F::neLibrary,
+       kDoubtful},
       {"PE program", [] { return peImage(kPe, kExecutableImage, 0x1000); }, F::windowsExecutable,
        kSure},
       {"PE program, alignment 2^17", [] { return peImage(kPe, kExecutableImage, 0x20000); },
@@ -328,6 +341,15 @@ std::vector<FormatCase> executableCases() {
        kDoubtful},
       {"COFF object, symbols at 244", [] { return coffWithEarlySymbols(0x014C).u32(0x08, 244); },
        F::coffObject, kSure},
+      {"COFF object, x86-64", [] { return coffImage(0x8664, 0, 0); }, F::coffObject, kSure},
+      {"COFF object, ARM64", [] { return coffImage(0xAA64, 0, 0); }, F::coffObject, kSure},
+      // Windows compilers put the symbol table right behind the section table.
+      {"COFF object, x86-64, symbols at 100 behind no sections",
+       [] { return coffWithEarlySymbols(0x8664); }, F::coffObject, kSure},
+      {"COFF object, x86-64, symbols inside the section table",
+       [] { return coffWithEarlySymbols(0x8664).u16(0x02, 4); }, F::coffObject, kDoubtful},
+      {"COFF executable, x86-64, a.out optional header", [] { return coffImage(0x8664, 2, 0x1C); },
+       F::coffExecutable, kDoubtful},
       {"COFF object, optional header of 20", [] { return coffImage(0x014C, 0, 20); }, F::coffObject,
        kDoubtful},
       {"COFF PTX executable", [] { return coffImage(0x0154, 2, 0x1C); }, F::coffPtxExecutable,
@@ -390,7 +412,7 @@ TEST(HeaderAnalysis, EveryExecutableFormatIsSureOrDoubtfulAsItsHeaderSays) {
   }
 }
 
-TEST(HeaderAnalysis, FixturesCoverAllThirtyFiveFormatsSureAndDoubtful) {
+TEST(HeaderAnalysis, FixturesCoverEveryExecutableFormatSureAndDoubtful) {
   std::set<BuiltinFormat> sure;
   std::set<BuiltinFormat> doubtful;
   for (const FormatCase& test : executableCases()) {
@@ -592,18 +614,141 @@ TEST(HeaderAnalysis, HeadersAStreamLetGoOfLeaveTheirChecksUndone) {
   }
 }
 
-// Whether the head buffer reaches past the end of the file must not matter: the missing bytes of
-// the new header are never examined as zeros.
+// Whether the head buffer reaches past the end of the file must not matter. A new header other
+// than PE that the file cuts short leaves the plain DOS tests to decide; a PE header is examined
+// with its missing bytes as zeros, as the loader maps it (this one, without an optional header,
+// stays doubtful).
 TEST(HeaderAnalysis, NewHeaderCutShortByTheFileLeavesThePlainDosTests) {
-  for (std::string_view signature : {kPe, std::string_view("W3")}) {
+  struct Case {
+    std::string_view signature;
+    BuiltinFormat expected;
+    IdentifyCode code;
+  };
+  for (Case test : {Case{std::string_view("W3"), BuiltinFormat::dosExecutable, kSure},
+                    Case{std::string_view("NE"), BuiltinFormat::dosExecutable, kSure},
+                    Case{kPe, BuiltinFormat::windowsExecutable, kDoubtful}}) {
     for (std::uint32_t headBufferSize : {128u, 1024u}) {
-      SCOPED_TRACE(std::string(signature.substr(0, 2)) + ", head buffer " +
+      SCOPED_TRACE(std::string(test.signature.substr(0, 2)) + ", head buffer " +
                    std::to_string(headBufferSize));
       // The signature at 0x80 but only 100 bytes behind it: the window cannot be read whole.
-      Bytes bytes = newExecutable(signature);
+      Bytes bytes = newExecutable(test.signature);
       bytes.resize(kNewHeader + 100).u16(0x02, kNewHeader + 100).u16(0x04, 1);
-      expectOutcome(identifyBytes(bytes, headBufferSize), BuiltinFormat::dosExecutable, kSure);
+      expectOutcome(identifyBytes(bytes, headBufferSize), test.expected, test.code);
     }
+  }
+}
+
+// A PE image whose optional header holds `directories` data directories and is just large enough
+// for them, with the given alignments: the layout of EFI applications and the kernel's EFI stub.
+Bytes peWithDirectories(bool wide, std::uint32_t directories, std::uint32_t sectionAlignment,
+                        std::uint32_t fileAlignment) {
+  Bytes bytes = newExecutable(kPe);
+  constexpr std::size_t optional = kNewHeader + 24;
+  std::size_t fixedSize = wide ? 112 : 96;
+  bytes.u16(kNewHeader + 0x14, static_cast<std::uint16_t>(fixedSize + 8 * directories));
+  bytes.u16(kNewHeader + 0x16, kExecutableImage).u16(optional, wide ? 0x020B : 0x010B);
+  bytes.u32(optional + 32, sectionAlignment).u32(optional + 36, fileAlignment);
+  bytes.u32(optional + (wide ? 108 : 92), directories);
+  if (!wide) bytes.u32(optional + 28, 0x00400000);
+  return bytes;
+}
+
+// The smallest PE layout: the PE header at offset 4, inside the DOS header, in a file that ends
+// before a whole optional header would (the loader reads the rest as zeros). The section and file
+// alignments are 4, the section alignment sharing its bytes with the new-header offset.
+Bytes tinyPe(std::size_t size) {
+  Bytes bytes(size);
+  bytes.text(0, "MZ").text(4, kPe).u16(4 + 4, 0x014C).u16(4 + 0x14, 0x60);
+  bytes.u16(4 + 0x16, kExecutableImage);
+  constexpr std::size_t optional = 4 + 24;
+  bytes.u16(optional, 0x010B).u32(optional + 28, 0x00400000);
+  bytes.u32(optional + 32, 4).u32(optional + 36, 4);  // the first is the u32 at 0x3C
+  return bytes.resize(size);
+}
+
+// A PE signature at 0x40 in a file that ends before the COFF file header does, with a DOS header
+// whose image size is the file's.
+Bytes peCutInItsFileHeader() {
+  Bytes bytes(0x40 + 20);
+  bytes.text(0, "MZ").u16(0x02, 0x40 + 20).u16(0x04, 1).u32(0x3C, 0x40).text(0x40, kPe);
+  return bytes;
+}
+
+// What the loader accepts beyond the usual fixed-size optional headers; what it refuses stays
+// doubtful.
+TEST(HeaderAnalysis, PeImagesTheLoaderRunsAreSure) {
+  struct Case {
+    std::string label;
+    Bytes bytes;
+    BuiltinFormat expected;
+    IdentifyCode code;
+  };
+  using F = BuiltinFormat;
+  const Case cases[] = {
+      {"PE32+ with six directories (EFI)", peWithDirectories(true, 6, 0x1000, 0x200),
+       F::windowsExecutable, kSure},
+      {"PE32 with six directories (EFI)", peWithDirectories(false, 6, 0x1000, 0x200),
+       F::windowsExecutable, kSure},
+      {"PE32+ with no directories", peWithDirectories(true, 0, 0x1000, 0x200), F::windowsExecutable,
+       kSure},
+      {"PE32+ header too small for its six directories",
+       peWithDirectories(true, 6, 0x1000, 0x200).u16(kNewHeader + 0x14, 0xA0 - 8),
+       F::windowsExecutable, kDoubtful},
+      {"PE32 with 17 directories", peWithDirectories(false, 17, 0x1000, 0x200),
+       F::windowsExecutable, kDoubtful},
+      {"section alignment 4 equal to the file alignment", peWithDirectories(false, 6, 4, 4),
+       F::windowsExecutable, kSure},
+      {"section alignment 4 under a larger file alignment", peWithDirectories(false, 6, 4, 0x200),
+       F::windowsExecutable, kDoubtful},
+      {"section alignment 2^17", peWithDirectories(false, 6, 0x20000, 0x200), F::windowsExecutable,
+       kDoubtful},
+      {"tiny PE, 97 bytes", tinyPe(97), F::windowsExecutable, kSure},
+      {"tiny PE, 252 bytes", tinyPe(252), F::windowsExecutable, kSure},
+      {"PE header cut inside its file header", peCutInItsFileHeader(), F::dosExecutable, kSure},
+      {"short new header that is not PE", tinyPe(97).text(4, "NE"), F::dosExecutable, kDoubtful},
+  };
+  for (const Case& test : cases) {
+    for (std::uint32_t headBufferSize : {64u, 1024u}) {
+      SCOPED_TRACE(test.label + ", head buffer " + std::to_string(headBufferSize));
+      expectOutcome(identifyBytes(test.bytes, headBufferSize), test.expected, test.code);
+    }
+  }
+}
+
+// A file the analysis names by less than its usual header (a PE image the loader accepts, an NE
+// library of fonts alone) is left to a pattern format that fully matches it; without one it stays
+// the analysis's sure result. A file of the usual header never is.
+TEST(HeaderAnalysis, ALesserHeaderYieldsToAFullPatternMatch) {
+  struct Case {
+    std::string label;
+    Bytes bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"EFI stub with a kernel header", peWithDirectories(true, 6, 0x1000, 0x200), "Kernel"},
+      {"PE of the usual header", peImage(kPe, kExecutableImage, 0x1000), "Windows executable"},
+      {"NE library of fonts", neFont(0x8008, 3), "Windows font"},
+      {"NE library of version information", neFont(0x8010, 3), "16bit NE library"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.label);
+    FormatCatalogue catalogue;
+    catalogue.headBufferSize = 1024;
+    std::vector<std::string> rejected;
+    testing::addFormat(
+        catalogue, AnchorList::start,
+        testing::compiledFormat(
+            "Kernel", ".krn", {"0:2 = \"MZ\"", "128:4 = 50 45 00 00", "152:2 = 0B 02"}, &rejected));
+    testing::addFormat(catalogue, AnchorList::start,
+                       testing::compiledFormat("Windows font", ".fon",
+                                               {"check = ne-font", "0:2 = \"MZ\""}, &rejected));
+    EXPECT_TRUE(rejected.empty());
+    IdentifyWorkspace buffers(catalogue);
+    MemoryByteSource source(test.bytes.span());
+    IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
+    EXPECT_EQ(result.code, IdentifyCode::identified);
+    ASSERT_NE(result.record, nullptr);
+    EXPECT_EQ(result.record->nameText(), test.expected);
   }
 }
 

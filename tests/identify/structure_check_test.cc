@@ -247,6 +247,103 @@ INSTANTIATE_TEST_SUITE_P(
         ZlibCase{"HeaderCheckWrong", Bytes{0x78, 0x9D, 0xCB, 0x48, 0xCD, 0xC9, 0xC9, 0x07},
                  false}));
 
+struct PdfCase {
+  std::string name;
+  std::string text;
+  bool holds;
+};
+
+void PrintTo(const PdfCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class PdfBody : public ::testing::TestWithParam<PdfCase> {};
+
+TEST_P(PdfBody, FollowsAHeaderWithinTheFirstKiB) {
+  const PdfCase& row = GetParam();
+  Bytes bytes(row.text.begin(), row.text.end());
+  EXPECT_EQ(holds(StructureCheck::pdfBody, bytes), std::optional<bool>(row.holds));
+}
+
+const std::string kBinaryComment = "%\xE2\xE3\xCF\xD3\n";
+const std::string kObject = "1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PdfBody,
+    ::testing::Values(
+        PdfCase{"BinaryCommentBehindJunk",
+                std::string(100, '\0') + "%PDF-1.4\n" + kBinaryComment + kObject, true},
+        PdfCase{"ObjectWithABinaryStreamBehindAComment",
+                "% made by hand\r\n%PDF-1.7\r\n" + kObject + "stream\n\x80\x01\x00\nendstream\n",
+                true},
+        PdfCase{"ObjectAndCrossReferenceAFewLinesOn",
+                "%PDF-2.0\n%ascii only\n\n" + kObject + "xref\n0 2\n", true},
+        PdfCase{"ObjectInPlainTextAlone", "\n%PDF-1.4\n" + kObject, false},
+        PdfCase{"HeaderAtTheEndOfTheFirstKiB",
+                std::string(1019, ' ') + "%PDF-1.5\n" + kObject + "%%EOF\n", true},
+        PdfCase{"HeaderPastTheFirstKiB",
+                std::string(1020, ' ') + "%PDF-1.5\n" + kObject + "%%EOF\n", false},
+        PdfCase{"HeaderWithoutVersion", "%PDF-\n" + kBinaryComment + kObject, false},
+        PdfCase{"TextThatQuotesAHeader",
+                "Save it as PDF; the file begins with\n%PDF-1.7\nand a reader shows it.\n", false},
+        PdfCase{"AsciiCommentAlone", "%PDF-1.4\n%abcd\ntrailer\n", false},
+        PdfCase{"ObjectWordInsideALine", "%PDF-1.4\nsee 1 0 obj in the text\n", false}));
+
+// An MZ file with an NE library at 0x80 whose resource table, right behind the header, lists
+// `types` (an id and a count each).
+Bytes neLibrary(std::vector<std::pair<std::uint16_t, std::uint16_t>> types,
+                std::uint16_t segments = 0, std::uint16_t flags = 0x8300) {
+  Bytes bytes(0x80 + 0x40 + 2, 0);
+  bytes[0] = 'M';
+  bytes[1] = 'Z';
+  auto put16 = [&bytes](std::size_t at, std::uint16_t value) {
+    if (bytes.size() < at + 2) bytes.resize(at + 2, 0);
+    bytes[at] = static_cast<std::uint8_t>(value);
+    bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  put16(0x3C, 0x80);
+  bytes[0x80] = 'N';
+  bytes[0x81] = 'E';
+  put16(0x80 + 0x0C, flags);
+  put16(0x80 + 0x1C, segments);
+  put16(0x80 + 0x24, 0x40);
+  put16(0x80 + 0x40, 4);
+  std::size_t at = 0x80 + 0x42;
+  for (auto [type, count] : types) {
+    put16(at, type);
+    put16(at + 2, count);
+    at += 8 + 12 * std::size_t{count};
+  }
+  put16(at, 0);
+  return bytes;
+}
+
+TEST(NeFont, IsAnNeLibraryOfFontsAlone) {
+  struct Case {
+    std::string name;
+    Bytes bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"directory and fonts", neLibrary({{0x8007, 1}, {0x8008, 2}}), true},
+      {"fonts and version information", neLibrary({{0x8008, 1}, {0x8010, 1}}), true},
+      {"font directory alone", neLibrary({{0x8007, 1}}), false},
+      {"fonts and icons", neLibrary({{0x8007, 1}, {0x8008, 1}, {0x8003, 1}}), false},
+      {"fonts with a code segment", neLibrary({{0x8007, 1}, {0x8008, 1}}, 1), false},
+      {"a program, not a library", neLibrary({{0x8007, 1}, {0x8008, 1}}, 0, 0x0300), false},
+      {"table cut by the file's end",
+       [] {
+         Bytes bytes = neLibrary({{0x8007, 1}, {0x8008, 1}});
+         bytes.resize(0x80 + 0x44);
+         return bytes;
+       }(),
+       false},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(holds(StructureCheck::neFont, row.bytes), std::optional<bool>(row.holds)) << row.name;
+  }
+}
+
 // Holds the bytes, but a read reaching past the first `readable` of them fails.
 class FailingPastSource final : public ByteSource {
  public:
@@ -288,6 +385,8 @@ TEST(StructureCheck, IsChosenByTheFormatsCheckLine) {
                   Row{"K", "check = der-rsa-key", StructureCheck::derRsaPrivateKey},
                   Row{"K", "check = der-dsa-key", StructureCheck::derDsaPrivateKey},
                   Row{"Z", "check = zlib", StructureCheck::zlibStream},
+                  Row{"P", "check = pdf-body", StructureCheck::pdfBody},
+                  Row{"F", "check = ne-font", StructureCheck::neFont},
                   Row{"AAC audio", "", StructureCheck::none},
                   Row{"zlib compressed data", "", StructureCheck::none}}) {
     std::unique_ptr<FormatRecord> format = testing::makeFormat(row.name, {{0, {"x"}}});
@@ -309,7 +408,7 @@ TEST(StructureCheck, AnUnknownOrSecondCheckLineIsDiagnosed) {
   EXPECT_EQ(parsePropertyLine(format, "check = adts"), PropertyResult::duplicateProperty);
   EXPECT_EQ(structureCheckOf(format), StructureCheck::zlibStream);
   EXPECT_EQ(propertyMessageText(PropertyResult::unknownCheck)->text,
-            "unknown structure check (adts, der-rsa-key, der-dsa-key or zlib)");
+            "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)");
 }
 
 }  // namespace
