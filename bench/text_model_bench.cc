@@ -1,12 +1,11 @@
-// The cost of the text-kind model on 4 KiB texts, against identifying the same texts with the
-// shipped catalogue in the same run: Arg(0) identifies, Arg(1) identifies and asks the model, as
-// the text-kind stage will. The goal is Arg(1) at most twice Arg(0); the files are read into
-// memory first, so the reference leaves out the reads a real scan adds on top.
+// The cost of the text-kind model on 4 KiB texts, against identifying the same texts as files with
+// the shipped catalogue in the same run. The goal: Arg(1) at most twice Arg(0).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,29 +39,34 @@ std::optional<TextModel> shippedModel() {
   return std::move(TextModel::parse(bytes).model);
 }
 
+// Arg(0) identifies each file by its path, as a scan does; Arg(1) also asks the model about the
+// bytes read, as the text-kind stage will; Arg(2) only asks the model.
 void BM_TextKindOf4KiBTexts(benchmark::State& state) {
   std::vector<Text> all = texts();
   std::optional<TextModel> model = shippedModel();
   LoadObserver quiet;
-  testing::TempDir cache;
+  testing::TempDir folder;
   LoadedCatalogue loaded = loadCatalogue(
-      {std::string(ZEPH_PATTERN_DIR) + "/", cache.path() + "/", "", true, nullptr}, quiet);
+      {std::string(ZEPH_PATTERN_DIR) + "/", folder.path() + "/", "", true, nullptr}, quiet);
   if (!model || !loaded.catalogue || all.empty()) {
     state.SkipWithError("no shipped model, catalogue or texts");
     return;
   }
+  std::vector<std::string> paths;
+  for (const Text& text : all) {
+    paths.push_back(folder.write("text" + std::to_string(paths.size()), text));
+  }
   Identifier identifier(std::move(*loaded.catalogue), IdentifyOptions{});
   Workspace workspace = identifier.workspace();
-  bool guess = state.range(0) != 0;
   for (auto _ : state) {
-    for (const Text& text : all) {
-      benchmark::DoNotOptimize(workspace.identifyMemory(text));
-      if (guess) benchmark::DoNotOptimize(model->guess(text));
+    for (std::size_t index = 0; index < all.size(); ++index) {
+      if (state.range(0) != 2) benchmark::DoNotOptimize(workspace.identifyPath(paths[index]));
+      if (state.range(0) != 0) benchmark::DoNotOptimize(model->guess(all[index]));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(all.size()));
 }
-BENCHMARK(BM_TextKindOf4KiBTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TextKindOf4KiBTexts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace zeph

@@ -120,6 +120,7 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
   if (!model.readTable(in, header.featureCount)) {
     return {std::nullopt, TextModelError::unsortedFeatures};
   }
+  model.buildLookup();
   if (in.remaining() != 0) return {std::nullopt, TextModelError::trailingBytes};
   return {std::move(model), TextModelError::none};
 }
@@ -137,26 +138,72 @@ bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
   return in.ok();
 }
 
-TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
-  // Features of one text come in increasing order, as the table's do: one merge finds them all.
-  thread_local std::vector<std::uint32_t> found;
-  textFeatures(text.first(std::min(text.size(), headBytes_)), found);
-  TextModelScores scores{std::vector<std::int64_t>(labels_.size(), 0), 0};
-  auto row = features_.begin();
-  for (std::uint32_t feature : found) {
-    row = std::lower_bound(row, features_.end(), feature);
-    if (row == features_.end()) break;
-    if (*row != feature) continue;
-    ++scores.held;
-    const std::int16_t* weights =
-        weights_.data() + static_cast<std::size_t>(row - features_.begin()) * labels_.size();
-    for (std::size_t kind = 0; kind < labels_.size(); ++kind) scores.totals[kind] += weights[kind];
+void TextModel::buildLookup() {
+  std::size_t slotCount = 2;
+  while (slotCount < 2 * features_.size()) slotCount *= 2;
+  slotMask_ = static_cast<std::uint32_t>(slotCount - 1);
+  slots_.assign(2 * slotCount, 0);
+  for (std::size_t row = 0; row < features_.size(); ++row) {
+    // CRC values are spread evenly already: their low bits are the slot.
+    std::uint32_t slot = features_[row] & slotMask_;
+    while (slots_[2 * slot + 1] != 0) slot = (slot + 1) & slotMask_;
+    slots_[2 * slot] = features_[row];
+    slots_[2 * slot + 1] = static_cast<std::uint32_t>(row + 1);
   }
+}
+
+std::optional<std::size_t> TextModel::rowOf(std::uint32_t feature) const {
+  for (std::uint32_t slot = feature & slotMask_;; slot = (slot + 1) & slotMask_) {
+    std::uint32_t row = slots_[2 * slot + 1];
+    if (row == 0) return std::nullopt;
+    if (slots_[2 * slot] == feature) return row - 1;
+  }
+}
+
+// Sums in 32 bits: a head of at most kMaxTextModelHead bytes makes fewer than 2^15 tokens
+// (at most three for every two bytes), each weighing at most 2^15 in absolute value.
+std::size_t TextModel::accumulate(std::span<const std::uint8_t> text,
+                                  std::span<std::int32_t> totals) const {
+  // A thread's buffers: its tokens, and a stamp per row that tells a row already added in this
+  // call (the call's number) from one added before.
+  thread_local std::vector<std::uint32_t> tokens;
+  thread_local std::vector<std::uint32_t> stamps;
+  thread_local std::uint32_t call = 0;
+  if (++call == 0 || stamps.size() < features_.size()) {
+    stamps.assign(std::max(stamps.size(), features_.size()), 0);
+    call = 1;
+  }
+  tokens.clear();
+  appendTextTokenFeatures(text.first(std::min(text.size(), headBytes_)), tokens);
+  std::size_t held = 0;
+  const std::size_t kinds = labels_.size();
+  for (std::uint32_t feature : tokens) {
+    std::optional<std::size_t> row = rowOf(feature);
+    if (!row || stamps[*row] == call) continue;
+    stamps[*row] = call;
+    ++held;
+    const std::int16_t* weights = weights_.data() + *row * kinds;
+    for (std::size_t kind = 0; kind < kinds; ++kind) totals[kind] += weights[kind];
+  }
+  return held;
+}
+
+TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
+  std::array<std::int32_t, kMaxTextModelKinds> totals{};
+  TextModelScores scores;
+  scores.held = accumulate(text, std::span(totals).first(labels_.size()));
+  scores.totals.assign(totals.begin(),
+                       totals.begin() + static_cast<std::ptrdiff_t>(labels_.size()));
   return scores;
 }
 
 std::optional<std::string_view> TextModel::guess(std::span<const std::uint8_t> text) const {
-  TextModelScores result = scores(text);
+  std::array<std::int32_t, kMaxTextModelKinds> totals{};
+  std::size_t heldCount = accumulate(text, std::span(totals).first(labels_.size()));
+  struct {
+    std::span<const std::int32_t> totals;
+    std::size_t held;
+  } result{std::span(totals).first(labels_.size()), heldCount};
   // The first of equal scores wins, as in the script.
   std::size_t best = 0;
   for (std::size_t kind = 1; kind < labels_.size(); ++kind) {

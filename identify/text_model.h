@@ -28,7 +28,8 @@ namespace zeph {
 // model says nothing.
 inline constexpr std::string_view kTextModelMagic = "ZTKMODEL";
 inline constexpr std::uint32_t kTextModelVersion = 1;
-inline constexpr std::uint32_t kMaxTextModelHead = 1U << 20;
+// Identification reads 4 KiB of a text; the bound keeps a kind's sum within 32 bits.
+inline constexpr std::uint32_t kMaxTextModelHead = 1U << 14;
 inline constexpr std::uint32_t kMaxTextModelKinds = 64;
 inline constexpr std::uint32_t kMaxTextModelFeatures = 1U << 20;
 inline constexpr std::size_t kMaxTextModelLabel = 32;
@@ -78,6 +79,12 @@ class TextModel final : public TextKindGuesser {
  private:
   TextModel() = default;
   bool readTable(class ByteReader& in, std::uint32_t featureCount);
+  void buildLookup();
+  // The row of `feature`, or none.
+  std::optional<std::size_t> rowOf(std::uint32_t feature) const;
+  // Adds the weights of the text's distinct held features to `totals` (one per label); returns
+  // how many it held.
+  std::size_t accumulate(std::span<const std::uint8_t> text, std::span<std::int32_t> totals) const;
 
   std::size_t headBytes_ = 0;
   std::int32_t absoluteThreshold_ = 0;
@@ -86,6 +93,10 @@ class TextModel final : public TextKindGuesser {
   std::optional<std::size_t> negative_;
   std::vector<std::uint32_t> features_;
   std::vector<std::int16_t> weights_;  // features_.size() rows of labels_.size()
+  // An open-addressing table of the features: at each slot a feature and its row plus one (0
+  // for an empty slot), twice as many slots as features, so a token costs one probe or two.
+  std::vector<std::uint32_t> slots_;
+  std::uint32_t slotMask_ = 0;
 };
 
 struct TextModel::Parsed {

@@ -1,7 +1,5 @@
 #include "identify/text_tokens.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -42,11 +40,28 @@ bool isDigit(std::uint8_t byte) {
   return byte >= '0' && byte <= '9';
 }
 
+// CRC-32 as zlib computes it (reflected, polynomial 0xEDB88320, all ones in and out), which the
+// training script takes from zlib: a byte at a time, as tokens are a few bytes long.
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}
+
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+
+constexpr std::uint32_t crcStep(std::uint32_t state, std::uint8_t byte) {
+  return kCrcTable[(state ^ byte) & 0xFF] ^ (state >> 8);
+}
+
 std::uint32_t tokenFeature(char tag, std::span<const std::uint8_t> bytes) {
-  auto tagByte = static_cast<Bytef>(tag);
-  uLong crc = crc32(0L, &tagByte, 1);
-  crc = crc32(crc, bytes.data(), static_cast<uInt>(bytes.size()));
-  return static_cast<std::uint32_t>(crc);
+  std::uint32_t state = crcStep(0xFFFFFFFFU, static_cast<std::uint8_t>(tag));
+  for (std::uint8_t byte : bytes) state = crcStep(state, byte);
+  return state ^ 0xFFFFFFFFU;
 }
 
 // A byte as the P and L tokens show it.
@@ -131,10 +146,14 @@ void addLines(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& ou
 
 }  // namespace
 
-void textFeatures(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& out) {
-  out.clear();
+void appendTextTokenFeatures(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& out) {
   addWordsAndPunctuation(text, out);
   addLines(text, out);
+}
+
+void textFeatures(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& out) {
+  out.clear();
+  appendTextTokenFeatures(text, out);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }

@@ -20,4 +20,8 @@ namespace zeph {
 //      24 bytes.
 void textFeatures(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& out);
 
+// The same features as they come, once per token (so repeated and unsorted), appended to `out`:
+// for a reader that looks each one up anyway.
+void appendTextTokenFeatures(std::span<const std::uint8_t> text, std::vector<std::uint32_t>& out);
+
 }  // namespace zeph
