@@ -112,6 +112,11 @@ class FormatsPhase final : public LoadObserver {
     messages_ << "Can not create datafile (\"" << shownName << "\")." << std::endl << std::endl;
   }
   void compileDone(std::size_t formatCount) override { printFormatCount("Done. ", formatCount); }
+  void textModelRefused(const std::string& path, std::string_view reason) override {
+    messages_.flush();
+    errors_ << "zeph: warning: ignoring text-kind model \"" << path << "\": " << reason
+            << std::endl;
+  }
 
  private:
   void printFormatCount(std::string_view lead, std::size_t count) {

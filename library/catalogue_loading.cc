@@ -20,6 +20,7 @@ void LoadObserver::diagnostic(const CompilerDiagnostic&) {}
 void LoadObserver::compiled(std::uint32_t, std::uint32_t) {}
 void LoadObserver::datafileNotSaved(const std::string&) {}
 void LoadObserver::compileDone(std::size_t) {}
+void LoadObserver::textModelRefused(const std::string&, std::string_view) {}
 
 std::size_t formatCountWithBuiltins(const FormatCatalogue& catalogue) {
   return catalogue.formatCount() + kBuiltinExecutableCount;
@@ -29,6 +30,8 @@ namespace {
 
 // A datafile beside the shared pattern files is read by every user.
 constexpr std::uint32_t kSharedDatafileMode = 0644;
+// Far above what the training script writes (a few MB): a larger file is refused unread.
+constexpr std::uint64_t kMaxTextModelFileSize = std::uint64_t{64} << 20;
 
 // The ownership rule walks from "/": a folder named relative to the current directory is taken
 // from there.
@@ -62,7 +65,9 @@ class Loader {
   bool saveCompiledFormats();
   bool saveBesidePatterns();
   bool saveInCache();
-  LoadedCatalogue loaded() { return {std::move(catalogue_), LoadFailure::none}; }
+  LoadedCatalogue loaded() { return {std::move(catalogue_), LoadFailure::none, loadTextModel()}; }
+  std::shared_ptr<const TextModel> loadTextModel();
+  std::optional<platform::InputFile> openTextModel();
 
   const CatalogueSources& sources_;
   LoadObserver& observer_;
@@ -96,7 +101,7 @@ LoadedCatalogue Loader::load() {
     catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, load.tailBufferSize);
   }
   observer_.compiling();
-  if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors};
+  if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors, nullptr};
   if (sources_.saveDatafile) saveCompiledFormats();
   observer_.compileDone(formatCountWithBuiltins(catalogue_));
   return loaded();
@@ -108,10 +113,11 @@ LoadedCatalogue Loader::compileShared() {
   situation_ = DatafileSituation{sources_.patternDirectory, true, {}, {}};
   situation_.patternFolderUsable = openPatternFolder();
   observer_.compiling();
-  if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors};
-  if (!saveCompiledFormats()) return {std::nullopt, LoadFailure::datafileNotSaved};
+  if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors, nullptr};
+  if (!saveCompiledFormats()) return {std::nullopt, LoadFailure::datafileNotSaved, nullptr};
   observer_.compileDone(formatCountWithBuiltins(catalogue_));
-  return loaded();
+  // Only the datafile is wanted here: identification, which reads the model, does not follow.
+  return {std::move(catalogue_), LoadFailure::none, nullptr};
 }
 
 // The user's places are checked first, so that no warning comes in the middle of the loading.
@@ -216,6 +222,57 @@ DatafileLoad Loader::loadDatafileAt(const std::string& path) {
   std::optional<platform::InputFile>& file =
       path == cachedDatafilePath() ? cachedDatafile_ : datafileBesidePatterns_;
   return loadDatafile(std::move(file), sources_.patternDirectory, sources_.checkPatternFiles);
+}
+
+// Beside the pattern files, under the rule the datafile there is held to; missing is no model and
+// no message.
+std::shared_ptr<const TextModel> Loader::loadTextModel() {
+  std::optional<platform::InputFile> file = openTextModel();
+  if (!file) return nullptr;
+  std::string path = absoluteFolder(sources_.patternDirectory) + kTextModelFileName;
+  if (file->size() > kMaxTextModelFileSize) {
+    observer_.textModelRefused(path, "the file is too large");
+    return nullptr;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+  if (file->read(bytes) != bytes.size() || file->readFailed()) {
+    observer_.textModelRefused(path, "the file cannot be read");
+    return nullptr;
+  }
+  TextModel::Parsed parsed = TextModel::parse(bytes);
+  if (!parsed.model) {
+    observer_.textModelRefused(path, textModelErrorMessage(parsed.error));
+    return nullptr;
+  }
+  return std::make_shared<const TextModel>(std::move(*parsed.model));
+}
+
+// The pattern folder is open already unless the user's own formats kept its datafile out of
+// the load; the model is the shipped one either way.
+std::optional<platform::InputFile> Loader::openTextModel() {
+  std::string folder = absoluteFolder(sources_.patternDirectory);
+  std::optional<platform::OwnFolder> opened;
+  const platform::OwnFolder* patternFolder = patternFolder_ ? &*patternFolder_ : nullptr;
+  if (patternFolder == nullptr) {
+    platform::OwnFolder::Opened folderOpened = platform::OwnFolder::open(folder, false);
+    if (folderOpened.check.result == platform::Ownership::untrusted) {
+      if (platform::pathExists(folder + kTextModelFileName)) {
+        observer_.ignored("text-kind model", folder + kTextModelFileName, folderOpened.check);
+      }
+      return std::nullopt;
+    }
+    opened = std::move(folderOpened.folder);
+    patternFolder = opened ? &*opened : nullptr;
+  }
+  if (patternFolder == nullptr) return std::nullopt;
+  platform::OwnFolder::FileOpened file = patternFolder->openFile(kTextModelFileName);
+  if (file.check.result == platform::Ownership::untrusted) {
+    observer_.ignored("text-kind model", patternFolder->path() + kTextModelFileName, file.check);
+  } else if (file.check.result == platform::Ownership::failed) {
+    observer_.textModelRefused(patternFolder->path() + kTextModelFileName,
+                               "the file cannot be opened");
+  }
+  return std::move(file.file);
 }
 
 // The user's own pattern file comes first, so its formats are tried before the shipped ones.

@@ -2,11 +2,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "formats/format_catalogue.h"
+#include "identify/text_model.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/ownership.h"
 
@@ -52,6 +54,10 @@ class LoadObserver {
   virtual void datafileNotSaved(const std::string& shownName);
   // The compile is over and its result kept: `formatCount` formats, built-in ones included.
   virtual void compileDone(std::size_t formatCount);
+  // The text-kind model beside the pattern files is there but not used: `reason` says why (it is
+  // damaged, too large, or cannot be read). A model another user could have written is told to
+  // `ignored` as "text-kind model" instead.
+  virtual void textModelRefused(const std::string& path, std::string_view reason);
 };
 
 enum class LoadFailure {
@@ -63,6 +69,11 @@ enum class LoadFailure {
 struct LoadedCatalogue {
   std::optional<FormatCatalogue> catalogue;
   LoadFailure failure = LoadFailure::none;
+  // The text-kind model beside the pattern files, when one is there, trusted and sound; without
+  // it, texts are named by rules alone. Shared, so that identifiers may outlive this object.
+  std::shared_ptr<const TextModel> textModel;
+
+  const TextKindGuesser* textKindGuesser() const { return textModel.get(); }
 };
 
 // The catalogue of `sources`: the first valid datafile of the load order, else a compile of the
@@ -70,7 +81,8 @@ struct LoadedCatalogue {
 // fails is told, and the catalogue still serves). A datafile beside the pattern files is read or
 // written only when it and its folder pass the ownership rule, as the cache must; otherwise the
 // cache takes its place. Loads on several threads at once each need
-// sources of their own datafile places.
+// sources of their own datafile places. The text-kind model is read from beside the pattern
+// files after the catalogue, held to the same ownership rule as the datafile there.
 LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& observer);
 
 // Compiles the shipped pattern files of `patternDirectory` alone and writes the datafile beside

@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "$*"; exit 1; }
 for file in bin/zeph bin/zeph-check-patterns share/man/man1/zeph.1.gz \
   share/man/man1/zeph-check-patterns.1.gz share/man/man5/zeph-patterns.5.gz \
-  share/doc/zeph/copyright share/doc/zeph/changelog.gz; do
+  share/doc/zeph/copyright share/doc/zeph/changelog.gz share/zeph/text-kinds.model; do
   [ -f "$prefix/$file" ] || fail "$file is not installed"
 done
 for pattern in "$source"/data/patterns/*.pat; do

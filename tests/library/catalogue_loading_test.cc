@@ -13,12 +13,16 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "library/identifier.h"
 #include "support/temp_dir.h"
+#include "support/text_model_fixtures.h"
 
 namespace zeph {
 namespace {
@@ -108,6 +112,105 @@ TEST(CatalogueLoading, DatafileBesideThePatternsIsTrustedOnlyAsTheCacheIs) {
                                                       " by " + pathOf(c.offender)});
     EXPECT_EQ(testing::readFile(patterns.pathOf("zeph.ptt")) != planted, c.savedBeside);
     EXPECT_EQ(std::filesystem::is_empty(cache.path()), c.savedBeside);
+  }
+}
+
+class ModelObserver final : public LoadObserver {
+ public:
+  void ignored(std::string_view what, const std::string& path,
+               const platform::OwnershipCheck& check) override {
+    told.push_back(std::string(what) + " " + path + " by " + check.offender);
+  }
+  void textModelRefused(const std::string& path, std::string_view reason) override {
+    told.push_back(path + ": " + std::string(reason));
+  }
+
+  std::vector<std::string> told;
+};
+
+std::optional<std::string> guessOfPython(const LoadedCatalogue& loaded) {
+  const TextKindGuesser* guesser = loaded.textKindGuesser();
+  if (guesser == nullptr) return std::nullopt;
+  std::string_view text = testing::kModelPythonText;
+  auto label =
+      guesser->guess(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  return label ? std::optional<std::string>(*label) : std::nullopt;
+}
+
+// The model is the shipped set's, so the user's own formats do not keep it out.
+TEST(CatalogueLoading, TextModelBesideThePatternsIsLoadedWithTheCatalogue) {
+  for (bool userFormats : {false, true}) {
+    SCOPED_TRACE(userFormats ? "with the user's formats" : "the shipped set alone");
+    TempDir patterns;
+    TempDir user;
+    patterns.write("main.pat", kShippedPatterns);
+    patterns.write(kTextModelFileName,
+                   testing::sealedTextModel(testing::threeKindTextModel().body()));
+    std::string userFile = userFormats ? user.write("main.pat", kPoisonedPatterns) : "";
+    ModelObserver observer;
+    LoadedCatalogue loaded =
+        loadCatalogue({patterns.path() + "/", "", userFile, true, nullptr}, observer);
+    ASSERT_TRUE(loaded.catalogue);
+    EXPECT_EQ(guessOfPython(loaded), "python");
+    EXPECT_TRUE(observer.told.empty());
+  }
+}
+
+// Whatever is wrong with the model, the catalogue serves as it would without one.
+TEST(CatalogueLoading, TextModelMissingDamagedOrNotTrustedIsLeftOut) {
+  struct Case {
+    const char* what;
+    std::function<void(const TempDir&)> spoil;
+    const char* told;  // after the model's path; empty when nothing is told
+    bool needsRoot;
+  };
+  auto modelOf = [](const TempDir& folder) { return folder.pathOf(kTextModelFileName); };
+  const Case cases[] = {
+      {"missing", [&](const TempDir& f) { std::filesystem::remove(modelOf(f)); }, "", false},
+      {"damaged",
+       [&](const TempDir& f) {
+         std::vector<std::uint8_t> bytes =
+             testing::sealedTextModel(testing::threeKindTextModel().body());
+         bytes[50] ^= 0x10;
+         f.write(kTextModelFileName, bytes);
+       },
+       ": the file is damaged (its checksum does not match)", false},
+      {"not a model", [&](const TempDir& f) { f.write(kTextModelFileName, "# a text\n"); },
+       ": the file is cut short", false},
+      {"group-writable", [&](const TempDir& f) { ASSERT_EQ(::chmod(modelOf(f).c_str(), 0664), 0); },
+       " by itself", false},
+      {"another user's",
+       [&](const TempDir& f) { ASSERT_EQ(::lchown(modelOf(f).c_str(), kNobody, kNobody), 0); },
+       " by itself", true},
+      {"a link to a sound model",
+       [&](const TempDir& f) {
+         std::filesystem::rename(modelOf(f), f.pathOf("elsewhere.model"));
+         std::filesystem::create_symlink(f.pathOf("elsewhere.model"), modelOf(f));
+       },
+       ": the file cannot be opened", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.needsRoot && ::geteuid() != 0) continue;
+    TempDir patterns;
+    patterns.write("main.pat", kShippedPatterns);
+    patterns.write(kTextModelFileName,
+                   testing::sealedTextModel(testing::threeKindTextModel().body()));
+    c.spoil(patterns);
+    ModelObserver observer;
+    LoadedCatalogue loaded =
+        loadCatalogue({patterns.path() + "/", "", "", true, nullptr}, observer);
+    ASSERT_TRUE(loaded.catalogue);
+    EXPECT_EQ(formatOfASample(std::move(*loaded.catalogue)), "Sample format");
+    EXPECT_EQ(loaded.textKindGuesser(), nullptr);
+    std::vector<std::string> expected;
+    std::string told = c.told;
+    if (told == " by itself") {
+      expected.push_back("text-kind model " + modelOf(patterns) + " by " + modelOf(patterns));
+    } else if (!told.empty()) {
+      expected.push_back(modelOf(patterns) + told);
+    }
+    EXPECT_EQ(observer.told, expected);
   }
 }
 

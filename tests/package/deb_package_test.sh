@@ -34,7 +34,7 @@ grep -qx "activate-noawait ldconfig" <<<"$triggers" || fail "no ldconfig trigger
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 expected=(./usr/bin/zeph ./usr/bin/zeph-check-patterns ./usr/share/man/man1/zeph.1.gz
   ./usr/share/man/man1/zeph-check-patterns.1.gz ./usr/share/man/man5/zeph-patterns.5.gz ./usr/share/doc/zeph/copyright
-  ./usr/share/doc/zeph/changelog.gz)
+  ./usr/share/doc/zeph/changelog.gz ./usr/share/zeph/text-kinds.model)
 for pattern in "$source"/data/patterns/*.pat; do
   expected+=("./usr/share/zeph/$(basename "$pattern")")
 done

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "identify/text_kind_guesser.h"
+
+namespace zeph {
+
+// The text-kind model file (text-kinds.model, beside the pattern files), written by
+// scripts/train-text-kinds. Little-endian:
+//   8 bytes   "ZTKMODEL"
+//   u32       version, kTextModelVersion
+//   u32       head bytes: how much of a text the model reads (1 to kMaxTextModelHead)
+//   u32       kind count K (2 to kMaxTextModelKinds)
+//   u32       feature count F (at most kMaxTextModelFeatures)
+//   i32       absolute threshold, i32 relative threshold (per mille of the features held)
+//   K times   u8 label length (1 to kMaxTextModelLabel), then the label: a-z, 0-9 and '-',
+//             the labels in strictly increasing order
+//   F times   u32 feature (strictly increasing), then K times i16, its weight for each kind
+//   u32       CRC-32C of every byte before it
+// Nothing may follow. The kind labelled kTextModelNegative is prose: when it scores best, the
+// model says nothing.
+inline constexpr std::string_view kTextModelMagic = "ZTKMODEL";
+inline constexpr std::uint32_t kTextModelVersion = 1;
+// Identification reads 4 KiB of a text; the bound keeps a kind's sum within 32 bits.
+inline constexpr std::uint32_t kMaxTextModelHead = 1U << 14;
+inline constexpr std::uint32_t kMaxTextModelKinds = 64;
+inline constexpr std::uint32_t kMaxTextModelFeatures = 1U << 20;
+inline constexpr std::size_t kMaxTextModelLabel = 32;
+inline constexpr std::string_view kTextModelNegative = "prose";
+inline constexpr char kTextModelFileName[] = "text-kinds.model";
+
+// Why a model file was refused.
+enum class TextModelError {
+  none,
+  truncated,     // shorter than its counts say
+  notAModel,     // no magic
+  otherVersion,  // a version this reader does not know
+  badChecksum,   // damaged
+  badLimits,     // a count or the head size out of bounds
+  badLabel,      // a label empty, too long, of other bytes, or out of order
+  unsortedFeatures,
+  trailingBytes,
+};
+
+// The message for `error`, for "text-kind model PATH: MESSAGE".
+std::string_view textModelErrorMessage(TextModelError error);
+
+// A kind's scores for one text: one per label, in the labels' order, and how many of the text's
+// features the model holds.
+struct TextModelScores {
+  std::vector<std::int64_t> totals;
+  std::size_t held = 0;
+};
+
+// A naive Bayes model over the features of identify/text_tokens.h: a kind's score is the sum of
+// its weights for the distinct features of the text's first head bytes. Read-only once parsed.
+class TextModel final : public TextKindGuesser {
+ public:
+  struct Parsed;
+
+  // The model in `bytes`, or why they hold none; every count is checked before anything is
+  // allocated for it.
+  static Parsed parse(std::span<const std::uint8_t> bytes);
+
+  // The best kind's label when it is not prose and leads the second by both thresholds.
+  std::optional<std::string_view> guess(std::span<const std::uint8_t> text) const override;
+  TextModelScores scores(std::span<const std::uint8_t> text) const;
+
+  const std::vector<std::string>& labels() const { return labels_; }
+  std::size_t headBytes() const { return headBytes_; }
+
+ private:
+  TextModel() = default;
+  bool readTable(class ByteReader& in, std::uint32_t featureCount);
+  void buildLookup();
+  // The row of `feature`, or none.
+  std::optional<std::size_t> rowOf(std::uint32_t feature) const;
+  // Adds the weights of the text's distinct held features to `totals` (one per label); returns
+  // how many it held.
+  std::size_t accumulate(std::span<const std::uint8_t> text, std::span<std::int32_t> totals) const;
+
+  std::size_t headBytes_ = 0;
+  std::int32_t absoluteThreshold_ = 0;
+  std::int32_t relativeThreshold_ = 0;
+  std::vector<std::string> labels_;
+  std::optional<std::size_t> negative_;
+  std::vector<std::uint32_t> features_;
+  std::vector<std::int16_t> weights_;  // features_.size() rows of labels_.size()
+  // An open-addressing table of the features: at each slot a feature and its row plus one (0
+  // for an empty slot), twice as many slots as features, so a token costs one probe or two.
+  std::vector<std::uint32_t> slots_;
+  std::uint32_t slotMask_ = 0;
+};
+
+struct TextModel::Parsed {
+  std::optional<TextModel> model;
+  TextModelError error = TextModelError::none;
+};
+
+}  // namespace zeph

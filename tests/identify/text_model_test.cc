@@ -1,0 +1,171 @@
+#include "identify/text_model.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "identify/text_tokens.h"
+#include "support/text_model_fixtures.h"
+
+namespace zeph {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes bytesOf(std::string_view text) {
+  return Bytes(text.begin(), text.end());
+}
+
+std::vector<std::uint32_t> featuresOf(std::string_view text) {
+  std::vector<std::uint32_t> features;
+  textFeatures(bytesOf(text), features);
+  return features;
+}
+
+using testing::kModelCText;
+using testing::kModelProseText;
+using testing::kModelPythonText;
+using testing::sealedTextModel;
+using ModelFields = testing::TextModelFields;
+
+Bytes sealed(Bytes body) {
+  return sealedTextModel(std::move(body));
+}
+
+ModelFields threeKindModel() {
+  return testing::threeKindTextModel();
+}
+
+TextModel parsed(const ModelFields& fields) {
+  TextModel::Parsed result = TextModel::parse(sealed(fields.body()));
+  EXPECT_EQ(result.error, TextModelError::none) << textModelErrorMessage(result.error);
+  return std::move(*result.model);
+}
+
+std::optional<std::string> guessOf(const TextModel& model, std::string_view text) {
+  std::optional<std::string_view> label = model.guess(bytesOf(text));
+  return label ? std::optional<std::string>(*label) : std::nullopt;
+}
+
+TEST(TextModel, NamesTheKindWhoseFeaturesTheTextHolds) {
+  TextModel model = parsed(threeKindModel());
+  EXPECT_EQ(model.labels(), (std::vector<std::string>{"c", "prose", "python"}));
+  EXPECT_EQ(guessOf(model, kModelCText), "c");
+  EXPECT_EQ(guessOf(model, kModelPythonText), "python");
+}
+
+TEST(TextModel, SaysNothingForProseForUnknownTextsAndBelowTheThresholds) {
+  ModelFields fields = threeKindModel();
+  EXPECT_EQ(guessOf(parsed(fields), kModelProseText), std::nullopt);
+  // No feature held: every kind scores 0 and none leads.
+  EXPECT_EQ(guessOf(parsed(fields), "\x80\x81"), std::nullopt);
+  std::string python(kModelPythonText);
+  TextModelScores scores = parsed(fields).scores(bytesOf(python));
+  std::int64_t lead = scores.totals[2] - std::max(scores.totals[0], scores.totals[1]);
+  fields.absoluteThreshold = static_cast<std::int32_t>(lead);
+  EXPECT_EQ(guessOf(parsed(fields), python), "python");
+  fields.absoluteThreshold = static_cast<std::int32_t>(lead + 1);
+  EXPECT_EQ(guessOf(parsed(fields), python), std::nullopt);
+  // The relative threshold asks for a lead per feature held, in thousandths.
+  fields.absoluteThreshold = 0;
+  fields.relativeThreshold = static_cast<std::int32_t>(lead * 1000 / scores.held);
+  EXPECT_EQ(guessOf(parsed(fields), python), "python");
+  fields.relativeThreshold += 1;
+  EXPECT_EQ(guessOf(parsed(fields), python), std::nullopt);
+}
+
+TEST(TextModel, ReadsOnlyItsHeadBytes) {
+  ModelFields fields = threeKindModel();
+  fields.headBytes = 10;
+  std::string text = std::string(kModelCText) + std::string(kModelPythonText);
+  TextModelScores cut = parsed(fields).scores(bytesOf(text));
+  TextModelScores head = parsed(fields).scores(bytesOf(text.substr(0, 10)));
+  EXPECT_EQ(cut.totals, head.totals);
+  EXPECT_EQ(cut.held, head.held);
+}
+
+TEST(TextModel, RefusesDamagedFilesWithTheirReason) {
+  struct Case {
+    const char* name;
+    std::function<Bytes()> file;
+    TextModelError error;
+  };
+  auto with = [](std::function<void(ModelFields&)> change) {
+    return [change] {
+      ModelFields fields = threeKindModel();
+      change(fields);
+      return sealed(fields.body());
+    };
+  };
+  const Case cases[] = {
+      {"empty", [] { return Bytes{}; }, TextModelError::truncated},
+      {"no magic", [] { return sealed(bytesOf("ZTKMODEX and more bytes than a header")); },
+       TextModelError::notAModel},
+      {"a flipped bit",
+       [] {
+         Bytes file = sealed(threeKindModel().body());
+         file[40] ^= 1;
+         return file;
+       },
+       TextModelError::badChecksum},
+      {"cut after the magic", [] { return sealed(bytesOf("ZTKMODEL\1\0\0\0")); },
+       TextModelError::truncated},
+      {"version 2", with([](ModelFields& f) { f.version = 2; }), TextModelError::otherVersion},
+      {"no head bytes", with([](ModelFields& f) { f.headBytes = 0; }), TextModelError::badLimits},
+      {"one kind", with([](ModelFields& f) {
+         f.labels = {"c"};
+         f.rows.clear();
+       }),
+       TextModelError::badLimits},
+      {"a feature count past the bounds",
+       with([](ModelFields& f) { f.featureCount = kMaxTextModelFeatures + 1; }),
+       TextModelError::badLimits},
+      {"more features claimed than held",
+       with([](ModelFields& f) { f.featureCount = static_cast<std::uint32_t>(f.rows.size() + 1); }),
+       TextModelError::truncated},
+      {"fewer features claimed than held",
+       with([](ModelFields& f) { f.featureCount = static_cast<std::uint32_t>(f.rows.size() - 1); }),
+       TextModelError::trailingBytes},
+      {"an upper-case label", with([](ModelFields& f) { f.labels[0] = std::string(1, 'C'); }),
+       TextModelError::badLabel},
+      {"an empty label", with([](ModelFields& f) { f.labels[0].clear(); }),
+       TextModelError::badLabel},
+      {"a label too long", with([](ModelFields& f) { f.labels[2] = std::string(33, 'p'); }),
+       TextModelError::badLabel},
+      {"labels out of order", with([](ModelFields& f) { std::swap(f.labels[0], f.labels[2]); }),
+       TextModelError::badLabel},
+      {"features out of order", with([](ModelFields& f) { std::swap(f.rows[0], f.rows[1]); }),
+       TextModelError::unsortedFeatures},
+      {"a feature twice", with([](ModelFields& f) { f.rows[1].first = f.rows[0].first; }),
+       TextModelError::unsortedFeatures},
+  };
+  for (const Case& c : cases) {
+    TextModel::Parsed result = TextModel::parse(c.file());
+    EXPECT_FALSE(result.model.has_value()) << c.name;
+    EXPECT_EQ(result.error, c.error) << c.name << ": " << textModelErrorMessage(result.error);
+  }
+}
+
+TEST(TextTokens, CutsLongWordsAndSkipsNumbers) {
+  EXPECT_EQ(featuresOf(std::string(24, 'w') + "x"), featuresOf(std::string(24, 'w') + "y"));
+  EXPECT_NE(featuresOf(std::string(23, 'w') + "x"), featuresOf(std::string(23, 'w') + "y"));
+  // A run that starts with a digit is no word: only its line's shape is left.
+  EXPECT_EQ(featuresOf("123abc"), featuresOf("456def"));
+  EXPECT_EQ(featuresOf("123abc").size(), 1U);
+  EXPECT_TRUE(featuresOf("").empty());
+}
+
+TEST(TextTokens, GivesEachFeatureOnceInIncreasingOrder) {
+  std::vector<std::uint32_t> features = featuresOf("a a a\n(a) (a)\n(a) (a)\n");
+  EXPECT_TRUE(std::is_sorted(features.begin(), features.end()));
+  EXPECT_EQ(std::adjacent_find(features.begin(), features.end()), features.end());
+}
+
+}  // namespace
+}  // namespace zeph
