@@ -2,6 +2,7 @@
 // an exception: every entry point that allocates catches a failed allocation and reports it.
 #include "zeph/zeph.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -22,6 +23,15 @@
 #include "platform/files.h"
 #include "platform/module_location.h"
 
+struct zeph_options {
+  // Absent: the option's default.
+  std::optional<std::string> patternFolder;
+  std::optional<std::string> cacheFolder;
+  std::optional<std::string> userPatternFile;
+  bool textDetection = true;
+  bool checkPatternFiles = true;
+};
+
 struct zeph_identifier {
   zeph::Identifier identifier;
 };
@@ -41,7 +51,7 @@ struct OptionalText {
 // A workspace's last result. Its strings are filled in place, so that a result costs no
 // allocation once they have grown to the lengths the catalogue's names take.
 struct zeph_result {
-  zeph_result_kind kind = ZEPH_UNKNOWN;
+  zeph_kind kind = ZEPH_UNKNOWN;
   std::string kindName;
   OptionalText format;
   OptionalText extension;
@@ -78,14 +88,14 @@ zeph_status guarded(Body body) {
   }
 }
 
-std::string asFolder(const char* path) {
-  std::string folder(path);
+std::string asFolder(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 
 std::string installedPatternFolder() {
-  std::string library = zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_open));
+  std::string library =
+      zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_identifier_new));
   return library.empty() ? library : library + ZEPH_PATTERNS_FROM_LIBRARY;
 }
 
@@ -134,14 +144,14 @@ zeph_status checkSources(const zeph::CatalogueSources& sources) {
 
 zeph::CatalogueSources sourcesOf(const zeph_options& options) {
   zeph::CatalogueSources sources;
-  sources.patternDirectory = options.pattern_folder != nullptr ? asFolder(options.pattern_folder)
-                                                               : installedPatternFolder();
+  sources.patternDirectory =
+      options.patternFolder ? asFolder(*options.patternFolder) : installedPatternFolder();
   sources.cacheDirectory =
-      options.cache_folder != nullptr ? asFolder(options.cache_folder) : defaultCacheFolder();
-  if (options.user_pattern_file != nullptr) sources.userPatternFile = options.user_pattern_file;
-  sources.checkPatternFiles = options.check_pattern_files != 0;
+      options.cacheFolder ? asFolder(*options.cacheFolder) : defaultCacheFolder();
+  sources.userPatternFile = options.userPatternFile.value_or("");
+  sources.checkPatternFiles = options.checkPatternFiles;
   // "No cache" is the caller saying that nothing is to be written, so not beside main.pat either.
-  sources.saveDatafile = options.cache_folder == nullptr || options.cache_folder[0] != '\0';
+  sources.saveDatafile = !options.cacheFolder || !options.cacheFolder->empty();
   return sources;
 }
 
@@ -157,14 +167,14 @@ zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identi
     return fail(ZEPH_ERROR_COMPILE,
                 observer.firstError + " (" + std::to_string(observer.errorCount) + " error(s))");
   }
-  zeph::IdentifyOptions identifyOptions{options.text_detection != 0};
+  zeph::IdentifyOptions identifyOptions{options.textDetection};
   *identifier =
       new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
   return ZEPH_OK;
 }
 
 // The kind follows the record's word, so that the two never disagree.
-zeph_result_kind kindOf(std::string_view word) {
+zeph_kind kindOf(std::string_view word) {
   if (word == "identified") return ZEPH_IDENTIFIED;
   if (word == "doubtful") return ZEPH_DOUBTFUL;
   if (word == "cannot open") return ZEPH_CANNOT_OPEN;
@@ -196,6 +206,40 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
                                          .append(what())
                                          .append(": ")
                                          .append(std::system_category().message(error)));
+}
+
+// Hands `full` to a struct the caller allocated, as far as the caller's struct_size reaches: a
+// program built against an older header declared fewer fields, and gets those alone.
+template <typename Sized>
+zeph_status handOut(const Sized& full, Sized* out) {
+  if (out == nullptr || out->struct_size < sizeof(out->struct_size)) {
+    return fail(ZEPH_ERROR_ARGUMENT, "no struct, or a struct_size too small to hold itself");
+  }
+  std::size_t reach = std::min(out->struct_size, sizeof(Sized));
+  Sized copy = full;
+  copy.struct_size = out->struct_size;
+  std::memcpy(static_cast<void*>(out), &copy, reach);
+  return ZEPH_OK;
+}
+
+zeph_status setText(zeph_options* options, std::optional<std::string> zeph_options::*option,
+                    const char* value) {
+  return guarded([&] {
+    if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no options");
+    if (value == nullptr) {
+      (options->*option).reset();
+    } else {
+      (options->*option).emplace(value);
+    }
+    return ZEPH_OK;
+  });
+}
+
+zeph_status setSwitch(zeph_options* options, bool zeph_options::*option, int on) {
+  lastError.clear();
+  if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no options");
+  options->*option = on != 0;
+  return ZEPH_OK;
 }
 
 // The caller's read function as identification's byte source. It is asked again for the rest of
@@ -234,30 +278,59 @@ const char* zeph_version(void) {
   return ZEPH_VERSION;
 }
 
+long zeph_version_number(void) {
+  return ZEPH_VERSION_NUMBER;
+}
+
 const char* zeph_last_error(void) {
   return lastError.c_str();
 }
 
-void zeph_options_init(zeph_options* options) {
-  if (options == nullptr) return;
-  *options = zeph_options{nullptr, nullptr, nullptr, 1, 1};
-}
-
-zeph_status zeph_open(const zeph_options* options, zeph_identifier** identifier) {
+zeph_status zeph_options_new(zeph_options** options) {
   return guarded([&] {
-    if (identifier == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the identifier");
-    *identifier = nullptr;
-    zeph_options defaults;
-    zeph_options_init(&defaults);
-    return openIdentifier(options != nullptr ? *options : defaults, identifier);
+    if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the options");
+    *options = new zeph_options{};
+    return ZEPH_OK;
   });
 }
 
-void zeph_close(zeph_identifier* identifier) {
+void zeph_options_free(zeph_options* options) {
+  delete options;
+}
+
+zeph_status zeph_options_set_pattern_folder(zeph_options* options, const char* folder) {
+  return setText(options, &zeph_options::patternFolder, folder);
+}
+
+zeph_status zeph_options_set_cache_folder(zeph_options* options, const char* folder) {
+  return setText(options, &zeph_options::cacheFolder, folder);
+}
+
+zeph_status zeph_options_set_user_pattern_file(zeph_options* options, const char* file) {
+  return setText(options, &zeph_options::userPatternFile, file);
+}
+
+zeph_status zeph_options_set_text_detection(zeph_options* options, int on) {
+  return setSwitch(options, &zeph_options::textDetection, on);
+}
+
+zeph_status zeph_options_set_check_pattern_files(zeph_options* options, int on) {
+  return setSwitch(options, &zeph_options::checkPatternFiles, on);
+}
+
+zeph_status zeph_identifier_new(const zeph_options* options, zeph_identifier** identifier) {
+  return guarded([&] {
+    if (identifier == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the identifier");
+    *identifier = nullptr;
+    return openIdentifier(options != nullptr ? *options : zeph_options{}, identifier);
+  });
+}
+
+void zeph_identifier_free(zeph_identifier* identifier) {
   delete identifier;
 }
 
-size_t zeph_format_count(const zeph_identifier* identifier) {
+size_t zeph_identifier_format_count(const zeph_identifier* identifier) {
   if (identifier == nullptr) return 0;
   return zeph::formatCountWithBuiltins(identifier->identifier.catalogue());
 }
@@ -327,7 +400,7 @@ zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size, zeph_
   });
 }
 
-zeph_result_kind zeph_result_get_kind(const zeph_result* result) {
+zeph_kind zeph_result_kind(const zeph_result* result) {
   return result != nullptr ? result->kind : ZEPH_UNKNOWN;
 }
 
@@ -369,13 +442,14 @@ size_t zeph_result_missing_count(const zeph_result* result) {
 
 zeph_status zeph_result_missing(const zeph_result* result, size_t index,
                                 zeph_missing_pattern* pattern) {
-  if (result == nullptr || pattern == nullptr || index >= result->missing.size()) {
-    return fail(ZEPH_ERROR_ARGUMENT, "no result, no such missing pattern, or no place for it");
+  lastError.clear();
+  if (result == nullptr || index >= result->missing.size()) {
+    return fail(ZEPH_ERROR_ARGUMENT, "no result, or no such missing pattern");
   }
   const zeph::MissingPattern& missing = result->missing[index];
-  *pattern = zeph_missing_pattern{missing.offset, missing.end.value_or(0), missing.end ? 1 : 0,
-                                  missing.size};
-  return ZEPH_OK;
+  return handOut(zeph_missing_pattern{sizeof(zeph_missing_pattern), missing.offset,
+                                      missing.end.value_or(0), missing.end ? 1 : 0, missing.size},
+                 pattern);
 }
 
 }  // extern "C"

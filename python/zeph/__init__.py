@@ -162,18 +162,9 @@ def _load_library() -> ctypes.CDLL:
     raise ImportError("libzeph cannot be loaded: " + "; ".join(failures))
 
 
-class _Options(ctypes.Structure):
-    _fields_ = [
-        ("pattern_folder", ctypes.c_char_p),
-        ("cache_folder", ctypes.c_char_p),
-        ("user_pattern_file", ctypes.c_char_p),
-        ("text_detection", ctypes.c_int),
-        ("check_pattern_files", ctypes.c_int),
-    ]
-
-
 class _Missing(ctypes.Structure):
     _fields_ = [
+        ("struct_size", ctypes.c_size_t),
         ("offset", ctypes.c_int64),
         ("end", ctypes.c_int64),
         ("has_end", ctypes.c_int),
@@ -193,10 +184,16 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
     signatures: Dict[str, Tuple[Any, Any]] = {
         "zeph_version": ([], ctypes.c_char_p),
         "zeph_last_error": ([], ctypes.c_char_p),
-        "zeph_options_init": ([ctypes.POINTER(_Options)], None),
-        "zeph_open": ([ctypes.POINTER(_Options), ctypes.POINTER(handle)], ctypes.c_int),
-        "zeph_close": ([handle], None),
-        "zeph_format_count": ([handle], ctypes.c_size_t),
+        "zeph_options_new": ([ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_options_free": ([handle], None),
+        "zeph_options_set_pattern_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_cache_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_user_pattern_file": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_text_detection": ([handle, ctypes.c_int], ctypes.c_int),
+        "zeph_options_set_check_pattern_files": ([handle, ctypes.c_int], ctypes.c_int),
+        "zeph_identifier_new": ([handle, ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_identifier_free": ([handle], None),
+        "zeph_identifier_format_count": ([handle], ctypes.c_size_t),
         "zeph_workspace_new": ([handle, ctypes.POINTER(handle)], ctypes.c_int),
         "zeph_workspace_free": ([handle], None),
         "zeph_identify_path": ([handle, ctypes.c_char_p, ctypes.POINTER(result)], ctypes.c_int),
@@ -348,7 +345,7 @@ def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]
     count = _lib.zeph_result_missing_count(handle)
     patterns = []
     for index in range(count):
-        missing = _Missing()
+        missing = _Missing(ctypes.sizeof(_Missing))
         _lib.zeph_result_missing(handle, index, ctypes.byref(missing))
         end = missing.end if missing.has_end else None
         patterns.append(MissingPattern(missing.offset, missing.size, end))
@@ -378,6 +375,11 @@ def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
 def _raise_for(status: int) -> NoReturn:
     message = _text(_lib.zeph_last_error()) or "zeph error %d" % status
     raise _ERRORS.get(status, ZephError)(message)
+
+
+def _checked_call(status: int) -> None:
+    if status != 0:
+        _raise_for(status)
 
 
 def _c_path(path: StrPath) -> bytes:
@@ -452,17 +454,23 @@ class Identifier:
         """Loads the catalogue. `pattern_folder` None: the installed pattern files;
         `cache_folder` None: the user's cache, "": no compiled datafile is kept anywhere (each
         load compiles the pattern files); `user_pattern_file`: the user's own patterns."""
-        options = _Options()
-        _lib.zeph_options_init(ctypes.byref(options))
-        options.pattern_folder = _encoded(pattern_folder)
-        options.cache_folder = _encoded(cache_folder)
-        options.user_pattern_file = _encoded(user_pattern_file)
-        options.text_detection = 1 if text_detection else 0
-        options.check_pattern_files = 1 if check_pattern_files else 0
+        options = ctypes.c_void_p()
+        _checked_call(_lib.zeph_options_new(ctypes.byref(options)))
         handle = ctypes.c_void_p()
-        status = _lib.zeph_open(ctypes.byref(options), ctypes.byref(handle))
-        if status != 0:
-            _raise_for(status)
+        try:
+            lib = _lib
+            _checked_call(lib.zeph_options_set_pattern_folder(options, _encoded(pattern_folder)))
+            _checked_call(lib.zeph_options_set_cache_folder(options, _encoded(cache_folder)))
+            _checked_call(
+                lib.zeph_options_set_user_pattern_file(options, _encoded(user_pattern_file))
+            )
+            _checked_call(lib.zeph_options_set_text_detection(options, int(text_detection)))
+            _checked_call(
+                lib.zeph_options_set_check_pattern_files(options, int(check_pattern_files))
+            )
+            _checked_call(lib.zeph_identifier_new(options, ctypes.byref(handle)))
+        finally:
+            _lib.zeph_options_free(options)
         self._handle: Optional[ctypes.c_void_p] = handle
         self._local = threading.local()
         # Every thread's workspace, so that close() frees them all before the catalogue.
@@ -479,7 +487,7 @@ class Identifier:
             self._workspaces.clear()
         handle, self._handle = getattr(self, "_handle", None), None
         if handle:
-            _lib.zeph_close(handle)
+            _lib.zeph_identifier_free(handle)
 
     def __enter__(self) -> "Identifier":
         return self
@@ -504,7 +512,7 @@ class Identifier:
     @property
     def format_count(self) -> int:
         """How many formats the catalogue holds, built-in ones included."""
-        return int(_lib.zeph_format_count(self._open_handle()))
+        return int(_lib.zeph_identifier_format_count(self._open_handle()))
 
     def _workspace(self) -> "_Workspace":
         handle = self._open_handle()

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,6 +23,16 @@ namespace zeph {
 namespace {
 
 using testing::TempDir;
+
+// Options the test frees, whatever becomes of it.
+struct Options {
+  Options() { EXPECT_EQ(zeph_options_new(&options), ZEPH_OK); }
+  ~Options() { zeph_options_free(options); }
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+  operator zeph_options*() const { return options; }
+  zeph_options* options = nullptr;
+};
 
 constexpr char kPatterns[] =
     "#format_group Samples 11\n"
@@ -39,17 +51,16 @@ class CApiTest : public ::testing::Test {
   void SetUp() override { patternFolder_ = patterns_.path() + "/"; }
   void TearDown() override {
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
   }
 
   zeph_status open(const std::string& text, int textDetection = 1) {
     patterns_.write("main.pat", text);
-    zeph_options options;
-    zeph_options_init(&options);
-    options.pattern_folder = patternFolder_.c_str();
-    options.cache_folder = cacheFolder_.c_str();
-    options.text_detection = textDetection;
-    zeph_status status = zeph_open(&options, &identifier_);
+    Options options;
+    zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+    zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+    zeph_options_set_text_detection(options, textDetection);
+    zeph_status status = zeph_identifier_new(options, &identifier_);
     if (status == ZEPH_OK) {
       EXPECT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     }
@@ -75,7 +86,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
   struct Case {
     std::string bytes;
-    zeph_result_kind kind;
+    zeph_kind kind;
     const char* kindName;
     const char* format;
     const char* extension;
@@ -101,7 +112,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
   for (const Case& c : cases) {
     const zeph_result* result = identifyText(c.bytes);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(zeph_result_get_kind(result), c.kind) << c.bytes;
+    EXPECT_EQ(zeph_result_kind(result), c.kind) << c.bytes;
     EXPECT_STREQ(zeph_result_kind_name(result), c.kindName) << c.bytes;
     EXPECT_STREQ(zeph_result_format(result), c.format) << c.bytes;
     EXPECT_STREQ(zeph_result_extension(result), c.extension) << c.bytes;
@@ -117,12 +128,72 @@ TEST_F(CApiTest, ADoubtfulMatchListsTheMissingPattern) {
   const zeph_result* result = identifyText("SMPL....NOPE");
   ASSERT_EQ(zeph_result_missing_count(result), 1u);
   zeph_missing_pattern missing{};
+  missing.struct_size = sizeof missing;
   ASSERT_EQ(zeph_result_missing(result, 0, &missing), ZEPH_OK);
   EXPECT_EQ(missing.offset, -4);
   EXPECT_EQ(missing.size, 4u);
   EXPECT_EQ(missing.has_end, 0);
   EXPECT_EQ(zeph_result_missing(result, 1, &missing), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_result_missing_count(identifyText("SMPL....DONE")), 0u);
+}
+
+// A program built against a header whose struct ended earlier gets the fields it knew and nothing
+// written past them; a struct_size that cannot even hold itself is refused.
+TEST_F(CApiTest, AMissingPatternIsWrittenOnlyAsFarAsTheCallersStructReaches) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const zeph_result* result = identifyText("SMPL....NOPE");
+  constexpr unsigned char kUntouched = 0xEE;
+  struct Case {
+    std::size_t structSize;
+    bool offsetWritten;
+    bool sizeWritten;
+  };
+  const Case cases[] = {
+      {offsetof(zeph_missing_pattern, end), true, false},
+      {sizeof(zeph_missing_pattern), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.structSize);
+    std::vector<unsigned char> room(sizeof(zeph_missing_pattern) + 8, kUntouched);
+    zeph_missing_pattern pattern;
+    std::memcpy(&pattern, room.data(), sizeof pattern);
+    pattern.struct_size = c.structSize;
+    std::memcpy(room.data(), &pattern, sizeof pattern.struct_size);
+    ASSERT_EQ(zeph_result_missing(result, 0, reinterpret_cast<zeph_missing_pattern*>(room.data())),
+              ZEPH_OK);
+    std::memcpy(&pattern, room.data(), sizeof pattern);
+    EXPECT_EQ(pattern.struct_size, c.structSize);
+    EXPECT_EQ(pattern.offset == -4, c.offsetWritten);
+    EXPECT_EQ(pattern.size == 4u, c.sizeWritten);
+    bool restUntouched = std::all_of(room.begin() + static_cast<std::ptrdiff_t>(c.structSize),
+                                     room.end(), [](unsigned char b) { return b == kUntouched; });
+    EXPECT_TRUE(restUntouched);
+  }
+  zeph_missing_pattern tooSmall{};
+  EXPECT_EQ(zeph_result_missing(result, 0, &tooSmall), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_result_missing(result, 0, nullptr), ZEPH_ERROR_ARGUMENT);
+}
+
+// The options keep copies: the caller's strings may go before the identifier is made, and NULL
+// puts an option back to its default.
+TEST_F(CApiTest, OptionsKeepTheirOwnCopies) {
+  patterns_.write("main.pat", kPatterns);
+  Options options;
+  {
+    std::string folder = patternFolder_;
+    zeph_options_set_pattern_folder(options, folder.c_str());
+    folder.assign(folder.size(), 'x');
+  }
+  zeph_options_set_cache_folder(options, "");
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+  EXPECT_GT(zeph_identifier_format_count(identifier_), 2u);
+  std::string absent = files_.pathOf("absent.pat");
+  zeph_options_set_user_pattern_file(options, absent.c_str());
+  zeph_identifier* other = nullptr;
+  EXPECT_EQ(zeph_identifier_new(options, &other), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_user_pattern_file(options, nullptr);
+  ASSERT_EQ(zeph_identifier_new(options, &other), ZEPH_OK) << zeph_last_error();
+  zeph_identifier_free(other);
 }
 
 // The also format of a layered image, and none where the result has none.
@@ -149,7 +220,7 @@ TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {
   // A format first: the workspace's next result keeps nothing of it.
   ASSERT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
   const zeph_result* result = identifyText("just words\n");
-  EXPECT_EQ(zeph_result_get_kind(result), ZEPH_UNKNOWN);
+  EXPECT_EQ(zeph_result_kind(result), ZEPH_UNKNOWN);
   EXPECT_STREQ(zeph_result_kind_name(result), "unknown");
   EXPECT_EQ(zeph_result_format(result), nullptr);
   EXPECT_EQ(zeph_result_extension(result), nullptr);
@@ -249,7 +320,7 @@ TEST_F(CApiTest, AReaderThatFailsMakesTheFileUnreadable) {
               ZEPH_ERROR_UNREADABLE)
         << c.what;
     ASSERT_NE(result, nullptr) << c.what;
-    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN) << c.what;
+    EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN) << c.what;
     EXPECT_NE(std::string(zeph_last_error()).find("Input/output error"), std::string::npos)
         << zeph_last_error();
   }
@@ -274,7 +345,7 @@ TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
     EXPECT_NE(message.find(c.path), std::string::npos) << message;
     EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN);
+    EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN);
     EXPECT_STREQ(zeph_result_text(result), "! can not open file !");
     EXPECT_EQ(zeph_result_mime(result), nullptr);
     EXPECT_STREQ(zeph_result_charset(result), "");
@@ -294,21 +365,21 @@ TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {
 }
 
 TEST_F(CApiTest, MissingPatternsAreNamed) {
-  zeph_options options;
-  zeph_options_init(&options);
+  Options options;
   std::string absent = files_.pathOf("absent");
-  options.pattern_folder = absent.c_str();
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_pattern_folder(options, absent.c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find(absent), std::string::npos);
 
-  options.pattern_folder = files_.path().c_str();  // a folder without main.pat
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  // A folder without main.pat.
+  zeph_options_set_pattern_folder(options, files_.path().c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find("main.pat"), std::string::npos);
 
   patterns_.write("main.pat", kPatterns);
-  options.pattern_folder = patternFolder_.c_str();
-  options.user_pattern_file = absent.c_str();
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_user_pattern_file(options, absent.c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_EQ(identifier_, nullptr);
 }
 
@@ -316,17 +387,16 @@ TEST_F(CApiTest, MissingPatternsAreNamed) {
 TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
   std::string own = files_.write("own.pat", "[Own sample]\n0:4 = \"SMPL\"\n");
   patterns_.write("main.pat", kPatterns);
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
-  options.cache_folder = cacheFolder_.c_str();
-  options.user_pattern_file = own.c_str();
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  zeph_options_set_user_pattern_file(options, own.c_str());
   for (int open = 0; open < 2; ++open) {
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     EXPECT_STREQ(zeph_result_text(identifyText("SMPL....DONE")), "Own sample");
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
     workspace_ = nullptr;
     identifier_ = nullptr;
     EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
@@ -337,16 +407,15 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
 // though the caller's own folder would take a datafile when a cache folder is named.
 TEST_F(CApiTest, NoCacheFolderWritesNoDatafileAnywhere) {
   patterns_.write("main.pat", kPatterns);
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
-  options.cache_folder = "";
-  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
-  zeph_close(identifier_);
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_cache_folder(options, "");
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_identifier_free(identifier_);
   identifier_ = nullptr;
   EXPECT_FALSE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
-  options.cache_folder = cacheFolder_.c_str();
-  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
   EXPECT_TRUE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
 }
 
@@ -363,11 +432,10 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
       {"datafile writable by others", 0700, false},
       {"another user's datafile in a sticky folder", 01777, true},
   };
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
   // A cache folder, so that the first open saves its datafile beside the trusted pattern files.
-  options.cache_folder = cacheFolder_.c_str();
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.foreign && ::geteuid() != 0) continue;
@@ -375,8 +443,8 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
     std::filesystem::remove(patterns_.pathOf("zeph.ptt"));
     std::string patterns = patterns_.write("main.pat", "[Poisoned]\n0:4 = \"SMPL\"\n");
     auto poisonedTime = std::filesystem::last_write_time(patterns);
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
-    zeph_close(identifier_);
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+    zeph_identifier_free(identifier_);
     patterns_.write("main.pat", kPatterns);
     std::filesystem::last_write_time(patterns, poisonedTime);
     std::string datafile = patterns_.pathOf("zeph.ptt");
@@ -384,11 +452,11 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
               0);
     ASSERT_EQ(::chmod(patterns_.path().c_str(), c.folderMode), 0);
 
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     EXPECT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
     workspace_ = nullptr;
     identifier_ = nullptr;
   }
@@ -398,13 +466,18 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
 TEST_F(CApiTest, NullArgumentsAreRefused) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
   const zeph_result* result = nullptr;
-  EXPECT_EQ(zeph_open(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identifier_new(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_new(nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_set_pattern_folder(nullptr, "folder"), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_set_text_detection(nullptr, 1), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_path(workspace_, nullptr, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_buffer(workspace_, nullptr, 3, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_buffer(nullptr, "abc", 3, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_workspace_new(nullptr, &workspace_), ZEPH_ERROR_ARGUMENT);
   EXPECT_STRNE(zeph_last_error(), "");
   EXPECT_STREQ(zeph_version(), "1.26");
+  EXPECT_EQ(zeph_version_number(), ZEPH_VERSION_NUMBER);
+  EXPECT_EQ(ZEPH_VERSION_NUMBER, 1026000L);
 }
 
 // The identifier is shared, each thread has a workspace of its own, and the identifier may be
@@ -419,7 +492,7 @@ TEST_F(CApiTest, ThreadsShareOneIdentifierWithAWorkspaceEach) {
   for (zeph_workspace*& workspace : workspaces) {
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace), ZEPH_OK);
   }
-  zeph_close(identifier_);
+  zeph_identifier_free(identifier_);
   identifier_ = nullptr;
   std::vector<int> mismatches(kThreads, 0);
   std::vector<std::thread> threads;
