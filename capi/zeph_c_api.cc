@@ -3,7 +3,6 @@
 #include "zeph/zeph.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -11,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -61,6 +59,8 @@ struct zeph_result {
   std::string charset;
   std::vector<zeph::MissingPattern> missing;
   OptionalText also;
+  int errorNumber = 0;
+  OptionalText error;
 };
 
 struct zeph_workspace {
@@ -182,10 +182,8 @@ zeph_kind kindOf(std::string_view word) {
 }
 
 // Fills the workspace's result from what identification read, with no second look at the file.
-// `what` names the file for a message, and is asked only when there is one to give.
-template <typename What>
 zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
-                    const What& what, const zeph_result** result) {
+                    const zeph_result** result) {
   zeph::ResultFields fields = zeph::describeResult(identified, workspace->workspace.catalogue());
   zeph_result& out = workspace->result;
   out.kind = kindOf(fields.result);
@@ -198,14 +196,10 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
   out.charset.assign(fields.charset);
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
+  out.errorNumber = fields.errorNumber;
+  out.error.set(fields.error);
   *result = &out;
-  if (identified.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
-  // A file that opened and then could not be read has no reason of its own.
-  int error = identified.error != 0 ? identified.error : EIO;
-  return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
-                                         .append(what())
-                                         .append(": ")
-                                         .append(std::system_category().message(error)));
+  return ZEPH_OK;
 }
 
 // Hands `full` to a struct the caller allocated, as far as the caller's struct_size reaches: a
@@ -355,9 +349,7 @@ zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
     if (workspace == nullptr || path == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
     }
-    zeph::IdentifyResult found = workspace->workspace.identifyPath(path);
-    return deliver(
-        workspace, found, [path] { return std::string("\"").append(path).append("\""); }, result);
+    return deliver(workspace, workspace->workspace.identifyPath(path), result);
   });
 }
 
@@ -367,10 +359,7 @@ zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
     if (workspace == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace or place for the result");
     }
-    zeph::IdentifyResult found = workspace->workspace.identifyDescriptor(descriptor);
-    return deliver(
-        workspace, found, [descriptor] { return "descriptor " + std::to_string(descriptor); },
-        result);
+    return deliver(workspace, workspace->workspace.identifyDescriptor(descriptor), result);
   });
 }
 
@@ -381,9 +370,7 @@ zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, s
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, bytes or place for the result");
     }
     std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(bytes), size);
-    return deliver(
-        workspace, workspace->workspace.identifyMemory(span),
-        [] { return std::string("the buffer"); }, result);
+    return deliver(workspace, workspace->workspace.identifyMemory(span), result);
   });
 }
 
@@ -394,9 +381,7 @@ zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size, zeph_
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, read function or place for the result");
     }
     CallerByteSource source(size, read, context);
-    return deliver(
-        workspace, workspace->workspace.identifySource(source),
-        [] { return std::string("the reader's file"); }, result);
+    return deliver(workspace, workspace->workspace.identifySource(source), result);
   });
 }
 
@@ -434,6 +419,14 @@ const char* zeph_result_charset(const zeph_result* result) {
 
 const char* zeph_result_also(const zeph_result* result) {
   return result != nullptr ? result->also.get() : nullptr;
+}
+
+int zeph_result_errno(const zeph_result* result) {
+  return result != nullptr ? result->errorNumber : 0;
+}
+
+const char* zeph_result_error(const zeph_result* result) {
+  return result != nullptr ? result->error.get() : nullptr;
 }
 
 size_t zeph_result_missing_count(const zeph_result* result) {

@@ -141,8 +141,8 @@ Opened<InputFile> InputFile::openedRegularFile(int descriptor) {
   struct stat info {};
   bool known = ::fstat(descriptor, &info) == 0;
   if (!known || !S_ISREG(info.st_mode)) {
-    // Whoever asks why learns what the file was.
-    int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : ENODEV);
+    // Whoever asks why learns what the file was, in the words a path's refusal has.
+    int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::close(descriptor);
     return Opened<InputFile>::failed(error);
   }

@@ -14,7 +14,9 @@
  * partial datafile.
  *
  * Errors: every call that can fail returns a zeph_status; ZEPH_OK is 0, and for anything else
- * zeph_last_error() gives a message on the same thread until its next call into zeph.
+ * zeph_last_error() gives a message on the same thread until its next call into zeph. A file
+ * that cannot be opened or read is no failure of the call that identifies it: its result says so
+ * (ZEPH_CANNOT_OPEN) and carries why, as an errno value and in the program's words.
  *
  * ABI: this is libzeph's first stable interface, libzeph.so.1 with its symbols at version
  * ZEPH_1.0. It only grows, so a program built against an older header runs with a newer library:
@@ -57,8 +59,9 @@ typedef enum zeph_status {
   ZEPH_ERROR_ARGUMENT = 1,    /* a null pointer or an unknown option where one is needed */
   ZEPH_ERROR_NO_PATTERNS = 2, /* the pattern folder or its main.pat is missing */
   ZEPH_ERROR_COMPILE = 3,     /* the pattern files have errors; the message names file and line */
-  ZEPH_ERROR_UNREADABLE = 4,  /* the file cannot be opened or read; a result still says so */
-  ZEPH_ERROR_MEMORY = 5       /* an allocation failed */
+  /* 4 is not used: a file that cannot be opened or read is a result (ZEPH_CANNOT_OPEN, with its
+   * errno and reason), not a failure of the call. */
+  ZEPH_ERROR_MEMORY = 5 /* an allocation failed */
 } zeph_status;
 
 /* What an identification found: the "result" field of the program's JSON records. */
@@ -119,10 +122,10 @@ ZEPH_API zeph_status zeph_workspace_new(const zeph_identifier* identifier,
 ZEPH_API void zeph_workspace_free(zeph_workspace* workspace);
 
 /* Identifies a regular file by path (links followed), by an open descriptor (read where it is,
- * without moving its position; it stays open) or in memory. *result is set on ZEPH_OK and on
- * ZEPH_ERROR_UNREADABLE (a ZEPH_CANNOT_OPEN result). A path is a C string: it ends at its first
- * NUL byte, so a caller whose path may hold one (no file's name does) must refuse it, not pass
- * it, or another file is identified. */
+ * without moving its position; it stays open) or in memory. *result is set on ZEPH_OK, also for
+ * a file that cannot be opened (a ZEPH_CANNOT_OPEN result with its errno and reason). A path is
+ * a C string: it ends at its first NUL byte, so a caller whose path may hold one (no file's name
+ * does) must refuse it, not pass it, or another file is identified. */
 ZEPH_API zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
                                         const zeph_result** result);
 ZEPH_API zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
@@ -141,7 +144,7 @@ typedef int64_t (*zeph_read_function)(void* context, uint64_t position, void* bu
  * bounded reads of the container stage, so a file of any size costs the same and gets the result
  * its path would. `size` is the file's size as known when identification starts; `context` is
  * handed to every call of `read`, all made on the calling thread before this function returns.
- * A failed read makes the file unreadable: ZEPH_ERROR_UNREADABLE with a ZEPH_CANNOT_OPEN result. */
+ * A failed read makes the file unreadable: a ZEPH_CANNOT_OPEN result whose errno is EIO. */
 ZEPH_API zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size,
                                           zeph_read_function read, void* context,
                                           const zeph_result** result);
@@ -167,6 +170,13 @@ ZEPH_API const char* zeph_result_charset(const zeph_result* result);
  * table of a hybrid ISO 9660 image); NULL for nearly every result (the JSON record then has no
  * "also"). */
 ZEPH_API const char* zeph_result_also(const zeph_result* result);
+/* Why a file cannot be opened or read (a ZEPH_CANNOT_OPEN result), as an errno value (EIO when it
+ * opened and its bytes could not be read), and in the words of the program's records and
+ * messages: "No such file or directory", "Permission denied", "Is a directory", "Not a regular
+ * file" for anything else that is not a regular file. 0 and NULL for any other result (the JSON
+ * record then has no "error"). */
+ZEPH_API int zeph_result_errno(const zeph_result* result);
+ZEPH_API const char* zeph_result_error(const zeph_result* result);
 
 /* An optional pattern a doubtful match's bytes lack: where it is looked for (from the end when
  * negative), for a window also the last offset it may begin at (has_end non-zero), and its size.

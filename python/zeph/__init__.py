@@ -22,6 +22,7 @@ import ctypes
 import ctypes.util
 import dataclasses
 import enum
+import errno
 import importlib
 import importlib.metadata
 import os
@@ -53,6 +54,10 @@ __all__ = [
     "NoPatternsError",
     "CompileError",
     "UnreadableFileError",
+    "UnreadableFileNotFoundError",
+    "UnreadablePermissionError",
+    "UnreadableIsADirectoryError",
+    "UnreadableNotADirectoryError",
     "identify_path",
     "identify_bytes",
     "identify_paths",
@@ -77,11 +82,50 @@ class CompileError(ZephError):
 
 
 class UnreadableFileError(ZephError, OSError):
-    """The file cannot be opened or read. `result` holds the "cannot open" result."""
+    """The file cannot be opened or read: an OSError with `errno`, `strerror` (the reason the
+    program's records give) and `filename` set, and `result` holding the "cannot open" result.
+    What is raised is also the OSError subclass its errno calls for (FileNotFoundError,
+    PermissionError, IsADirectoryError, NotADirectoryError), so either kind of `except` catches
+    it; every one of them pickles (a Dask worker's exception arrives as it was raised)."""
 
-    def __init__(self, message: str, result: "Result") -> None:
-        super().__init__(message)
+    def __init__(self, *args: Any, result: Optional["Result"] = None) -> None:
+        super().__init__(*args)
         self.result = result
+
+
+class UnreadableFileNotFoundError(UnreadableFileError, FileNotFoundError):
+    """A file that does not exist (ENOENT)."""
+
+
+class UnreadablePermissionError(UnreadableFileError, PermissionError):
+    """A file this user may not read (EACCES, EPERM)."""
+
+
+class UnreadableIsADirectoryError(UnreadableFileError, IsADirectoryError):
+    """A directory where a file was named (EISDIR)."""
+
+
+class UnreadableNotADirectoryError(UnreadableFileError, NotADirectoryError):
+    """A path through something that is not a directory (ENOTDIR)."""
+
+
+_UNREADABLE_BY_ERRNO: Dict[int, Type[UnreadableFileError]] = {
+    errno.ENOENT: UnreadableFileNotFoundError,
+    errno.EACCES: UnreadablePermissionError,
+    errno.EPERM: UnreadablePermissionError,
+    errno.EISDIR: UnreadableIsADirectoryError,
+    errno.ENOTDIR: UnreadableNotADirectoryError,
+}
+
+
+def _unreadable(result: "Result") -> UnreadableFileError:
+    """The exception that says why the file of a "cannot open" result could not be read."""
+    number = result.errno if result.errno is not None else errno.EIO
+    reason = result.error if result.error is not None else os.strerror(number)
+    kind = _UNREADABLE_BY_ERRNO.get(number, UnreadableFileError)
+    if result.path is None:
+        return kind(number, reason, result=result)
+    return kind(number, reason, result.path, result=result)
 
 
 _ERRORS: Dict[int, Type[Exception]] = {
@@ -214,6 +258,8 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
         "zeph_result_mime": ([result], ctypes.c_char_p),
         "zeph_result_charset": ([result], ctypes.c_char_p),
         "zeph_result_also": ([result], ctypes.c_char_p),
+        "zeph_result_errno": ([result], ctypes.c_int),
+        "zeph_result_error": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
     }
@@ -288,8 +334,10 @@ class Result:
     charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
-    # Why a file that "cannot open" could not be, when known ("Permission denied").
+    # Why a file that "cannot open" could not be ("Permission denied"), as the program's records
+    # say it, and its errno value; None for every other result.
     error: Optional[str] = None
+    errno: Optional[int] = None
 
     def __str__(self) -> str:
         return self.text
@@ -311,7 +359,8 @@ class Result:
         return self.charset is not None
 
     def to_record(self) -> Dict[str, Any]:
-        """The program's JSON record for this result, as json.loads gives it."""
+        """The program's JSON record for this result, as json.loads gives it (the errno value
+        stays out: the record says why in "error")."""
         record: Dict[str, Any] = {
             "path": self.path,
             "result": self.result,
@@ -369,6 +418,8 @@ def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
         charset=_text(lib.zeph_result_charset(handle)) or None,
         missing=missing,
         also=_text(lib.zeph_result_also(handle)),
+        error=_text(lib.zeph_result_error(handle)),
+        errno=int(lib.zeph_result_errno(handle)) or None,
     )
 
 
@@ -525,8 +576,8 @@ class Identifier:
         return workspace
 
     def identify_path(self, path: StrPath) -> Result:
-        """Identifies the file at `path`; UnreadableFileError when it cannot be read, ValueError
-        when the path holds a NUL."""
+        """Identifies the file at `path`; UnreadableFileError (a FileNotFoundError, ... as its
+        errno says) when it cannot be read, ValueError when the path holds a NUL."""
         encoded = _c_path(path)
         return self._workspace().run(
             lambda ws, out: int(_lib.zeph_identify_path(ws, encoded, out)), os.fsdecode(path)
@@ -537,16 +588,16 @@ class Identifier:
         cannot be read gives its "cannot open" result (kind Kind.cannot_open) rather than an
         exception, so one such file does not end the run; a path holding a NUL raises
         ValueError."""
-        # One library call per path: the C interface has no batch entry point yet.
         for path in paths:
-            try:
-                yield self.identify_path(path)
-            except UnreadableFileError as error:
-                yield error.result
+            encoded = _c_path(path)
+            yield self._workspace().result(
+                lambda ws, out: int(_lib.zeph_identify_path(ws, encoded, out)), os.fsdecode(path)
+            )
 
     def identify_fd(self, descriptor: Union[int, _Fileno], path: Optional[str] = None) -> Result:
         """Identifies the regular file open as `descriptor` (a descriptor number, or an object
-        with fileno() such as an open file) without moving its position."""
+        with fileno() such as an open file) without moving its position; UnreadableFileError
+        (named `path`, when given) when it cannot be read."""
         number = descriptor if isinstance(descriptor, int) else descriptor.fileno()
         if not isinstance(number, int):
             raise TypeError("a descriptor is an int or has fileno(), not %r" % type(descriptor))
@@ -640,17 +691,20 @@ class _Workspace:
     def __del__(self) -> None:
         self.free()
 
-    def run(self, call: _Call, path: Optional[str]) -> Result:
+    def result(self, call: _Call, path: Optional[str]) -> Result:
+        """The result of `call`, a "cannot open" one included."""
         if not self._handle:
             raise ValueError("the identifier is closed")
         out = ctypes.c_void_p()
-        status = call(self._handle, ctypes.byref(out))
-        if status == 0:
-            return _result_of(out, path)
-        if status == 4:
-            message = _text(_lib.zeph_last_error()) or "cannot open"
-            raise UnreadableFileError(message, _result_of(out, path))
-        _raise_for(status)
+        _checked_call(call(self._handle, ctypes.byref(out)))
+        return _result_of(out, path)
+
+    def run(self, call: _Call, path: Optional[str]) -> Result:
+        """The result of `call`; UnreadableFileError for a file that cannot be read."""
+        result = self.result(call, path)
+        if result.result == Kind.cannot_open.value:
+            raise _unreadable(result)
+        return result
 
 
 _default: Optional[Identifier] = None

@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -317,44 +319,56 @@ TEST_F(CApiTest, AReaderThatFailsMakesTheFileUnreadable) {
     file.overfill = c.overfill;
     const zeph_result* result = nullptr;
     EXPECT_EQ(zeph_identify_reader(workspace_, file.size, MadeUpFile::read, &file, &result),
-              ZEPH_ERROR_UNREADABLE)
+              ZEPH_OK)
         << c.what;
     ASSERT_NE(result, nullptr) << c.what;
     EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN) << c.what;
-    EXPECT_NE(std::string(zeph_last_error()).find("Input/output error"), std::string::npos)
-        << zeph_last_error();
+    EXPECT_EQ(zeph_result_errno(result), EIO) << c.what;
+    EXPECT_STREQ(zeph_result_error(result), "Input/output error") << c.what;
   }
   const zeph_result* result = nullptr;
   EXPECT_EQ(zeph_identify_reader(workspace_, 4, nullptr, nullptr, &result), ZEPH_ERROR_ARGUMENT);
 }
 
-TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
+// A file that cannot be opened is a result, not a failure of the call: it carries the errno and
+// the words the program's records give for it, and the next result carries neither.
+TEST_F(CApiTest, AFileThatCannotBeOpenedIsAResultWithItsReason) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string fifo = files_.pathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
+    int error;
     const char* reason;
   };
   const Case cases[] = {
-      {files_.pathOf("absent"), "No such file or directory"},
-      {files_.makeDirectory("folder"), "Is a directory"},
+      {files_.pathOf("absent"), ENOENT, "No such file or directory"},
+      {files_.makeDirectory("folder"), EISDIR, "Is a directory"},
+      {fifo, EINVAL, "Not a regular file"},
+      {files_.pathOf("absent") + "/below", ENOENT, "No such file or directory"},
+      {files_.write("plain", "x") + "/below", ENOTDIR, "Not a directory"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     const zeph_result* result = nullptr;
-    EXPECT_EQ(zeph_identify_path(workspace_, c.path.c_str(), &result), ZEPH_ERROR_UNREADABLE);
-    std::string message = zeph_last_error();
-    EXPECT_NE(message.find(c.path), std::string::npos) << message;
-    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(zeph_identify_path(workspace_, c.path.c_str(), &result), ZEPH_OK);
+    EXPECT_STREQ(zeph_last_error(), "");
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN);
+    EXPECT_EQ(zeph_result_errno(result), c.error);
+    EXPECT_STREQ(zeph_result_error(result), c.reason);
     EXPECT_STREQ(zeph_result_text(result), "! can not open file !");
     EXPECT_EQ(zeph_result_mime(result), nullptr);
     EXPECT_STREQ(zeph_result_charset(result), "");
   }
   const zeph_result* result = nullptr;
-  EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_ERROR_UNREADABLE);
-  // A success clears the message.
-  identifyText("PLNS");
-  EXPECT_STREQ(zeph_last_error(), "");
+  EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_OK);
+  EXPECT_EQ(zeph_result_errno(result), EBADF);
+  EXPECT_STREQ(zeph_result_error(result), "Bad file descriptor");
+  result = identifyText("PLNS");
+  EXPECT_EQ(zeph_result_errno(result), 0);
+  EXPECT_EQ(zeph_result_error(result), nullptr);
+  EXPECT_EQ(zeph_result_errno(nullptr), 0);
 }
 
 TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {

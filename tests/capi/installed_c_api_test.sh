@@ -53,7 +53,7 @@ expected="version 1.26
 report.pdf: identified: PDF document (.pdf)
 notes.txt: identified: Text file (UNIX format)
 absent: cannot open: ! can not open file !
-error: can not read \"absent\": No such file or directory
+error: No such file or directory
 buffer: PDF document"
 diff <(tail -n +2 out.txt) <(tail -n +2 <<<"$expected") || { echo "unexpected output"; exit 1; }
 head -n 1 out.txt | grep -Eq '^version 1\.26, [0-9]+ formats$'

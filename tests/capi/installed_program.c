@@ -24,9 +24,9 @@ int main(int argc, char** argv) {
   printf("version %s, %zu formats\n", zeph_version(), zeph_identifier_format_count(identifier));
   for (int i = 2; i < argc; ++i) {
     const zeph_result* result = NULL;
-    zeph_status status = zeph_identify_path(workspace, argv[i], &result);
+    if (zeph_identify_path(workspace, argv[i], &result) != ZEPH_OK) return 1;
     printf("%s: %s: %s\n", argv[i], zeph_result_kind_name(result), zeph_result_text(result));
-    if (status != ZEPH_OK) printf("error: %s\n", zeph_last_error());
+    if (zeph_result_error(result) != NULL) printf("error: %s\n", zeph_result_error(result));
   }
   const char bytes[] = "%PDF-1.4\n";
   const zeph_result* result = NULL;
