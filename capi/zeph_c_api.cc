@@ -66,6 +66,8 @@ struct zeph_result {
 struct zeph_workspace {
   zeph::Workspace workspace;
   zeph_result result;
+  // The results of the last batch, each kept until the next identification.
+  std::vector<zeph_result> batch;
 };
 
 namespace {
@@ -181,11 +183,10 @@ zeph_kind kindOf(std::string_view word) {
   return ZEPH_UNKNOWN;
 }
 
-// Fills the workspace's result from what identification read, with no second look at the file.
-zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
-                    const zeph_result** result) {
-  zeph::ResultFields fields = zeph::describeResult(identified, workspace->workspace.catalogue());
-  zeph_result& out = workspace->result;
+// Fills `out` from what identification read, with no second look at the file.
+void fill(zeph_result& out, const zeph::IdentifyResult& identified,
+          const zeph::FormatCatalogue& catalogue) {
+  zeph::ResultFields fields = zeph::describeResult(identified, catalogue);
   out.kind = kindOf(fields.result);
   out.kindName.assign(fields.result);
   out.format.set(fields.format);
@@ -198,21 +199,45 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
   out.also.set(fields.also);
   out.errorNumber = fields.errorNumber;
   out.error.set(fields.error);
-  *result = &out;
+}
+
+zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
+                    const zeph_result** result) {
+  fill(workspace->result, identified, workspace->workspace.catalogue());
+  *result = &workspace->result;
   return ZEPH_OK;
+}
+
+zeph_fields fieldsOf(const zeph_result& result) {
+  return zeph_fields{sizeof(zeph_fields),  &result,
+                     result.kind,          result.kindName.c_str(),
+                     result.format.get(),  result.extension.get(),
+                     result.group.c_str(), result.text.c_str(),
+                     result.mime.get(),    result.charset.c_str(),
+                     result.also.get(),    result.errorNumber,
+                     result.error.get(),   result.missing.size()};
 }
 
 // Hands `full` to a struct the caller allocated, as far as the caller's struct_size reaches: a
 // program built against an older header declared fewer fields, and gets those alone.
 template <typename Sized>
+bool sizedEnough(const Sized* out) {
+  return out != nullptr && out->struct_size >= sizeof(out->struct_size);
+}
+
+// `full` written to `out` as a struct of `size` bytes (its struct_size).
+template <typename Sized>
+void copyOut(Sized full, void* out, std::size_t size) {
+  full.struct_size = size;
+  std::memcpy(out, &full, std::min(size, sizeof(Sized)));
+}
+
+template <typename Sized>
 zeph_status handOut(const Sized& full, Sized* out) {
-  if (out == nullptr || out->struct_size < sizeof(out->struct_size)) {
+  if (!sizedEnough(out)) {
     return fail(ZEPH_ERROR_ARGUMENT, "no struct, or a struct_size too small to hold itself");
   }
-  std::size_t reach = std::min(out->struct_size, sizeof(Sized));
-  Sized copy = full;
-  copy.struct_size = out->struct_size;
-  std::memcpy(static_cast<void*>(out), &copy, reach);
+  copyOut(full, out, out->struct_size);
   return ZEPH_OK;
 }
 
@@ -334,7 +359,7 @@ zeph_status zeph_workspace_new(const zeph_identifier* identifier, zeph_workspace
     if (identifier == nullptr || workspace == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no identifier, or no place for the workspace");
     }
-    *workspace = new zeph_workspace{identifier->identifier.workspace(), {}};
+    *workspace = new zeph_workspace{identifier->identifier.workspace(), {}, {}};
     return ZEPH_OK;
   });
 }
@@ -371,6 +396,28 @@ zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, s
     }
     std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(bytes), size);
     return deliver(workspace, workspace->workspace.identifyMemory(span), result);
+  });
+}
+
+zeph_status zeph_identify_paths(zeph_workspace* workspace, const char* const* paths, size_t count,
+                                zeph_fields* fields) {
+  return guarded([&] {
+    if (workspace == nullptr || (count != 0 && (paths == nullptr || !sizedEnough(fields)))) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace, paths or sized fields");
+    }
+    if (std::find(paths, paths + count, nullptr) != paths + count) {
+      return fail(ZEPH_ERROR_ARGUMENT, "a null path");
+    }
+    if (workspace->batch.size() < count) workspace->batch.resize(count);
+    std::size_t stride = count != 0 ? fields->struct_size : 0;
+    auto* out = reinterpret_cast<unsigned char*>(fields);
+    for (std::size_t index = 0; index < count; ++index) {
+      zeph_result& result = workspace->batch[index];
+      fill(result, workspace->workspace.identifyPath(paths[index]),
+           workspace->workspace.catalogue());
+      copyOut(fieldsOf(result), out + index * stride, stride);
+    }
+    return ZEPH_OK;
   });
 }
 
@@ -427,6 +474,12 @@ int zeph_result_errno(const zeph_result* result) {
 
 const char* zeph_result_error(const zeph_result* result) {
   return result != nullptr ? result->error.get() : nullptr;
+}
+
+zeph_status zeph_result_fields(const zeph_result* result, zeph_fields* fields) {
+  lastError.clear();
+  if (result == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no result");
+  return handOut(fieldsOf(*result), fields);
 }
 
 size_t zeph_result_missing_count(const zeph_result* result) {

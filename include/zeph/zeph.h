@@ -122,7 +122,9 @@ ZEPH_API zeph_status zeph_workspace_new(const zeph_identifier* identifier,
 ZEPH_API void zeph_workspace_free(zeph_workspace* workspace);
 
 /* Identifies a regular file by path (links followed), by an open descriptor (read where it is,
- * without moving its position; it stays open) or in memory. *result is set on ZEPH_OK, also for
+ * without moving its position; it stays open; a pipe, FIFO or socket is read to its end as a
+ * stream, keeping only its head and a ring of its last bytes, so its result is the file's whenever
+ * what identification reads lies within them) or in memory. *result is set on ZEPH_OK, also for
  * a file that cannot be opened (a ZEPH_CANNOT_OPEN result with its errno and reason). A path is
  * a C string: it ends at its first NUL byte, so a caller whose path may hold one (no file's name
  * does) must refuse it, not pass it, or another file is identified. */
@@ -177,6 +179,35 @@ ZEPH_API const char* zeph_result_also(const zeph_result* result);
  * record then has no "error"). */
 ZEPH_API int zeph_result_errno(const zeph_result* result);
 ZEPH_API const char* zeph_result_error(const zeph_result* result);
+
+/* Every field of a result at once, for a caller to whom each call costs (a language binding):
+ * the values the functions above give, valid as long as the result. Set struct_size to
+ * sizeof(zeph_fields) before asking. */
+typedef struct zeph_fields {
+  size_t struct_size;
+  const zeph_result* result; /* the result itself, for its lists */
+  zeph_kind kind;
+  const char* kind_name;
+  const char* format;
+  const char* extension;
+  const char* group;
+  const char* text;
+  const char* mime;
+  const char* charset;
+  const char* also;
+  int error_number; /* zeph_result_errno */
+  const char* error;
+  size_t missing_count;
+} zeph_fields;
+
+ZEPH_API zeph_status zeph_result_fields(const zeph_result* result, zeph_fields* fields);
+
+/* Identifies the files at `count` paths in one call, as zeph_identify_path would each, and fills
+ * fields[i] for paths[i] (a file that cannot be opened included). Set fields[0].struct_size: the
+ * elements are that many bytes apart, and each gets the fields within it. Every result stays
+ * valid until the next identification on the workspace. */
+ZEPH_API zeph_status zeph_identify_paths(zeph_workspace* workspace, const char* const* paths,
+                                         size_t count, zeph_fields* fields);
 
 /* An optional pattern a doubtful match's bytes lack: where it is looked for (from the end when
  * negative), for a window also the last offset it may begin at (has_end non-zero), and its size.

@@ -216,6 +216,27 @@ class _Missing(ctypes.Structure):
     ]
 
 
+class _Fields(ctypes.Structure):
+    """Every field of a result, as the library hands them out in one call."""
+
+    _fields_ = [
+        ("struct_size", ctypes.c_size_t),
+        ("result", ctypes.c_void_p),
+        ("kind", ctypes.c_int),
+        ("kind_name", ctypes.c_char_p),
+        ("format", ctypes.c_char_p),
+        ("extension", ctypes.c_char_p),
+        ("group", ctypes.c_char_p),
+        ("text", ctypes.c_char_p),
+        ("mime", ctypes.c_char_p),
+        ("charset", ctypes.c_char_p),
+        ("also", ctypes.c_char_p),
+        ("error_number", ctypes.c_int),
+        ("error", ctypes.c_char_p),
+        ("missing_count", ctypes.c_size_t),
+    ]
+
+
 # Copies up to `size` bytes from `position` to `buffer`; how many, 0 at the end, -1 on a failure.
 _READ_FUNCTION = ctypes.CFUNCTYPE(
     ctypes.c_int64, ctypes.c_void_p, ctypes.c_uint64, ctypes.c_void_p, ctypes.c_size_t
@@ -250,16 +271,11 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
             [handle, ctypes.c_uint64, _READ_FUNCTION, ctypes.c_void_p, ctypes.POINTER(result)],
             ctypes.c_int,
         ),
-        "zeph_result_kind_name": ([result], ctypes.c_char_p),
-        "zeph_result_format": ([result], ctypes.c_char_p),
-        "zeph_result_extension": ([result], ctypes.c_char_p),
-        "zeph_result_group": ([result], ctypes.c_char_p),
-        "zeph_result_text": ([result], ctypes.c_char_p),
-        "zeph_result_mime": ([result], ctypes.c_char_p),
-        "zeph_result_charset": ([result], ctypes.c_char_p),
-        "zeph_result_also": ([result], ctypes.c_char_p),
-        "zeph_result_errno": ([result], ctypes.c_int),
-        "zeph_result_error": ([result], ctypes.c_char_p),
+        "zeph_identify_paths": (
+            [handle, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t, ctypes.POINTER(_Fields)],
+            ctypes.c_int,
+        ),
+        "zeph_result_fields": ([result, ctypes.POINTER(_Fields)], ctypes.c_int),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
     }
@@ -390,8 +406,7 @@ def _required_text(value: bytes) -> str:
     return value.decode("utf-8", "surrogateescape")
 
 
-def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]:
-    count = _lib.zeph_result_missing_count(handle)
+def _missing_of(handle: Optional[int], count: int) -> Optional[Tuple[MissingPattern, ...]]:
     patterns = []
     for index in range(count):
         missing = _Missing(ctypes.sizeof(_Missing))
@@ -401,26 +416,31 @@ def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]
     return tuple(patterns) if patterns else None
 
 
-def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
-    lib = _lib
-    kind = _required_text(lib.zeph_result_kind_name(handle))
+def _result_of_fields(fields: _Fields, path: Optional[str]) -> Result:
+    kind = _required_text(fields.kind_name)
     # Only a doubtful match has missing patterns to list (its records list them even when none).
-    missing = _missing_of(handle) if kind == "doubtful" else None
+    missing = _missing_of(fields.result, fields.missing_count) if kind == "doubtful" else None
     return Result(
         path=path,
         result=kind,
-        format=_text(lib.zeph_result_format(handle)),
-        extension=_text(lib.zeph_result_extension(handle)),
-        group=_required_text(lib.zeph_result_group(handle)),
-        text=_required_text(lib.zeph_result_text(handle)),
-        mime=_text(lib.zeph_result_mime(handle)),
+        format=_text(fields.format),
+        extension=_text(fields.extension),
+        group=_required_text(fields.group),
+        text=_required_text(fields.text),
+        mime=_text(fields.mime),
         # Records carry a charset only when one is known.
-        charset=_text(lib.zeph_result_charset(handle)) or None,
+        charset=_text(fields.charset) or None,
         missing=missing,
-        also=_text(lib.zeph_result_also(handle)),
-        error=_text(lib.zeph_result_error(handle)),
-        errno=int(lib.zeph_result_errno(handle)) or None,
+        also=_text(fields.also),
+        error=_text(fields.error),
+        errno=fields.error_number or None,
     )
+
+
+def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
+    fields = _Fields(ctypes.sizeof(_Fields))
+    _checked_call(_lib.zeph_result_fields(handle, ctypes.byref(fields)))
+    return _result_of_fields(fields, path)
 
 
 def _raise_for(status: int) -> NoReturn:
@@ -487,6 +507,10 @@ class _Seekable(Protocol):
 
 
 _Call = Callable[[ctypes.c_void_p, Any], int]
+
+# How many paths identify_paths hands the library at once: enough that a call's cost is spread
+# thin, few enough that the first results come soon.
+_PATHS_PER_CALL = 64
 
 
 class Identifier:
@@ -584,20 +608,24 @@ class Identifier:
         )
 
     def identify_paths(self, paths: Iterable[StrPath]) -> Iterator[Result]:
-        """The results of the files at `paths`, in order, one as each is identified. A file that
-        cannot be read gives its "cannot open" result (kind Kind.cannot_open) rather than an
-        exception, so one such file does not end the run; a path holding a NUL raises
-        ValueError."""
+        """The results of the files at `paths`, in order, identified a chunk of paths per call
+        into the library (without the GIL). A file that cannot be read gives its "cannot open"
+        result (kind Kind.cannot_open, with `error` and `errno`) rather than an exception, so one
+        such file does not end the run; a path holding a NUL raises ValueError."""
+        chunk: "list[StrPath]" = []
         for path in paths:
-            encoded = _c_path(path)
-            yield self._workspace().result(
-                lambda ws, out: int(_lib.zeph_identify_path(ws, encoded, out)), os.fsdecode(path)
-            )
+            chunk.append(path)
+            if len(chunk) == _PATHS_PER_CALL:
+                yield from self._workspace().results_of_paths(chunk)
+                chunk = []
+        if chunk:
+            yield from self._workspace().results_of_paths(chunk)
 
     def identify_fd(self, descriptor: Union[int, _Fileno], path: Optional[str] = None) -> Result:
         """Identifies the regular file open as `descriptor` (a descriptor number, or an object
-        with fileno() such as an open file) without moving its position; UnreadableFileError
-        (named `path`, when given) when it cannot be read."""
+        with fileno() such as an open file) without moving its position; a pipe, FIFO or socket
+        is read to its end as a stream (its head and last bytes kept, so its result is the
+        file's). UnreadableFileError (named `path`, when given) when it cannot be read."""
         number = descriptor if isinstance(descriptor, int) else descriptor.fileno()
         if not isinstance(number, int):
             raise TypeError("a descriptor is an int or has fileno(), not %r" % type(descriptor))
@@ -690,6 +718,17 @@ class _Workspace:
 
     def __del__(self) -> None:
         self.free()
+
+    def results_of_paths(self, paths: "list[StrPath]") -> "list[Result]":
+        """The results of the files at `paths`, from one call into the library."""
+        if not self._handle:
+            raise ValueError("the identifier is closed")
+        encoded = [_c_path(path) for path in paths]
+        names = (ctypes.c_char_p * len(encoded))(*encoded)
+        fields = (_Fields * len(encoded))()
+        fields[0].struct_size = ctypes.sizeof(_Fields)
+        _checked_call(_lib.zeph_identify_paths(self._handle, names, len(encoded), fields))
+        return [_result_of_fields(fields[i], os.fsdecode(paths[i])) for i in range(len(paths))]
 
     def result(self, call: _Call, path: Optional[str]) -> Result:
         """The result of `call`, a "cannot open" one included."""

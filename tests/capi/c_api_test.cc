@@ -3,6 +3,7 @@
 #include "zeph/zeph.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -122,6 +123,23 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     EXPECT_STREQ(zeph_result_text(result), c.text) << c.bytes;
     EXPECT_STREQ(zeph_result_mime(result), c.mime) << c.bytes;
     EXPECT_STREQ(zeph_result_charset(result), c.charset) << c.bytes;
+    // All at once, the same.
+    zeph_fields all{};
+    all.struct_size = sizeof all;
+    ASSERT_EQ(zeph_result_fields(result, &all), ZEPH_OK);
+    EXPECT_EQ(all.result, result);
+    EXPECT_EQ(all.kind, c.kind) << c.bytes;
+    EXPECT_STREQ(all.kind_name, c.kindName) << c.bytes;
+    EXPECT_STREQ(all.format, c.format) << c.bytes;
+    EXPECT_STREQ(all.extension, c.extension) << c.bytes;
+    EXPECT_STREQ(all.group, c.group) << c.bytes;
+    EXPECT_STREQ(all.text, c.text) << c.bytes;
+    EXPECT_STREQ(all.mime, c.mime) << c.bytes;
+    EXPECT_STREQ(all.charset, c.charset) << c.bytes;
+    EXPECT_EQ(all.also, nullptr);
+    EXPECT_EQ(all.error_number, 0);
+    EXPECT_EQ(all.error, nullptr);
+    EXPECT_EQ(all.missing_count, zeph_result_missing_count(result));
   }
 }
 
@@ -246,6 +264,91 @@ TEST_F(CApiTest, PathDescriptorAndBufferAgree) {
   EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
   EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 3);
   ::close(descriptor);
+}
+
+// Bytes that arrive once through a pipe or a socket are read as a stream to their end, and give
+// what the same bytes give in memory, far tail included; a device is still refused.
+TEST_F(CApiTest, APipeOrASocketDescriptorIsReadAsAStream) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string farTail = "SMPL" + std::string(3 << 20, '\0') + "DONE";
+  struct Case {
+    const char* what;
+    bool socket;
+    std::string bytes;
+  };
+  const Case cases[] = {{"pipe", false, farTail},
+                        {"socket", true, farTail},
+                        {"short pipe", false, "SMPL....NOPE"},
+                        {"empty pipe", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string expected = zeph_result_text(identifyText(c.bytes));
+    int ends[2];
+    ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+    std::thread writer([&] {
+      std::size_t written = 0;
+      while (written < c.bytes.size()) {
+        ssize_t put = ::write(ends[1], c.bytes.data() + written, c.bytes.size() - written);
+        if (put <= 0) break;
+        written += static_cast<std::size_t>(put);
+      }
+      ::close(ends[1]);
+    });
+    const zeph_result* result = nullptr;
+    EXPECT_EQ(zeph_identify_descriptor(workspace_, ends[0], &result), ZEPH_OK);
+    writer.join();
+    ::close(ends[0]);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(zeph_result_text(result), expected);
+  }
+  int device = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(device, 0);
+  const zeph_result* result = nullptr;
+  EXPECT_EQ(zeph_identify_descriptor(workspace_, device, &result), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_error(result), "Not a regular file");
+  ::close(device);
+}
+
+// A batch gives each path the result it gives alone, every one valid until the next call, in
+// structs as far apart as the caller's struct_size says.
+TEST_F(CApiTest, ABatchOfPathsGivesEachPathsResult) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::vector<std::string> paths = {files_.write("a.smp", "SMPL....DONE"), files_.pathOf("absent"),
+                                    files_.write("b.txt", "words\n"),
+                                    files_.write("c.smp", "SMPL....NOPE")};
+  std::vector<std::string> texts;
+  std::vector<int> errors;
+  for (const std::string& path : paths) {
+    const zeph_result* result = nullptr;
+    ASSERT_EQ(zeph_identify_path(workspace_, path.c_str(), &result), ZEPH_OK);
+    texts.emplace_back(zeph_result_text(result));
+    errors.push_back(zeph_result_errno(result));
+  }
+  std::vector<const char*> names;
+  for (const std::string& path : paths) names.push_back(path.c_str());
+  // As a program built when the struct ended at error_number would lay out its array.
+  for (std::size_t stride : {sizeof(zeph_fields), offsetof(zeph_fields, error)}) {
+    SCOPED_TRACE(stride);
+    std::vector<unsigned char> room(stride * paths.size());
+    zeph_fields first{};
+    first.struct_size = stride;
+    std::memcpy(room.data(), &first, sizeof first.struct_size);
+    auto* fields = reinterpret_cast<zeph_fields*>(room.data());
+    ASSERT_EQ(zeph_identify_paths(workspace_, names.data(), names.size(), fields), ZEPH_OK);
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+      zeph_fields got{};
+      std::memcpy(&got, room.data() + index * stride, stride);
+      EXPECT_EQ(got.struct_size, stride);
+      EXPECT_EQ(got.text, texts[index]) << paths[index];
+      EXPECT_EQ(got.error_number, errors[index]) << paths[index];
+      EXPECT_STREQ(zeph_result_text(got.result), texts[index].c_str());
+    }
+  }
+  const char* withNull[] = {names[0], nullptr};
+  zeph_fields one[2] = {};
+  one[0].struct_size = sizeof(zeph_fields);
+  EXPECT_EQ(zeph_identify_paths(workspace_, withNull, 2, one), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identify_paths(workspace_, names.data(), 0, nullptr), ZEPH_OK);
 }
 
 // A file the caller reads for zeph: its bytes are made up on request, so that its size costs
