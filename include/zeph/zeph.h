@@ -108,8 +108,7 @@ ZEPH_API zeph_status zeph_options_set_check_pattern_files(zeph_options* options,
 /* Loads the catalogue (a datafile, or a compile of the pattern files saved for later). `options`
  * may be NULL for the defaults. On success *identifier is set; free it with
  * zeph_identifier_free. */
-ZEPH_API zeph_status zeph_identifier_new(const zeph_options* options,
-                                         zeph_identifier** identifier);
+ZEPH_API zeph_status zeph_identifier_new(const zeph_options* options, zeph_identifier** identifier);
 ZEPH_API void zeph_identifier_free(zeph_identifier* identifier);
 
 /* The number of formats the identifier knows, the built-in ones included. */
