@@ -52,13 +52,14 @@ void BM_LibraryLayerPerFile(benchmark::State& state) {
 BENCHMARK(BM_LibraryLayerPerFile);
 
 void BM_CApiPerFile(benchmark::State& state) {
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = kPatterns;
-  options.cache_folder = "";
+  zeph_options* options = nullptr;
+  if (zeph_options_new(&options) != ZEPH_OK) std::abort();
+  zeph_options_set_pattern_folder(options, kPatterns);
+  zeph_options_set_cache_folder(options, "");
   zeph_identifier* identifier = nullptr;
   zeph_workspace* workspace = nullptr;
-  if (zeph_open(&options, &identifier) != ZEPH_OK) std::abort();
+  if (zeph_identifier_new(options, &identifier) != ZEPH_OK) std::abort();
+  zeph_options_free(options);
   if (zeph_workspace_new(identifier, &workspace) != ZEPH_OK) std::abort();
   const std::vector<std::string>& files = sampleFiles();
   std::size_t next = 0;
@@ -69,7 +70,7 @@ void BM_CApiPerFile(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   zeph_workspace_free(workspace);
-  zeph_close(identifier);
+  zeph_identifier_free(identifier);
 }
 BENCHMARK(BM_CApiPerFile);
 

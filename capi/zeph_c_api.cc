@@ -2,7 +2,7 @@
 // an exception: every entry point that allocates catches a failed allocation and reports it.
 #include "zeph/zeph.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -10,7 +10,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,15 @@
 #include "library/result_model.h"
 #include "platform/files.h"
 #include "platform/module_location.h"
+
+struct zeph_options {
+  // Absent: the option's default.
+  std::optional<std::string> patternFolder;
+  std::optional<std::string> cacheFolder;
+  std::optional<std::string> userPatternFile;
+  bool textDetection = true;
+  bool checkPatternFiles = true;
+};
 
 struct zeph_identifier {
   zeph::Identifier identifier;
@@ -41,7 +49,7 @@ struct OptionalText {
 // A workspace's last result. Its strings are filled in place, so that a result costs no
 // allocation once they have grown to the lengths the catalogue's names take.
 struct zeph_result {
-  zeph_result_kind kind = ZEPH_UNKNOWN;
+  zeph_kind kind = ZEPH_UNKNOWN;
   std::string kindName;
   OptionalText format;
   OptionalText extension;
@@ -51,11 +59,15 @@ struct zeph_result {
   std::string charset;
   std::vector<zeph::MissingPattern> missing;
   OptionalText also;
+  int errorNumber = 0;
+  OptionalText error;
 };
 
 struct zeph_workspace {
   zeph::Workspace workspace;
   zeph_result result;
+  // The results of the last batch, each kept until the next identification.
+  std::vector<zeph_result> batch;
 };
 
 namespace {
@@ -78,14 +90,14 @@ zeph_status guarded(Body body) {
   }
 }
 
-std::string asFolder(const char* path) {
-  std::string folder(path);
+std::string asFolder(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
 
 std::string installedPatternFolder() {
-  std::string library = zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_open));
+  std::string library =
+      zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_identifier_new));
   return library.empty() ? library : library + ZEPH_PATTERNS_FROM_LIBRARY;
 }
 
@@ -134,14 +146,14 @@ zeph_status checkSources(const zeph::CatalogueSources& sources) {
 
 zeph::CatalogueSources sourcesOf(const zeph_options& options) {
   zeph::CatalogueSources sources;
-  sources.patternDirectory = options.pattern_folder != nullptr ? asFolder(options.pattern_folder)
-                                                               : installedPatternFolder();
+  sources.patternDirectory =
+      options.patternFolder ? asFolder(*options.patternFolder) : installedPatternFolder();
   sources.cacheDirectory =
-      options.cache_folder != nullptr ? asFolder(options.cache_folder) : defaultCacheFolder();
-  if (options.user_pattern_file != nullptr) sources.userPatternFile = options.user_pattern_file;
-  sources.checkPatternFiles = options.check_pattern_files != 0;
+      options.cacheFolder ? asFolder(*options.cacheFolder) : defaultCacheFolder();
+  sources.userPatternFile = options.userPatternFile.value_or("");
+  sources.checkPatternFiles = options.checkPatternFiles;
   // "No cache" is the caller saying that nothing is to be written, so not beside main.pat either.
-  sources.saveDatafile = options.cache_folder == nullptr || options.cache_folder[0] != '\0';
+  sources.saveDatafile = !options.cacheFolder || !options.cacheFolder->empty();
   return sources;
 }
 
@@ -157,27 +169,24 @@ zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identi
     return fail(ZEPH_ERROR_COMPILE,
                 observer.firstError + " (" + std::to_string(observer.errorCount) + " error(s))");
   }
-  zeph::IdentifyOptions identifyOptions{options.text_detection != 0};
+  zeph::IdentifyOptions identifyOptions{options.textDetection};
   *identifier =
       new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
   return ZEPH_OK;
 }
 
 // The kind follows the record's word, so that the two never disagree.
-zeph_result_kind kindOf(std::string_view word) {
+zeph_kind kindOf(std::string_view word) {
   if (word == "identified") return ZEPH_IDENTIFIED;
   if (word == "doubtful") return ZEPH_DOUBTFUL;
   if (word == "cannot open") return ZEPH_CANNOT_OPEN;
   return ZEPH_UNKNOWN;
 }
 
-// Fills the workspace's result from what identification read, with no second look at the file.
-// `what` names the file for a message, and is asked only when there is one to give.
-template <typename What>
-zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
-                    const What& what, const zeph_result** result) {
-  zeph::ResultFields fields = zeph::describeResult(identified, workspace->workspace.catalogue());
-  zeph_result& out = workspace->result;
+// Fills `out` from what identification read, with no second look at the file.
+void fill(zeph_result& out, const zeph::IdentifyResult& identified,
+          const zeph::FormatCatalogue& catalogue) {
+  zeph::ResultFields fields = zeph::describeResult(identified, catalogue);
   out.kind = kindOf(fields.result);
   out.kindName.assign(fields.result);
   out.format.set(fields.format);
@@ -188,14 +197,68 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
   out.charset.assign(fields.charset);
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
-  *result = &out;
-  if (identified.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
-  // A file that opened and then could not be read has no reason of its own.
-  int error = identified.error != 0 ? identified.error : EIO;
-  return fail(ZEPH_ERROR_UNREADABLE, std::string("can not read ")
-                                         .append(what())
-                                         .append(": ")
-                                         .append(std::system_category().message(error)));
+  out.errorNumber = fields.errorNumber;
+  out.error.set(fields.error);
+}
+
+zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
+                    const zeph_result** result) {
+  fill(workspace->result, identified, workspace->workspace.catalogue());
+  *result = &workspace->result;
+  return ZEPH_OK;
+}
+
+zeph_fields fieldsOf(const zeph_result& result) {
+  return zeph_fields{sizeof(zeph_fields),  &result,
+                     result.kind,          result.kindName.c_str(),
+                     result.format.get(),  result.extension.get(),
+                     result.group.c_str(), result.text.c_str(),
+                     result.mime.get(),    result.charset.c_str(),
+                     result.also.get(),    result.errorNumber,
+                     result.error.get(),   result.missing.size()};
+}
+
+// Hands `full` to a struct the caller allocated, as far as the caller's struct_size reaches: a
+// program built against an older header declared fewer fields, and gets those alone.
+template <typename Sized>
+bool sizedEnough(const Sized* out) {
+  return out != nullptr && out->struct_size >= sizeof(out->struct_size);
+}
+
+// `full` written to `out` as a struct of `size` bytes (its struct_size).
+template <typename Sized>
+void copyOut(Sized full, void* out, std::size_t size) {
+  full.struct_size = size;
+  std::memcpy(out, &full, std::min(size, sizeof(Sized)));
+}
+
+template <typename Sized>
+zeph_status handOut(const Sized& full, Sized* out) {
+  if (!sizedEnough(out)) {
+    return fail(ZEPH_ERROR_ARGUMENT, "no struct, or a struct_size too small to hold itself");
+  }
+  copyOut(full, out, out->struct_size);
+  return ZEPH_OK;
+}
+
+zeph_status setText(zeph_options* options, std::optional<std::string> zeph_options::*option,
+                    const char* value) {
+  return guarded([&] {
+    if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no options");
+    if (value == nullptr) {
+      (options->*option).reset();
+    } else {
+      (options->*option).emplace(value);
+    }
+    return ZEPH_OK;
+  });
+}
+
+zeph_status setSwitch(zeph_options* options, bool zeph_options::*option, int on) {
+  lastError.clear();
+  if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no options");
+  options->*option = on != 0;
+  return ZEPH_OK;
 }
 
 // The caller's read function as identification's byte source. It is asked again for the rest of
@@ -234,30 +297,59 @@ const char* zeph_version(void) {
   return ZEPH_VERSION;
 }
 
+long zeph_version_number(void) {
+  return ZEPH_VERSION_NUMBER;
+}
+
 const char* zeph_last_error(void) {
   return lastError.c_str();
 }
 
-void zeph_options_init(zeph_options* options) {
-  if (options == nullptr) return;
-  *options = zeph_options{nullptr, nullptr, nullptr, 1, 1};
-}
-
-zeph_status zeph_open(const zeph_options* options, zeph_identifier** identifier) {
+zeph_status zeph_options_new(zeph_options** options) {
   return guarded([&] {
-    if (identifier == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the identifier");
-    *identifier = nullptr;
-    zeph_options defaults;
-    zeph_options_init(&defaults);
-    return openIdentifier(options != nullptr ? *options : defaults, identifier);
+    if (options == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the options");
+    *options = new zeph_options{};
+    return ZEPH_OK;
   });
 }
 
-void zeph_close(zeph_identifier* identifier) {
+void zeph_options_free(zeph_options* options) {
+  delete options;
+}
+
+zeph_status zeph_options_set_pattern_folder(zeph_options* options, const char* folder) {
+  return setText(options, &zeph_options::patternFolder, folder);
+}
+
+zeph_status zeph_options_set_cache_folder(zeph_options* options, const char* folder) {
+  return setText(options, &zeph_options::cacheFolder, folder);
+}
+
+zeph_status zeph_options_set_user_pattern_file(zeph_options* options, const char* file) {
+  return setText(options, &zeph_options::userPatternFile, file);
+}
+
+zeph_status zeph_options_set_text_detection(zeph_options* options, int on) {
+  return setSwitch(options, &zeph_options::textDetection, on);
+}
+
+zeph_status zeph_options_set_check_pattern_files(zeph_options* options, int on) {
+  return setSwitch(options, &zeph_options::checkPatternFiles, on);
+}
+
+zeph_status zeph_identifier_new(const zeph_options* options, zeph_identifier** identifier) {
+  return guarded([&] {
+    if (identifier == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no place for the identifier");
+    *identifier = nullptr;
+    return openIdentifier(options != nullptr ? *options : zeph_options{}, identifier);
+  });
+}
+
+void zeph_identifier_free(zeph_identifier* identifier) {
   delete identifier;
 }
 
-size_t zeph_format_count(const zeph_identifier* identifier) {
+size_t zeph_identifier_format_count(const zeph_identifier* identifier) {
   if (identifier == nullptr) return 0;
   return zeph::formatCountWithBuiltins(identifier->identifier.catalogue());
 }
@@ -267,7 +359,7 @@ zeph_status zeph_workspace_new(const zeph_identifier* identifier, zeph_workspace
     if (identifier == nullptr || workspace == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no identifier, or no place for the workspace");
     }
-    *workspace = new zeph_workspace{identifier->identifier.workspace(), {}};
+    *workspace = new zeph_workspace{identifier->identifier.workspace(), {}, {}};
     return ZEPH_OK;
   });
 }
@@ -282,9 +374,7 @@ zeph_status zeph_identify_path(zeph_workspace* workspace, const char* path,
     if (workspace == nullptr || path == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, path or place for the result");
     }
-    zeph::IdentifyResult found = workspace->workspace.identifyPath(path);
-    return deliver(
-        workspace, found, [path] { return std::string("\"").append(path).append("\""); }, result);
+    return deliver(workspace, workspace->workspace.identifyPath(path), result);
   });
 }
 
@@ -294,10 +384,7 @@ zeph_status zeph_identify_descriptor(zeph_workspace* workspace, int descriptor,
     if (workspace == nullptr || result == nullptr) {
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace or place for the result");
     }
-    zeph::IdentifyResult found = workspace->workspace.identifyDescriptor(descriptor);
-    return deliver(
-        workspace, found, [descriptor] { return "descriptor " + std::to_string(descriptor); },
-        result);
+    return deliver(workspace, workspace->workspace.identifyDescriptor(descriptor), result);
   });
 }
 
@@ -308,9 +395,29 @@ zeph_status zeph_identify_buffer(zeph_workspace* workspace, const void* bytes, s
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, bytes or place for the result");
     }
     std::span<const std::uint8_t> span(static_cast<const std::uint8_t*>(bytes), size);
-    return deliver(
-        workspace, workspace->workspace.identifyMemory(span),
-        [] { return std::string("the buffer"); }, result);
+    return deliver(workspace, workspace->workspace.identifyMemory(span), result);
+  });
+}
+
+zeph_status zeph_identify_paths(zeph_workspace* workspace, const char* const* paths, size_t count,
+                                zeph_fields* fields) {
+  return guarded([&] {
+    if (workspace == nullptr || (count != 0 && (paths == nullptr || !sizedEnough(fields)))) {
+      return fail(ZEPH_ERROR_ARGUMENT, "no workspace, paths or sized fields");
+    }
+    if (std::find(paths, paths + count, nullptr) != paths + count) {
+      return fail(ZEPH_ERROR_ARGUMENT, "a null path");
+    }
+    if (workspace->batch.size() < count) workspace->batch.resize(count);
+    std::size_t stride = count != 0 ? fields->struct_size : 0;
+    auto* out = reinterpret_cast<unsigned char*>(fields);
+    for (std::size_t index = 0; index < count; ++index) {
+      zeph_result& result = workspace->batch[index];
+      fill(result, workspace->workspace.identifyPath(paths[index]),
+           workspace->workspace.catalogue());
+      copyOut(fieldsOf(result), out + index * stride, stride);
+    }
+    return ZEPH_OK;
   });
 }
 
@@ -321,13 +428,11 @@ zeph_status zeph_identify_reader(zeph_workspace* workspace, uint64_t size, zeph_
       return fail(ZEPH_ERROR_ARGUMENT, "no workspace, read function or place for the result");
     }
     CallerByteSource source(size, read, context);
-    return deliver(
-        workspace, workspace->workspace.identifySource(source),
-        [] { return std::string("the reader's file"); }, result);
+    return deliver(workspace, workspace->workspace.identifySource(source), result);
   });
 }
 
-zeph_result_kind zeph_result_get_kind(const zeph_result* result) {
+zeph_kind zeph_result_kind(const zeph_result* result) {
   return result != nullptr ? result->kind : ZEPH_UNKNOWN;
 }
 
@@ -363,19 +468,34 @@ const char* zeph_result_also(const zeph_result* result) {
   return result != nullptr ? result->also.get() : nullptr;
 }
 
+int zeph_result_errno(const zeph_result* result) {
+  return result != nullptr ? result->errorNumber : 0;
+}
+
+const char* zeph_result_error(const zeph_result* result) {
+  return result != nullptr ? result->error.get() : nullptr;
+}
+
+zeph_status zeph_result_fields(const zeph_result* result, zeph_fields* fields) {
+  lastError.clear();
+  if (result == nullptr) return fail(ZEPH_ERROR_ARGUMENT, "no result");
+  return handOut(fieldsOf(*result), fields);
+}
+
 size_t zeph_result_missing_count(const zeph_result* result) {
   return result != nullptr ? result->missing.size() : 0;
 }
 
 zeph_status zeph_result_missing(const zeph_result* result, size_t index,
                                 zeph_missing_pattern* pattern) {
-  if (result == nullptr || pattern == nullptr || index >= result->missing.size()) {
-    return fail(ZEPH_ERROR_ARGUMENT, "no result, no such missing pattern, or no place for it");
+  lastError.clear();
+  if (result == nullptr || index >= result->missing.size()) {
+    return fail(ZEPH_ERROR_ARGUMENT, "no result, or no such missing pattern");
   }
   const zeph::MissingPattern& missing = result->missing[index];
-  *pattern = zeph_missing_pattern{missing.offset, missing.end.value_or(0), missing.end ? 1 : 0,
-                                  missing.size};
-  return ZEPH_OK;
+  return handOut(zeph_missing_pattern{sizeof(zeph_missing_pattern), missing.offset,
+                                      missing.end.value_or(0), missing.end ? 1 : 0, missing.size},
+                 pattern);
 }
 
 }  // extern "C"

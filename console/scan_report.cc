@@ -1,6 +1,5 @@
 #include "console/scan_report.h"
 
-#include <cerrno>
 #include <system_error>
 
 namespace zeph {
@@ -12,12 +11,6 @@ std::string_view shownDirectory(const std::string& prefix) {
 void tellUnreadable(std::ostream& errors, const std::string& directory, int error) {
   errors << "zeph: " << shownDirectory(directory) << ": " << std::system_category().message(error)
          << std::endl;
-}
-
-std::string failureReason(int error) {
-  // Only regular files are opened; anything else is refused with this code.
-  if (error == EINVAL) return "Not a regular file";
-  return std::system_category().message(error == 0 ? EIO : error);
 }
 
 ReportAction FailureTally::fileIdentified(const FoundFile& file) {

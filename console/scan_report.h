@@ -50,10 +50,6 @@ inline constexpr std::string_view kUnreadableDirectoryText = "! can not read dir
 // Says on `errors` that the directory could not be read, and why: "zeph: DIRECTORY: REASON".
 void tellUnreadable(std::ostream& errors, const std::string& directory, int error);
 
-// Why a file could not be opened, in words, from the errno value a result carries (0: its bytes
-// could not be read).
-std::string failureReason(int error);
-
 // Passes every report on to another, counting what could not be read: files that could not be
 // opened and directories that could not be listed. With `errors`, each file that could not be
 // opened is named there too, with the reason: "zeph: PATH: REASON".

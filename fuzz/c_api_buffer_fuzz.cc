@@ -13,17 +13,18 @@ namespace {
 
 zeph_workspace* sharedWorkspace() {
   static zeph_workspace* workspace = [] {
-    zeph_options options;
-    zeph_options_init(&options);
-    // The build's copy of the shipped set: loading may write its datafile beside it.
-    options.pattern_folder = ZEPH_PATTERN_DIR "/";
-    options.cache_folder = "";
+    zeph_options* options = nullptr;
+    if (zeph_options_new(&options) != ZEPH_OK) std::abort();
+    // The build's copy of the shipped set.
+    zeph_options_set_pattern_folder(options, ZEPH_PATTERN_DIR "/");
+    zeph_options_set_cache_folder(options, "");
     zeph_identifier* identifier = nullptr;
-    if (zeph_open(&options, &identifier) != ZEPH_OK) std::abort();
+    if (zeph_identifier_new(options, &identifier) != ZEPH_OK) std::abort();
+    zeph_options_free(options);
     zeph_workspace* made = nullptr;
     if (zeph_workspace_new(identifier, &made) != ZEPH_OK) std::abort();
     // The workspace keeps what it needs of the identifier.
-    zeph_close(identifier);
+    zeph_identifier_free(identifier);
     return made;
   }();
   return workspace;
@@ -63,7 +64,7 @@ void checkReaderAgrees(const std::uint8_t* data, std::size_t size, const std::st
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const zeph_result* result = nullptr;
   check(zeph_identify_buffer(sharedWorkspace(), data, size, &result) == ZEPH_OK);
-  zeph_result_kind kind = zeph_result_get_kind(result);
+  zeph_kind kind = zeph_result_kind(result);
   const char* text = zeph_result_text(result);
   const char* format = zeph_result_format(result);
   check(text != nullptr && zeph_result_group(result) != nullptr);
@@ -78,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(missing == 0 || kind == ZEPH_DOUBTFUL);
   for (std::size_t index = 0; index < missing; ++index) {
     zeph_missing_pattern pattern{};
+    pattern.struct_size = sizeof pattern;
     check(zeph_result_missing(result, index, &pattern) == ZEPH_OK && pattern.size > 0);
   }
   checkReaderAgrees(data, size, text);

@@ -36,6 +36,11 @@ IdentifyResult Workspace::identifyIn(const platform::DirectoryHandle& directory,
 }
 
 IdentifyResult Workspace::identifyDescriptor(int descriptor) {
+  if (platform::isStreamDescriptor(descriptor)) {
+    return identifyStream([descriptor](std::span<std::uint8_t> buffer) {
+      return platform::readStream(descriptor, buffer);
+    });
+  }
   return identifyOpened(platform::InputFile::duplicate(descriptor));
 }
 

@@ -60,7 +60,8 @@ class Workspace {
   IdentifyResult identifyPath(const std::string& path) { return identifyPath(path.c_str()); }
   // The file `name` of an open directory, without walking the directory's path again.
   IdentifyResult identifyIn(const platform::DirectoryHandle& directory, const std::string& name);
-  // A regular file open as `descriptor`, which stays the caller's and keeps its position.
+  // A regular file open as `descriptor`, which stays the caller's and keeps its position; a pipe,
+  // FIFO or socket is read to its end as a stream (see identifyStream).
   IdentifyResult identifyDescriptor(int descriptor);
   // A regular file the caller opened.
   IdentifyResult identifyOpen(platform::InputFile& file);

@@ -1,5 +1,8 @@
 #include "library/result_model.h"
 
+#include <cerrno>
+#include <system_error>
+
 #include "identify/builtin_catalogue.h"
 #include "identify/text_charset.h"
 
@@ -60,6 +63,16 @@ void appendResultText(std::string& text, const IdentifyResult& result) {
   if (result.code == IdentifyCode::doubtful) text += " (?)";
 }
 
+int failureNumber(int error) {
+  return error == 0 ? EIO : error;
+}
+
+std::string failureReason(int error) {
+  // Only regular files are opened; anything else is refused with this code.
+  if (error == EINVAL) return "Not a regular file";
+  return std::system_category().message(failureNumber(error));
+}
+
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue) {
   // Each field by its name; those left alone stay empty.
   ResultFields fields;
@@ -70,7 +83,12 @@ ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue&
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(result)) {
-    if (result.code != IdentifyCode::cannotOpen) fields.result = "unknown";
+    if (result.code != IdentifyCode::cannotOpen) {
+      fields.result = "unknown";
+    } else {
+      fields.error = failureReason(result.error);
+      fields.errorNumber = failureNumber(result.error);
+    }
     return fields;
   }
   const FormatRecord& format = *result.record;

@@ -34,6 +34,14 @@ std::optional<std::string_view> mimeTypeOf(const IdentifyResult& result);
 // optional patterns its bytes lack.
 bool isDoubtfulPatternMatch(const IdentifyResult& result);
 
+// Why a file could not be opened, in words, from the errno value a result carries (0: its bytes
+// could not be read): what the program's records and messages say.
+std::string failureReason(int error);
+
+// The errno value that stands for a result's failure: its own, or EIO for bytes that could not
+// be read.
+int failureNumber(int error);
+
 // The fields of one result. The views point into the catalogue, which must outlive them.
 struct ResultFields {
   // "identified", "doubtful", "unknown" or "cannot open".
@@ -55,6 +63,10 @@ struct ResultFields {
   // The name of the format the file's first bytes also hold, beside the identified one (see
   // IdentifyResult::also); absent for nearly every file.
   std::optional<std::string_view> also;
+  // For a file that cannot be opened, why (see failureReason) and its errno value (see
+  // failureNumber); absent and 0 otherwise.
+  std::optional<std::string> error;
+  int errorNumber = 0;
 };
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue);

@@ -112,6 +112,14 @@ struct StreamRead {
 // Reads the next bytes of standard input into `buffer`, waiting for them as long as it takes.
 StreamRead readStandardInput(std::span<std::uint8_t> buffer);
 
+// Whether `descriptor` is open on a pipe, a FIFO or a socket: bytes that arrive once, which can
+// only be read as a stream.
+bool isStreamDescriptor(int descriptor);
+
+// Reads the next bytes of the stream open as `descriptor` into `buffer`, as readStandardInput
+// does standard input.
+StreamRead readStream(int descriptor, std::span<std::uint8_t> buffer);
+
 // Told of each temporary file a save writes, for as long as it exists, so that whoever ends the
 // process meanwhile can remove it. A save calls beginStart before it makes the file and started
 // right after (with nullptr when it made none), then finished once the file is renamed or

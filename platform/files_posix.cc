@@ -141,8 +141,8 @@ Opened<InputFile> InputFile::openedRegularFile(int descriptor) {
   struct stat info {};
   bool known = ::fstat(descriptor, &info) == 0;
   if (!known || !S_ISREG(info.st_mode)) {
-    // Whoever asks why learns what the file was.
-    int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : ENODEV);
+    // Whoever asks why learns what the file was, in the words a path's refusal has.
+    int error = !known ? errno : (S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::close(descriptor);
     return Opened<InputFile>::failed(error);
   }
@@ -269,8 +269,17 @@ std::optional<InputFile> standardInputFile() {
 }
 
 StreamRead readStandardInput(std::span<std::uint8_t> buffer) {
+  return readStream(STDIN_FILENO, buffer);
+}
+
+bool isStreamDescriptor(int descriptor) {
+  struct stat info {};
+  return ::fstat(descriptor, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+StreamRead readStream(int descriptor, std::span<std::uint8_t> buffer) {
   for (;;) {
-    ssize_t got = ::read(STDIN_FILENO, buffer.data(), buffer.size());
+    ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
     if (got >= 0) return {static_cast<std::size_t>(got), 0};
     if (errno != EINTR) return {0, errno};
   }

@@ -1,5 +1,5 @@
-"""Figures for the library, not tests: the Python package's cost per file (identify_path and
-identify_bytes) on the sample files, and zeph.dask on a local cluster of two worker processes
+"""Figures for the library, not tests: the Python package's cost per file (identify_path,
+identify_bytes and the batch identify_paths) on the sample files, and zeph.dask on a local cluster of two worker processes
 against the program over one generated tree, with the cluster's start-up apart.
 
     PYTHONPATH=python ZEPH_LIBRARY=build/lib/libzeph.so.1 /usr/bin/python3 \\
@@ -54,6 +54,9 @@ def main():
     blocks = [p.read_bytes() for p in samples]
     per_file("identify_path", identifier.identify_path, paths)
     per_file("identify_bytes", identifier.identify_bytes, blocks)
+    # The batch: one call into the library per chunk of paths.
+    per_file("identify_paths", lambda chunk: list(identifier.identify_paths(chunk)), [paths])
+    print("%-28s (the line above is per %d files)" % ("", len(paths)))
 
     with tempfile.TemporaryDirectory() as scratch:
         tree = pathlib.Path(scratch) / "tree"

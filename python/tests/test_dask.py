@@ -51,7 +51,7 @@ def test_a_dataframe_of_paths(client, pattern_folder, tmp_path):
     # The partitions deliver what the meta declares, and a field a record lacks is None, not NaN.
     assert dict(result.dtypes) == dict(lazy.dtypes)
     rows = sorted(result.to_dict("records"), key=lambda row: row["path"])
-    fields = list(zeph.Result.__dataclass_fields__)
+    fields = [name for name in zeph.Result.__dataclass_fields__ if name != "errno"]
     expected = [{field: record.get(field) for field in fields}
                 for record in (zeph.dask.identify_record(name, str(tree), options)
                                for name in names)]

@@ -148,3 +148,51 @@ def test_the_docstring_examples_hold(identifier, monkeypatch):
     monkeypatch.setattr(zeph, "_default", identifier)
     failures, attempted = doctest.testmod(zeph, verbose=False)
     assert (failures, attempted > 0) == (0, True)
+
+
+def test_identify_paths_over_several_chunks_equals_each_path_alone(identifier, tmp_path):
+    names = []
+    for index in range(150):
+        name = "file%03d" % index
+        # Every seventh is missing, every fifth a cut PDF (doubtful, with missing patterns).
+        if index % 7:
+            (tmp_path / name).write_bytes(_PDF[:20] if index % 5 == 0 else b"text %d\n" % index)
+        names.append(str(tmp_path / name))
+    alone = []
+    for name in names:
+        try:
+            alone.append(identifier.identify_path(name))
+        except zeph.UnreadableFileError as error:
+            alone.append(error.result)
+    assert list(identifier.identify_paths(iter(names))) == alone
+    assert {result.kind for result in alone} >= {zeph.Kind.cannot_open, zeph.Kind.doubtful}
+
+
+@pytest.mark.parametrize("kind", ["pipe", "socket"])
+def test_a_pipe_or_socket_is_identified_as_a_stream(identifier, kind):
+    import socket
+    import threading
+
+    # Far more than a pipe holds, so the writer must be read while it writes; the end of the
+    # PDF lies past any head.
+    data = _PDF[:9] + bytes(3 << 20) + b"\n%%EOF\n"
+    if kind == "pipe":
+        reading, writing = os.pipe()
+        reader, writer = os.fdopen(reading, "rb"), os.fdopen(writing, "wb")
+    else:
+        one, other = socket.socketpair()
+        reader, writer = one.makefile("rb"), other.makefile("wb")
+        one.close()
+        other.close()
+
+    def write() -> None:
+        with writer:
+            writer.write(data)
+
+    thread = threading.Thread(target=write)
+    thread.start()
+    with reader:
+        result = identifier.identify_fd(reader)
+    thread.join()
+    assert result == identifier.identify_bytes(data)
+    assert result.format == "PDF document"

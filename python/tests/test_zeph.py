@@ -3,6 +3,7 @@ kinds of path, bytes, file objects, errors as exceptions, threads, and which lib
 
 import concurrent.futures
 import dataclasses
+import errno
 import os
 import pathlib
 import shutil
@@ -283,3 +284,5 @@ def test_a_stream_that_fails_is_unreadable_with_the_failure_as_cause(identifier,
         assert caught.value.result.result == "cannot open"
         assert caught.value.result.path == "report.pdf"
         assert str(caught.value.__cause__) == "[Errno 5] the store went away"
+        # Bytes that cannot be read are an input/output error, whatever the stream said.
+        assert (caught.value.errno, caught.value.filename) == (errno.EIO, "report.pdf")

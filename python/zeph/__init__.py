@@ -22,6 +22,7 @@ import ctypes
 import ctypes.util
 import dataclasses
 import enum
+import errno
 import importlib
 import importlib.metadata
 import os
@@ -53,6 +54,10 @@ __all__ = [
     "NoPatternsError",
     "CompileError",
     "UnreadableFileError",
+    "UnreadableFileNotFoundError",
+    "UnreadablePermissionError",
+    "UnreadableIsADirectoryError",
+    "UnreadableNotADirectoryError",
     "identify_path",
     "identify_bytes",
     "identify_paths",
@@ -77,11 +82,50 @@ class CompileError(ZephError):
 
 
 class UnreadableFileError(ZephError, OSError):
-    """The file cannot be opened or read. `result` holds the "cannot open" result."""
+    """The file cannot be opened or read: an OSError with `errno`, `strerror` (the reason the
+    program's records give) and `filename` set, and `result` holding the "cannot open" result.
+    What is raised is also the OSError subclass its errno calls for (FileNotFoundError,
+    PermissionError, IsADirectoryError, NotADirectoryError), so either kind of `except` catches
+    it; every one of them pickles (a Dask worker's exception arrives as it was raised)."""
 
-    def __init__(self, message: str, result: "Result") -> None:
-        super().__init__(message)
+    def __init__(self, *args: Any, result: Optional["Result"] = None) -> None:
+        super().__init__(*args)
         self.result = result
+
+
+class UnreadableFileNotFoundError(UnreadableFileError, FileNotFoundError):
+    """A file that does not exist (ENOENT)."""
+
+
+class UnreadablePermissionError(UnreadableFileError, PermissionError):
+    """A file this user may not read (EACCES, EPERM)."""
+
+
+class UnreadableIsADirectoryError(UnreadableFileError, IsADirectoryError):
+    """A directory where a file was named (EISDIR)."""
+
+
+class UnreadableNotADirectoryError(UnreadableFileError, NotADirectoryError):
+    """A path through something that is not a directory (ENOTDIR)."""
+
+
+_UNREADABLE_BY_ERRNO: Dict[int, Type[UnreadableFileError]] = {
+    errno.ENOENT: UnreadableFileNotFoundError,
+    errno.EACCES: UnreadablePermissionError,
+    errno.EPERM: UnreadablePermissionError,
+    errno.EISDIR: UnreadableIsADirectoryError,
+    errno.ENOTDIR: UnreadableNotADirectoryError,
+}
+
+
+def _unreadable(result: "Result") -> UnreadableFileError:
+    """The exception that says why the file of a "cannot open" result could not be read."""
+    number = result.errno if result.errno is not None else errno.EIO
+    reason = result.error if result.error is not None else os.strerror(number)
+    kind = _UNREADABLE_BY_ERRNO.get(number, UnreadableFileError)
+    if result.path is None:
+        return kind(number, reason, result=result)
+    return kind(number, reason, result.path, result=result)
 
 
 _ERRORS: Dict[int, Type[Exception]] = {
@@ -162,22 +206,34 @@ def _load_library() -> ctypes.CDLL:
     raise ImportError("libzeph cannot be loaded: " + "; ".join(failures))
 
 
-class _Options(ctypes.Structure):
-    _fields_ = [
-        ("pattern_folder", ctypes.c_char_p),
-        ("cache_folder", ctypes.c_char_p),
-        ("user_pattern_file", ctypes.c_char_p),
-        ("text_detection", ctypes.c_int),
-        ("check_pattern_files", ctypes.c_int),
-    ]
-
-
 class _Missing(ctypes.Structure):
     _fields_ = [
+        ("struct_size", ctypes.c_size_t),
         ("offset", ctypes.c_int64),
         ("end", ctypes.c_int64),
         ("has_end", ctypes.c_int),
         ("size", ctypes.c_uint32),
+    ]
+
+
+class _Fields(ctypes.Structure):
+    """Every field of a result, as the library hands them out in one call."""
+
+    _fields_ = [
+        ("struct_size", ctypes.c_size_t),
+        ("result", ctypes.c_void_p),
+        ("kind", ctypes.c_int),
+        ("kind_name", ctypes.c_char_p),
+        ("format", ctypes.c_char_p),
+        ("extension", ctypes.c_char_p),
+        ("group", ctypes.c_char_p),
+        ("text", ctypes.c_char_p),
+        ("mime", ctypes.c_char_p),
+        ("charset", ctypes.c_char_p),
+        ("also", ctypes.c_char_p),
+        ("error_number", ctypes.c_int),
+        ("error", ctypes.c_char_p),
+        ("missing_count", ctypes.c_size_t),
     ]
 
 
@@ -193,10 +249,16 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
     signatures: Dict[str, Tuple[Any, Any]] = {
         "zeph_version": ([], ctypes.c_char_p),
         "zeph_last_error": ([], ctypes.c_char_p),
-        "zeph_options_init": ([ctypes.POINTER(_Options)], None),
-        "zeph_open": ([ctypes.POINTER(_Options), ctypes.POINTER(handle)], ctypes.c_int),
-        "zeph_close": ([handle], None),
-        "zeph_format_count": ([handle], ctypes.c_size_t),
+        "zeph_options_new": ([ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_options_free": ([handle], None),
+        "zeph_options_set_pattern_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_cache_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_user_pattern_file": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_text_detection": ([handle, ctypes.c_int], ctypes.c_int),
+        "zeph_options_set_check_pattern_files": ([handle, ctypes.c_int], ctypes.c_int),
+        "zeph_identifier_new": ([handle, ctypes.POINTER(handle)], ctypes.c_int),
+        "zeph_identifier_free": ([handle], None),
+        "zeph_identifier_format_count": ([handle], ctypes.c_size_t),
         "zeph_workspace_new": ([handle, ctypes.POINTER(handle)], ctypes.c_int),
         "zeph_workspace_free": ([handle], None),
         "zeph_identify_path": ([handle, ctypes.c_char_p, ctypes.POINTER(result)], ctypes.c_int),
@@ -209,14 +271,11 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
             [handle, ctypes.c_uint64, _READ_FUNCTION, ctypes.c_void_p, ctypes.POINTER(result)],
             ctypes.c_int,
         ),
-        "zeph_result_kind_name": ([result], ctypes.c_char_p),
-        "zeph_result_format": ([result], ctypes.c_char_p),
-        "zeph_result_extension": ([result], ctypes.c_char_p),
-        "zeph_result_group": ([result], ctypes.c_char_p),
-        "zeph_result_text": ([result], ctypes.c_char_p),
-        "zeph_result_mime": ([result], ctypes.c_char_p),
-        "zeph_result_charset": ([result], ctypes.c_char_p),
-        "zeph_result_also": ([result], ctypes.c_char_p),
+        "zeph_identify_paths": (
+            [handle, ctypes.POINTER(ctypes.c_char_p), ctypes.c_size_t, ctypes.POINTER(_Fields)],
+            ctypes.c_int,
+        ),
+        "zeph_result_fields": ([result, ctypes.POINTER(_Fields)], ctypes.c_int),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
     }
@@ -291,8 +350,10 @@ class Result:
     charset: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
-    # Why a file that "cannot open" could not be, when known ("Permission denied").
+    # Why a file that "cannot open" could not be ("Permission denied"), as the program's records
+    # say it, and its errno value; None for every other result.
     error: Optional[str] = None
+    errno: Optional[int] = None
 
     def __str__(self) -> str:
         return self.text
@@ -314,7 +375,8 @@ class Result:
         return self.charset is not None
 
     def to_record(self) -> Dict[str, Any]:
-        """The program's JSON record for this result, as json.loads gives it."""
+        """The program's JSON record for this result, as json.loads gives it (the errno value
+        stays out: the record says why in "error")."""
         record: Dict[str, Any] = {
             "path": self.path,
             "result": self.result,
@@ -344,40 +406,51 @@ def _required_text(value: bytes) -> str:
     return value.decode("utf-8", "surrogateescape")
 
 
-def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]:
-    count = _lib.zeph_result_missing_count(handle)
+def _missing_of(handle: Optional[int], count: int) -> Optional[Tuple[MissingPattern, ...]]:
     patterns = []
     for index in range(count):
-        missing = _Missing()
+        missing = _Missing(ctypes.sizeof(_Missing))
         _lib.zeph_result_missing(handle, index, ctypes.byref(missing))
         end = missing.end if missing.has_end else None
         patterns.append(MissingPattern(missing.offset, missing.size, end))
     return tuple(patterns) if patterns else None
 
 
-def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
-    lib = _lib
-    kind = _required_text(lib.zeph_result_kind_name(handle))
+def _result_of_fields(fields: _Fields, path: Optional[str]) -> Result:
+    kind = _required_text(fields.kind_name)
     # Only a doubtful match has missing patterns to list (its records list them even when none).
-    missing = _missing_of(handle) if kind == "doubtful" else None
+    missing = _missing_of(fields.result, fields.missing_count) if kind == "doubtful" else None
     return Result(
         path=path,
         result=kind,
-        format=_text(lib.zeph_result_format(handle)),
-        extension=_text(lib.zeph_result_extension(handle)),
-        group=_required_text(lib.zeph_result_group(handle)),
-        text=_required_text(lib.zeph_result_text(handle)),
-        mime=_text(lib.zeph_result_mime(handle)),
+        format=_text(fields.format),
+        extension=_text(fields.extension),
+        group=_required_text(fields.group),
+        text=_required_text(fields.text),
+        mime=_text(fields.mime),
         # Records carry a charset only when one is known.
-        charset=_text(lib.zeph_result_charset(handle)) or None,
+        charset=_text(fields.charset) or None,
         missing=missing,
-        also=_text(lib.zeph_result_also(handle)),
+        also=_text(fields.also),
+        error=_text(fields.error),
+        errno=fields.error_number or None,
     )
+
+
+def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
+    fields = _Fields(ctypes.sizeof(_Fields))
+    _checked_call(_lib.zeph_result_fields(handle, ctypes.byref(fields)))
+    return _result_of_fields(fields, path)
 
 
 def _raise_for(status: int) -> NoReturn:
     message = _text(_lib.zeph_last_error()) or "zeph error %d" % status
     raise _ERRORS.get(status, ZephError)(message)
+
+
+def _checked_call(status: int) -> None:
+    if status != 0:
+        _raise_for(status)
 
 
 def _c_path(path: StrPath) -> bytes:
@@ -435,6 +508,10 @@ class _Seekable(Protocol):
 
 _Call = Callable[[ctypes.c_void_p, Any], int]
 
+# How many paths identify_paths hands the library at once: enough that a call's cost is spread
+# thin, few enough that the first results come soon.
+_PATHS_PER_CALL = 64
+
 
 class Identifier:
     """A loaded catalogue. Shared by any number of threads; each thread identifies through a
@@ -452,17 +529,23 @@ class Identifier:
         """Loads the catalogue. `pattern_folder` None: the installed pattern files;
         `cache_folder` None: the user's cache, "": no compiled datafile is kept anywhere (each
         load compiles the pattern files); `user_pattern_file`: the user's own patterns."""
-        options = _Options()
-        _lib.zeph_options_init(ctypes.byref(options))
-        options.pattern_folder = _encoded(pattern_folder)
-        options.cache_folder = _encoded(cache_folder)
-        options.user_pattern_file = _encoded(user_pattern_file)
-        options.text_detection = 1 if text_detection else 0
-        options.check_pattern_files = 1 if check_pattern_files else 0
+        options = ctypes.c_void_p()
+        _checked_call(_lib.zeph_options_new(ctypes.byref(options)))
         handle = ctypes.c_void_p()
-        status = _lib.zeph_open(ctypes.byref(options), ctypes.byref(handle))
-        if status != 0:
-            _raise_for(status)
+        try:
+            lib = _lib
+            _checked_call(lib.zeph_options_set_pattern_folder(options, _encoded(pattern_folder)))
+            _checked_call(lib.zeph_options_set_cache_folder(options, _encoded(cache_folder)))
+            _checked_call(
+                lib.zeph_options_set_user_pattern_file(options, _encoded(user_pattern_file))
+            )
+            _checked_call(lib.zeph_options_set_text_detection(options, int(text_detection)))
+            _checked_call(
+                lib.zeph_options_set_check_pattern_files(options, int(check_pattern_files))
+            )
+            _checked_call(lib.zeph_identifier_new(options, ctypes.byref(handle)))
+        finally:
+            _lib.zeph_options_free(options)
         self._handle: Optional[ctypes.c_void_p] = handle
         self._local = threading.local()
         # Every thread's workspace, so that close() frees them all before the catalogue.
@@ -479,7 +562,7 @@ class Identifier:
             self._workspaces.clear()
         handle, self._handle = getattr(self, "_handle", None), None
         if handle:
-            _lib.zeph_close(handle)
+            _lib.zeph_identifier_free(handle)
 
     def __enter__(self) -> "Identifier":
         return self
@@ -504,7 +587,7 @@ class Identifier:
     @property
     def format_count(self) -> int:
         """How many formats the catalogue holds, built-in ones included."""
-        return int(_lib.zeph_format_count(self._open_handle()))
+        return int(_lib.zeph_identifier_format_count(self._open_handle()))
 
     def _workspace(self) -> "_Workspace":
         handle = self._open_handle()
@@ -517,28 +600,32 @@ class Identifier:
         return workspace
 
     def identify_path(self, path: StrPath) -> Result:
-        """Identifies the file at `path`; UnreadableFileError when it cannot be read, ValueError
-        when the path holds a NUL."""
+        """Identifies the file at `path`; UnreadableFileError (a FileNotFoundError, ... as its
+        errno says) when it cannot be read, ValueError when the path holds a NUL."""
         encoded = _c_path(path)
         return self._workspace().run(
             lambda ws, out: int(_lib.zeph_identify_path(ws, encoded, out)), os.fsdecode(path)
         )
 
     def identify_paths(self, paths: Iterable[StrPath]) -> Iterator[Result]:
-        """The results of the files at `paths`, in order, one as each is identified. A file that
-        cannot be read gives its "cannot open" result (kind Kind.cannot_open) rather than an
-        exception, so one such file does not end the run; a path holding a NUL raises
-        ValueError."""
-        # One library call per path: the C interface has no batch entry point yet.
+        """The results of the files at `paths`, in order, identified a chunk of paths per call
+        into the library (without the GIL). A file that cannot be read gives its "cannot open"
+        result (kind Kind.cannot_open, with `error` and `errno`) rather than an exception, so one
+        such file does not end the run; a path holding a NUL raises ValueError."""
+        chunk: "list[StrPath]" = []
         for path in paths:
-            try:
-                yield self.identify_path(path)
-            except UnreadableFileError as error:
-                yield error.result
+            chunk.append(path)
+            if len(chunk) == _PATHS_PER_CALL:
+                yield from self._workspace().results_of_paths(chunk)
+                chunk = []
+        if chunk:
+            yield from self._workspace().results_of_paths(chunk)
 
     def identify_fd(self, descriptor: Union[int, _Fileno], path: Optional[str] = None) -> Result:
         """Identifies the regular file open as `descriptor` (a descriptor number, or an object
-        with fileno() such as an open file) without moving its position."""
+        with fileno() such as an open file) without moving its position; a pipe, FIFO or socket
+        is read to its end as a stream (its head and last bytes kept, so its result is the
+        file's). UnreadableFileError (named `path`, when given) when it cannot be read."""
         number = descriptor if isinstance(descriptor, int) else descriptor.fileno()
         if not isinstance(number, int):
             raise TypeError("a descriptor is an int or has fileno(), not %r" % type(descriptor))
@@ -632,17 +719,31 @@ class _Workspace:
     def __del__(self) -> None:
         self.free()
 
-    def run(self, call: _Call, path: Optional[str]) -> Result:
+    def results_of_paths(self, paths: "list[StrPath]") -> "list[Result]":
+        """The results of the files at `paths`, from one call into the library."""
+        if not self._handle:
+            raise ValueError("the identifier is closed")
+        encoded = [_c_path(path) for path in paths]
+        names = (ctypes.c_char_p * len(encoded))(*encoded)
+        fields = (_Fields * len(encoded))()
+        fields[0].struct_size = ctypes.sizeof(_Fields)
+        _checked_call(_lib.zeph_identify_paths(self._handle, names, len(encoded), fields))
+        return [_result_of_fields(fields[i], os.fsdecode(paths[i])) for i in range(len(paths))]
+
+    def result(self, call: _Call, path: Optional[str]) -> Result:
+        """The result of `call`, a "cannot open" one included."""
         if not self._handle:
             raise ValueError("the identifier is closed")
         out = ctypes.c_void_p()
-        status = call(self._handle, ctypes.byref(out))
-        if status == 0:
-            return _result_of(out, path)
-        if status == 4:
-            message = _text(_lib.zeph_last_error()) or "cannot open"
-            raise UnreadableFileError(message, _result_of(out, path))
-        _raise_for(status)
+        _checked_call(call(self._handle, ctypes.byref(out)))
+        return _result_of(out, path)
+
+    def run(self, call: _Call, path: Optional[str]) -> Result:
+        """The result of `call`; UnreadableFileError for a file that cannot be read."""
+        result = self.result(call, path)
+        if result.result == Kind.cannot_open.value:
+            raise _unreadable(result)
+        return result
 
 
 _default: Optional[Identifier] = None

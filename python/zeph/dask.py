@@ -60,11 +60,17 @@ def _checked(path: Any) -> str:
 
 
 class _CannotOpen(Exception):
-    """A file that is not opened, with the reason its record gives."""
+    """A file that is not opened, with the reason its record gives and its errno value."""
 
-    def __init__(self, reason: str):
+    def __init__(self, reason: str, number: int):
         super().__init__(reason)
         self.reason = reason
+        self.number = number
+
+
+def _refusal(error: OSError) -> _CannotOpen:
+    number = error.errno or errno.EIO
+    return _CannotOpen(_reason(error), number)
 
 
 def _inside(path: Optional[str], real_root: str) -> bool:
@@ -100,33 +106,36 @@ def _open_regular(full: str, real_root: Optional[str]) -> int:
     _CannotOpen with the reason the program's records give."""
     # Refused before anything is opened, so nothing outside the root is even looked at.
     if real_root is not None and not _inside(os.path.realpath(full), real_root):
-        raise _CannotOpen(OUTSIDE_ROOT)
+        raise _CannotOpen(OUTSIDE_ROOT, errno.EACCES)
     try:
         located = os.open(full, _LOCATE_FLAGS)
     except OSError as error:
-        raise _CannotOpen(_reason(error)) from error
+        raise _refusal(error) from error
     try:
         # Checked again on the file opened: a link swapped in since the first look leads nowhere.
         if real_root is not None and not _inside(_opened_path(located, full), real_root):
-            raise _CannotOpen(OUTSIDE_ROOT)
+            raise _CannotOpen(OUTSIDE_ROOT, errno.EACCES)
         kind = os.fstat(located).st_mode
         if stat.S_ISDIR(kind):
-            raise _CannotOpen(os.strerror(errno.EISDIR))
+            raise _CannotOpen(os.strerror(errno.EISDIR), errno.EISDIR)
         if not stat.S_ISREG(kind):
-            raise _CannotOpen("Not a regular file")
+            raise _CannotOpen("Not a regular file", errno.EINVAL)
         return _read_handle(located)
     except OSError as error:
-        raise _CannotOpen(_reason(error)) from error
+        raise _refusal(error) from error
     finally:
         os.close(located)
 
 
-def _cannot_open(identifier: zeph.Identifier, shown: str, reason: str) -> zeph.Result:
+def _cannot_open(identifier: zeph.Identifier, shown: str, refused: _CannotOpen) -> zeph.Result:
     # The library's own result for a file it cannot open, which no descriptor names.
     try:
         identifier.identify_fd(-1)
     except zeph.UnreadableFileError as error:
-        return dataclasses.replace(error.result, path=shown, error=reason)
+        assert error.result is not None
+        return dataclasses.replace(
+            error.result, path=shown, error=refused.reason, errno=refused.number
+        )
     raise AssertionError("descriptor -1 was read")
 
 
@@ -151,11 +160,12 @@ def identify_record(path: Any, root: Optional[str] = None, options: Options = No
     try:
         descriptor = _open_regular(full, real_root)
     except _CannotOpen as refused:
-        return _cannot_open(identifier, shown, refused.reason).to_record()
+        return _cannot_open(identifier, shown, refused).to_record()
     try:
         result = identifier.identify_fd(descriptor, shown)
     except zeph.UnreadableFileError as error:
-        result = dataclasses.replace(error.result, error=_reason(None))
+        assert error.result is not None
+        result = error.result
     finally:
         os.close(descriptor)
     return result.to_record()
@@ -174,9 +184,12 @@ def identify_object(opened: Any, options: Options = None) -> Record:
         with opened as stream:
             result = identifier.identify_stream(stream, path=opened.path)
     except zeph.UnreadableFileError as error:
-        result = dataclasses.replace(error.result, error=_reason(error.__cause__))
+        assert error.result is not None
+        cause = error.__cause__
+        number = cause.errno if isinstance(cause, OSError) and cause.errno else error.errno
+        result = dataclasses.replace(error.result, error=_reason(cause), errno=number)
     except OSError as error:
-        result = _cannot_open(identifier, opened.path, _reason(error))
+        result = _cannot_open(identifier, opened.path, _refusal(error))
     return result.to_record()
 
 
@@ -230,7 +243,8 @@ def identify_dataframe(
     ("charset", "also", "missing", "error") is None, as in the record."""
     import pandas
 
-    columns = list(zeph.Result.__dataclass_fields__)
+    # The record's fields: the errno value stays out of records, which say why in "error".
+    columns = [name for name in zeph.Result.__dataclass_fields__ if name != "errno"]
     meta = pandas.DataFrame({name: pandas.Series(dtype="object") for name in columns})
 
     def partition(part: Any) -> Any:

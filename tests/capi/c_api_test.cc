@@ -3,13 +3,18 @@
 #include "zeph/zeph.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,6 +26,16 @@ namespace zeph {
 namespace {
 
 using testing::TempDir;
+
+// Options the test frees, whatever becomes of it.
+struct Options {
+  Options() { EXPECT_EQ(zeph_options_new(&options), ZEPH_OK); }
+  ~Options() { zeph_options_free(options); }
+  Options(const Options&) = delete;
+  Options& operator=(const Options&) = delete;
+  operator zeph_options*() const { return options; }
+  zeph_options* options = nullptr;
+};
 
 constexpr char kPatterns[] =
     "#format_group Samples 11\n"
@@ -39,17 +54,16 @@ class CApiTest : public ::testing::Test {
   void SetUp() override { patternFolder_ = patterns_.path() + "/"; }
   void TearDown() override {
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
   }
 
   zeph_status open(const std::string& text, int textDetection = 1) {
     patterns_.write("main.pat", text);
-    zeph_options options;
-    zeph_options_init(&options);
-    options.pattern_folder = patternFolder_.c_str();
-    options.cache_folder = cacheFolder_.c_str();
-    options.text_detection = textDetection;
-    zeph_status status = zeph_open(&options, &identifier_);
+    Options options;
+    zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+    zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+    zeph_options_set_text_detection(options, textDetection);
+    zeph_status status = zeph_identifier_new(options, &identifier_);
     if (status == ZEPH_OK) {
       EXPECT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     }
@@ -75,7 +89,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
   struct Case {
     std::string bytes;
-    zeph_result_kind kind;
+    zeph_kind kind;
     const char* kindName;
     const char* format;
     const char* extension;
@@ -101,7 +115,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
   for (const Case& c : cases) {
     const zeph_result* result = identifyText(c.bytes);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(zeph_result_get_kind(result), c.kind) << c.bytes;
+    EXPECT_EQ(zeph_result_kind(result), c.kind) << c.bytes;
     EXPECT_STREQ(zeph_result_kind_name(result), c.kindName) << c.bytes;
     EXPECT_STREQ(zeph_result_format(result), c.format) << c.bytes;
     EXPECT_STREQ(zeph_result_extension(result), c.extension) << c.bytes;
@@ -109,6 +123,23 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     EXPECT_STREQ(zeph_result_text(result), c.text) << c.bytes;
     EXPECT_STREQ(zeph_result_mime(result), c.mime) << c.bytes;
     EXPECT_STREQ(zeph_result_charset(result), c.charset) << c.bytes;
+    // All at once, the same.
+    zeph_fields all{};
+    all.struct_size = sizeof all;
+    ASSERT_EQ(zeph_result_fields(result, &all), ZEPH_OK);
+    EXPECT_EQ(all.result, result);
+    EXPECT_EQ(all.kind, c.kind) << c.bytes;
+    EXPECT_STREQ(all.kind_name, c.kindName) << c.bytes;
+    EXPECT_STREQ(all.format, c.format) << c.bytes;
+    EXPECT_STREQ(all.extension, c.extension) << c.bytes;
+    EXPECT_STREQ(all.group, c.group) << c.bytes;
+    EXPECT_STREQ(all.text, c.text) << c.bytes;
+    EXPECT_STREQ(all.mime, c.mime) << c.bytes;
+    EXPECT_STREQ(all.charset, c.charset) << c.bytes;
+    EXPECT_EQ(all.also, nullptr);
+    EXPECT_EQ(all.error_number, 0);
+    EXPECT_EQ(all.error, nullptr);
+    EXPECT_EQ(all.missing_count, zeph_result_missing_count(result));
   }
 }
 
@@ -117,12 +148,72 @@ TEST_F(CApiTest, ADoubtfulMatchListsTheMissingPattern) {
   const zeph_result* result = identifyText("SMPL....NOPE");
   ASSERT_EQ(zeph_result_missing_count(result), 1u);
   zeph_missing_pattern missing{};
+  missing.struct_size = sizeof missing;
   ASSERT_EQ(zeph_result_missing(result, 0, &missing), ZEPH_OK);
   EXPECT_EQ(missing.offset, -4);
   EXPECT_EQ(missing.size, 4u);
   EXPECT_EQ(missing.has_end, 0);
   EXPECT_EQ(zeph_result_missing(result, 1, &missing), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_result_missing_count(identifyText("SMPL....DONE")), 0u);
+}
+
+// A program built against a header whose struct ended earlier gets the fields it knew and nothing
+// written past them; a struct_size that cannot even hold itself is refused.
+TEST_F(CApiTest, AMissingPatternIsWrittenOnlyAsFarAsTheCallersStructReaches) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const zeph_result* result = identifyText("SMPL....NOPE");
+  constexpr unsigned char kUntouched = 0xEE;
+  struct Case {
+    std::size_t structSize;
+    bool offsetWritten;
+    bool sizeWritten;
+  };
+  const Case cases[] = {
+      {offsetof(zeph_missing_pattern, end), true, false},
+      {sizeof(zeph_missing_pattern), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.structSize);
+    std::vector<unsigned char> room(sizeof(zeph_missing_pattern) + 8, kUntouched);
+    zeph_missing_pattern pattern;
+    std::memcpy(&pattern, room.data(), sizeof pattern);
+    pattern.struct_size = c.structSize;
+    std::memcpy(room.data(), &pattern, sizeof pattern.struct_size);
+    ASSERT_EQ(zeph_result_missing(result, 0, reinterpret_cast<zeph_missing_pattern*>(room.data())),
+              ZEPH_OK);
+    std::memcpy(&pattern, room.data(), sizeof pattern);
+    EXPECT_EQ(pattern.struct_size, c.structSize);
+    EXPECT_EQ(pattern.offset == -4, c.offsetWritten);
+    EXPECT_EQ(pattern.size == 4u, c.sizeWritten);
+    bool restUntouched = std::all_of(room.begin() + static_cast<std::ptrdiff_t>(c.structSize),
+                                     room.end(), [](unsigned char b) { return b == kUntouched; });
+    EXPECT_TRUE(restUntouched);
+  }
+  zeph_missing_pattern tooSmall{};
+  EXPECT_EQ(zeph_result_missing(result, 0, &tooSmall), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_result_missing(result, 0, nullptr), ZEPH_ERROR_ARGUMENT);
+}
+
+// The options keep copies: the caller's strings may go before the identifier is made, and NULL
+// puts an option back to its default.
+TEST_F(CApiTest, OptionsKeepTheirOwnCopies) {
+  patterns_.write("main.pat", kPatterns);
+  Options options;
+  {
+    std::string folder = patternFolder_;
+    zeph_options_set_pattern_folder(options, folder.c_str());
+    folder.assign(folder.size(), 'x');
+  }
+  zeph_options_set_cache_folder(options, "");
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+  EXPECT_GT(zeph_identifier_format_count(identifier_), 2u);
+  std::string absent = files_.pathOf("absent.pat");
+  zeph_options_set_user_pattern_file(options, absent.c_str());
+  zeph_identifier* other = nullptr;
+  EXPECT_EQ(zeph_identifier_new(options, &other), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_user_pattern_file(options, nullptr);
+  ASSERT_EQ(zeph_identifier_new(options, &other), ZEPH_OK) << zeph_last_error();
+  zeph_identifier_free(other);
 }
 
 // The also format of a layered image, and none where the result has none.
@@ -149,7 +240,7 @@ TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {
   // A format first: the workspace's next result keeps nothing of it.
   ASSERT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
   const zeph_result* result = identifyText("just words\n");
-  EXPECT_EQ(zeph_result_get_kind(result), ZEPH_UNKNOWN);
+  EXPECT_EQ(zeph_result_kind(result), ZEPH_UNKNOWN);
   EXPECT_STREQ(zeph_result_kind_name(result), "unknown");
   EXPECT_EQ(zeph_result_format(result), nullptr);
   EXPECT_EQ(zeph_result_extension(result), nullptr);
@@ -173,6 +264,91 @@ TEST_F(CApiTest, PathDescriptorAndBufferAgree) {
   EXPECT_STREQ(zeph_result_text(result), "Sample format (.smp)");
   EXPECT_EQ(::lseek(descriptor, 0, SEEK_CUR), 3);
   ::close(descriptor);
+}
+
+// Bytes that arrive once through a pipe or a socket are read as a stream to their end, and give
+// what the same bytes give in memory, far tail included; a device is still refused.
+TEST_F(CApiTest, APipeOrASocketDescriptorIsReadAsAStream) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string farTail = "SMPL" + std::string(3 << 20, '\0') + "DONE";
+  struct Case {
+    const char* what;
+    bool socket;
+    std::string bytes;
+  };
+  const Case cases[] = {{"pipe", false, farTail},
+                        {"socket", true, farTail},
+                        {"short pipe", false, "SMPL....NOPE"},
+                        {"empty pipe", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string expected = zeph_result_text(identifyText(c.bytes));
+    int ends[2];
+    ASSERT_EQ(c.socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+    std::thread writer([&] {
+      std::size_t written = 0;
+      while (written < c.bytes.size()) {
+        ssize_t put = ::write(ends[1], c.bytes.data() + written, c.bytes.size() - written);
+        if (put <= 0) break;
+        written += static_cast<std::size_t>(put);
+      }
+      ::close(ends[1]);
+    });
+    const zeph_result* result = nullptr;
+    EXPECT_EQ(zeph_identify_descriptor(workspace_, ends[0], &result), ZEPH_OK);
+    writer.join();
+    ::close(ends[0]);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(zeph_result_text(result), expected);
+  }
+  int device = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(device, 0);
+  const zeph_result* result = nullptr;
+  EXPECT_EQ(zeph_identify_descriptor(workspace_, device, &result), ZEPH_OK);
+  EXPECT_STREQ(zeph_result_error(result), "Not a regular file");
+  ::close(device);
+}
+
+// A batch gives each path the result it gives alone, every one valid until the next call, in
+// structs as far apart as the caller's struct_size says.
+TEST_F(CApiTest, ABatchOfPathsGivesEachPathsResult) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::vector<std::string> paths = {files_.write("a.smp", "SMPL....DONE"), files_.pathOf("absent"),
+                                    files_.write("b.txt", "words\n"),
+                                    files_.write("c.smp", "SMPL....NOPE")};
+  std::vector<std::string> texts;
+  std::vector<int> errors;
+  for (const std::string& path : paths) {
+    const zeph_result* result = nullptr;
+    ASSERT_EQ(zeph_identify_path(workspace_, path.c_str(), &result), ZEPH_OK);
+    texts.emplace_back(zeph_result_text(result));
+    errors.push_back(zeph_result_errno(result));
+  }
+  std::vector<const char*> names;
+  for (const std::string& path : paths) names.push_back(path.c_str());
+  // As a program built when the struct ended at error_number would lay out its array.
+  for (std::size_t stride : {sizeof(zeph_fields), offsetof(zeph_fields, error)}) {
+    SCOPED_TRACE(stride);
+    std::vector<unsigned char> room(stride * paths.size());
+    zeph_fields first{};
+    first.struct_size = stride;
+    std::memcpy(room.data(), &first, sizeof first.struct_size);
+    auto* fields = reinterpret_cast<zeph_fields*>(room.data());
+    ASSERT_EQ(zeph_identify_paths(workspace_, names.data(), names.size(), fields), ZEPH_OK);
+    for (std::size_t index = 0; index < paths.size(); ++index) {
+      zeph_fields got{};
+      std::memcpy(&got, room.data() + index * stride, stride);
+      EXPECT_EQ(got.struct_size, stride);
+      EXPECT_EQ(got.text, texts[index]) << paths[index];
+      EXPECT_EQ(got.error_number, errors[index]) << paths[index];
+      EXPECT_STREQ(zeph_result_text(got.result), texts[index].c_str());
+    }
+  }
+  const char* withNull[] = {names[0], nullptr};
+  zeph_fields one[2] = {};
+  one[0].struct_size = sizeof(zeph_fields);
+  EXPECT_EQ(zeph_identify_paths(workspace_, withNull, 2, one), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identify_paths(workspace_, names.data(), 0, nullptr), ZEPH_OK);
 }
 
 // A file the caller reads for zeph: its bytes are made up on request, so that its size costs
@@ -246,44 +422,56 @@ TEST_F(CApiTest, AReaderThatFailsMakesTheFileUnreadable) {
     file.overfill = c.overfill;
     const zeph_result* result = nullptr;
     EXPECT_EQ(zeph_identify_reader(workspace_, file.size, MadeUpFile::read, &file, &result),
-              ZEPH_ERROR_UNREADABLE)
+              ZEPH_OK)
         << c.what;
     ASSERT_NE(result, nullptr) << c.what;
-    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN) << c.what;
-    EXPECT_NE(std::string(zeph_last_error()).find("Input/output error"), std::string::npos)
-        << zeph_last_error();
+    EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN) << c.what;
+    EXPECT_EQ(zeph_result_errno(result), EIO) << c.what;
+    EXPECT_STREQ(zeph_result_error(result), "Input/output error") << c.what;
   }
   const zeph_result* result = nullptr;
   EXPECT_EQ(zeph_identify_reader(workspace_, 4, nullptr, nullptr, &result), ZEPH_ERROR_ARGUMENT);
 }
 
-TEST_F(CApiTest, AFileThatCannotBeReadIsAnErrorWithAResult) {
+// A file that cannot be opened is a result, not a failure of the call: it carries the errno and
+// the words the program's records give for it, and the next result carries neither.
+TEST_F(CApiTest, AFileThatCannotBeOpenedIsAResultWithItsReason) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  std::string fifo = files_.pathOf("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::string path;
+    int error;
     const char* reason;
   };
   const Case cases[] = {
-      {files_.pathOf("absent"), "No such file or directory"},
-      {files_.makeDirectory("folder"), "Is a directory"},
+      {files_.pathOf("absent"), ENOENT, "No such file or directory"},
+      {files_.makeDirectory("folder"), EISDIR, "Is a directory"},
+      {fifo, EINVAL, "Not a regular file"},
+      {files_.pathOf("absent") + "/below", ENOENT, "No such file or directory"},
+      {files_.write("plain", "x") + "/below", ENOTDIR, "Not a directory"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
     const zeph_result* result = nullptr;
-    EXPECT_EQ(zeph_identify_path(workspace_, c.path.c_str(), &result), ZEPH_ERROR_UNREADABLE);
-    std::string message = zeph_last_error();
-    EXPECT_NE(message.find(c.path), std::string::npos) << message;
-    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_EQ(zeph_identify_path(workspace_, c.path.c_str(), &result), ZEPH_OK);
+    EXPECT_STREQ(zeph_last_error(), "");
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(zeph_result_get_kind(result), ZEPH_CANNOT_OPEN);
+    EXPECT_EQ(zeph_result_kind(result), ZEPH_CANNOT_OPEN);
+    EXPECT_EQ(zeph_result_errno(result), c.error);
+    EXPECT_STREQ(zeph_result_error(result), c.reason);
     EXPECT_STREQ(zeph_result_text(result), "! can not open file !");
     EXPECT_EQ(zeph_result_mime(result), nullptr);
     EXPECT_STREQ(zeph_result_charset(result), "");
   }
   const zeph_result* result = nullptr;
-  EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_ERROR_UNREADABLE);
-  // A success clears the message.
-  identifyText("PLNS");
-  EXPECT_STREQ(zeph_last_error(), "");
+  EXPECT_EQ(zeph_identify_descriptor(workspace_, -1, &result), ZEPH_OK);
+  EXPECT_EQ(zeph_result_errno(result), EBADF);
+  EXPECT_STREQ(zeph_result_error(result), "Bad file descriptor");
+  result = identifyText("PLNS");
+  EXPECT_EQ(zeph_result_errno(result), 0);
+  EXPECT_EQ(zeph_result_error(result), nullptr);
+  EXPECT_EQ(zeph_result_errno(nullptr), 0);
 }
 
 TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {
@@ -294,21 +482,21 @@ TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {
 }
 
 TEST_F(CApiTest, MissingPatternsAreNamed) {
-  zeph_options options;
-  zeph_options_init(&options);
+  Options options;
   std::string absent = files_.pathOf("absent");
-  options.pattern_folder = absent.c_str();
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_pattern_folder(options, absent.c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find(absent), std::string::npos);
 
-  options.pattern_folder = files_.path().c_str();  // a folder without main.pat
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  // A folder without main.pat.
+  zeph_options_set_pattern_folder(options, files_.path().c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find("main.pat"), std::string::npos);
 
   patterns_.write("main.pat", kPatterns);
-  options.pattern_folder = patternFolder_.c_str();
-  options.user_pattern_file = absent.c_str();
-  EXPECT_EQ(zeph_open(&options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_user_pattern_file(options, absent.c_str());
+  EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_EQ(identifier_, nullptr);
 }
 
@@ -316,17 +504,16 @@ TEST_F(CApiTest, MissingPatternsAreNamed) {
 TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
   std::string own = files_.write("own.pat", "[Own sample]\n0:4 = \"SMPL\"\n");
   patterns_.write("main.pat", kPatterns);
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
-  options.cache_folder = cacheFolder_.c_str();
-  options.user_pattern_file = own.c_str();
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  zeph_options_set_user_pattern_file(options, own.c_str());
   for (int open = 0; open < 2; ++open) {
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     EXPECT_STREQ(zeph_result_text(identifyText("SMPL....DONE")), "Own sample");
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
     workspace_ = nullptr;
     identifier_ = nullptr;
     EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
@@ -337,16 +524,15 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
 // though the caller's own folder would take a datafile when a cache folder is named.
 TEST_F(CApiTest, NoCacheFolderWritesNoDatafileAnywhere) {
   patterns_.write("main.pat", kPatterns);
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
-  options.cache_folder = "";
-  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
-  zeph_close(identifier_);
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_cache_folder(options, "");
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_identifier_free(identifier_);
   identifier_ = nullptr;
   EXPECT_FALSE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
-  options.cache_folder = cacheFolder_.c_str();
-  ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
   EXPECT_TRUE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
 }
 
@@ -363,11 +549,10 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
       {"datafile writable by others", 0700, false},
       {"another user's datafile in a sticky folder", 01777, true},
   };
-  zeph_options options;
-  zeph_options_init(&options);
-  options.pattern_folder = patternFolder_.c_str();
+  Options options;
+  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
   // A cache folder, so that the first open saves its datafile beside the trusted pattern files.
-  options.cache_folder = cacheFolder_.c_str();
+  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.foreign && ::geteuid() != 0) continue;
@@ -375,8 +560,8 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
     std::filesystem::remove(patterns_.pathOf("zeph.ptt"));
     std::string patterns = patterns_.write("main.pat", "[Poisoned]\n0:4 = \"SMPL\"\n");
     auto poisonedTime = std::filesystem::last_write_time(patterns);
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
-    zeph_close(identifier_);
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
+    zeph_identifier_free(identifier_);
     patterns_.write("main.pat", kPatterns);
     std::filesystem::last_write_time(patterns, poisonedTime);
     std::string datafile = patterns_.pathOf("zeph.ptt");
@@ -384,11 +569,11 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
               0);
     ASSERT_EQ(::chmod(patterns_.path().c_str(), c.folderMode), 0);
 
-    ASSERT_EQ(zeph_open(&options, &identifier_), ZEPH_OK) << zeph_last_error();
+    ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
     EXPECT_STREQ(zeph_result_format(identifyText("SMPL....DONE")), "Sample format");
     zeph_workspace_free(workspace_);
-    zeph_close(identifier_);
+    zeph_identifier_free(identifier_);
     workspace_ = nullptr;
     identifier_ = nullptr;
   }
@@ -398,13 +583,18 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
 TEST_F(CApiTest, NullArgumentsAreRefused) {
   ASSERT_EQ(open(kPatterns), ZEPH_OK);
   const zeph_result* result = nullptr;
-  EXPECT_EQ(zeph_open(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_identifier_new(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_new(nullptr), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_set_pattern_folder(nullptr, "folder"), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_set_text_detection(nullptr, 1), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_path(workspace_, nullptr, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_buffer(workspace_, nullptr, 3, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_buffer(nullptr, "abc", 3, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_workspace_new(nullptr, &workspace_), ZEPH_ERROR_ARGUMENT);
   EXPECT_STRNE(zeph_last_error(), "");
   EXPECT_STREQ(zeph_version(), "1.26");
+  EXPECT_EQ(zeph_version_number(), ZEPH_VERSION_NUMBER);
+  EXPECT_EQ(ZEPH_VERSION_NUMBER, 1026000L);
 }
 
 // The identifier is shared, each thread has a workspace of its own, and the identifier may be
@@ -419,7 +609,7 @@ TEST_F(CApiTest, ThreadsShareOneIdentifierWithAWorkspaceEach) {
   for (zeph_workspace*& workspace : workspaces) {
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace), ZEPH_OK);
   }
-  zeph_close(identifier_);
+  zeph_identifier_free(identifier_);
   identifier_ = nullptr;
   std::vector<int> mismatches(kThreads, 0);
   std::vector<std::thread> threads;

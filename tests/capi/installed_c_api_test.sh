@@ -18,8 +18,21 @@ pc=$(find "$prefix" -name zeph.pc | head -n 1)
 [ -f "$prefix/include/zeph/zeph.h" ] || { echo "header not installed"; exit 1; }
 soname=$(readelf -d "$library" | sed -n 's/.*SONAME.*\[\(.*\)\]/\1/p')
 [ "$soname" = libzeph.so.1 ] || { echo "soname is '$soname'"; exit 1; }
-foreign=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v '^zeph_' || true)
+# Besides the functions, only the symbol version's own name.
+foreign=$(nm -D --defined-only "$library" | awk '{print $3}' | grep -v '^zeph_' |
+  grep -vx 'ZEPH_1\.[0-9]*' || true)
 [ -z "$foreign" ] || { echo "exported besides zeph_*:"; echo "$foreign"; exit 1; }
+# Every function is exported at its symbol version, and every function the header declares is
+# exported: one missing from libzeph.map would be local, and fail only a program that calls it.
+unversioned=$(readelf --dyn-syms --wide "$library" | awk '$7 != "UND" && $8 ~ /^zeph_/' |
+  grep -v '@@ZEPH_1\.[0-9]*$' || true)
+[ -z "$unversioned" ] || { echo "exported without a version:"; echo "$unversioned"; exit 1; }
+declared=$(grep -o 'ZEPH_API [^(]*(' "$prefix/include/zeph/zeph.h" | grep -o 'zeph_[a-z0-9_]*(' |
+  tr -d '(' | sort)
+exported=$(nm -D --defined-only "$library" | awk '{print $3}' | sed 's/@.*//' | sort)
+undeclared=$(comm -23 <(echo "$declared") <(echo "$exported"))
+[ -z "$undeclared" ] || { echo "declared but not exported:"; echo "$undeclared"; exit 1; }
+[ -f "$prefix/include/zeph/zeph_version.h" ] || { echo "version header not installed"; exit 1; }
 
 export PKG_CONFIG_PATH=$(dirname "$pc")
 libdir=$(dirname "$library")
@@ -40,7 +53,7 @@ expected="version 1.26
 report.pdf: identified: PDF document (.pdf)
 notes.txt: identified: Text file (UNIX format)
 absent: cannot open: ! can not open file !
-error: can not read \"absent\": No such file or directory
+error: No such file or directory
 buffer: PDF document"
 diff <(tail -n +2 out.txt) <(tail -n +2 <<<"$expected") || { echo "unexpected output"; exit 1; }
 head -n 1 out.txt | grep -Eq '^version 1\.26, [0-9]+ formats$'
@@ -50,15 +63,16 @@ cat >default.c <<'C'
 #include <stdio.h>
 #include <zeph/zeph.h>
 int main(void) {
-  zeph_options options;
-  zeph_options_init(&options);
-  options.cache_folder = "";
+  zeph_options* options = NULL;
+  zeph_options_new(&options);
+  zeph_options_set_cache_folder(options, "");
   zeph_identifier* identifier = NULL;
-  if (zeph_open(&options, &identifier) != ZEPH_OK) {
+  if (zeph_identifier_new(options, &identifier) != ZEPH_OK) {
     printf("%s\n", zeph_last_error());
     return 1;
   }
-  zeph_close(identifier);
+  zeph_options_free(options);
+  zeph_identifier_free(identifier);
   return 0;
 }
 C

@@ -189,7 +189,7 @@ TEST(Directory, AHandleListsAgainAndOpensItsFilesByName) {
     std::string name;
     int error;
   };
-  for (const Refused& c : {Refused{"fifo", ENODEV}, Refused{"sub", EISDIR},
+  for (const Refused& c : {Refused{"fifo", EINVAL}, Refused{"sub", EISDIR},
                            Refused{"missing", ENOENT}, Refused{".", EISDIR}}) {
     Opened<InputFile> refused = InputFile::openAt(*handle, c.name);
     EXPECT_FALSE(refused) << c.name;
