@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "identify/header_family.h"
 
@@ -16,7 +17,12 @@ struct FamilyRow {
   std::uint16_t magic;
   std::uint16_t mask;
   HeaderAnalyser analyse;
+  // What the family reads of the detail of a file it recognised; null: nothing.
+  HeaderDescriber describe = nullptr;
 };
+
+// The head bytes the describers look at: the first read's window, as the analysis had it.
+constexpr std::size_t kDetailHeadSize = 4096;
 
 constexpr std::uint16_t kBothBytes = 0xFFFF;
 // OMF files are told by their first byte, a record type, alone.
@@ -34,14 +40,14 @@ constexpr FamilyRow kFamilies[] = {
     {0x3250, kBothBytes, analysePharLap286},       // "P2"
     {0x3350, kBothBytes, analysePharLap386},       // "P3"
     {0x457F, kBothBytes, analyseElf},              // 7F 'E'
-    {0xFFFF, kBothBytes, analyseDeviceDriver},     // DOS device driver: end of the driver chain
+    {0xFFFF, kBothBytes, analyseDeviceDriver},     // DOS device driver: end of the chain
     {0x014C, kBothBytes, analyseCoff},             // COFF, i386
     {0x0154, kBothBytes, analyseCoffPtx},          // COFF, PTX
     {0x0175, kBothBytes, analyseCoffAix},          // COFF, AIX
     {0x0107, kBothBytes, analyseAoutObject},       // a.out object (OMAGIC)
     {0x0108, kBothBytes, analyseAoutPure},         // a.out pure program (NMAGIC)
-    {0x010B, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged program (ZMAGIC)
-    {0x00CC, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged program (QMAGIC)
+    {0x010B, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged (ZMAGIC)
+    {0x00CC, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged (QMAGIC)
     {0x010D, kBothBytes, analyseBoutObject},       // b.out object
 };
 
@@ -90,6 +96,17 @@ FieldView HeaderAnalysis::fetch(std::uint64_t offset, std::uint64_t size,
     return {};
   }
   return FieldView(buffer.first(*got));
+}
+
+void appendHeaderDetail(const FileBytes& bytes, Detail& out) {
+  const FamilyRow* family = familyOf(leadingMagic(bytes.head));
+  if (family == nullptr || family->describe == nullptr) return;
+  // The describers read the head as the analysis did, from a copy of its own: the analysis may
+  // have turned fields around in the workspace's head.
+  std::vector<std::uint8_t> head(bytes.head.begin(),
+                                 bytes.head.begin() + std::min(bytes.head.size(), kDetailHeadSize));
+  HeaderAnalysis analysis(head, bytes.source);
+  family->describe(analysis, out);
 }
 
 bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {

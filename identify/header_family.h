@@ -8,11 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "formats/byte_io.h"
 #include "formats/format_record.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/detail_field.h"
 
 namespace zeph {
 
@@ -80,6 +84,19 @@ bool analyseAoutObject(HeaderAnalysis& analysis);
 bool analyseAoutPure(HeaderAnalysis& analysis);
 bool analyseAoutDemandPaged(HeaderAnalysis& analysis);
 bool analyseBoutObject(HeaderAnalysis& analysis);
+
+// A family's reader of detail: appends what the headers of a file the family recognised state.
+// It reads through the same analysis (a copy of the head, and bounded fetches from the file), and
+// leaves out whatever the bytes do not hold.
+using HeaderDescriber = void (*)(HeaderAnalysis& analysis, Detail& out);
+
+inline void addDetail(Detail& out, std::string_view key, std::string value) {
+  out.push_back({std::string(key), std::move(value)});
+}
+
+inline std::string truthText(bool truth) {
+  return truth ? "true" : "false";
+}
 
 // The new header of an MZ file, as the window of its first bytes the MZ family hands on.
 bool analyseNe(HeaderAnalysis& analysis, FieldView header);
