@@ -28,27 +28,28 @@ constexpr std::uint16_t kBothBytes = 0xFFFF;
 // OMF files are told by their first byte, a record type, alone.
 constexpr std::uint16_t kFirstByte = 0x00FF;
 
-// Every file the analysis looks past its first two bytes of, and the family that does: the one
-// list both the dispatch and startsLikeBuiltinFormat read. The first row that fits wins.
+// Every file the analysis looks past its first two bytes of, the family that does, and what it
+// reads of the detail: the one list both the dispatch and startsLikeBuiltinFormat read. The first
+// row that fits wins.
 constexpr FamilyRow kFamilies[] = {
-    {0x0080, kFirstByte, analyseOmf},              // OMF: a record type, the first byte alone
-    {0x5A4D, kBothBytes, analyseMz},               // "MZ"
-    {0x4D5A, kBothBytes, analyseMz},               // "ZM"
-    {0x4C44, kBothBytes, analyseHpLx},             // "DL"
-    {0x504D, kBothBytes, analyseOldPharLap},       // "MP"
-    {0x514D, kBothBytes, analyseRex},              // "MQ"
-    {0x3250, kBothBytes, analysePharLap286},       // "P2"
-    {0x3350, kBothBytes, analysePharLap386},       // "P3"
-    {0x457F, kBothBytes, analyseElf},              // 7F 'E'
-    {0xFFFF, kBothBytes, analyseDeviceDriver},     // DOS device driver: end of the chain
-    {0x014C, kBothBytes, analyseCoff},             // COFF, i386
-    {0x0154, kBothBytes, analyseCoffPtx},          // COFF, PTX
-    {0x0175, kBothBytes, analyseCoffAix},          // COFF, AIX
-    {0x0107, kBothBytes, analyseAoutObject},       // a.out object (OMAGIC)
-    {0x0108, kBothBytes, analyseAoutPure},         // a.out pure program (NMAGIC)
-    {0x010B, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged (ZMAGIC)
-    {0x00CC, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged (QMAGIC)
-    {0x010D, kBothBytes, analyseBoutObject},       // b.out object
+    {0x0080, kFirstByte, analyseOmf},                    // OMF: a record type, the first byte alone
+    {0x5A4D, kBothBytes, analyseMz, describeMz},         // "MZ"
+    {0x4D5A, kBothBytes, analyseMz, describeMz},         // "ZM"
+    {0x4C44, kBothBytes, analyseHpLx},                   // "DL"
+    {0x504D, kBothBytes, analyseOldPharLap},             // "MP"
+    {0x514D, kBothBytes, analyseRex},                    // "MQ"
+    {0x3250, kBothBytes, analysePharLap286},             // "P2"
+    {0x3350, kBothBytes, analysePharLap386},             // "P3"
+    {0x457F, kBothBytes, analyseElf, describeElf},       // 7F 'E'
+    {0xFFFF, kBothBytes, analyseDeviceDriver},           // DOS device driver: end of the chain
+    {0x014C, kBothBytes, analyseCoff, describeCoff},     // COFF, i386
+    {0x0154, kBothBytes, analyseCoffPtx, describeCoff},  // COFF, PTX
+    {0x0175, kBothBytes, analyseCoffAix, describeCoff},  // COFF, AIX
+    {0x0107, kBothBytes, analyseAoutObject, describeAout},       // a.out object (OMAGIC)
+    {0x0108, kBothBytes, analyseAoutPure, describeAout},         // a.out pure program (NMAGIC)
+    {0x010B, kBothBytes, analyseAoutDemandPaged, describeAout},  // a.out demand-paged (ZMAGIC)
+    {0x00CC, kBothBytes, analyseAoutDemandPaged, describeAout},  // a.out demand-paged (QMAGIC)
+    {0x010D, kBothBytes, analyseBoutObject},                     // b.out object
 };
 
 constexpr bool fits(const FamilyRow& row, std::uint16_t magic) {

@@ -51,6 +51,14 @@ bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat obje
 
 }  // namespace
 
+// Each flavour the table hands here is an i386 one; a file without symbols was stripped of them.
+void describeCoff(HeaderAnalysis& analysis, Detail& out) {
+  FieldView head = analysis.head();
+  if (head.size() < kCoffOptionalHeader) return;
+  if (head.u16(0) != 0x0175) addDetail(out, "machine", "i386");
+  addDetail(out, "stripped", truthText(head.u32(kCoffSymbolCount) == 0));
+}
+
 bool analyseCoff(HeaderAnalysis& analysis) {
   return coff(analysis, BuiltinFormat::coffExecutable, BuiltinFormat::coffObject);
 }

@@ -90,6 +90,17 @@ bool analyseBoutObject(HeaderAnalysis& analysis);
 // leaves out whatever the bytes do not hold.
 using HeaderDescriber = void (*)(HeaderAnalysis& analysis, Detail& out);
 
+void describeMz(HeaderAnalysis& analysis, Detail& out);
+void describeElf(HeaderAnalysis& analysis, Detail& out);
+void describeCoff(HeaderAnalysis& analysis, Detail& out);
+void describeAout(HeaderAnalysis& analysis, Detail& out);
+
+// The detail of the new header behind an MZ header, given the window of its first bytes and
+// where it lies in the file.
+void describeNe(FieldView header, Detail& out);
+void describeLe(FieldView header, Detail& out);
+void describePe(HeaderAnalysis& analysis, std::uint64_t headerAt, Detail& out);
+
 inline void addDetail(Detail& out, std::string_view key, std::string value) {
   out.push_back({std::string(key), std::move(value)});
 }
