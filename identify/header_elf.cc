@@ -197,9 +197,12 @@ constexpr std::uint16_t kElfSectionIndexEscape = 0xFFFF;
 constexpr std::uint32_t kElfNoteAbiTag = 1;
 constexpr std::uint32_t kElfNoteBuildId = 3;
 constexpr std::uint64_t kElfDynamicFlags1Pie = kElfFlag1Pie;
-// Reads the detail makes beyond the analysis's, each bounded: the section header table (1024
-// sections of a 64-bit file), the section names, an interpreter's path and each note.
+constexpr std::uint64_t kElfDynamicNeeded = 1;
+// Reads the detail makes beyond the analysis's, each bounded: the section header table (64 KiB
+// at a time, 4 MiB in all: 65536 sections of a 64-bit file), the section names, an interpreter's
+// path and each note.
 constexpr std::size_t kElfMaxSectionTableRead = 65536;
+constexpr std::uint64_t kElfMaxSectionTableTotal = 4 << 20;
 constexpr std::size_t kElfMaxNamesRead = 65536;
 constexpr std::size_t kElfMaxInterpreterRead = 4096;
 constexpr std::size_t kElfMaxNotesRead = 4096;
@@ -297,7 +300,11 @@ Segments readSegments(HeaderAnalysis& analysis, const ElfFile& elf) {
     segments.whole = true;
     return segments;
   }
-  if (entrySize < fileSizeAt + (wide ? 8 : 4)) return segments;
+  // A table that runs past the file's end is damaged: what its entries say is not to be trusted.
+  if (entrySize < fileSizeAt + (wide ? 8 : 4) ||
+      !within(elf, {table, std::uint64_t{entrySize} * count})) {
+    return segments;
+  }
   std::array<std::uint8_t, kElfMaxTableRead> buffer{};
   FieldView headers =
       analysis.fetch(table, std::uint64_t{entrySize} * count, buffer).inOrder(elf.header.order());
@@ -368,15 +375,37 @@ FileRange sectionRange(FieldView entry, bool wide) {
 }
 
 // The bytes of the section names, as far as the bound takes them; empty when they cannot be had.
-FieldView sectionNames(HeaderAnalysis& analysis, FieldView headers, const SectionTable& table,
-                       bool wide, std::vector<std::uint8_t>& buffer) {
-  std::uint64_t at = std::uint64_t{table.namesIndex} * table.entrySize;
-  if (table.namesIndex == 0 || at + table.entrySize > headers.size()) return {};
-  FileRange names = sectionRange(headers.from(at), wide);
+FieldView sectionNames(HeaderAnalysis& analysis, const ElfFile& elf, const SectionTable& table,
+                       std::vector<std::uint8_t>& buffer) {
+  if (table.namesIndex == 0 || table.namesIndex >= table.count) return {};
+  std::array<std::uint8_t, 64> entryBytes{};
+  FieldView entry = analysis
+                        .fetch(table.offset + std::uint64_t{table.namesIndex} * table.entrySize,
+                               table.entrySize, entryBytes)
+                        .inOrder(elf.header.order());
+  if (entry.size() < table.entrySize) return {};
+  FileRange names = sectionRange(entry, elf.wide);
+  if (!within(elf, names)) return {};
   buffer.resize(std::min<std::uint64_t>(names.size, kElfMaxNamesRead));
   return analysis.fetch(names.offset, names.size, buffer);
 }
 
+// What the sections of one stretch of the table say, added to what earlier stretches said.
+void readSectionEntries(FieldView headers, std::size_t entrySize, FieldView names, bool wide,
+                        Sections& sections, bool& symbols, bool& debugInfo) {
+  for (std::size_t at = 0; at + entrySize <= headers.size(); at += entrySize) {
+    FieldView entry = headers.from(at);
+    std::uint32_t type = entry.u32(kElfSectionType);
+    symbols |= type == kElfSectionSymbols;
+    debugInfo |= type != kElfSectionNoBits && namedDebugInfo(entry, names);
+    if (type == kElfSectionNote && sections.notes.size() < kElfMostNotes) {
+      sections.notes.push_back(sectionRange(entry, wide));
+    }
+  }
+}
+
+// The section header table is read a stretch at a time through one buffer, up to a bound: an
+// object file with a section per function has tens of thousands, its symbol table among the last.
 Sections readSections(HeaderAnalysis& analysis, const ElfFile& elf) {
   Sections sections;
   std::optional<SectionTable> table = sectionTableOf(analysis, elf);
@@ -389,22 +418,24 @@ Sections readSections(HeaderAnalysis& analysis, const ElfFile& elf) {
   }
   std::uint64_t tableSize = table->count * table->entrySize;
   if (!within(elf, {table->offset, tableSize})) return sections;
-  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(tableSize, kElfMaxSectionTableRead));
-  FieldView headers = analysis.fetch(table->offset, tableSize, buffer).inOrder(elf.header.order());
-  bool whole = headers.size() == tableSize;
   std::vector<std::uint8_t> namesBuffer;
-  FieldView names = sectionNames(analysis, headers, *table, elf.wide, namesBuffer);
+  FieldView names = sectionNames(analysis, elf, *table, namesBuffer);
+  std::size_t stretch = kElfMaxSectionTableRead / table->entrySize * table->entrySize;
+  std::uint64_t readable = std::min<std::uint64_t>(tableSize, kElfMaxSectionTableTotal);
+  std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(readable, stretch));
   bool symbols = false;
   bool debugInfo = false;
-  for (std::size_t at = 0; at + table->entrySize <= headers.size(); at += table->entrySize) {
-    FieldView entry = headers.from(at);
-    std::uint32_t type = entry.u32(kElfSectionType);
-    symbols |= type == kElfSectionSymbols;
-    debugInfo |= type != kElfSectionNoBits && namedDebugInfo(entry, names);
-    if (type == kElfSectionNote && sections.notes.size() < kElfMostNotes) {
-      sections.notes.push_back(sectionRange(entry, elf.wide));
-    }
+  std::uint64_t held = 0;
+  while (held < readable) {
+    FieldView headers =
+        analysis
+            .fetch(table->offset + held, std::min<std::uint64_t>(stretch, readable - held), buffer)
+            .inOrder(elf.header.order());
+    if (headers.size() < table->entrySize) break;
+    readSectionEntries(headers, table->entrySize, names, elf.wide, sections, symbols, debugInfo);
+    held += headers.size() / table->entrySize * table->entrySize;
   }
+  bool whole = held == tableSize;
   // Part of a table tells only what that part holds.
   if (symbols || whole) sections.symbols = symbols;
   if (debugInfo || (whole && !names.bytes().empty())) sections.debugInfo = debugInfo;
@@ -416,6 +447,8 @@ Sections readSections(HeaderAnalysis& analysis, const ElfFile& elf) {
 struct DynamicMarks {
   bool pie = false;
   bool soname = false;
+  // It needs shared objects to be loaded with it.
+  bool needed = false;
 };
 
 std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile& elf,
@@ -433,6 +466,7 @@ std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile&
     std::uint64_t value = wordAt(entries, at + entrySize / 2, elf.wide);
     marks.pie |= tag == kElfDynamicFlags1 && (value & kElfDynamicFlags1Pie) != 0;
     marks.soname |= tag == kElfDynamicSoname;
+    marks.needed |= tag == kElfDynamicNeeded;
   }
   return marks;
 }
@@ -508,16 +542,21 @@ NoteFacts readNoteFacts(HeaderAnalysis& analysis, const ElfFile& elf,
 
 // The kind of file, as its users name it: a position-independent program is an ET_DYN file
 // marked as one, or (from a linker that knows no mark) one that asks for an interpreter and
-// names no shared object of its own.
-std::string_view kindOf(std::uint16_t type, const Segments& segments, const DynamicMarks& marks) {
+// names no shared object of its own. Without its dynamic entries (a separate debug file keeps the
+// headers, not the bytes), one that asks for no interpreter is a shared object, and one that
+// does could be either.
+std::string_view kindOf(std::uint16_t type, const Segments& segments,
+                        const std::optional<DynamicMarks>& marks) {
   switch (type) {
     case kElfTypeRelocatable:
       return "relocatable";
     case kElfTypeExecutable:
       return "executable";
-    case kElfTypeShared:
-      if (marks.pie || (segments.interpreter && !marks.soname)) return "pie executable";
-      return "shared object";
+    case kElfTypeShared: {
+      if (!marks) return segments.interpreter ? std::string_view() : "shared object";
+      bool program = marks->pie || (segments.interpreter && !marks->soname);
+      return program ? "pie executable" : "shared object";
+    }
     case kElfTypeCore:
       return "core";
     default:
@@ -525,15 +564,16 @@ std::string_view kindOf(std::uint16_t type, const Segments& segments, const Dyna
   }
 }
 
-// Linked against shared objects when it asks for an interpreter, or carries dynamic entries and
-// is no self-relocating program (a static-pie one is marked position-independent and asks for
-// no interpreter).
+// Linked dynamically when it asks for an interpreter or needs shared objects; a program or
+// library that needs none (a static-pie program, a plug-in that takes everything from its host)
+// is linked statically. Untold when the dynamic entries that would say cannot be read.
 std::string_view linkingOf(std::uint16_t type, const Segments& segments,
-                           const DynamicMarks& marks) {
+                           const std::optional<DynamicMarks>& marks) {
   if ((type != kElfTypeExecutable && type != kElfTypeShared) || !segments.any) return {};
   if (segments.interpreter) return "dynamic";
-  if (segments.dynamic && !(type == kElfTypeShared && marks.pie)) return "dynamic";
-  return "static";
+  if (!segments.dynamic) return "static";
+  if (!marks) return {};
+  return marks->needed ? "dynamic" : "static";
 }
 
 void addMachineFields(const ElfFile& elf, Detail& out) {
@@ -541,18 +581,17 @@ void addMachineFields(const ElfFile& elf, Detail& out) {
   if (!machine.empty()) addDetail(out, "machine", std::string(machine));
 }
 
-// A program header table or dynamic section that could not be read whole leaves the kind of an
-// ET_DYN file and the linking untold: what is missing might have changed them.
+// A program header table that could not be read whole leaves the kind of an ET_DYN file and the
+// linking untold: what is missing might have changed them.
 void addLinkFields(HeaderAnalysis& analysis, const ElfFile& elf, std::uint16_t type,
                    const Segments& segments, Detail& out) {
-  std::optional<DynamicMarks> marks = DynamicMarks{};
+  std::optional<DynamicMarks> marks;
   if (segments.dynamic) marks = readDynamic(analysis, elf, *segments.dynamic);
-  bool known = segments.whole && marks.has_value();
-  if (known || type != kElfTypeShared) {
-    std::string_view kind = kindOf(type, segments, marks.value_or(DynamicMarks{}));
+  if (segments.whole || type != kElfTypeShared) {
+    std::string_view kind = kindOf(type, segments, marks);
     if (!kind.empty()) addDetail(out, "kind", std::string(kind));
   }
-  std::string_view linking = known ? linkingOf(type, segments, *marks) : std::string_view();
+  std::string_view linking = segments.whole ? linkingOf(type, segments, marks) : std::string_view();
   if (!linking.empty()) addDetail(out, "linking", std::string(linking));
   if (segments.interpreter && within(elf, *segments.interpreter)) {
     if (std::optional<std::string> path = readInterpreter(analysis, *segments.interpreter)) {
