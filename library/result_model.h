@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,9 @@ struct ResultFields {
   // The name of the format the file's first bytes also hold, beside the identified one (see
   // IdentifyResult::also); absent for nearly every file.
   std::optional<std::string_view> also;
+  // The facts the format's bytes state, when they were asked for (IdentifyResult::detail); a view
+  // of the result's own, which must outlive it.
+  std::span<const DetailField> detail;
 };
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue);
