@@ -51,6 +51,7 @@ struct zeph_result {
   std::string charset;
   std::vector<zeph::MissingPattern> missing;
   OptionalText also;
+  zeph::Detail detail;
 };
 
 struct zeph_workspace {
@@ -158,6 +159,8 @@ zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identi
                 observer.firstError + " (" + std::to_string(observer.errorCount) + " error(s))");
   }
   zeph::IdentifyOptions identifyOptions{options.text_detection != 0};
+  // A caller of the library reads the detail whenever it wants it: there is no output to ask.
+  identifyOptions.detail = true;
   *identifier =
       new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
   return ZEPH_OK;
@@ -188,6 +191,7 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
   out.charset.assign(fields.charset);
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
+  out.detail.assign(fields.detail.begin(), fields.detail.end());
   *result = &out;
   if (identified.code != zeph::IdentifyCode::cannotOpen) return ZEPH_OK;
   // A file that opened and then could not be read has no reason of its own.
@@ -376,6 +380,20 @@ zeph_status zeph_result_missing(const zeph_result* result, size_t index,
   *pattern = zeph_missing_pattern{missing.offset, missing.end.value_or(0), missing.end ? 1 : 0,
                                   missing.size};
   return ZEPH_OK;
+}
+
+size_t zeph_result_detail_count(const zeph_result* result) {
+  return result != nullptr ? result->detail.size() : 0;
+}
+
+const char* zeph_result_detail_key(const zeph_result* result, size_t index) {
+  if (result == nullptr || index >= result->detail.size()) return nullptr;
+  return result->detail[index].key.c_str();
+}
+
+const char* zeph_result_detail_value(const zeph_result* result, size_t index) {
+  if (result == nullptr || index >= result->detail.size()) return nullptr;
+  return result->detail[index].value.c_str();
 }
 
 }  // extern "C"

@@ -219,6 +219,9 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
         "zeph_result_also": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
+        "zeph_result_detail_count": ([result], ctypes.c_size_t),
+        "zeph_result_detail_key": ([result, ctypes.c_size_t], ctypes.c_char_p),
+        "zeph_result_detail_value": ([result, ctypes.c_size_t], ctypes.c_char_p),
     }
     for name, (arguments, returned) in signatures.items():
         function = getattr(lib, name)
@@ -293,6 +296,10 @@ class Result:
     also: Optional[str] = None
     # Why a file that "cannot open" could not be, when known ("Permission denied").
     error: Optional[str] = None
+    # What the format's bytes state beside it ({"machine": "x86_64", "bits": "64"}), in the order
+    # the records list it; a truth is "true" or "false". Empty for most formats. Left out of the
+    # hash, as a dict cannot be hashed.
+    detail: Dict[str, str] = dataclasses.field(default_factory=dict, hash=False)
 
     def __str__(self) -> str:
         return self.text
@@ -332,6 +339,8 @@ class Result:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
         if self.error is not None:
             record["error"] = self.error
+        if self.detail:
+            record["detail"] = dict(self.detail)
         return record
 
 
@@ -355,6 +364,16 @@ def _missing_of(handle: ctypes.c_void_p) -> Optional[Tuple[MissingPattern, ...]]
     return tuple(patterns) if patterns else None
 
 
+def _detail_of(handle: ctypes.c_void_p) -> Dict[str, str]:
+    lib = _lib
+    return {
+        _required_text(lib.zeph_result_detail_key(handle, index)): _required_text(
+            lib.zeph_result_detail_value(handle, index)
+        )
+        for index in range(lib.zeph_result_detail_count(handle))
+    }
+
+
 def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
     lib = _lib
     kind = _required_text(lib.zeph_result_kind_name(handle))
@@ -372,6 +391,7 @@ def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
         charset=_text(lib.zeph_result_charset(handle)) or None,
         missing=missing,
         also=_text(lib.zeph_result_also(handle)),
+        detail=_detail_of(handle),
     )
 
 
