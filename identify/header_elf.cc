@@ -197,7 +197,6 @@ constexpr std::uint16_t kElfSectionIndexEscape = 0xFFFF;
 constexpr std::uint32_t kElfNoteAbiTag = 1;
 constexpr std::uint32_t kElfNoteBuildId = 3;
 constexpr std::uint64_t kElfDynamicFlags1Pie = kElfFlag1Pie;
-constexpr std::uint64_t kElfDynamicNeeded = 1;
 // Reads the detail makes beyond the analysis's, each bounded: the section header table (64 KiB
 // at a time, 4 MiB in all: 65536 sections of a 64-bit file), the section names, an interpreter's
 // path and each note.
@@ -447,8 +446,6 @@ Sections readSections(HeaderAnalysis& analysis, const ElfFile& elf) {
 struct DynamicMarks {
   bool pie = false;
   bool soname = false;
-  // It needs shared objects to be loaded with it.
-  bool needed = false;
 };
 
 std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile& elf,
@@ -466,7 +463,6 @@ std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile&
     std::uint64_t value = wordAt(entries, at + entrySize / 2, elf.wide);
     marks.pie |= tag == kElfDynamicFlags1 && (value & kElfDynamicFlags1Pie) != 0;
     marks.soname |= tag == kElfDynamicSoname;
-    marks.needed |= tag == kElfDynamicNeeded;
   }
   return marks;
 }
@@ -564,16 +560,18 @@ std::string_view kindOf(std::uint16_t type, const Segments& segments,
   }
 }
 
-// Linked dynamically when it asks for an interpreter or needs shared objects; a program or
-// library that needs none (a static-pie program, a plug-in that takes everything from its host)
-// is linked statically. Untold when the dynamic entries that would say cannot be read.
+// Linked dynamically when it asks for an interpreter or carries dynamic entries, unless it is a
+// self-relocating program (static-pie): an ET_DYN file marked position-independent that asks for
+// no interpreter. A plug-in that names no shared object it needs still takes its symbols from
+// whatever loads it, so it is linked dynamically. Dynamic entries that cannot be read (a separate
+// debug file) leave the file as the shared object its kind says it is.
 std::string_view linkingOf(std::uint16_t type, const Segments& segments,
                            const std::optional<DynamicMarks>& marks) {
   if ((type != kElfTypeExecutable && type != kElfTypeShared) || !segments.any) return {};
   if (segments.interpreter) return "dynamic";
   if (!segments.dynamic) return "static";
-  if (!marks) return {};
-  return marks->needed ? "dynamic" : "static";
+  if (type == kElfTypeShared && marks && marks->pie) return "static";
+  return "dynamic";
 }
 
 void addMachineFields(const ElfFile& elf, Detail& out) {
