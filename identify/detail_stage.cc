@@ -3,6 +3,7 @@
 #include "identify/builtin_catalogue.h"
 #include "identify/format_detail.h"
 #include "identify/header_analysis.h"
+#include "identify/macho_detail.h"
 
 namespace zeph {
 
@@ -18,9 +19,11 @@ bool foundByHeaderAnalysis(const FormatRecord& format) {
 void appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
   if (foundByHeaderAnalysis(format)) {
     appendHeaderDetail(bytes, out);
-  } else {
-    appendFormatDetail(format, bytes, out);
+    return;
   }
+  // Mach-O files are pattern formats whose header the code knows.
+  if (isMachO(format)) appendMachODetail(bytes, out);
+  appendFormatDetail(format, bytes, out);
 }
 
 }  // namespace zeph
