@@ -110,6 +110,17 @@ void appendHeaderDetail(const FileBytes& bytes, Detail& out) {
   family->describe(analysis, out);
 }
 
+FieldView HeaderAnalysis::bytesAt(std::uint64_t offset, std::uint64_t size,
+                                  std::span<std::uint8_t> buffer) {
+  if (offset >= fileSize_) return {};
+  std::uint64_t wanted = std::min<std::uint64_t>({size, buffer.size(), fileSize_ - offset});
+  std::span<const std::uint8_t> held = head_.bytes();
+  if (offset <= held.size() && wanted <= held.size() - offset) {
+    return FieldView(held.subspan(offset, wanted));
+  }
+  return fetch(offset, size, buffer);
+}
+
 bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {
   return familyOf(leadingMagic(head)) != nullptr;
 }

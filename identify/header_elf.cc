@@ -306,7 +306,7 @@ Segments readSegments(HeaderAnalysis& analysis, const ElfFile& elf) {
   }
   std::array<std::uint8_t, kElfMaxTableRead> buffer{};
   FieldView headers =
-      analysis.fetch(table, std::uint64_t{entrySize} * count, buffer).inOrder(elf.header.order());
+      analysis.bytesAt(table, std::uint64_t{entrySize} * count, buffer).inOrder(elf.header.order());
   segments.whole = headers.size() == std::uint64_t{entrySize} * count;
   for (std::size_t at = 0; at + entrySize <= headers.size(); at += entrySize) {
     FieldView entry = headers.from(at);
@@ -349,7 +349,7 @@ std::optional<SectionTable> sectionTableOf(HeaderAnalysis& analysis, const ElfFi
   if (table.count == 0 || table.namesIndex == kElfSectionIndexEscape) {
     std::array<std::uint8_t, 64> first{};
     FieldView zero =
-        analysis.fetch(table.offset, table.entrySize, first).inOrder(elf.header.order());
+        analysis.bytesAt(table.offset, table.entrySize, first).inOrder(elf.header.order());
     if (zero.size() < table.entrySize) return std::nullopt;
     if (table.count == 0)
       table.count = wordAt(zero, wide ? kElf64SectionSize : kElf32SectionSize, wide);
@@ -374,19 +374,21 @@ FileRange sectionRange(FieldView entry, bool wide) {
 }
 
 // The bytes of the section names, as far as the bound takes them; empty when they cannot be had.
+// Their section's entry is taken from the table's first stretch when it lies there.
 FieldView sectionNames(HeaderAnalysis& analysis, const ElfFile& elf, const SectionTable& table,
-                       std::vector<std::uint8_t>& buffer) {
+                       FieldView firstStretch, std::vector<std::uint8_t>& buffer) {
   if (table.namesIndex == 0 || table.namesIndex >= table.count) return {};
+  std::uint64_t at = std::uint64_t{table.namesIndex} * table.entrySize;
   std::array<std::uint8_t, 64> entryBytes{};
-  FieldView entry = analysis
-                        .fetch(table.offset + std::uint64_t{table.namesIndex} * table.entrySize,
-                               table.entrySize, entryBytes)
-                        .inOrder(elf.header.order());
+  FieldView entry = at + table.entrySize <= firstStretch.size()
+                        ? firstStretch.from(at)
+                        : analysis.bytesAt(table.offset + at, table.entrySize, entryBytes)
+                              .inOrder(elf.header.order());
   if (entry.size() < table.entrySize) return {};
   FileRange names = sectionRange(entry, elf.wide);
   if (!within(elf, names)) return {};
   buffer.resize(std::min<std::uint64_t>(names.size, kElfMaxNamesRead));
-  return analysis.fetch(names.offset, names.size, buffer);
+  return analysis.bytesAt(names.offset, names.size, buffer);
 }
 
 // What the sections of one stretch of the table say, added to what earlier stretches said.
@@ -417,20 +419,20 @@ Sections readSections(HeaderAnalysis& analysis, const ElfFile& elf) {
   }
   std::uint64_t tableSize = table->count * table->entrySize;
   if (!within(elf, {table->offset, tableSize})) return sections;
-  std::vector<std::uint8_t> namesBuffer;
-  FieldView names = sectionNames(analysis, elf, *table, namesBuffer);
   std::size_t stretch = kElfMaxSectionTableRead / table->entrySize * table->entrySize;
   std::uint64_t readable = std::min<std::uint64_t>(tableSize, kElfMaxSectionTableTotal);
   std::vector<std::uint8_t> buffer(std::min<std::uint64_t>(readable, stretch));
   bool symbols = false;
   bool debugInfo = false;
   std::uint64_t held = 0;
+  std::vector<std::uint8_t> namesBuffer;
+  FieldView names;
   while (held < readable) {
+    std::uint64_t size = std::min<std::uint64_t>(stretch, readable - held);
     FieldView headers =
-        analysis
-            .fetch(table->offset + held, std::min<std::uint64_t>(stretch, readable - held), buffer)
-            .inOrder(elf.header.order());
+        analysis.bytesAt(table->offset + held, size, buffer).inOrder(elf.header.order());
     if (headers.size() < table->entrySize) break;
+    if (held == 0) names = sectionNames(analysis, elf, *table, headers, namesBuffer);
     readSectionEntries(headers, table->entrySize, names, elf.wide, sections, symbols, debugInfo);
     held += headers.size() / table->entrySize * table->entrySize;
   }
@@ -453,7 +455,7 @@ std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile&
   if (!within(elf, dynamic)) return std::nullopt;
   std::array<std::uint8_t, kElfMaxTableRead> buffer{};
   FieldView entries =
-      analysis.fetch(dynamic.offset, dynamic.size, buffer).inOrder(elf.header.order());
+      analysis.bytesAt(dynamic.offset, dynamic.size, buffer).inOrder(elf.header.order());
   std::size_t entrySize = elf.wide ? 16 : 8;
   if (entries.size() < entrySize) return std::nullopt;
   DynamicMarks marks;
@@ -469,7 +471,7 @@ std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile&
 
 std::optional<std::string> readInterpreter(HeaderAnalysis& analysis, FileRange range) {
   std::array<std::uint8_t, kElfMaxInterpreterRead> buffer{};
-  FieldView bytes = analysis.fetch(range.offset, range.size, buffer);
+  FieldView bytes = analysis.bytesAt(range.offset, range.size, buffer);
   std::span<const std::uint8_t> path = bytes.bytes();
   auto end = std::find(path.begin(), path.end(), std::uint8_t{0});
   if (path.empty() || end == path.begin()) return std::nullopt;
@@ -531,7 +533,8 @@ NoteFacts readNoteFacts(HeaderAnalysis& analysis, const ElfFile& elf,
   NoteFacts facts;
   std::array<std::uint8_t, kElfMaxNotesRead> buffer{};
   for (FileRange range : ranges) {
-    readNotes(analysis.fetch(range.offset, range.size, buffer).inOrder(elf.header.order()), facts);
+    readNotes(analysis.bytesAt(range.offset, range.size, buffer).inOrder(elf.header.order()),
+              facts);
   }
   return facts;
 }
@@ -617,9 +620,11 @@ void addNoteFields(HeaderAnalysis& analysis, const ElfFile& elf,
 }  // namespace
 
 void describeElf(HeaderAnalysis& analysis, Detail& out) {
-  // The head the analysis saw has fields of a big-endian file turned around: read it anew.
+  // The head the analysis saw has fields of a big-endian file turned around: read those anew.
   std::array<std::uint8_t, kElf64HeaderBytes> headerBytes{};
-  FieldView bytes = analysis.fetch(0, kElf64HeaderBytes, headerBytes);
+  bool turned = analysis.head().u8(kElfDataEncoding) == kElfBigEndian;
+  FieldView bytes = turned ? analysis.fetch(0, kElf64HeaderBytes, headerBytes)
+                           : analysis.bytesAt(0, kElf64HeaderBytes, headerBytes);
   std::uint8_t elfClass = bytes.u8(kElfClass);
   std::uint8_t encoding = bytes.u8(kElfDataEncoding);
   bool wide = elfClass == kElfClass64;

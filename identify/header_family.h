@@ -50,6 +50,9 @@ class HeaderAnalysis {
   // bytes read. Nothing past the end of the file, nor where a stream let the bytes go by; a failed
   // read sets readFailed().
   FieldView fetch(std::uint64_t offset, std::uint64_t size, std::span<std::uint8_t> buffer);
+  // The same bytes, taken from the head when it holds them all (no read), else fetched. Only for
+  // bytes the analysis has not turned around in the head.
+  FieldView bytesAt(std::uint64_t offset, std::uint64_t size, std::span<std::uint8_t> buffer);
 
  private:
   std::span<std::uint8_t> headBytes_;
