@@ -16,14 +16,12 @@ bool foundByHeaderAnalysis(const FormatRecord& format) {
 
 }  // namespace
 
-void appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
-  if (foundByHeaderAnalysis(format)) {
-    appendHeaderDetail(bytes, out);
-    return;
-  }
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
+  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(bytes, out);
   // Mach-O files are pattern formats whose header the code knows.
   if (isMachO(format)) appendMachODetail(bytes, out);
   appendFormatDetail(format, bytes, out);
+  return true;
 }
 
 }  // namespace zeph

@@ -8,8 +8,9 @@ namespace zeph {
 
 // The last stage of identification, run only when an output shows its result: appends to `out`
 // the detail of `format`, the identified (or doubtful) format of the file. A format of the header
-// analysis has its family read it from the headers; any other has it from its definition. A read
-// that fails leaves out what it would have told, and never the file's result.
-void appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out);
+// analysis has its family read it from the headers; any other has it from its definition. False
+// when a read of the file failed on the way: as anywhere in identification, the file's bytes can
+// then no longer be told.
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out);
 
 }  // namespace zeph

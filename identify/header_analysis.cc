@@ -99,15 +99,16 @@ FieldView HeaderAnalysis::fetch(std::uint64_t offset, std::uint64_t size,
   return FieldView(buffer.first(*got));
 }
 
-void appendHeaderDetail(const FileBytes& bytes, Detail& out) {
+bool appendHeaderDetail(const FileBytes& bytes, Detail& out) {
   const FamilyRow* family = familyOf(leadingMagic(bytes.head));
-  if (family == nullptr || family->describe == nullptr) return;
+  if (family == nullptr || family->describe == nullptr) return true;
   // The describers read the head as the analysis did, from a copy of its own: the analysis may
   // have turned fields around in the workspace's head.
   std::vector<std::uint8_t> head(bytes.head.begin(),
                                  bytes.head.begin() + std::min(bytes.head.size(), kDetailHeadSize));
   HeaderAnalysis analysis(head, bytes.source);
   family->describe(analysis, out);
+  return !analysis.readFailed();
 }
 
 FieldView HeaderAnalysis::bytesAt(std::uint64_t offset, std::uint64_t size,

@@ -315,7 +315,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
       result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   if (options.detail && namesFormat && result.record != nullptr) {
     FileBytes bytes{probe.head(), probe.tail(), probe.fileSize(), source};
-    appendDetail(*result.record, bytes, result.detail);
+    if (!appendDetail(*result.record, bytes, result.detail)) return cannotOpen();
   }
   return result;
 }

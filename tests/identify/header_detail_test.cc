@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,37 @@ TEST(HeaderDetail, PeProgramsAndLibraries) {
 TEST(HeaderDetail, NoneUnlessAskedFor) {
   EXPECT_TRUE(detailOf(sampleBytes("true-s390x"), false).empty());
   EXPECT_TRUE(detailOf(sampleBytes("hello32.dll"), false).empty());
+}
+
+// A program whose reads fail in its last 2 KiB, where its section headers lie: identification of
+// an ELF file never reads there.
+class FailingAtTheEnd final : public ByteSource {
+ public:
+  explicit FailingAtTheEnd(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    if (position > 4096 && position + buffer.size() > bytes_.size() - 2048) return std::nullopt;
+    return MemoryByteSource(bytes_).readAt(position, buffer);
+  }
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// The detail reads further than identification: a read that fails there makes the file one that
+// cannot be opened, as a failed read does anywhere, and only when the detail is asked for.
+TEST(HeaderDetail, AFailedReadMakesTheFileUnreadable) {
+  std::vector<std::uint8_t> bytes = sampleBytes("true-arm64");
+  FormatCatalogue catalogue;
+  IdentifyWorkspace buffers(catalogue);
+  FailingAtTheEnd source(bytes);
+  EXPECT_EQ(testing::identifyBytes(catalogue, buffers, source).code, IdentifyCode::identified);
+  IdentifyOptions options;
+  options.detail = true;
+  IdentifyResult result = testing::identifyBytes(catalogue, buffers, source, options);
+  EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
+  EXPECT_EQ(result.record, nullptr);
 }
 
 // Every field of `part` is one of `whole`'s, with the same value.
