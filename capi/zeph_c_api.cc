@@ -61,6 +61,7 @@ struct zeph_result {
   OptionalText also;
   int errorNumber = 0;
   OptionalText error;
+  zeph::Detail detail;
 };
 
 struct zeph_workspace {
@@ -170,6 +171,8 @@ zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identi
                 observer.firstError + " (" + std::to_string(observer.errorCount) + " error(s))");
   }
   zeph::IdentifyOptions identifyOptions{options.textDetection};
+  // A caller of the library reads the detail whenever it wants it: there is no output to ask.
+  identifyOptions.detail = true;
   *identifier =
       new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
   return ZEPH_OK;
@@ -199,6 +202,7 @@ void fill(zeph_result& out, const zeph::IdentifyResult& identified,
   out.also.set(fields.also);
   out.errorNumber = fields.errorNumber;
   out.error.set(fields.error);
+  out.detail.assign(fields.detail.begin(), fields.detail.end());
 }
 
 zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& identified,
@@ -496,6 +500,20 @@ zeph_status zeph_result_missing(const zeph_result* result, size_t index,
   return handOut(zeph_missing_pattern{sizeof(zeph_missing_pattern), missing.offset,
                                       missing.end.value_or(0), missing.end ? 1 : 0, missing.size},
                  pattern);
+}
+
+size_t zeph_result_detail_count(const zeph_result* result) {
+  return result != nullptr ? result->detail.size() : 0;
+}
+
+const char* zeph_result_detail_key(const zeph_result* result, size_t index) {
+  if (result == nullptr || index >= result->detail.size()) return nullptr;
+  return result->detail[index].key.c_str();
+}
+
+const char* zeph_result_detail_value(const zeph_result* result, size_t index) {
+  if (result == nullptr || index >= result->detail.size()) return nullptr;
+  return result->detail[index].value.c_str();
 }
 
 }  // extern "C"

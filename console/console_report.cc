@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "library/detail_text.h"
 #include "platform/directory.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -81,6 +82,7 @@ void ConsoleReport::composeResultLine(std::string_view name, const IdentifyResul
   // Format names and extensions come from pattern files and datafiles anyone may have written.
   result_.clear();
   appendResultText(result_, result, options_.resultContent);
+  if (options_.showDetail) appendDetailText(result_, result.detail);
   if (options_.brief) {
     appendShown(line_, result_);
     return;

@@ -1,10 +1,12 @@
 #include "console/json_report.h"
 
+#include <span>
 #include <string>
 #include <system_error>
 
 #include "console/json_writer.h"
 #include "console/result_record.h"
+#include "identify/detail_field.h"
 #include "identify/doubtful_match.h"
 
 namespace zeph {
@@ -23,6 +25,13 @@ std::string missingPatternsJson(const std::vector<MissingPattern>& missing) {
   return json + ']';
 }
 
+// The detail as one object, its fields in their order.
+std::string detailJson(std::span<const DetailField> detail, C1Controls c1) {
+  JsonObject object(c1);
+  for (const DetailField& field : detail) object.add(field.key, std::string_view(field.value));
+  return object.text();
+}
+
 // The fields every record has, in their order.
 JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
   JsonObject object(c1);
@@ -35,6 +44,7 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
       .add("mime", record.mime);
   if (!record.charset.empty()) object.add("charset", record.charset);
   if (record.also) object.add("also", *record.also);
+  if (!record.detail.empty()) object.addRaw("detail", detailJson(record.detail, c1));
   return object;
 }
 

@@ -53,6 +53,8 @@ struct ScanOptions {
   bool namesByPath = false;
   // Text lines hold the result text alone.
   bool brief = false;
+  // Text lines that show the result text follow it with the result's detail ("/v").
+  bool showDetail = false;
 
   // Every field takes part, so a switch whose rule stops setting its field fails the table test.
   bool operator==(const ScanOptions&) const = default;
@@ -67,6 +69,14 @@ inline bool writesRecords(const ScanOptions& options) {
 // with its parameters.
 inline bool showsCharset(const ScanOptions& options) {
   return writesRecords(options) || options.resultContent == ResultContent::mimeWithParameters;
+}
+
+// Whether any result the run writes can show a result's detail: the JSON records, and text lines
+// of the result text when asked for. The CSV columns have no place for it.
+inline bool showsDetail(const ScanOptions& options) {
+  if (options.outputFormat == OutputFormat::json) return true;
+  return options.outputFormat == OutputFormat::text && options.showDetail &&
+         options.resultContent == ResultContent::text;
 }
 
 }  // namespace zeph

@@ -49,11 +49,12 @@ constexpr std::string_view kUpdateDatafile[] = {"--update-datafile"};
 constexpr std::string_view kStandardInputOperand = "-";
 constexpr std::string_view kSeeHelp = " (see zeph --help)";
 
-// A charset nobody sees is not worth the pass over the text.
+// A charset nobody sees is not worth the pass over the text, nor detail nobody sees its reads.
 IdentifyOptions identifyOptionsFor(const ScanOptions& options) {
   IdentifyOptions identify;
   identify.textDetection = options.textDetection;
   identify.textCharset = showsCharset(options);
+  identify.detail = showsDetail(options);
   return identify;
 }
 

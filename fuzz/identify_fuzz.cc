@@ -209,9 +209,29 @@ class CheckedStream final : public ByteSource {
   bool keptWhole_ = false;
 };
 
+IdentifyOptions withDetail() {
+  IdentifyOptions options;
+  options.detail = true;
+  return options;
+}
+
+// The detail reads further into the file, and only once the result is known: it never changes
+// the result, is made only when asked for, and names each field.
+void checkDetail(Identifier& identifier, std::span<const std::uint8_t> bytes) {
+  IdentifyResult plain = identifier.identify(bytes, {});
+  IdentifyResult detailed = identifier.identify(bytes, withDetail());
+  if (plain.code != detailed.code || plain.record != detailed.record || !plain.detail.empty()) {
+    __builtin_trap();
+  }
+  for (const DetailField& field : detailed.detail) {
+    if (field.key.empty()) __builtin_trap();
+  }
+}
+
 void checkStreamResult(Identifier& identifier, std::span<const std::uint8_t> bytes) {
   CheckedStream stream(bytes, identifier.buffers);
-  IdentifyResult streamed = identifier.identify(stream, {});
+  // The detail's reads go through the stream's checks too.
+  IdentifyResult streamed = identifier.identify(stream, withDetail());
   checkResult(streamed);
   if (!stream.keptWhole()) return;
   IdentifyResult whole = identifier.identify(bytes, {});
@@ -276,12 +296,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   zeph::checkResult(setup.compact.identify(bytes, {}));
   zeph::checkResult(setup.roomy.identify(bytes, {}));
   zeph::checkResult(setup.plain.identify(bytes, {false}));
+  zeph::checkDetail(setup.plain, bytes);
+  zeph::checkDetail(setup.roomy, bytes);
   zeph::checkStreamResult(setup.compact, bytes);
   zeph::checkStreamResult(setup.roomy, bytes);
   if (size < 4) return 0;
   for (zeph::Identifier* identifier : {&setup.roomy, &setup.plain}) {
     zeph::ShortSource source = zeph::shortSourceOf(bytes);
-    zeph::checkShortResult(identifier->identify(source, {}), source);
+    zeph::checkShortResult(identifier->identify(source, zeph::withDetail()), source);
   }
   return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "identify/header_family.h"
 
@@ -16,35 +17,41 @@ struct FamilyRow {
   std::uint16_t magic;
   std::uint16_t mask;
   HeaderAnalyser analyse;
+  // What the family reads of the detail of a file it recognised; null: nothing.
+  HeaderDescriber describe = nullptr;
 };
+
+// The head bytes the describers look at: the first read's window, as the analysis had it.
+constexpr std::size_t kDetailHeadSize = 4096;
 
 constexpr std::uint16_t kBothBytes = 0xFFFF;
 // OMF files are told by their first byte, a record type, alone.
 constexpr std::uint16_t kFirstByte = 0x00FF;
 
-// Every file the analysis looks past its first two bytes of, and the family that does: the one
-// list both the dispatch and startsLikeBuiltinFormat read. The first row that fits wins.
+// Every file the analysis looks past its first two bytes of, the family that does, and what it
+// reads of the detail: the one list both the dispatch and startsLikeBuiltinFormat read. The first
+// row that fits wins.
 constexpr FamilyRow kFamilies[] = {
-    {0x0080, kFirstByte, analyseOmf},              // OMF: a record type, the first byte alone
-    {0x5A4D, kBothBytes, analyseMz},               // "MZ"
-    {0x4D5A, kBothBytes, analyseMz},               // "ZM"
-    {0x4C44, kBothBytes, analyseHpLx},             // "DL"
-    {0x504D, kBothBytes, analyseOldPharLap},       // "MP"
-    {0x514D, kBothBytes, analyseRex},              // "MQ"
-    {0x3250, kBothBytes, analysePharLap286},       // "P2"
-    {0x3350, kBothBytes, analysePharLap386},       // "P3"
-    {0x457F, kBothBytes, analyseElf},              // 7F 'E'
-    {0xFFFF, kBothBytes, analyseDeviceDriver},     // DOS device driver: end of the driver chain
-    {0x014C, kBothBytes, analyseCoff},             // COFF, i386
-    {0x8664, kBothBytes, analyseCoffWindows},      // COFF, x86-64 (Windows compilers)
-    {0xAA64, kBothBytes, analyseCoffWindows},      // COFF, ARM64 (Windows compilers)
-    {0x0154, kBothBytes, analyseCoffPtx},          // COFF, PTX
-    {0x0175, kBothBytes, analyseCoffAix},          // COFF, AIX
-    {0x0107, kBothBytes, analyseAoutObject},       // a.out object (OMAGIC)
-    {0x0108, kBothBytes, analyseAoutPure},         // a.out pure program (NMAGIC)
-    {0x010B, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged program (ZMAGIC)
-    {0x00CC, kBothBytes, analyseAoutDemandPaged},  // a.out demand-paged program (QMAGIC)
-    {0x010D, kBothBytes, analyseBoutObject},       // b.out object
+    {0x0080, kFirstByte, analyseOmf},                    // OMF: a record type, the first byte alone
+    {0x5A4D, kBothBytes, analyseMz, describeMz},         // "MZ"
+    {0x4D5A, kBothBytes, analyseMz, describeMz},         // "ZM"
+    {0x4C44, kBothBytes, analyseHpLx},                   // "DL"
+    {0x504D, kBothBytes, analyseOldPharLap},             // "MP"
+    {0x514D, kBothBytes, analyseRex},                    // "MQ"
+    {0x3250, kBothBytes, analysePharLap286},             // "P2"
+    {0x3350, kBothBytes, analysePharLap386},             // "P3"
+    {0x457F, kBothBytes, analyseElf, describeElf},       // 7F 'E'
+    {0xFFFF, kBothBytes, analyseDeviceDriver},           // DOS device driver: end of the chain
+    {0x014C, kBothBytes, analyseCoff, describeCoff},     // COFF, i386
+    {0x8664, kBothBytes, analyseCoffWindows, describeCoff},  // COFF, x86-64 (Windows compilers)
+    {0xAA64, kBothBytes, analyseCoffWindows, describeCoff},  // COFF, ARM64 (Windows compilers)
+    {0x0154, kBothBytes, analyseCoffPtx, describeCoff},  // COFF, PTX
+    {0x0175, kBothBytes, analyseCoffAix, describeCoff},  // COFF, AIX
+    {0x0107, kBothBytes, analyseAoutObject, describeAout},       // a.out object (OMAGIC)
+    {0x0108, kBothBytes, analyseAoutPure, describeAout},         // a.out pure program (NMAGIC)
+    {0x010B, kBothBytes, analyseAoutDemandPaged, describeAout},  // a.out demand-paged (ZMAGIC)
+    {0x00CC, kBothBytes, analyseAoutDemandPaged, describeAout},  // a.out demand-paged (QMAGIC)
+    {0x010D, kBothBytes, analyseBoutObject},                     // b.out object
 };
 
 constexpr bool fits(const FamilyRow& row, std::uint16_t magic) {
@@ -92,6 +99,29 @@ FieldView HeaderAnalysis::fetch(std::uint64_t offset, std::uint64_t size,
     return {};
   }
   return FieldView(buffer.first(*got));
+}
+
+bool appendHeaderDetail(const FileBytes& bytes, Detail& out) {
+  const FamilyRow* family = familyOf(leadingMagic(bytes.head));
+  if (family == nullptr || family->describe == nullptr) return true;
+  // The describers read the head as the analysis did, from a copy of its own: the analysis may
+  // have turned fields around in the workspace's head.
+  std::vector<std::uint8_t> head(bytes.head.begin(),
+                                 bytes.head.begin() + std::min(bytes.head.size(), kDetailHeadSize));
+  HeaderAnalysis analysis(head, bytes.source);
+  family->describe(analysis, out);
+  return !analysis.readFailed();
+}
+
+FieldView HeaderAnalysis::bytesAt(std::uint64_t offset, std::uint64_t size,
+                                  std::span<std::uint8_t> buffer) {
+  if (offset >= fileSize_) return {};
+  std::uint64_t wanted = std::min<std::uint64_t>({size, buffer.size(), fileSize_ - offset});
+  std::span<const std::uint8_t> held = head_.bytes();
+  if (offset <= held.size() && wanted <= held.size() - offset) {
+    return FieldView(held.subspan(offset, wanted));
+  }
+  return fetch(offset, size, buffer);
 }
 
 bool startsLikeBuiltinFormat(std::span<const std::uint8_t> head) {

@@ -5,6 +5,8 @@
 
 #include "formats/format_record.h"
 #include "identify/byte_source.h"
+#include "identify/detail_field.h"
+#include "identify/file_bytes.h"
 
 namespace zeph {
 
@@ -29,6 +31,13 @@ struct BuiltinDetection {
 // read from `source`. A big-endian ELF header has three of its fields turned to little-endian in
 // `head`, so pattern formats tried later on the same file see them that way.
 BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& source);
+
+// Appends to `out` what the headers of a file the analysis recognised state about it (its
+// processor, its kind, how it is linked), read by the family of its first two bytes. Only what
+// the headers hold is told: a field whose bytes lie past the file's end (or that a stream let go
+// by) is left out. Its reads of the file are bounded as the analysis's are. False when a read
+// failed: the bytes can no longer be read, and the file with them.
+bool appendHeaderDetail(const FileBytes& bytes, Detail& out);
 
 // Whether the analysis looks past the first two bytes of a file that begins with `head` (a byte
 // missing from a shorter file counts as zero). For any other file it finds nothing, so neither

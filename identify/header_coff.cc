@@ -71,6 +71,26 @@ bool analyseCoffWindows(HeaderAnalysis& analysis) {
          checkPe64OptionalHeader(head.from(kCoffOptionalHeader).bytes());
 }
 
+// The machine by the flavour's magic (AIX's says nothing of the processor); a file without
+// symbols was stripped of them.
+void describeCoff(HeaderAnalysis& analysis, Detail& out) {
+  FieldView head = analysis.head();
+  if (head.size() < kCoffOptionalHeader) return;
+  switch (head.u16(0)) {
+    case 0x8664:
+      addDetail(out, "machine", "x86_64");
+      break;
+    case 0xAA64:
+      addDetail(out, "machine", "aarch64");
+      break;
+    case 0x0175:
+      break;
+    default:
+      addDetail(out, "machine", "i386");
+  }
+  addDetail(out, "stripped", truthText(head.u32(kCoffSymbolCount) == 0));
+}
+
 bool analyseCoff(HeaderAnalysis& analysis) {
   return coff(analysis, BuiltinFormat::coffExecutable, BuiltinFormat::coffObject);
 }

@@ -8,11 +8,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
+#include <utility>
 
 #include "formats/byte_io.h"
 #include "formats/format_record.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/byte_source.h"
+#include "identify/detail_field.h"
 
 namespace zeph {
 
@@ -52,6 +56,9 @@ class HeaderAnalysis {
   // bytes read. Nothing past the end of the file, nor where a stream let the bytes go by; a failed
   // read sets readFailed().
   FieldView fetch(std::uint64_t offset, std::uint64_t size, std::span<std::uint8_t> buffer);
+  // The same bytes, taken from the head when it holds them all (no read), else fetched. Only for
+  // bytes the analysis has not turned around in the head.
+  FieldView bytesAt(std::uint64_t offset, std::uint64_t size, std::span<std::uint8_t> buffer);
 
  private:
   std::span<std::uint8_t> headBytes_;
@@ -89,6 +96,30 @@ bool analyseAoutObject(HeaderAnalysis& analysis);
 bool analyseAoutPure(HeaderAnalysis& analysis);
 bool analyseAoutDemandPaged(HeaderAnalysis& analysis);
 bool analyseBoutObject(HeaderAnalysis& analysis);
+
+// A family's reader of detail: appends what the headers of a file the family recognised state.
+// It reads through the same analysis (a copy of the head, and bounded fetches from the file), and
+// leaves out whatever the bytes do not hold.
+using HeaderDescriber = void (*)(HeaderAnalysis& analysis, Detail& out);
+
+void describeMz(HeaderAnalysis& analysis, Detail& out);
+void describeElf(HeaderAnalysis& analysis, Detail& out);
+void describeCoff(HeaderAnalysis& analysis, Detail& out);
+void describeAout(HeaderAnalysis& analysis, Detail& out);
+
+// The detail of the new header behind an MZ header, given the window of its first bytes and
+// where it lies in the file.
+void describeNe(FieldView header, Detail& out);
+void describeLe(FieldView header, Detail& out);
+void describePe(HeaderAnalysis& analysis, std::uint64_t headerAt, Detail& out);
+
+inline void addDetail(Detail& out, std::string_view key, std::string value) {
+  out.push_back({std::string(key), std::move(value)});
+}
+
+inline std::string truthText(bool truth) {
+  return truth ? "true" : "false";
+}
 
 // The new header of an MZ file, as the window of its first bytes the MZ family hands on.
 bool analyseNe(HeaderAnalysis& analysis, FieldView header);

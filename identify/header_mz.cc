@@ -127,4 +127,29 @@ bool checkDosImageSize(std::span<const std::uint8_t> header, std::uint64_t fileS
          mz.u16(kMzMinAllocation) <= mz.u16(kMzMaxAllocation);
 }
 
+void describeMz(HeaderAnalysis& analysis, Detail& out) {
+  std::uint32_t newHeaderOffset = analysis.head().u32(kMzNewHeaderOffset);
+  std::uint64_t windowEnd = std::uint64_t{newHeaderOffset} + kNewHeaderWindowSize;
+  // A plain DOS program's header says nothing a user asks about.
+  if (newHeaderOffset < kNewHeaderMinOffset || windowEnd > analysis.fileSize()) return;
+  std::array<std::uint8_t, kNewHeaderWindowSize> fetched{};
+  FieldView window = analysis.fetch(newHeaderOffset, kNewHeaderWindowSize, fetched);
+  if (window.size() < kNewHeaderWindowSize) return;
+  switch (window.u16(0)) {
+    case 0x454E:  // "NE"
+      describeNe(window, out);
+      break;
+    case 0x454C:  // "LE"
+    case 0x584C:  // "LX"
+      describeLe(window, out);
+      break;
+    case 0x4550:  // "PE"
+    case 0x4C50:  // "PL"
+      describePe(analysis, newHeaderOffset, out);
+      break;
+    default:
+      break;
+  }
+}
+
 }  // namespace zeph

@@ -1,6 +1,9 @@
 // NE (16-bit Windows and OS/2) programs and libraries: the new header of an MZ file.
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
+#include <string_view>
 
 #include "identify/header_family.h"
 
@@ -29,6 +32,11 @@ bool holdsOnlyFonts(FieldView header, bool library, std::uint16_t segmentCount) 
   return firstType == kFontDirectoryType || firstType == kFontType;
 }
 
+constexpr std::size_t kNeTargetSystem = 0x36;
+
+// The systems an NE file is made for, by its target byte.
+constexpr std::string_view kNeSystems[] = {"", "os/2", "windows", "dos 4", "windows 386", "boss"};
+
 }  // namespace
 
 bool analyseNe(HeaderAnalysis& analysis, FieldView header) {
@@ -42,6 +50,14 @@ bool analyseNe(HeaderAnalysis& analysis, FieldView header) {
   return entrySegment <= segmentCount && stackSegment <= segmentCount &&
          header.u8(kNeExpectedWindowsMajor) <= kNeMaxWindowsMajor &&
          (library || stackSegment != 0 || entrySegment != 0);
+}
+
+void describeNe(FieldView header, Detail& out) {
+  std::uint8_t system = header.u8(kNeTargetSystem);
+  if (system < std::size(kNeSystems) && !kNeSystems[system].empty()) {
+    addDetail(out, "os", std::string(kNeSystems[system]));
+  }
+  addDetail(out, "dll", truthText((header.u16(kNeFlags) & kNeLibraryFlag) != 0));
 }
 
 }  // namespace zeph

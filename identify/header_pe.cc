@@ -1,7 +1,11 @@
 // PE programs and libraries (32- and 64-bit Windows) and their Phar Lap TNT kin (PL): the new
 // header of an MZ file, with the plausibility tests of the optional header that COFF files share.
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
 
 #include "identify/header_analysis.h"
 #include "identify/header_family.h"
@@ -39,6 +43,57 @@ constexpr std::size_t kDirectorySize = 8;
 
 bool isPowerOfTwo(std::uint32_t value) {
   return value != 0 && (value & (value - 1)) == 0;
+}
+
+// What the detail reads besides: the processor, the subsystem, and the CLR header's entry among
+// the data directories, whose place depends on the optional header's width.
+constexpr std::size_t kPeMachine = 0x04;
+constexpr std::size_t kOptionalSubsystem = 68;
+constexpr std::size_t kClrDirectory = 14;
+constexpr std::size_t kPeDetailWindowSize = kPeOptionalHeader + kPe64OptionalHeaderSize;
+
+struct NamedNumber {
+  std::uint16_t number;
+  std::string_view name;
+};
+
+// Processors by the file header's machine field, named as ELF files' are.
+constexpr NamedNumber kPeMachines[] = {
+    {0x014C, "i386"},      {0x0162, "mips"},      {0x0166, "mips"},   {0x0168, "mips"},
+    {0x0169, "mips"},      {0x0184, "alpha"},     {0x01A2, "sh"},     {0x01A3, "sh"},
+    {0x01A6, "sh"},        {0x01A8, "sh"},        {0x01C0, "arm"},    {0x01C2, "arm"},
+    {0x01C4, "arm"},       {0x01F0, "ppc"},       {0x01F1, "ppc"},    {0x0200, "ia64"},
+    {0x0266, "mips"},      {0x0284, "alpha"},     {0x0366, "mips"},   {0x0466, "mips"},
+    {0x0EBC, "ebc"},       {0x5032, "riscv"},     {0x5064, "riscv"},  {0x5128, "riscv"},
+    {0x6232, "loongarch"}, {0x6264, "loongarch"}, {0x8664, "x86_64"}, {0x9041, "m32r"},
+    {0xA641, "aarch64"},   {0xAA64, "aarch64"},
+};
+
+// Subsystems by the optional header's field.
+constexpr NamedNumber kPeSubsystems[] = {
+    {1, "native"},
+    {2, "gui"},
+    {3, "console"},
+    {5, "os/2 console"},
+    {7, "posix console"},
+    {8, "native windows"},
+    {9, "windows ce gui"},
+    {10, "efi application"},
+    {11, "efi boot service driver"},
+    {12, "efi runtime driver"},
+    {13, "efi rom"},
+    {14, "xbox"},
+    {16, "boot application"},
+};
+
+void addNamed(Detail& out, std::string_view key, std::span<const NamedNumber> names,
+              std::uint16_t number) {
+  for (const NamedNumber& name : names) {
+    if (name.number == number) {
+      addDetail(out, key, std::string(name.name));
+      return;
+    }
+  }
 }
 
 bool isSectionAlignment(std::uint32_t alignment) {
@@ -84,6 +139,31 @@ bool usualOptionalHeader(FieldView optional, std::uint16_t size) {
 }
 
 }  // namespace
+
+void describePe(HeaderAnalysis& analysis, std::uint64_t headerAt, Detail& out) {
+  std::array<std::uint8_t, kPeDetailWindowSize> buffer{};
+  FieldView header = analysis.fetch(headerAt, kPeDetailWindowSize, buffer);
+  std::uint16_t optionalSize = header.u16(kPeOptionalHeaderSize);
+  FieldView optional = header.from(kPeOptionalHeader);
+  std::uint16_t magic = optional.u16(kOptionalMagic);
+  bool wide = magic == kPe64Magic;
+  // An optional header cut short by the file's end tells nothing of its own.
+  bool optionalHeld = optionalSize >= kPe32OptionalHeaderSize &&
+                      optional.size() >= (wide ? kPe64OptionalHeaderSize : kPe32OptionalHeaderSize);
+  if (optionalHeld && (wide || magic == kPe32Magic)) addDetail(out, "bits", wide ? "64" : "32");
+  addNamed(out, "machine", kPeMachines, header.u16(kPeMachine));
+  if (!optionalHeld) {
+    addDetail(out, "dll", truthText((header.u16(kPeCharacteristics) & kPeLibraryFlag) != 0));
+    return;
+  }
+  addNamed(out, "subsystem", kPeSubsystems, optional.u16(kOptionalSubsystem));
+  addDetail(out, "dll", truthText((header.u16(kPeCharacteristics) & kPeLibraryFlag) != 0));
+  std::size_t clr =
+      (wide ? kPe64FixedSize : kPe32FixedSize) + kClrDirectory * kDirectorySize;
+  std::uint32_t directories = optional.u32(wide ? kPe64DirectoryCount : kPe32DirectoryCount);
+  bool dotnet = directories > kClrDirectory && optional.u32(clr) != 0 && optional.u32(clr + 4) != 0;
+  addDetail(out, "dotnet", truthText(dotnet));
+}
 
 bool analysePe(HeaderAnalysis& analysis, FieldView header) {
   std::uint32_t signature = header.u32(0);

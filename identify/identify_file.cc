@@ -8,6 +8,7 @@
 
 #include "identify/builtin_catalogue.h"
 #include "identify/container_stage.h"
+#include "identify/detail_stage.h"
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
@@ -215,10 +216,8 @@ IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
   return result;
 }
 
-constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
-
-IdentifyResult notOpened(int error) {
-  IdentifyResult result = kCannotOpen;
+IdentifyResult cannotOpen(int error = 0) {
+  IdentifyResult result{IdentifyCode::cannotOpen, nullptr};
   result.error = error;
   return result;
 }
@@ -263,15 +262,14 @@ const FormatRecord* findAlso(const Lists& lists, const FormatRecord& match, File
   return file.probe.failed() ? nullptr : also;
 }
 
-IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
-                            IdentifyWorkspace& buffers, ByteSource& source,
+IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
+                            IdentifyWorkspace& buffers, ByteSource& source, FileProbe& probe,
                             const IdentifyOptions& options) {
-  FileProbe probe(source, buffers);
-  if (!probe.readFirst()) return kCannotOpen;
+  if (!probe.readFirst()) return cannotOpen();
   // Nothing at the start is an empty file, unless the file claimed bytes when it was opened: then
   // it shrank to nothing since (truncated in place), and what it held can no longer be told.
   if (probe.head().empty()) {
-    if (probe.claimedSize() != 0) return kCannotOpen;
+    if (probe.claimedSize() != 0) return cannotOpen();
     return identified(builtinRecord(BuiltinFormat::emptyFile));
   }
   FileWalk file{probe, buffers, source, &index.search(), &index.requirements(), std::nullopt};
@@ -279,7 +277,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
   BuiltinDetection builtin;
   if (startsLikeBuiltinFormat(probe.head())) {
     builtin = detectBuiltinFormat(probe.analysisHead(), source);
-    if (builtin.readFailed) return kCannotOpen;
+    if (builtin.readFailed) return cannotOpen();
   }
   if (builtin.identified && !builtin.yieldsToPatterns) return identified(*builtin.record);
   file.candidate = builtin.record;
@@ -290,7 +288,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
     if (match == nullptr) match = findFullMatch(lists.last, file);
   }
   // Bytes that could not be read leave the file undecided, whatever matched before.
-  if (probe.failed()) return kCannotOpen;
+  if (probe.failed()) return cannotOpen();
   if (match != nullptr) {
     IdentifyResult result = withCharset(identified(*match), probe, options);
     result.also = findAlso(lists, *match, file);
@@ -304,6 +302,23 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return withCharset(identified(classifyText(probe.textSample())), probe, options);
+}
+
+// The format first, then, when an output shows it, what the format's bytes state: the detail
+// stage looks only at a file whose format is known, and reads nothing for one that no output
+// shows.
+IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
+                            IdentifyWorkspace& buffers, ByteSource& source,
+                            const IdentifyOptions& options) {
+  FileProbe probe(source, buffers);
+  IdentifyResult result = decideFormat(lists, index, buffers, source, probe, options);
+  bool namesFormat =
+      result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
+  if (options.detail && namesFormat && result.record != nullptr) {
+    FileBytes bytes{probe.head(), probe.tail(), probe.fileSize(), source};
+    if (!appendDetail(*result.record, bytes, result.detail)) return cannotOpen();
+  }
+  return result;
 }
 
 }  // namespace
@@ -320,7 +335,7 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
 IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   platform::Opened<platform::InputFile> file = platform::InputFile::open(path);
-  if (!file) return notOpened(file.error);
+  if (!file) return cannotOpen(file.error);
   FileByteSource source(*file);
   return identifyBytes(index, buffers, source, options);
 }
@@ -329,7 +344,7 @@ IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& bu
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   platform::Opened<platform::InputFile> file = platform::InputFile::openAt(directory, name);
-  if (!file) return notOpened(file.error);
+  if (!file) return cannotOpen(file.error);
   FileByteSource source(*file);
   return identifyBytes(index, buffers, source, options);
 }

@@ -18,6 +18,9 @@ struct IdentifyOptions {
   // Finds the charset of a text; a caller whose output never shows one saves the pass over the
   // bytes.
   bool textCharset = true;
+  // Computes the identified format's detail (IdentifyResult::detail). Off unless an output shows
+  // it: detail may cost reads beyond those identification makes.
+  bool detail = false;
 };
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "formats/format_record.h"
+#include "identify/detail_field.h"
 #include "identify/text_charset.h"
 
 namespace zeph {
@@ -36,6 +37,9 @@ struct IdentifyResult {
   // format that fully matches the bytes before them (see kAlsoLead): the partition table of a
   // hybrid ISO 9660 image. Null for every other result.
   const FormatRecord* also = nullptr;
+  // The facts the identified format's bytes state (its processor, its size), when they were asked
+  // for (IdentifyOptions::detail); empty for every other result, so that it costs nothing to copy.
+  Detail detail{};
 };
 
 }  // namespace zeph

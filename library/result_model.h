@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,9 @@ struct ResultFields {
   // failureNumber); absent and 0 otherwise.
   std::optional<std::string> error;
   int errorNumber = 0;
+  // The facts the format's bytes state, when they were asked for (IdentifyResult::detail); a view
+  // of the result's own, which must outlive it.
+  std::span<const DetailField> detail;
 };
 
 ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue& catalogue);

@@ -225,6 +225,15 @@ ZEPH_API size_t zeph_result_missing_count(const zeph_result* result);
 ZEPH_API zeph_status zeph_result_missing(const zeph_result* result, size_t index,
                                          zeph_missing_pattern* pattern);
 
+/* The detail of a result: the facts its format's bytes state beside it (an executable's processor,
+ * width and linking), as named fields in the order the program's JSON record "detail" lists them:
+ * the key "machine" with the value "x86_64", for instance. A truth is "true" or "false". Key and
+ * value of a field (index below the count) are NUL-terminated UTF-8; NULL for an index past the
+ * count. Most formats have none. */
+ZEPH_API size_t zeph_result_detail_count(const zeph_result* result);
+ZEPH_API const char* zeph_result_detail_key(const zeph_result* result, size_t index);
+ZEPH_API const char* zeph_result_detail_value(const zeph_result* result, size_t index);
+
 #ifdef __cplusplus
 }
 #endif

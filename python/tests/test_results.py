@@ -93,6 +93,24 @@ def test_results_tell_their_kind(identifier, tmp_path):
     assert raised.value.result.result == "cannot open"
 
 
+def test_a_programs_detail_is_a_dict_in_the_records_order(identifier):
+    samples = pathlib.Path(__file__).resolve().parents[2] / "tests" / "samples" / "executables"
+    result = identifier.identify_path(samples / "true-s390x")
+    assert list(result.detail.items())[:6] == [
+        ("bits", "64"),
+        ("endian", "big"),
+        ("machine", "s390"),
+        ("kind", "pie executable"),
+        ("linking", "dynamic"),
+        ("interpreter", "/lib/ld64.so.1"),
+    ]
+    assert result.to_record()["detail"] == result.detail
+    hash(result)
+    plain = identifier.identify_bytes(_PDF)
+    assert plain.detail == {}
+    assert "detail" not in plain.to_record()
+
+
 def test_identify_paths_gives_every_result_in_order(identifier, tmp_path):
     (tmp_path / "report.pdf").write_bytes(_PDF)
     (tmp_path / "notes.txt").write_bytes(b"plain words\n")

@@ -278,6 +278,9 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
         "zeph_result_fields": ([result, ctypes.POINTER(_Fields)], ctypes.c_int),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
+        "zeph_result_detail_count": ([result], ctypes.c_size_t),
+        "zeph_result_detail_key": ([result, ctypes.c_size_t], ctypes.c_char_p),
+        "zeph_result_detail_value": ([result, ctypes.c_size_t], ctypes.c_char_p),
     }
     for name, (arguments, returned) in signatures.items():
         function = getattr(lib, name)
@@ -354,6 +357,10 @@ class Result:
     # say it, and its errno value; None for every other result.
     error: Optional[str] = None
     errno: Optional[int] = None
+    # What the format's bytes state beside it ({"machine": "x86_64", "bits": "64"}), in the order
+    # the records list it; a truth is "true" or "false". Empty for most formats. Left out of the
+    # hash, as a dict cannot be hashed.
+    detail: Dict[str, str] = dataclasses.field(default_factory=dict, hash=False)
 
     def __str__(self) -> str:
         return self.text
@@ -394,6 +401,8 @@ class Result:
             record["missing"] = [pattern.to_record() for pattern in self.missing]
         if self.error is not None:
             record["error"] = self.error
+        if self.detail:
+            record["detail"] = dict(self.detail)
         return record
 
 
@@ -416,6 +425,16 @@ def _missing_of(handle: Optional[int], count: int) -> Optional[Tuple[MissingPatt
     return tuple(patterns) if patterns else None
 
 
+def _detail_of(handle: Optional[int]) -> Dict[str, str]:
+    lib = _lib
+    return {
+        _required_text(lib.zeph_result_detail_key(handle, index)): _required_text(
+            lib.zeph_result_detail_value(handle, index)
+        )
+        for index in range(lib.zeph_result_detail_count(handle))
+    }
+
+
 def _result_of_fields(fields: _Fields, path: Optional[str]) -> Result:
     kind = _required_text(fields.kind_name)
     # Only a doubtful match has missing patterns to list (its records list them even when none).
@@ -434,6 +453,7 @@ def _result_of_fields(fields: _Fields, path: Optional[str]) -> Result:
         also=_text(fields.also),
         error=_text(fields.error),
         errno=fields.error_number or None,
+        detail=_detail_of(fields.result),
     )
 
 

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -233,6 +234,32 @@ TEST_F(CApiTest, AlsoNamesWhatTheBytesBeforeAFarSignatureHold) {
   hybrid.replace(510, 2, "\0\0");
   EXPECT_EQ(zeph_result_also(identifyText(hybrid)), nullptr);
   EXPECT_EQ(zeph_result_also(nullptr), nullptr);
+}
+
+// A program's detail, field by field in order; none for a format without, none past the count.
+TEST_F(CApiTest, DetailListsTheFactsOfTheFormat) {
+  ASSERT_EQ(open(kPatterns), ZEPH_OK);
+  const std::string program = ZEPH_SOURCE_DIR "/tests/samples/executables/hello32.dll";
+  const zeph_result* result = nullptr;
+  ASSERT_EQ(zeph_identify_path(workspace_, program.c_str(), &result), ZEPH_OK);
+  const std::vector<std::pair<std::string, std::string>> expected{{"bits", "32"},
+                                                                  {"machine", "i386"},
+                                                                  {"subsystem", "gui"},
+                                                                  {"dll", "true"},
+                                                                  {"dotnet", "false"}};
+  ASSERT_EQ(zeph_result_detail_count(result), expected.size());
+  for (std::size_t index = 0; index < expected.size(); ++index) {
+    EXPECT_EQ(zeph_result_detail_key(result, index), expected[index].first);
+    EXPECT_EQ(zeph_result_detail_value(result, index), expected[index].second);
+  }
+  EXPECT_EQ(zeph_result_detail_key(result, expected.size()), nullptr);
+  EXPECT_EQ(zeph_result_detail_value(result, expected.size()), nullptr);
+  // The next result keeps nothing of it.
+  result = identifyText("SMPL....DONE");
+  EXPECT_EQ(zeph_result_detail_count(result), 0u);
+  EXPECT_EQ(zeph_result_detail_key(result, 0), nullptr);
+  EXPECT_EQ(zeph_result_detail_count(nullptr), 0u);
+  EXPECT_EQ(zeph_result_detail_value(nullptr, 0), nullptr);
 }
 
 TEST_F(CApiTest, TextDetectionCanBeTurnedOff) {

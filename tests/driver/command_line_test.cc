@@ -159,6 +159,12 @@ const std::vector<OptionCase>& optionCases() {
       {{"--mime", "x"},
        "",
        [](ScanOptions& o) { o.resultContent = ResultContent::mimeWithParameters; }},
+      // --detail, /v
+      {{"-v", "x"}, "", [](ScanOptions& o) { o.showDetail = true; }},
+      {{"--detail", "x"}, "", [](ScanOptions& o) { o.showDetail = true; }},
+      {{"/v", "x"}, "", [](ScanOptions& o) { o.showDetail = true; }},
+      {{"/V", "/v", "x"}, "", [](ScanOptions& o) { o.showDetail = true; }},
+      {{"--detail=yes", "x"}, "option '--detail' takes no value"},
       // --quiet
       {{"-q", "x"}, "", noChange, [](RunChoices& c) { c.quiet = true; }},
       {{"--quiet", "x"}, "", noChange, [](RunChoices& c) { c.quiet = true; }},

@@ -48,6 +48,7 @@ const std::string kUsage =
     "    /nu        - don't check patterns files for changes,\n"
     "    /o<format> - output format: text, json (JSON Lines) or csv,\n"
     "    /@<file>   - identify the paths listed in file (\"-\": standard input),\n"
+    "    /v         - show the detail (processor, linking, ...),\n"
     "    /? or /h   - show this help.\n"
     "\n";
 
@@ -189,7 +190,7 @@ TEST_F(ProgramRunTest, FilesNamedLikeOptionsAreMasksAfterDoubleDash) {
   EXPECT_EQ(withoutFormatsPhase(result.output),
             "-V                    : Text file (UNIX format)\n"
             "-h                    : Sample format (.smp)\n");
-  for (const char* nearMiss : {"--HELP", "-H", "--versio", "-v"}) {
+  for (const char* nearMiss : {"--HELP", "-H", "--versio", "--detai"}) {
     result = run({"/c", nearMiss});
     EXPECT_EQ(result.exitCode, 2) << nearMiss;
     EXPECT_TRUE(result.output.starts_with("zeph: ")) << result.output;
@@ -659,6 +660,50 @@ TEST_F(ProgramRunTest, ColoursReachAPipeOnlyWhenAskedForByName) {
         testing::runProgram(binary_, c.arguments, workDir_.path(), {"NO_COLOR=" + c.noColor});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.output, c.expected) << c.arguments[1] << " NO_COLOR=" << c.noColor;
+  }
+}
+
+// The detail shows in the JSON records and, when asked for, after the result text; the lines
+// without it and the CSV records stay as they were.
+TEST_F(ProgramRunTest, DetailShowsInJsonAndWithTheDetailOption) {
+  writePatterns(kSimplePatterns);
+  std::filesystem::copy_file(ZEPH_SOURCE_DIR "/tests/samples/executables/hello32.dll",
+                             workDir_.pathOf("lib.dll"));
+  workDir_.write("a.smp", "SMPL");
+  const std::string detail = ", 32-bit i386, gui subsystem, DLL";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {{"-q", "lib.dll", "a.smp"},
+       "lib.dll               : Windows library (.dll)\n"
+       "a.smp                 : Sample format (.smp)\n"},
+      {{"-q", "-v", "lib.dll", "a.smp"},
+       "lib.dll               : Windows library (.dll)" + detail +
+           "\n"
+           "a.smp                 : Sample format (.smp)\n"},
+      {{"-bv", "lib.dll"}, "Windows library (.dll)" + detail + "\n"},
+      {{"/c", "/v", "*.dll"}, "lib.dll               : Windows library (.dll)" + detail + "\n"},
+      // The MIME type stands alone.
+      {{"-biv", "lib.dll"}, "application/vnd.microsoft.portable-executable\n"},
+      {{"-q", "--json", "lib.dll", "a.smp"},
+       "{\"path\":\"lib.dll\",\"result\":\"identified\",\"format\":\"Windows library\","
+       "\"extension\":\".dll\",\"group\":\"Executables\",\"text\":\"Windows library (.dll)\","
+       "\"mime\":\"application/vnd.microsoft.portable-executable\",\"detail\":{\"bits\":\"32\","
+       "\"machine\":\"i386\",\"subsystem\":\"gui\",\"dll\":\"true\",\"dotnet\":\"false\"}}\n"
+       "{\"path\":\"a.smp\",\"result\":\"identified\",\"format\":\"Sample format\","
+       "\"extension\":\".smp\",\"group\":\"Samples\",\"text\":\"Sample format (.smp)\","
+       "\"mime\":\"application/octet-stream\"}\n"},
+      {{"-q", "--csv", "-v", "lib.dll"},
+       "path,result,format,extension,group,text,mime\r\n"
+       "lib.dll,identified,Windows library,.dll,Executables,Windows library (.dll),"
+       "application/vnd.microsoft.portable-executable\r\n"},
+  };
+  for (const Case& c : cases) {
+    ProgramRun result = testing::runProgram(binary_, c.arguments, workDir_.path(), {"NO_COLOR="});
+    EXPECT_EQ(result.exitCode, 0) << c.arguments[1];
+    EXPECT_EQ(withoutFormatsPhase(result.output), c.expected) << c.arguments[1];
   }
 }
 

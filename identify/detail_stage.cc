@@ -1,0 +1,27 @@
+#include "identify/detail_stage.h"
+
+#include "identify/builtin_catalogue.h"
+#include "identify/format_detail.h"
+#include "identify/header_analysis.h"
+#include "identify/macho_detail.h"
+
+namespace zeph {
+
+namespace {
+
+bool foundByHeaderAnalysis(const FormatRecord& format) {
+  std::span<const FormatRecord> executables = builtinRecords().first(kBuiltinExecutableCount);
+  return &format >= executables.data() && &format < executables.data() + executables.size();
+}
+
+}  // namespace
+
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
+  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(bytes, out);
+  // Mach-O files are pattern formats whose header the code knows.
+  if (isMachO(format)) appendMachODetail(bytes, out);
+  appendFormatDetail(format, bytes, out);
+  return true;
+}
+
+}  // namespace zeph

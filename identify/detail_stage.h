@@ -1,0 +1,16 @@
+#pragma once
+
+#include "formats/format_record.h"
+#include "identify/detail_field.h"
+#include "identify/file_bytes.h"
+
+namespace zeph {
+
+// The last stage of identification, run only when an output shows its result: appends to `out`
+// the detail of `format`, the identified (or doubtful) format of the file. A format of the header
+// analysis has its family read it from the headers; any other has it from its definition. False
+// when a read of the file failed on the way: as anywhere in identification, the file's bytes can
+// then no longer be told.
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out);
+
+}  // namespace zeph
