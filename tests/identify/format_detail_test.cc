@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,18 +68,221 @@ Described describe(const Bytes& bytes) {
   return {std::string(result.record->nameText()), shown(detail)};
 }
 
-TEST(FormatDetail, PrintAll) {
-  for (const char* domain : {"images", "audio", "video", "archives", "documents", "databases", "fonts"}) {
-    std::string list = testing::readFile(ZEPH_SOURCE_DIR "/tests/samples/" + std::string(domain) + "/manifest.tsv");
-    std::size_t at = list.find('\n') + 1;
-    while (at < list.size()) {
-      std::size_t tab = list.find('\t', at);
-      std::string name = list.substr(at, tab - at);
-      at = list.find('\n', at) + 1;
-      if (at == 0) at = list.size();
-      Described d = describe(sampleBytes(std::string(domain) + "/" + name));
-      std::printf("%s/%s\t%s\t%s\n", domain, name.c_str(), d.format.c_str(), d.detail.c_str());
-    }
+struct SampleCase {
+  std::string path;
+  std::string format;
+  std::string detail;
+};
+
+void PrintTo(const SampleCase& row, std::ostream* out) {
+  *out << row.path;
+}
+
+class SampleDetail : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleDetail, IsReadFromTheFileAsItsProducerWroteIt) {
+  const SampleCase& row = GetParam();
+  Described described = describe(sampleBytes(row.path));
+  EXPECT_EQ(described.format, row.format);
+  EXPECT_EQ(described.detail, row.detail);
+}
+
+// Values checked against ImageMagick's identify, sox's soxi and file(1).
+INSTANTIATE_TEST_SUITE_P(
+    Images, SampleDetail,
+    ::testing::Values(
+        SampleCase{"images/tiny.png", "PNG image",
+                   "width=4 height=4 bit_depth=1 colour=palette interlaced=false"},
+        SampleCase{"images/tiny.jpg", "JPEG image",
+                   "width=4 height=4 bit_depth=8 colour=rgb progressive=false"},
+        SampleCase{"images/tiny.gif", "GIF image", "width=4 height=4 frames=1"},
+        SampleCase{"images/tiny.bmp", "BMP image", "width=4 height=4 bit_depth=24"},
+        SampleCase{"images/tiny.tif", "TIFF image", "width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.webp", "WebP image", "width=4 height=4 colour=rgb"},
+        SampleCase{"images/tiny.psd", "Photoshop image", "width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.psb", "Photoshop large image",
+                   "width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.jp2", "JPEG 2000 image",
+                   "brand=jp2 width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.j2k", "JPEG 2000 codestream",
+                   "width=16 height=16 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.heic", "HEIC image", "brand=heic width=64 height=64"},
+        SampleCase{"images/tiny.heif", "HEIF image", "brand=mif1 width=64 height=64"},
+        SampleCase{"images/tiny.avif", "AVIF image", "brand=avif width=16 height=16"},
+        SampleCase{"images/tiny.ico", "Windows icon", "width=4 height=4 bit_depth=32 images=1"},
+        SampleCase{"images/tiny.cur", "Windows cursor", "width=4 height=4 bit_depth=1 images=1"},
+        SampleCase{"images/tiny.qoi", "QOI image", "width=4 height=4 colour=rgb"},
+        SampleCase{"images/tiny.pcx", "PCX image", "width=4 height=4 bit_depth=24"},
+        SampleCase{"images/tiny.tga", "TGA image", "width=4 height=4 bit_depth=24 colour=rgb"},
+        SampleCase{"images/cmap.tga", "TGA image", "width=4 height=4 bit_depth=8 colour=palette"},
+        SampleCase{"images/tiny.pbm", "Netpbm bitmap", "width=8 height=8 colour=grey bit_depth=1"},
+        SampleCase{"images/plain.pgm", "Netpbm greymap",
+                   "width=4 height=4 colour=grey bit_depth=8"},
+        SampleCase{"images/tiny.ppm", "Netpbm pixmap", "width=4 height=4 colour=rgb bit_depth=8"},
+        SampleCase{"images/tiny.pam", "Netpbm PAM image",
+                   "width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/tiny.ras", "Sun raster image", "width=4 height=4 bit_depth=24"},
+        SampleCase{"images/tiny.sgi", "SGI image", "width=4 height=4 bit_depth=8"},
+        SampleCase{"images/tiny.xwd", "X window dump image", "width=4 height=4 bit_depth=24"},
+        SampleCase{"images/tiny.mng", "MNG animation", "width=4 height=4"},
+        SampleCase{"images/tiny.dds", "DirectDraw surface", "width=4 height=4"},
+        // Made by hand for want of a writer: no image header box to read.
+        SampleCase{"images/tiny.jpx", "JPEG 2000 extended image", ""}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Media, SampleDetail,
+    ::testing::Values(
+        SampleCase{"audio/tone.wav", "RIFF WAVE audio", "sample_rate=8000 channels=1 bits=32"},
+        SampleCase{"audio/tone.aiff", "AIFF audio", "sample_rate=8000 channels=1 bits=32"},
+        SampleCase{"audio/tone.aifc", "AIFF audio", "sample_rate=8000 channels=1 bits=32"},
+        SampleCase{"audio/tone.flac", "FLAC audio", "sample_rate=8000 channels=1 bits=24"},
+        SampleCase{"audio/tone.mp3", "MP3 audio",
+                   "version=1 layer=3 bitrate=56 sample_rate=44100 channels=1"},
+        SampleCase{"audio/frames.mp3", "MP3 audio",
+                   "version=1 layer=3 bitrate=64 sample_rate=44100 channels=1"},
+        SampleCase{"audio/tone.m4a", "MPEG-4 audio", "brand=M4A"},
+        SampleCase{"video/clip.mkv", "Matroska media", "doctype=matroska"},
+        SampleCase{"video/clip.webm", "WebM video", "doctype=webm"},
+        SampleCase{"video/clip.mp4", "MPEG-4 video", "brand=isom"},
+        SampleCase{"video/clip.3gp", "3GPP media", "brand=3gp4"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DocumentsAndData, SampleDetail,
+    ::testing::Values(
+        SampleCase{"archives/hello.zip", "ZIP archive", "entries=1"},
+        SampleCase{"archives/empty.zip", "ZIP archive", "entries=0"},
+        SampleCase{"archives/commented.zip", "ZIP archive", "entries=1"},
+        // gzip -n keeps neither a name nor a time.
+        SampleCase{"archives/hello.gz", "gzip compressed data", ""},
+        SampleCase{"documents/page.pdf", "PDF document", "version=1.7 encrypted=false"},
+        SampleCase{"databases/hello.sqlite", "SQLite database", "page_size=4096 version=3040001"}));
+
+// Fixtures: a format's own fields over bytes built here.
+struct FieldFixture {
+  std::string name;
+  Bytes bytes;
+  std::string detail;
+};
+
+TEST(FormatDetail, FieldsReadNumbersTextsAndTailsOrLeaveThemOut) {
+  testing::TempDir directory;
+  directory.write("main.pat",
+                  "[T]\n"
+                  "extension = .t\n"
+                  "0:2 = \"ZZ\"\n"
+                  "detail n = u16be@2\n"
+                  "detail sign = i16le@2\n"
+                  "detail masked = u8@2 >> 4 & 3 + 1\n"
+                  "detail small = u8@3 in 0..1\n"
+                  "detail tag = text@4:4 {ABCD: abcd, *: *}\n"
+                  "detail only = text@4:4 {ABCD: abcd}\n"
+                  "detail end = u32le@-4\n"
+                  "detail far = u8@5000\n");
+  FormatCatalogue catalogue;
+  PatternCompiler compiler(catalogue, directory.path() + "/");
+  ASSERT_TRUE(compiler.compileFile("main.pat"));
+  ASSERT_EQ(compiler.errorCount(), 0);
+  const FormatRecord& format = *catalogue.startList.at(0);
+  const FieldFixture fixtures[] = {
+      {"every field but the far one",
+       {'Z', 'Z', 0xFF, 0x01, 'A', 'B', 'C', 'D', 1, 0, 0, 0},
+       "n=65281 sign=511 masked=4 small=1 tag=abcd only=abcd end=1"},
+      {"a text the table does not name, padded with NUL",
+       {'Z', 'Z', 0x20, 0x00, 'X', 'Y', 0, 0, 2, 0, 0, 0},
+       "n=8192 sign=32 masked=3 small=0 tag=XY end=2"},
+      {"a text of control bytes and a number out of range",
+       {'Z', 'Z', 0x00, 0x07, 1, 2, 3, 4, 0, 0, 0, 0},
+       "n=7 sign=1792 masked=1 end=0"},
+      {"a file too short for the text: the tail still overlaps the head",
+       {'Z', 'Z', 0x00, 0x01, 'A'},
+       "n=1 sign=256 masked=1 small=1 end=1090584666"},
+      {"a file too short for every field of more than a byte", {'Z', 'Z', 0x01}, "masked=1"},
+  };
+  for (const FieldFixture& fixture : fixtures) {
+    SCOPED_TRACE(fixture.name);
+    IdentifyWorkspace buffers(catalogue);
+    MemoryByteSource source(fixture.bytes);
+    FileProbe probe(source, buffers);
+    ASSERT_TRUE(probe.readFirst());
+    Detail detail;
+    appendFormatDetail(format, probe, source, detail);
+    EXPECT_EQ(shown(detail), fixture.detail);
+  }
+}
+
+Bytes pngHeader(std::uint32_t width, std::uint32_t height) {
+  Bytes bytes{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (std::uint32_t side : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      bytes.push_back(static_cast<std::uint8_t>(side >> shift));
+  }
+  Bytes rest{8, 2, 0, 0, 0, 0, 0, 0, 0};
+  bytes.insert(bytes.end(), rest.begin(), rest.end());
+  return bytes;
+}
+
+// A JPEG whose frame header follows `segments` metadata segments of 64 KiB each.
+Bytes jpegBehindSegments(std::size_t segments) {
+  Bytes bytes{0xFF, 0xD8};
+  for (std::size_t segment = 0; segment < segments; ++segment) {
+    Bytes header{0xFF, 0xE1, 0xFF, 0xFF};
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    bytes.resize(bytes.size() + 0xFFFF - 2, 0);
+  }
+  Bytes frame{0xFF, 0xC2, 0x00, 0x11, 0x08, 0x00, 0x30, 0x00, 0x40, 0x03};
+  bytes.insert(bytes.end(), frame.begin(), frame.end());
+  bytes.resize(bytes.size() + 9, 0);
+  Bytes end{0xFF, 0xD9};
+  bytes.insert(bytes.end(), end.begin(), end.end());
+  return bytes;
+}
+
+struct DamagedCase {
+  std::string name;
+  Bytes bytes;
+  std::string format;
+  std::string detail;
+};
+
+Bytes cut(Bytes bytes, std::size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+TEST(FormatDetail, DamagedHeadersLeaveTheirFieldsOut) {
+  std::size_t head = shippedCatalogue().headBufferSize;
+  std::size_t segmentsPastHead = head / 0xFFFF + 1;
+  Bytes pngZeroWidth = pngHeader(0, 5);
+  const DamagedCase cases[] = {
+      {"a PNG of zero width", pngZeroWidth, "PNG image",
+       "height=5 bit_depth=8 colour=rgb interlaced=false"},
+      {"a PNG cut inside its height", cut(pngHeader(7, 9), 22), "PNG image", "width=7"},
+      {"a JPEG whose frame header follows a metadata segment", jpegBehindSegments(1), "JPEG image",
+       "width=64 height=48 bit_depth=8 colour=rgb progressive=true"},
+      {"a JPEG whose frame header lies past the head", jpegBehindSegments(segmentsPastHead),
+       "JPEG image", ""},
+      {"a JPEG cut inside its frame header", cut(jpegBehindSegments(0), 8), "JPEG image", ""},
+      {"a JPEG whose segment length is below 2",
+       {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x01, 0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x30,
+        0x00, 0x40, 0x03, 0,    0,    0,    0,    0,    0,    0,    0,    0},
+       "JPEG image",
+       ""},
+      {"a GIF without its trailer: its frames are not counted",
+       {'G',  'I', 'F', '8', '9', 'a', 3, 0, 2, 0, 0, 0, 0,
+        0x2C, 0,   0,   0,   0,   3,   0, 2, 0, 0, 2, 1, 0},
+       "GIF image",
+       "width=3 height=2"},
+      {"a BMP of negative width",
+       {'B', 'M', 0, 0,    0,    0,    0,    0, 0, 0, 54, 0, 0, 0,  40,
+        0,   0,   0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,  1, 0, 24, 0},
+       "BMP image",
+       ""},
+  };
+  for (const DamagedCase& row : cases) {
+    SCOPED_TRACE(row.name);
+    Described described = describe(row.bytes);
+    EXPECT_EQ(described.format, row.format);
+    EXPECT_EQ(described.detail, row.detail);
   }
 }
 
