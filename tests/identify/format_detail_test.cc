@@ -126,6 +126,12 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"images/tiny.xwd", "X window dump image", "width=4 height=4 bit_depth=24"},
         SampleCase{"images/tiny.mng", "MNG animation", "width=4 height=4"},
         SampleCase{"images/tiny.dds", "DirectDraw surface", "width=4 height=4"},
+        SampleCase{"images/wide.jpg", "JPEG image",
+                   "width=37 height=23 bit_depth=8 colour=rgb progressive=true"},
+        SampleCase{"images/wide.png", "PNG image",
+                   "width=37 height=23 bit_depth=2 colour=palette interlaced=true"},
+        SampleCase{"images/anim.gif", "GIF image", "width=5 height=3 frames=3"},
+        SampleCase{"images/lossless.webp", "WebP image", "width=7 height=5 colour=rgba"},
         // Made by hand for want of a writer: no image header box to read.
         SampleCase{"images/tiny.jpx", "JPEG 2000 extended image", ""}));
 
@@ -249,11 +255,18 @@ Bytes cut(Bytes bytes, std::size_t size) {
   return bytes;
 }
 
-TEST(FormatDetail, DamagedHeadersLeaveTheirFieldsOut) {
+TEST(FormatDetail, BuiltAndDamagedHeaders) {
   std::size_t head = shippedCatalogue().headBufferSize;
   std::size_t segmentsPastHead = head / 0xFFFF + 1;
   Bytes pngZeroWidth = pngHeader(0, 5);
+  Bytes animated = pngHeader(3, 2);
+  Bytes control{0, 0, 0, 8, 'a', 'c', 'T', 'L', 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+  animated.insert(animated.end(), control.begin(), control.end());
   const DamagedCase cases[] = {
+      {"an animated PNG: its frames from the animation control chunk", animated, "PNG image",
+       "width=3 height=2 bit_depth=8 colour=rgb interlaced=false frames=4"},
+      {"an animated PNG cut inside its frame count", cut(animated, animated.size() - 10),
+       "PNG image", "width=3 height=2 bit_depth=8 colour=rgb interlaced=false"},
       {"a PNG of zero width", pngZeroWidth, "PNG image",
        "height=5 bit_depth=8 colour=rgb interlaced=false"},
       {"a PNG cut inside its height", cut(pngHeader(7, 9), 22), "PNG image", "width=7"},
