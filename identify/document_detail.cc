@@ -18,10 +18,28 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
 
 }  // namespace
 
-// PDF: "encrypted" from the last trailer. A classic trailer dictionary names /Encrypt when the
-// document is encrypted; a cross-reference stream's dictionary does, and is told only when the
-// last startxref points into the tail. Otherwise the field is left out.
+namespace {
+
+// The header a reader finds within the first KiB, also behind other bytes.
+constexpr std::size_t kPdfHeaderReach = 1024;
+
+void readPdfVersion(std::string_view head, Detail& out) {
+  std::size_t header = head.substr(0, kPdfHeaderReach).find("%PDF-");
+  if (header == std::string_view::npos || head.size() < header + 8) return;
+  std::string_view version = head.substr(header + 5, 3);
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (digit(version[0]) && version[1] == '.' && digit(version[2])) {
+    addDetail(out, "version", std::string(version));
+  }
+}
+
+}  // namespace
+
+// PDF: the header's version, and "encrypted" from the last trailer. A classic trailer dictionary
+// names /Encrypt when the document is encrypted; a cross-reference stream's dictionary does, and is
+// told only when the last startxref points into the tail. Otherwise the field is left out.
 void readPdfDetail(const DetailBytes& bytes, Detail& out) {
+  readPdfVersion(asText(bytes.head), out);
   std::string_view tail = asText(bytes.tail);
   std::size_t startxref = tail.rfind("startxref");
   if (startxref == std::string_view::npos) return;
