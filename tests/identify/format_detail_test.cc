@@ -158,9 +158,16 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"archives/hello.zip", "ZIP archive", "entries=1"},
         SampleCase{"archives/empty.zip", "ZIP archive", "entries=0"},
         SampleCase{"archives/commented.zip", "ZIP archive", "entries=1"},
+        SampleCase{"archives/named.gz", "gzip compressed data", "mtime=1577934245 name=hello.txt"},
         // gzip -n keeps neither a name nor a time.
         SampleCase{"archives/hello.gz", "gzip compressed data", ""},
         SampleCase{"documents/page.pdf", "PDF document", "version=1.7 encrypted=false"},
+        // One with a classic trailer, one with a cross-reference stream.
+        SampleCase{"documents/locked.pdf", "PDF document", "version=1.7 encrypted=true"},
+        SampleCase{"documents/lockedstreams.pdf", "PDF document", "version=1.7 encrypted=true"},
+        // Its header follows other bytes: no fixed offset holds the version.
+        SampleCase{"search/pdf-after-http-header.pdf", "PDF document",
+                   "version=1.7 encrypted=false"},
         SampleCase{"databases/hello.sqlite", "SQLite database", "page_size=4096 version=3040001"}));
 
 // Fixtures: a format's own fields over bytes built here.
