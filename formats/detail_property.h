@@ -25,7 +25,7 @@ inline constexpr PropertyTag kDetailReaderProperty = 0x0004;
 // The words a "detail = name" line may give, one per reader in code.
 inline constexpr auto kDetailReaderWords = std::to_array<std::string_view>(
     {"aiff", "bmp", "ebml", "gif", "gzip", "heif", "ico", "jpeg", "jpeg2000", "mp3", "netpbm",
-     "pcx", "pdf", "png", "tiff", "wave", "webp", "zip"});
+     "pcx", "pdf", "png", "sfnt", "tiff", "wave", "webp", "zip"});
 
 // How a field's bytes read: an unsigned or signed number of 1, 2 or 4 bytes in either byte
 // order, or a text of up to `length` bytes.

@@ -57,6 +57,7 @@ void readHeifDetail(const DetailBytes& bytes, Detail& out);
 void readPdfDetail(const DetailBytes& bytes, Detail& out);
 void readZipDetail(const DetailBytes& bytes, Detail& out);
 void readGzipDetail(const DetailBytes& bytes, Detail& out);
+void readSfntDetail(const DetailBytes& bytes, Detail& out);
 void readMp3Detail(const DetailBytes& bytes, Detail& out);
 void readEbmlDetail(const DetailBytes& bytes, Detail& out);
 void readWaveDetail(const DetailBytes& bytes, Detail& out);

@@ -136,7 +136,7 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::unknownDetailReader,
                   {kError,
                    "unknown detail reader (aiff, bmp, ebml, gif, gzip, heif, ico, jpeg, jpeg2000, "
-                   "mp3, netpbm, pcx, pdf, png, tiff, wave, webp or zip)"}},
+                   "mp3, netpbm, pcx, pdf, png, sfnt, tiff, wave, webp or zip)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.

@@ -158,6 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"archives/hello.zip", "ZIP archive", "entries=1"},
         SampleCase{"archives/empty.zip", "ZIP archive", "entries=0"},
         SampleCase{"archives/commented.zip", "ZIP archive", "entries=1"},
+        SampleCase{"fonts/tiny.ttf", "TrueType font", "name=Untitled1"},
+        SampleCase{"fonts/tiny.otf", "OpenType font", "name=Untitled1"},
         SampleCase{"archives/named.gz", "gzip compressed data", "mtime=1577934245 name=hello.txt"},
         // gzip -n keeps neither a name nor a time.
         SampleCase{"archives/hello.gz", "gzip compressed data", ""},

@@ -175,7 +175,7 @@ TEST(DetailLine, DiagnosticsNameFileLineAndKind) {
       "main.pat(8): error: bad detail table ({value: word, ...}: at most 32 rows, each value "
       "once, words of 1 to 32 printable characters)\n"
       "main.pat(9): error: unknown detail reader (aiff, bmp, ebml, gif, gzip, heif, ico, jpeg, "
-      "jpeg2000, mp3, netpbm, pcx, pdf, png, tiff, wave, webp or zip)\n"
+      "jpeg2000, mp3, netpbm, pcx, pdf, png, sfnt, tiff, wave, webp or zip)\n"
       "main.pat(10): error: bad detail key (1 to 32 lower-case letters, digits and _, a letter "
       "first)\n");
   ASSERT_EQ(catalogue.startList.size(), 1u);
