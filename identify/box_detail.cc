@@ -102,6 +102,10 @@ void readJpeg2000Detail(const DetailBytes& bytes, Detail& out) {
   std::optional<std::span<const std::uint8_t>> header = findBox(bytes.head, "jp2h");
   std::optional<std::span<const std::uint8_t>> image =
       header ? findBox(*header, "ihdr") : std::nullopt;
+  if (!image && bytes.head.size() > 2 && bytes.head[0] == 0 && bytes.head[1] == 0) {
+    // A JP2 file whose header box is not in the bytes at hand.
+    return bytes.noteRanOut();
+  }
   if (!image) return readCodestream(bytes.head, out);
   if (!holds(*image, 0, 11)) return;
   FieldView fields(*image, ByteOrder::big);
@@ -115,7 +119,8 @@ void readJpeg2000Detail(const DetailBytes& bytes, Detail& out) {
 // than the image.
 void readHeifDetail(const DetailBytes& bytes, Detail& out) {
   std::optional<std::span<const std::uint8_t>> meta = findBox(bytes.head, "meta");
-  if (!meta || !holds(*meta, 0, kFullBoxHeader)) return;
+  if (!meta) return bytes.noteRanOut();
+  if (!holds(*meta, 0, kFullBoxHeader)) return;
   std::optional<std::span<const std::uint8_t>> properties =
       findBox(meta->subspan(kFullBoxHeader), "iprp");
   std::optional<std::span<const std::uint8_t>> container =

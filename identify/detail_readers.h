@@ -19,6 +19,14 @@ struct DetailBytes {
   std::span<const std::uint8_t> tail;
   std::uint64_t fileSize = 0;
   ByteSource* source = nullptr;
+  // Set by a reader whose structure went on past the head it was given: it is given the head
+  // again, read on as far as its row wants, so that most files cost no read beyond the first.
+  bool* ranOut = nullptr;
+
+  // Tells that the structure went on past the head, when the file goes on too.
+  void noteRanOut() const {
+    if (ranOut != nullptr && head.size() < fileSize) *ranOut = true;
+  }
 };
 
 // Reads one family's detail into `out`; every read is bounded by the spans and a field whose

@@ -27,7 +27,8 @@ bool holds(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t 
   return offset <= bytes.size() && size <= bytes.size() - offset;
 }
 
-std::optional<std::span<const std::uint8_t>> nameTable(std::span<const std::uint8_t> font) {
+std::optional<std::span<const std::uint8_t>> nameTable(const DetailBytes& bytes) {
+  std::span<const std::uint8_t> font = bytes.head;
   FieldView fields(font, ByteOrder::big);
   std::size_t count = fields.u16(kTableCount);
   for (std::size_t index = 0; index < count; ++index) {
@@ -36,7 +37,10 @@ std::optional<std::span<const std::uint8_t>> nameTable(std::span<const std::uint
     if (std::string_view(reinterpret_cast<const char*>(font.data() + at), 4) != "name") continue;
     std::size_t offset = fields.u32(at + 8);
     std::size_t length = fields.u32(at + 12);
-    if (!holds(font, offset, length)) return std::nullopt;
+    if (!holds(font, offset, length)) {
+      bytes.noteRanOut();
+      return std::nullopt;
+    }
     return font.subspan(offset, length);
   }
   return std::nullopt;
@@ -85,7 +89,7 @@ std::optional<std::string> findName(std::span<const std::uint8_t> table, std::ui
 }  // namespace
 
 void readSfntDetail(const DetailBytes& bytes, Detail& out) {
-  std::optional<std::span<const std::uint8_t>> table = nameTable(bytes.head);
+  std::optional<std::span<const std::uint8_t>> table = nameTable(bytes);
   if (!table) return;
   std::optional<std::string> name = findName(*table, kFullName);
   if (!name) name = findName(*table, kFamilyName);

@@ -109,14 +109,26 @@ void appendField(const DetailFieldSpec& field, FileProbe& probe, Detail& out) {
   }
 }
 
+// The reader first sees the head as identification read it; only when its structure goes on
+// beyond is the head read on, as far as the reader wants and the head buffer reaches, and the
+// reader run again on the longer head. A structure beyond that is left out.
 void appendReaderDetail(const DetailReaderRow& reader, FileProbe& probe, ByteSource& source,
                         Detail& out) {
-  // A head read on for a reader stays within the head buffer: a structure beyond it is left out.
-  probe.extendHead(
-      static_cast<std::size_t>(std::min<std::uint64_t>(reader.headWanted, probe.fileSize())));
-  DetailBytes bytes{probe.head(), {}, probe.fileSize(), &source};
+  bool ranOut = false;
+  DetailBytes bytes{probe.head(), {}, probe.fileSize(), &source, &ranOut};
   if (reader.wantsTail && probe.readTail()) bytes.tail = probe.tail();
-  reader.read(bytes, out);
+  Detail found;
+  reader.read(bytes, found);
+  std::size_t wanted =
+      static_cast<std::size_t>(std::min<std::uint64_t>(reader.headWanted, probe.fileSize()));
+  if (ranOut && bytes.head.size() < wanted && probe.extendHead(wanted) &&
+      probe.head().size() > bytes.head.size()) {
+    bytes.head = probe.head();
+    bytes.ranOut = nullptr;
+    found.clear();
+    reader.read(bytes, found);
+  }
+  for (DetailField& field : found) addDetail(out, field.key, std::move(field.value));
 }
 
 }  // namespace

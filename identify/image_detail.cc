@@ -68,18 +68,21 @@ void readJpegDetail(const DetailBytes& bytes, Detail& out) {
     while (at < head.size() && head[at] == 0xFF && at + 1 < head.size() && head[at + 1] == 0xFF) {
       ++at;
     }
-    if (!holds(head, at, 2) || head[at] != 0xFF) return;
+    if (!holds(head, at, 2)) return bytes.noteRanOut();
+    if (head[at] != 0xFF) return;
     std::uint8_t marker = head[at + 1];
     if (isStandalone(marker)) {
       at += 2;
       continue;
     }
     // The scan data or the image's end before a frame header: nothing to tell.
-    if (marker == 0xD9 || marker == 0xDA || !holds(head, at + 2, 2)) return;
+    if (marker == 0xD9 || marker == 0xDA) return;
+    if (!holds(head, at + 2, 2)) return bytes.noteRanOut();
     std::size_t length = FieldView(head.subspan(at + 2), ByteOrder::big).u16(0);
     if (length < 2) return;
     if (isStartOfFrame(marker)) {
-      if (length < 8 || !holds(head, at + 4, 6)) return;
+      if (length < 8) return;
+      if (!holds(head, at + 4, 6)) return bytes.noteRanOut();
       readFrameHeader(head.subspan(at + 4, 6), marker, out);
       return;
     }
@@ -110,9 +113,9 @@ void readPngDetail(const DetailBytes& bytes, Detail& out) {
       }
       return;
     }
-    if (length > head.size()) return;
     at += 12 + std::size_t{length};
   }
+  bytes.noteRanOut();
 }
 
 namespace {
@@ -142,7 +145,8 @@ std::optional<std::size_t> skipSubBlocks(std::span<const std::uint8_t> bytes, st
 // a file would be a guess.
 void readGifDetail(const DetailBytes& bytes, Detail& out) {
   std::span<const std::uint8_t> file = bytes.head;
-  if (file.size() != bytes.fileSize || !holds(file, 0, kGifScreen)) return;
+  if (file.size() != bytes.fileSize) return bytes.noteRanOut();
+  if (!holds(file, 0, kGifScreen)) return;
   std::size_t at = kGifScreen + colourTableSize(file[10]);
   std::uint64_t frames = 0;
   for (std::size_t block = 0; block < kMaxGifBlocks && at < file.size(); ++block) {
@@ -230,6 +234,7 @@ void readWebpDetail(const DetailBytes& bytes, Detail& out) {
     addSize(out, u24le(*vp8x, 4) + 1, u24le(*vp8x, 7) + 1);
     addDetail(out, "colour", ((*vp8x)[0] & 0x10) != 0 ? "rgba" : "rgb");
     bool animated = ((*vp8x)[0] & 0x02) != 0;
+    if (animated && head.size() != bytes.fileSize) bytes.noteRanOut();
     std::size_t frames =
         animated && head.size() == bytes.fileSize ? countRiffChunks(head, "ANMF") : 0;
     if (frames != 0) addDetailNumber(out, "frames", frames);

@@ -51,7 +51,7 @@ void readMp3Detail(const DetailBytes& bytes, Detail& out) {
        ++skipped) {
     ++at;
   }
-  if (!holds(bytes.head, at, 4)) return;
+  if (!holds(bytes.head, at, 4)) return bytes.noteRanOut();
   std::uint32_t header = FieldView(bytes.head.subspan(at), ByteOrder::big).u32(0);
   unsigned version = header >> 19 & 3;  // 0: 2.5, 2: 2, 3: 1
   unsigned layer = header >> 17 & 3;    // 1: III, 2: II, 3: I

@@ -308,5 +308,60 @@ TEST(FormatDetail, BuiltAndDamagedHeaders) {
   }
 }
 
+// Counts the bytes read through it.
+class CountingSource final : public ByteSource {
+ public:
+  explicit CountingSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    std::optional<std::size_t> got = bytes_.readAt(position, buffer);
+    read += got.value_or(0);
+    return got;
+  }
+  std::size_t read = 0;
+
+ private:
+  MemoryByteSource bytes_;
+};
+
+// The bytes a file's detail costs beyond the first read.
+std::size_t bytesReadForDetail(const Bytes& bytes, std::string_view format) {
+  const FormatCatalogue& catalogue = shippedCatalogue();
+  CountingSource source(bytes);
+  IdentifyWorkspace buffers(catalogue);
+  FileProbe probe(source, buffers);
+  EXPECT_TRUE(probe.readFirst());
+  std::size_t first = source.read;
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      if (record->nameText() != format) continue;
+      Detail detail;
+      appendFormatDetail(*record, probe, source, detail);
+      EXPECT_FALSE(detail.empty());
+      return source.read - first;
+    }
+  }
+  ADD_FAILURE() << "no format " << format;
+  return 0;
+}
+
+// A reader reads on only when the structure it walks goes on past the bytes at hand.
+TEST(FormatDetail, ReadsOnOnlyWhereTheStructureGoesOn) {
+  Bytes png = pngHeader(640, 480);
+  Bytes data{0, 1, 0x86, 0xA0, 'I', 'D', 'A', 'T'};
+  png.insert(png.end(), data.begin(), data.end());
+  png.resize(png.size() + 100000 + 4, 0);
+  EXPECT_EQ(bytesReadForDetail(png, "PNG image"), 0u);
+  Bytes jpeg = jpegBehindSegments(0);
+  jpeg.resize(jpeg.size() + 100000, 0);
+  EXPECT_EQ(bytesReadForDetail(jpeg, "JPEG image"), 0u);
+  Bytes later = jpegBehindSegments(1);
+  later.resize(later.size() + 300000, 0);
+  std::size_t read = bytesReadForDetail(later, "JPEG image");
+  EXPECT_GT(read, 0u);
+  EXPECT_LE(read, 256u * 1024);
+}
+
 }  // namespace
 }  // namespace zeph
