@@ -91,7 +91,10 @@ void readZipDetail(const DetailBytes& bytes, Detail& out) {
     if (locator.u32(0) != 0x07064B50) return;
     std::uint64_t position = locator.u64(kZip64LocatorRecord);
     std::uint64_t tailStart = bytes.fileSize - tail.size();
-    if (position < tailStart || position - tailStart > tail.size() - kZip64Record) return;
+    if (tail.size() < kZip64Record || position < tailStart ||
+        position - tailStart > tail.size() - kZip64Record) {
+      return;
+    }
     FieldView zip64(tail.subspan(static_cast<std::size_t>(position - tailStart)));
     if (zip64.u32(0) == 0x06064B50) addDetailNumber(out, "entries", zip64.u64(kZip64Entries));
     return;

@@ -252,6 +252,39 @@ Bytes jpegBehindSegments(std::size_t segments) {
   return bytes;
 }
 
+void appendLittle(Bytes& bytes, std::uint64_t value, int size) {
+  for (int index = 0; index < size; ++index) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+  }
+}
+
+// A ZIP archive's end records alone: with `entries` in the end record, and 70000 in a ZIP64 end
+// record before it when `zip64`.
+Bytes zipEnd(std::uint16_t entries, bool zip64) {
+  Bytes bytes{'P', 'K', 3, 4};
+  bytes.resize(64, 0);
+  std::uint64_t record = bytes.size();
+  if (zip64) {
+    appendLittle(bytes, 0x06064B50, 4);
+    appendLittle(bytes, 44, 8);
+    appendLittle(bytes, 45, 4);
+    appendLittle(bytes, 0, 8);
+    appendLittle(bytes, 70000, 8);
+    appendLittle(bytes, 70000, 8);
+    appendLittle(bytes, 0, 16);
+    appendLittle(bytes, 0x07064B50, 4);
+    appendLittle(bytes, 0, 4);
+    appendLittle(bytes, record, 8);
+    appendLittle(bytes, 1, 4);
+  }
+  appendLittle(bytes, 0x06054B50, 4);
+  appendLittle(bytes, 0, 4);
+  appendLittle(bytes, entries, 2);
+  appendLittle(bytes, entries, 2);
+  appendLittle(bytes, 0, 10);
+  return bytes;
+}
+
 struct DamagedCase {
   std::string name;
   Bytes bytes;
@@ -271,7 +304,13 @@ TEST(FormatDetail, BuiltAndDamagedHeaders) {
   Bytes animated = pngHeader(3, 2);
   Bytes control{0, 0, 0, 8, 'a', 'c', 'T', 'L', 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
   animated.insert(animated.end(), control.begin(), control.end());
+  Bytes commentCut = zipEnd(3, false);
+  commentCut[commentCut.size() - 2] = 5;
   const DamagedCase cases[] = {
+      {"a ZIP64 archive: the count of the ZIP64 end record", zipEnd(0xFFFF, true), "ZIP archive",
+       "entries=70000"},
+      {"a ZIP archive marked ZIP64 without its records", zipEnd(0xFFFF, false), "ZIP archive", ""},
+      {"a ZIP end record whose comment would run past the end", commentCut, "ZIP archive", ""},
       {"an animated PNG: its frames from the animation control chunk", animated, "PNG image",
        "width=3 height=2 bit_depth=8 colour=rgb interlaced=false frames=4"},
       {"an animated PNG cut inside its frame count", cut(animated, animated.size() - 10),
