@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "console/json_writer.h"
 #include "formats/byte_io.h"
+#include "formats/detail_property.h"
 #include "formats/format_catalogue.h"
 #include "identify/structure_check.h"
 #include "library/install_layout.h"
@@ -114,6 +117,15 @@ std::string requirementsJson(const ContainerRequirements& requirements) {
 std::string propertyValueJson(const FormatProperty& property, const PropertyKind* kind) {
   PropertyForm form = kind != nullptr ? kind->form : PropertyForm::bytes;
   if (form == PropertyForm::text) return quotedJson(property.value);
+  if (form == PropertyForm::detailFields) {
+    if (std::optional<std::vector<DetailFieldSpec>> fields = decodeDetailFields(property.value)) {
+      JsonObject object;
+      for (const DetailFieldSpec& field : *fields) {
+        object.add(field.key, std::string_view(detailFieldText(field)));
+      }
+      return object.text();
+    }
+  }
   if (form == PropertyForm::number && property.value.size() == 4) {
     return std::to_string(loadU32(reinterpret_cast<const std::uint8_t*>(property.value.data())));
   }

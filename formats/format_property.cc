@@ -4,6 +4,7 @@
 #include <array>
 
 #include "formats/check_property.h"
+#include "formats/detail_property.h"
 
 namespace zeph {
 
@@ -15,6 +16,8 @@ constexpr std::array<std::string_view, 1> kSearchRules{kSearchAfterText};
 constexpr std::array kKnownProperties{
     PropertyKind{kSearchRuleProperty, "search", PropertyForm::text, kSearchRules},
     PropertyKind{kStructureCheckProperty, "check", PropertyForm::text, kStructureCheckWords},
+    PropertyKind{kDetailFieldsProperty, "detail", PropertyForm::detailFields},
+    PropertyKind{kDetailReaderProperty, "detail-reader", PropertyForm::text, kDetailReaderWords},
 };
 
 bool isControlByte(char c) {
@@ -32,6 +35,8 @@ std::string_view formViolation(const FormatProperty& property, PropertyForm form
                  : std::string_view{};
     case PropertyForm::number:
       return property.value.size() == 4 ? std::string_view{} : "number property not of 4 bytes";
+    case PropertyForm::detailFields:
+      return decodeDetailFields(property.value) ? std::string_view{} : "malformed detail fields";
   }
   return "property form";
 }

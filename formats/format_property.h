@@ -34,9 +34,9 @@ constexpr bool isRequiredProperty(PropertyTag tag) {
   return (tag & kRequiredPropertyBit) != 0;
 }
 
-// How the value of a known property reads: plain bytes, a text without control bytes, or a
-// number of 4 little-endian bytes.
-enum class PropertyForm : std::uint8_t { bytes, text, number };
+// How the value of a known property reads: plain bytes, a text without control bytes, a number
+// of 4 little-endian bytes, or a list of detail fields (detail_property.h).
+enum class PropertyForm : std::uint8_t { bytes, text, number, detailFields };
 
 // A property this program knows: its tag, the word pattern files and the catalogue dump name it
 // by, the form of its value and, for a text that names one of a few rules, the words it may be

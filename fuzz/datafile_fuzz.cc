@@ -118,7 +118,8 @@ class Workspace {
 
   // Properties of optional tags this program does not know (so that they load), an empty value
   // and one that is not text, in every list, after MIME types and requirements and in a record
-  // whose head reaches past 64 KiB.
+  // whose head reaches past 64 KiB; detail fields and a detail reader, whose value has a form of
+  // its own that the loader checks.
   std::string buildPropertySeed() const {
     FormatCatalogue catalogue;
     catalogue.findOrAddGroup("Documents", 14);
@@ -130,7 +131,9 @@ class Workspace {
     auto far = compiled("Btrfs", {"65600:8 = \"_BHRfS_M\""});
     far->properties.set(0x7FFF, "");
     catalogue.appendFormat(AnchorList::start, std::move(far));
-    auto end = compiled("Eof", {"-40..-5:5 = \"%%EOF\""});
+    auto end = compiled("Eof", {"-40..-5:5 = \"%%EOF\"", "detail = pdf",
+                                "detail version = text@-12:3 {1.4: old, *: *}",
+                                "detail size = u32be@4 >> 4 & 0xFF - 1 in 1..200 {7: seven}"});
     end->properties.setNumber(0x0002, 7);
     catalogue.appendFormat(AnchorList::end, std::move(end));
     auto last = compiled("Late", {"3..9:3 = 3C ?? 3E"});

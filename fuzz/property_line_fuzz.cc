@@ -1,12 +1,13 @@
 // Property lines of any bytes applied to one format: no crash, and the format stays consistent
 // (at most eight slots, bodies only in counted slots, extents covered by accepted patterns,
-// format properties the datafile's checks take).
+// format properties the datafile's checks take, detail fields that decode to themselves).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "formats/detail_property.h"
 #include "formats/format_property.h"
 #include "patterns/property_line.h"
 #include "platform/decimal.h"
@@ -34,6 +35,13 @@ void checkFormat(const zeph::FormatRecord& format) {
   }
   require(format.extensionText().size() < zeph::kExtensionSize, "extension bounded");
   require(zeph::propertiesViolation(format.properties).empty(), "properties a datafile takes");
+  // Detail fields are kept encoded; what the parser stored must decode to fields it would take.
+  if (std::optional<std::string_view> fields =
+          format.properties.find(zeph::kDetailFieldsProperty)) {
+    std::optional<std::vector<zeph::DetailFieldSpec>> decoded = zeph::decodeDetailFields(*fields);
+    require(decoded.has_value(), "detail fields that decode");
+    require(zeph::encodeDetailFields(*decoded) == *fields, "one form for one list of fields");
+  }
 }
 
 }  // namespace

@@ -16,12 +16,13 @@ bool foundByHeaderAnalysis(const FormatRecord& format) {
 
 }  // namespace
 
-bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, FileProbe& probe,
+                  Detail& out) {
   if (foundByHeaderAnalysis(format)) return appendHeaderDetail(bytes, out);
   // Mach-O files are pattern formats whose header the code knows.
   if (isMachO(format)) appendMachODetail(bytes, out);
-  appendFormatDetail(format, bytes, out);
-  return true;
+  appendFormatDetail(format, probe, bytes.source, out);
+  return !probe.failed();
 }
 
 }  // namespace zeph

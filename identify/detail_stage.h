@@ -3,6 +3,7 @@
 #include "formats/format_record.h"
 #include "identify/detail_field.h"
 #include "identify/file_bytes.h"
+#include "identify/file_probe.h"
 
 namespace zeph {
 
@@ -10,7 +11,9 @@ namespace zeph {
 // the detail of `format`, the identified (or doubtful) format of the file. A format of the header
 // analysis has its family read it from the headers; any other has it from its definition. False
 // when a read of the file failed on the way: as anywhere in identification, the file's bytes can
-// then no longer be told.
-bool appendDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out);
+// then no longer be told. A pattern format's fields may have `probe` read on, within the head
+// buffer, or read the tail.
+bool appendDetail(const FormatRecord& format, const FileBytes& bytes, FileProbe& probe,
+                  Detail& out);
 
 }  // namespace zeph

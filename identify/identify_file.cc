@@ -316,7 +316,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
       result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   if (options.detail && namesFormat && result.record != nullptr) {
     FileBytes bytes{probe.head(), probe.tail(), probe.fileSize(), source};
-    if (!appendDetail(*result.record, bytes, result.detail)) return cannotOpen();
+    if (!appendDetail(*result.record, bytes, probe, result.detail)) return cannotOpen();
   }
   return result;
 }

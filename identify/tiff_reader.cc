@@ -42,9 +42,22 @@ std::string asciiValue(ByteSource& source, FieldView entry) {
   return text.substr(0, text.find('\0'));
 }
 
+// The entry's first number when its values fit in it, where they lie otherwise.
+std::uint32_t numberValue(FieldView entry, std::uint16_t type) {
+  std::uint32_t count = entry.u32(kEntryCount);
+  if (type == kTiffShortType && count <= 2) return entry.u16(kEntryValue);
+  return entry.u32(kEntryValue);
+}
+
 }  // namespace
 
 std::optional<std::vector<TiffTag>> readTiffTags(ByteSource& source) {
+  std::optional<TiffDirectory> directory = readTiffDirectory(source);
+  if (!directory) return std::nullopt;
+  return std::move(directory->tags);
+}
+
+std::optional<TiffDirectory> readTiffDirectory(ByteSource& source) {
   std::array<std::uint8_t, kHeaderSize> header{};
   if (readInto(source, 0, header).value_or(0) != kHeaderSize) return std::nullopt;
   // The file's own byte order: "II" little-endian, "MM" big-endian.
@@ -61,14 +74,17 @@ std::optional<std::vector<TiffTag>> readTiffTags(ByteSource& source) {
   FieldView table(entries, order);
   std::size_t count = std::min<std::size_t>(table.u16(0), kMaxTiffTags);
   count = std::min(count, (*got - 2) / kEntrySize);
-  std::vector<TiffTag> tags;
+  TiffDirectory found{order, {}};
   for (std::size_t index = 0; index < count; ++index) {
     FieldView entry = table.from(2 + index * kEntrySize);
-    TiffTag tag{entry.u16(kEntryTag), {}};
-    if (entry.u16(kEntryType) == kAsciiType) tag.text = asciiValue(source, entry);
-    tags.push_back(std::move(tag));
+    TiffTag tag{entry.u16(kEntryTag), {}, entry.u16(kEntryType), entry.u32(kEntryCount), 0};
+    if (tag.type == kAsciiType) tag.text = asciiValue(source, entry);
+    if (tag.type == kTiffShortType || tag.type == kTiffLongType) {
+      tag.value = numberValue(entry, tag.type);
+    }
+    found.tags.push_back(std::move(tag));
   }
-  return tags;
+  return found;
 }
 
 }  // namespace zeph

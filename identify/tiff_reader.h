@@ -6,15 +6,30 @@
 #include <string>
 #include <vector>
 
+#include "formats/byte_io.h"
 #include "identify/byte_source.h"
 
 namespace zeph {
 
-// One tag of a TIFF image directory: its number and, for ASCII tags, the start of its text.
+// One tag of a TIFF image directory: its number and, for ASCII tags, the start of its text. For
+// a SHORT or LONG tag `value` is its first number when its values fit in the entry, and where its
+// values lie in the file otherwise (`count` tells which).
 struct TiffTag {
   std::uint16_t number = 0;
   std::string text;
+  std::uint16_t type = 0;
+  std::uint32_t count = 0;
+  std::uint32_t value = 0;
 };
+
+// A first image directory and the byte order its file is written in.
+struct TiffDirectory {
+  ByteOrder order = ByteOrder::little;
+  std::vector<TiffTag> tags;
+};
+
+inline constexpr std::uint16_t kTiffShortType = 3;
+inline constexpr std::uint16_t kTiffLongType = 4;
 
 // Bounds of the TIFF reader: the 8-byte header, one read of the first image directory (2 bytes
 // of count and at most kMaxTiffTags entries of 12 bytes), and for each ASCII tag whose text does
@@ -26,5 +41,6 @@ inline constexpr std::size_t kMaxTiffText = 64;
 // The tags of the first image directory of the TIFF file in `source`; nothing when it is not one
 // or the directory cannot be read.
 std::optional<std::vector<TiffTag>> readTiffTags(ByteSource& source);
+std::optional<TiffDirectory> readTiffDirectory(ByteSource& source);
 
 }  // namespace zeph

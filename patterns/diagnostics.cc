@@ -113,6 +113,32 @@ constexpr std::array kPropertyMessages = {
         P::unknownCheck,
         {kError,
          "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)"}},
+    PropertyEntry{
+        P::badDetailKey,
+        {kError, "bad detail key (1 to 32 lower-case letters, digits and _, a letter first)"}},
+    PropertyEntry{P::badDetailField,
+                  {kError,
+                   "bad detail field (type@offset, then optional >> shift, & mask, + add, "
+                   "in min..max and {value: word, ...})"}},
+    PropertyEntry{P::badDetailType,
+                  {kError,
+                   "bad detail type (u8, u16le, u16be, u32le, u32be, i16le, i16be, i32le, i32be "
+                   "or text@offset:length with a length of 1 to 64)"}},
+    PropertyEntry{P::badDetailOffset,
+                  {kError,
+                   "bad detail offset (-65535 to 1048575, the field within the file's "
+                   "first 1048576 or last 65535 bytes)"}},
+    PropertyEntry{P::badDetailTable,
+                  {kError,
+                   "bad detail table ({value: word, ...}: at most 32 rows, each value once, words "
+                   "of 1 to 32 printable characters)"}},
+    PropertyEntry{P::tooManyDetailFields, {kError, "too many detail fields (at most 24)"}},
+    PropertyEntry{P::duplicateDetailField,
+                  {kWarning, "duplicate detail field (the first one stands)"}},
+    PropertyEntry{P::unknownDetailReader,
+                  {kError,
+                   "unknown detail reader (aiff, bmp, ebml, gif, gzip, heif, ico, jpeg, jpeg2000, "
+                   "mp3, netpbm, pcx, pdf, png, sfnt, tiff, wave, webp or zip)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.
@@ -121,7 +147,7 @@ constexpr bool propertyTableComplete() {
     if (kPropertyMessages[index - 1].result >= kPropertyMessages[index].result) return false;
   }
   return kPropertyMessages.front().result != P::accepted &&
-         kPropertyMessages.back().result == P::unknownCheck;
+         kPropertyMessages.back().result == P::unknownDetailReader;
 }
 static_assert(propertyTableComplete(), "kPropertyMessages must list every outcome in order");
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <utility>
 
+#include "formats/detail_property.h"
 #include "patterns/property_line.h"
 #include "patterns/text_rules.h"
 #include "platform/decimal.h"
@@ -330,6 +331,11 @@ void PatternCompiler::closeFormat(OpenFormat open) {
       std::max<std::uint32_t>(catalogue_.headBufferSize, format->headExtent);
   catalogue_.tailBufferSize =
       std::max<std::uint32_t>(catalogue_.tailBufferSize, format->tailExtent);
+  // The buffers hold what detail fields read too, though the format's extents, which decide
+  // whether a file can match at all, do not grow for them.
+  DetailReach reach = detailReach(format->properties);
+  catalogue_.headBufferSize = std::max(catalogue_.headBufferSize, reach.head);
+  catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, reach.tail);
   if (format->patternCount == 0) report(CompilerMessage::noPatterns);
   if (format->extensionText().empty()) {
     report(CompilerMessage::emptyExtension);

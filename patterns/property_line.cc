@@ -9,6 +9,7 @@
 #include "formats/format_property.h"
 #include "formats/mime_type.h"
 #include "patterns/container_line.h"
+#include "patterns/detail_line.h"
 #include "patterns/pattern_literal.h"
 #include "patterns/text_rules.h"
 #include "platform/text.h"
@@ -148,6 +149,7 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
   if (platform::equalsIgnoringAsciiCase(key, "search")) return setSearchRule(format, value);
   if (platform::equalsIgnoringAsciiCase(key, "check")) return setStructureCheck(format, value);
+  if (std::optional<PropertyResult> result = parseDetailLine(format, key, value)) return *result;
   if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
     return *result;
   }

@@ -37,6 +37,14 @@ enum class PropertyResult : std::uint8_t {
   badSearchRule = 30,
   duplicateProperty = 31,
   unknownCheck = 32,
+  badDetailKey = 33,
+  badDetailField = 34,
+  badDetailType = 35,
+  badDetailOffset = 36,
+  badDetailTable = 37,
+  tooManyDetailFields = 38,
+  duplicateDetailField = 39,
+  unknownDetailReader = 40,
 };
 
 }  // namespace zeph

@@ -13,6 +13,7 @@ mime = application/zip
 0:4 = "PK" 03 04 | "PK" 05 06 | "PK" 07 08
 #optional
 -22:4 = "PK" 05 06
+detail = zip
 
 ; gzip streams with an extra field that makes them seekable: BGZF blocks (bgzip, the
 ; genomics tools) carry the subfield "BC", dictzip's random-access table the subfield "RA".
@@ -36,6 +37,9 @@ mime = application/gzip
 extension = .gz
 mime = application/gzip
 0:3 = 1F 8B 08
+; The modification time in seconds since 1970 (0 when none was kept).
+detail mtime = u32le@4 in 1..0xFFFFFFFF
+detail = gzip
 
 ; bzip2: "BZh", the block size digit, then the magic of the first block (the digits of pi) or,
 ; for empty input, that of the end of stream (the digits of the square root of pi).

@@ -12,6 +12,8 @@ mime = application/pdf
 0:5 = "%PDF-"
 #optional
 -7:7 = "%%EOF" 0D 0A | 0A "%%EOF" 0A | 0D "%%EOF" 0A | 0D "%%EOF" 0D | 0A "%%EOF" 0D | "0" 0A "%%EOF" | "1" 0A "%%EOF" | "2" 0A "%%EOF" | "3" 0A "%%EOF" | "4" 0A "%%EOF" | "5" 0A "%%EOF" | "6" 0A "%%EOF" | "7" 0A "%%EOF" | "8" 0A "%%EOF" | "9" 0A "%%EOF" | "0" 0D "%%EOF" | "1" 0D "%%EOF" | "2" 0D "%%EOF" | "3" 0D "%%EOF" | "4" 0D "%%EOF" | "5" 0D "%%EOF" | "6" 0D "%%EOF" | "7" 0D "%%EOF" | "8" 0D "%%EOF" | "9" 0D "%%EOF"
+detail version = text@5:3
+detail = pdf
 
 ; Encapsulated PostScript declares itself in the first comment line, "%!PS-Adobe-3.0 EPSF-3.0"
 ; (versions 1.0 to 3.0); it comes before plain PostScript, which shares the start.

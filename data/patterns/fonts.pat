@@ -12,6 +12,7 @@ mime = font/ttf
 4:1 = 00
 6:4 = 00 10 00 00 | 00 20 00 01 | 00 40 00 02 | 00 80 00 03 | 01 00 00 04 | 02 00 00 05
 #optional
+detail = sfnt
 
 [OpenType font]
 extension = .otf
@@ -19,6 +20,7 @@ mime = font/otf
 0:5 = "OTTO" 00
 6:4 = 00 10 00 00 | 00 20 00 01 | 00 40 00 02 | 00 80 00 03 | 01 00 00 04 | 02 00 00 05
 #optional
+detail = sfnt
 
 ; Windows fonts (.fon, the bitmap and vector fonts of Windows 3.x) are NE libraries that hold
 ; font resources and no code. The NE header lies where the MZ header points, so the program

@@ -9,6 +9,13 @@ mime = image/png
 0:16 = 89 "PNG" 0D 0A 1A 0A 00 00 00 0D "IHDR"
 #optional
 -12:12 = 00 00 00 00 "IEND" AE 42 60 82
+; IHDR: sides of 1 to 2^31-1, the depth of a sample, the colour type and the interlace method.
+detail width = u32be@16 in 1..0x7FFFFFFF
+detail height = u32be@20 in 1..0x7FFFFFFF
+detail bit_depth = u8@24 {1: 1, 2: 2, 4: 4, 8: 8, 16: 16}
+detail colour = u8@25 {0: grey, 2: rgb, 3: palette, 4: grey, 6: rgba}
+detail interlaced = u8@28 {0: false, 1: true}
+detail = png
 
 ; JPEG-LS: the start of image followed straight by the JPEG-LS frame header (SOF55).
 [JPEG-LS image]
@@ -28,11 +35,16 @@ mime = image/png
 extension = .jpg
 mime = image/jpeg
 0:3 = FF D8 FF
+detail = jpeg
 
 [GIF image]
 extension = .gif
 mime = image/gif
 0:6 = "GIF87a" | "GIF89a"
+; The logical screen's sides.
+detail width = u16le@6 in 1..65535
+detail height = u16le@8 in 1..65535
+detail = gif
 
 ; BMP: "BM" alone is too short to trust, so the reserved zero fields and the size of the
 ; information header that follows the file header (one of the known versions) are checked too.
@@ -43,12 +55,14 @@ mime = image/bmp
 6:4 = 00 00 00 00
 14:4 = 0C 00 00 00 | 28 00 00 00 | 34 00 00 00 | 38 00 00 00 | 40 00 00 00 | 6C 00 00 00 | 7C 00 00 00
 #optional
+detail = bmp
 
 ; TIFF, little-endian ("II") or big-endian ("MM"), with the magic 42 in that byte order.
 [TIFF image]
 extension = .tif
 mime = image/tiff
 0:4 = "II" 2A 00 | "MM" 00 2A
+detail = tiff
 
 ; BigTIFF: magic 43 in the file's byte order, then the size of offsets (8) and a zero word.
 [BigTIFF image]
@@ -63,11 +77,17 @@ mime = image/webp
 0:4 = "RIFF"
 8:8 = "WEBPVP8 " | "WEBPVP8L" | "WEBPVP8X"
 #optional
+detail = webp
 
 [Photoshop image]
 extension = .psd
 mime = image/vnd.adobe.photoshop
 0:6 = "8BPS" 00 01
+; Channels (12), height (14), width (18), depth (22) and colour mode (24).
+detail width = u32be@18 in 1..300000
+detail height = u32be@14 in 1..300000
+detail bit_depth = u16be@22 {1: 1, 8: 8, 16: 16, 32: 32}
+detail colour = u16be@24 {1: grey, 2: palette, 3: rgb, 4: cmyk}
 
 ; JPEG 2000 files open with a signature box and a file type box, whose brand tells the
 ; extended (JPX) and compound (JPM) forms and Motion JPEG 2000 from plain JP2.
@@ -77,6 +97,7 @@ mime = image/jpx
 0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
 16:8 = "ftypjpx "
 #optional
+detail = jpeg2000
 
 [JPEG 2000 compound image]
 extension = .jpm
@@ -84,6 +105,7 @@ mime = image/jpm
 0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
 16:8 = "ftypjpm "
 #optional
+detail = jpeg2000
 
 [Motion JPEG 2000 video]
 extension = .mj2
@@ -97,6 +119,8 @@ mime = video/mj2
 extension = .jp2
 mime = image/jp2
 0:12 = 00 00 00 0C "jP  " 0D 0A 87 0A
+detail brand = text@20:4
+detail = jpeg2000
 
 ; HEIF and AVIF are ISO media files told apart by the major brand of their "ftyp" box; they
 ; must not fall to the generic MP4 definition of media.pat.
@@ -104,23 +128,30 @@ mime = image/jp2
 extension = .heic
 mime = image/heif ; file says image/heic, an alias of it
 4:8 = "ftypheic" | "ftypheix" | "ftypheim" | "ftypheis" | "ftyphevc" | "ftyphevx"
+detail brand = text@8:4
+detail = heif
 
 ; Still images of the generic HEIF brands, whatever their codec.
 [HEIF image]
 extension = .heif
 mime = image/heif
 4:8 = "ftypmif1" | "ftypmsf1"
+detail brand = text@8:4
+detail = heif
 
 [AVIF image]
 extension = .avif
 mime = image/avif
 4:8 = "ftypavif" | "ftypavis"
+detail brand = text@8:4
+detail = heif
 
 ; A JPEG 2000 codestream starts with the SOC marker and the SIZ marker, which must follow it.
 [JPEG 2000 codestream]
 extension = .j2k
 mime = image/x-jp2-codestream
 0:4 = FF 4F FF 51
+detail = jpeg2000
 
 ; JPEG XL: the bare codestream ("FF 0A", too short alone, so the first size byte must hold a
 ; small-image flag or a plausible height) is left out; the ISO container has a signature box.
@@ -140,6 +171,10 @@ mime = image/jxr
 extension = .psb
 mime = image/vnd.adobe.photoshop
 0:6 = "8BPS" 00 02
+detail width = u32be@18 in 1..300000
+detail height = u32be@14 in 1..300000
+detail bit_depth = u16be@22 {1: 1, 8: 8, 16: 16, 32: 32}
+detail colour = u16be@24 {1: grey, 2: palette, 3: rgb, 4: cmyk}
 
 [GIMP image]
 extension = .xcf
@@ -155,6 +190,9 @@ mime = image/x-paintshoppro ; no registry names it; the x- form of its name
 extension = .qoi
 mime = image/x-qoi ; file's name; no registry has one
 0:4 = "qoif"
+detail width = u32be@4 in 1..0x7FFFFFFF
+detail height = u32be@8 in 1..0x7FFFFFFF
+detail colour = u8@12 {3: rgb, 4: rgba}
 
 ; Netpbm: "P", the kind digit (plain text forms 1 to 3, raw forms 4 to 6), whitespace, then the
 ; width or a comment. A text file rarely starts so; a Phar Lap executable ("P2", "P3" and a
@@ -165,6 +203,7 @@ mime = image/x-portable-bitmap
 0:3 = "P1" 0A | "P1 " | "P1" 0D | "P1" 09 | "P4" 0A | "P4 " | "P4" 0D | "P4" 09
 3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
 #optional
+detail = netpbm
 
 [Netpbm greymap]
 extension = .pgm
@@ -172,6 +211,7 @@ mime = image/x-portable-graymap
 0:3 = "P2" 0A | "P2 " | "P2" 0D | "P2" 09 | "P5" 0A | "P5 " | "P5" 0D | "P5" 09
 3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
 #optional
+detail = netpbm
 
 [Netpbm pixmap]
 extension = .ppm
@@ -179,6 +219,7 @@ mime = image/x-portable-pixmap
 0:3 = "P3" 0A | "P3 " | "P3" 0D | "P3" 09 | "P6" 0A | "P6 " | "P6" 0D | "P6" 09
 3:1 = "0" | "1" | "2" | "3" | "4" | "5" | "6" | "7" | "8" | "9" | "#" | 0A | 0D | 20 | 09
 #optional
+detail = netpbm
 
 ; XV's thumbnails are "P7 332" files; real PAM files go on with their header lines.
 [XV thumbnail image]
@@ -192,6 +233,7 @@ mime = image/x-portable-arbitrarymap ; file's name; no registry has one
 0:3 = "P7" 0A
 3:1 = "W" | "H" | "D" | "M" | "T" | "E" | "#"
 #optional
+detail = netpbm
 
 ; Portable float map: colour ("PF") or grey ("Pf"), then the width.
 [Portable float map image]
@@ -205,6 +247,9 @@ mime = image/x-portable-floatmap ; no registry names it; the x- form of its name
 extension = .ras
 mime = image/x-sun-raster
 0:4 = 59 A6 6A 95
+detail width = u32be@4 in 1..0x7FFFFFFF
+detail height = u32be@8 in 1..0x7FFFFFFF
+detail bit_depth = u32be@12 {1: 1, 8: 8, 24: 24, 32: 32}
 
 ; SGI image: magic 474, then storage (verbatim or RLE), bytes per channel (1 or 2) and the
 ; dimension (1 to 3).
@@ -215,6 +260,9 @@ mime = image/x-sgi
 2:2 = 00 01 | 00 02 | 01 01 | 01 02
 4:2 = 00 01 | 00 02 | 00 03
 #optional
+detail width = u16be@6 in 1..65535
+detail height = u16be@8 in 1..65535
+detail bit_depth = u8@3 {1: 8, 2: 16}
 
 ; X11 cursor files: the magic and the header size, 16 bytes.
 [X11 cursor]
@@ -236,6 +284,9 @@ mime = image/x-xwindowdump
 4:4 = 00 00 00 07
 8:4 = 00 00 00 00 | 00 00 00 01 | 00 00 00 02
 #optional
+detail width = u32be@16 in 1..0x7FFFFFFF
+detail height = u32be@20 in 1..0x7FFFFFFF
+detail bit_depth = u32be@12 in 1..32
 
 ; PCX: manufacturer 10, a known version, RLE encoding and 1, 2, 4 or 8 bits per plane.
 [PCX image]
@@ -245,6 +296,7 @@ mime = image/vnd.zbrush.pcx ; file says image/x-pcx, an alias of it
 1:1 = 00 | 02 | 03 | 04 | 05
 2:2 = 01 01 | 01 02 | 01 04 | 01 08
 #optional
+detail = pcx
 
 [Multi-page PCX image]
 extension = .dcx
@@ -255,6 +307,8 @@ mime = image/x-dcx ; file's name; no registry has one
 extension = .ff
 mime = image/x-farbfeld ; no registry names it; the x- form of its name
 0:8 = "farbfeld"
+detail width = u32be@8 in 1..0x7FFFFFFF
+detail height = u32be@12 in 1..0x7FFFFFFF
 
 [ImageMagick image]
 extension = .miff
@@ -265,11 +319,17 @@ mime = image/x-miff ; file's name; no registry has one
 extension = .mng
 mime = video/x-mng
 0:8 = 8A "MNG" 0D 0A 1A 0A
+; The MHDR chunk comes first.
+detail width = u32be@16 in 1..0x7FFFFFFF
+detail height = u32be@20 in 1..0x7FFFFFFF
 
 [JNG image]
 extension = .jng
 mime = image/x-jng
 0:8 = 8B "JNG" 0D 0A 1A 0A
+; The JHDR chunk comes first.
+detail width = u32be@16 in 1..0x7FFFFFFF
+detail height = u32be@20 in 1..0x7FFFFFFF
 
 [OpenEXR image]
 extension = .exr
@@ -308,12 +368,16 @@ mime = image/x-viff ; no registry names it; the x- form of its name
 extension = .dds
 mime = image/x-dds
 0:8 = "DDS " 7C 00 00 00
+detail width = u32le@16 in 1..0x7FFFFFFF
+detail height = u32le@12 in 1..0x7FFFFFFF
 
 ; Other GPU texture containers: PowerVR version 3, ASTC and Valve's VTF.
 [PowerVR texture]
 extension = .pvr
 mime = image/x-pvr ; no registry names it; the x- form of its name
 0:4 = "PVR" 03
+detail width = u32le@28 in 1..0x7FFFFFFF
+detail height = u32le@24 in 1..0x7FFFFFFF
 
 [ASTC texture]
 extension = .astc
@@ -324,6 +388,8 @@ mime = image/astc
 extension = .vtf
 mime = image/vnd.valve.source.texture
 0:4 = "VTF" 00
+detail width = u16le@16 in 1..65535
+detail height = u16le@18 in 1..65535
 
 [Khronos texture]
 extension = .ktx
@@ -547,6 +613,11 @@ mime = image/x-tga
 0:1 = 00 | 01 | 02 | 03 | 04 | 05 | 06 | 07 | 08 | 09 | 0A | 0B | 0C | 0D | 0E | 0F | 10 | 11 | 12 | 13 | 14 | 15 | 16 | 17 | 18 | 19 | 1A | 1B | 1C | 1D | 1E | 1F | 20
 -18:18 = "TRUEVISION-XFILE." 00
 #optional
+; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+detail width = u16le@12 in 1..65535
+detail height = u16le@14 in 1..65535
+detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
+detail colour = u8@2 {1: palette, 2: rgb, 3: grey, 9: palette, 10: rgb, 11: grey}
 
 ; Icons and cursors start with mostly zero bytes, so they are tried last, and only when the
 ; image count is 1 to 32 and the first directory entry has a zero reserved byte and 0 or 1
@@ -559,6 +630,7 @@ mime = image/vnd.microsoft.icon
 4:2 = 01 00 | 02 00 | 03 00 | 04 00 | 05 00 | 06 00 | 07 00 | 08 00 | 09 00 | 0A 00 | 0B 00 | 0C 00 | 0D 00 | 0E 00 | 0F 00 | 10 00 | 11 00 | 12 00 | 13 00 | 14 00 | 15 00 | 16 00 | 17 00 | 18 00 | 19 00 | 1A 00 | 1B 00 | 1C 00 | 1D 00 | 1E 00 | 1F 00 | 20 00
 9:3 = 00 00 00 | 00 01 00
 #optional
+detail = ico
 
 [Windows cursor]
 extension = .cur
@@ -567,6 +639,7 @@ mime = image/x-win-bitmap
 4:2 = 01 00 | 02 00 | 03 00 | 04 00 | 05 00 | 06 00 | 07 00 | 08 00 | 09 00 | 0A 00 | 0B 00 | 0C 00 | 0D 00 | 0E 00 | 0F 00 | 10 00 | 11 00 | 12 00 | 13 00 | 14 00 | 15 00 | 16 00 | 17 00 | 18 00 | 19 00 | 1A 00 | 1B 00 | 1C 00 | 1D 00 | 1E 00 | 1F 00 | 20 00
 9:1 = 00
 #optional
+detail = ico
 
 ; TGA 1 has no magic: an image type without a colour map (true colour or grey, raw or RLE)
 ; needs zeroed colour map fields and a usual pixel depth; one with a colour map
@@ -577,6 +650,11 @@ mime = image/x-tga
 1:7 = 00 02 00 00 00 00 00 | 00 03 00 00 00 00 00 | 00 0A 00 00 00 00 00 | 00 0B 00 00 00 00 00
 16:1 = 08 | 0F | 10 | 18 | 20
 #optional
+; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+detail width = u16le@12 in 1..65535
+detail height = u16le@14 in 1..65535
+detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
+detail colour = u8@2 {1: palette, 2: rgb, 3: grey, 9: palette, 10: rgb, 11: grey}
 
 [TGA image]
 extension = .tga
@@ -585,6 +663,11 @@ mime = image/x-tga
 7:1 = 0F | 10 | 18 | 20
 16:1 = 08 | 10
 #optional
+; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+detail width = u16le@12 in 1..65535
+detail height = u16le@14 in 1..65535
+detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
+detail colour = u8@2 {1: palette, 2: rgb, 3: grey, 9: palette, 10: rgb, 11: grey}
 
 ; A bare JPEG XL codestream has only a 16-bit signature; its container form is declared above.
 [JPEG XL image]

@@ -8,6 +8,7 @@ mime = audio/x-wav
 0:4 = "RIFF"
 8:4 = "WAVE"
 #optional
+detail = wave
 
 ; RIFX: RIFF with big-endian numbers, as sox -B and some Macintosh tools write WAVE files.
 [RIFX WAVE audio]
@@ -31,12 +32,14 @@ mime = audio/x-aiff
 0:4 = "FORM"
 8:4 = "AIFF" | "AIFC"
 #optional
+detail = aiff
 
 ; MP3 with an ID3v2 tag in front: "ID3", major version 2 to 4, minor version 0.
 [MP3 audio]
 extension = .mp3
 mime = audio/mpeg
 0:5 = "ID3" 02 00 | "ID3" 03 00 | "ID3" 04 00
+detail = mp3
 
 ; FLAC: the magic and the header of the STREAMINFO block, which must come first (with or
 ; without its "last block" bit).
@@ -44,6 +47,10 @@ mime = audio/mpeg
 extension = .flac
 mime = audio/flac
 0:5 = "fLaC" 00 | "fLaC" 80
+; STREAMINFO: a 20-bit sample rate, 3 bits of channels less one and 5 of bits per sample less one.
+detail sample_rate = u32be@18 >> 12 & 0xFFFFF in 1..655350
+detail channels = u8@20 >> 1 & 7 + 1
+detail bits = u16be@20 >> 4 & 0x1F + 1 in 4..32
 
 ; Ogg: a first page (version 0, "beginning of stream" flag). With a one-segment first page the
 ; codec's identification packet starts at 28, which tells Vorbis and Opus from other contents.
@@ -82,6 +89,7 @@ mime = video/webm
 0:4 = 1A 45 DF A3
 21:7 = 42 82 84 "webm"
 #optional
+detail = ebml
 
 [WebM video]
 extension = .webm
@@ -89,11 +97,13 @@ mime = video/webm
 0:4 = 1A 45 DF A3
 28:7 = 42 82 84 "webm"
 #optional
+detail = ebml
 
 [Matroska media]
 extension = .mkv
 mime = video/x-matroska
 0:4 = 1A 45 DF A3
+detail = ebml
 
 ; ISO base media files begin with an "ftyp" box whose major brand names the flavour. The
 ; specific brands come first; any other brand is still reported as MP4, but as doubtful.
@@ -101,6 +111,7 @@ mime = video/x-matroska
 extension = .m4a
 mime = audio/mp4 ; file says audio/x-m4a, an alias of it
 4:8 = "ftypM4A " | "ftypM4B " | "ftypM4P "
+detail brand = text@8:4
 
 [QuickTime movie]
 extension = .mov
@@ -118,16 +129,19 @@ mime = video/quicktime
 extension = .3g2
 mime = video/3gpp2
 4:7 = "ftyp3g2"
+detail brand = text@8:4
 
 [Flash MP4 video]
 extension = .f4v
 mime = video/mp4
 4:8 = "ftypf4v "
+detail brand = text@8:4
 
 [3GPP media]
 extension = .3gp
 mime = video/3gpp
 4:7 = "ftyp3gp"
+detail brand = text@8:4
 
 [MPEG-4 video]
 extension = .mp4
@@ -135,6 +149,7 @@ mime = video/mp4
 4:4 = "ftyp"
 #optional
 8:4 = "isom" | "iso2" | "iso4" | "iso5" | "iso6" | "mp41" | "mp42" | "avc1" | "dash" | "M4V " | "mmp4" | "MSNV" | "f4v "
+detail brand = text@8:4
 
 [MIDI audio]
 extension = .mid
@@ -302,6 +317,7 @@ mime = audio/basic
 extension = .mp3
 mime = audio/mpeg
 0:2 = FF FB | FF FA | FF F3 | FF F2 | FF E3 | FF E2
+detail = mp3
 
 [AAC audio]
 extension = .aac

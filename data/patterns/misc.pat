@@ -55,6 +55,9 @@ mime = application/vnd.android.dex ; no registry names it; the name Android's ow
 extension = .sqlite
 mime = application/vnd.sqlite3
 0:16 = "SQLite format 3" 00
+; The page size (1 stands for 65536) and the version of the library that last wrote the file.
+detail page_size = u16be@16 {1: 65536, 512: *, 1024: *, 2048: *, 4096: *, 8192: *, 16384: *, 32768: *}
+detail version = u32be@96 in 3000000..3999999
 
 ; pcap: the magic (microsecond or nanosecond time stamps) and version 2.4, in the byte order of
 ; the machine that wrote it.

@@ -15,6 +15,7 @@ search = after-text
 0..1013:10 = 0A "%PDF-1." ?? 0A | 0A "%PDF-1." ?? 0D | 0A "%PDF-2." ?? 0A | 0A "%PDF-2." ?? 0D
 -1024..-5:5 = "%%EOF"
 #optional
+detail = pdf
 
 [PDF document]
 extension = .pdf
@@ -22,6 +23,7 @@ mime = application/pdf
 0:8 = EF BB BF "%PDF-"
 #optional
 -1024..-5:5 = "%%EOF"
+detail = pdf
 
 ; Readers also take a header behind bytes that are not text (what a transfer or a wrapper left)
 ; or one without the end marker (a file cut short), anywhere in the first KiB. Such a header must

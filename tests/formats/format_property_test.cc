@@ -14,7 +14,7 @@ namespace {
 // Properties a later program might know, for the checks that depend on the table of known ones.
 constexpr PropertyTag kLabel = 0x0001;
 constexpr PropertyTag kRule = kRequiredPropertyBit | 0x0702;
-constexpr PropertyTag kFields = 0x0003;
+constexpr PropertyTag kFields = 0x0103;
 constexpr PropertyKind kKinds[] = {
     {kLabel, "label", PropertyForm::text},
     {kRule, "rule", PropertyForm::number},
@@ -88,9 +88,13 @@ TEST(FormatProperties, ValuesAreCheckedByTheFormOfTheirKind) {
 
 TEST(FormatProperties, AFormatCarriesAtMost32) {
   FormatProperties properties;
-  for (PropertyTag tag = 1; tag <= kMaxProperties; ++tag) properties.set(tag, "");
+  // Optional tags this program does not know, whose values it does not read.
+  constexpr PropertyTag kFirst = 0x0100;
+  for (PropertyTag tag = 1; tag <= kMaxProperties; ++tag) {
+    properties.set(static_cast<PropertyTag>(kFirst + tag), "");
+  }
   EXPECT_EQ(propertiesViolation(properties), "");
-  properties.set(kMaxProperties + 1, "");
+  properties.set(static_cast<PropertyTag>(kFirst + kMaxProperties + 1), "");
   EXPECT_EQ(propertiesViolation(properties), "too many properties");
 }
 
@@ -140,7 +144,9 @@ struct ReadCase {
 TEST(FormatProperties, TheReaderTakesOnlyTheOneFormOfValidProperties) {
   const std::string two = entry(0x0001, 1, "a") + entry(0x0002, 1, "b");
   std::string thirtyTwo;
-  for (PropertyTag tag = 1; tag <= 33; ++tag) thirtyTwo += entry(tag, 0, "");
+  for (PropertyTag tag = 1; tag <= 33; ++tag) {
+    thirtyTwo += entry(static_cast<PropertyTag>(0x0100 + tag), 0, "");
+  }
   const ReadCase cases[] = {
       {"none", std::string(1, '\0'), true},
       {"two in order", "\x02" + two, true},
@@ -156,6 +162,9 @@ TEST(FormatProperties, TheReaderTakesOnlyTheOneFormOfValidProperties) {
       {"the search rule", "\x01" + entry(0x8001, 10, "after-text"), true},
       {"a search rule this program does not know", "\x01" + entry(0x8001, 11, "after-blank"),
        false},
+      {"a detail reader", "\x01" + entry(0x0004, 4, "jpeg"), true},
+      {"a detail reader this program does not know", "\x01" + entry(0x0004, 4, "exif"), false},
+      {"detail fields that do not decode", "\x01" + entry(0x0003, 3, "abc"), false},
       {"a value too long",
        "\x01" + entry(0x0001, kMaxPropertySize + 1, std::string(kMaxPropertySize + 1, 'x')), false},
       {"a value longer than the bytes", "\x01" + entry(0x0001, 4, "abc"), false},
