@@ -4,6 +4,7 @@
 #include <array>
 
 #include "formats/check_property.h"
+#include "formats/text_kind_property.h"
 
 namespace zeph {
 
@@ -14,6 +15,7 @@ constexpr std::array<std::string_view, 1> kSearchRules{kSearchAfterText};
 // A row per property, in tag order.
 constexpr std::array kKnownProperties{
     PropertyKind{kSearchRuleProperty, "search", PropertyForm::text, kSearchRules},
+    PropertyKind{kTextKindProperty, "kind", PropertyForm::text},
     PropertyKind{kStructureCheckProperty, "check", PropertyForm::text, kStructureCheckWords},
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text_kind_property.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/container_stage.h"
 #include "identify/doubtful_match.h"
@@ -14,6 +15,7 @@
 #include "identify/pattern_matcher.h"
 #include "identify/structure_check.h"
 #include "identify/text_classification.h"
+#include "identify/text_kind_stage.h"
 #include "platform/files.h"
 
 namespace zeph {
@@ -206,13 +208,53 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
-// A text type's charset comes from every byte read anyway, head and tail; no other type has one.
+// A text is a format of a text MIME type or of a text kind (JSON's type is an application type).
+bool isTextResult(const FormatRecord* record) {
+  return record != nullptr && (record->mime.starts_with("text/") || textKindOf(*record));
+}
+
+// A text's charset comes from every byte read anyway, head and tail, and its line ends from the
+// bytes the classification reads; no other format has either.
 IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
-                           const IdentifyOptions& options) {
-  if (options.textCharset && result.record != nullptr && result.record->mime.starts_with("text/")) {
+                           const IdentifyOptions& options,
+                           TextNewline newline = TextNewline::unknown) {
+  if (options.textCharset && isTextResult(result.record)) {
     result.charset = detectTextCharset(probe.head(), probe.tailBeyondHead());
+    result.newline =
+        newline != TextNewline::unknown ? newline : classifyTextLines(probe.textSample()).newline;
   }
   return result;
+}
+
+// The text the text-kind stage reads: the head as read so far, up to its first byte that is not
+// text (the classification looked at fewer bytes), and whether that is the whole file.
+struct StageText {
+  std::span<const std::uint8_t> bytes;
+  bool whole = false;
+};
+
+StageText stageText(const FileProbe& probe) {
+  std::span<const std::uint8_t> head = probe.head();
+  std::size_t text = textPrefixLength(head);
+  return {head.first(text), text == head.size() && head.size() >= probe.fileSize()};
+}
+
+// The format of the text's kind when the stage names one, else `format` as it is.
+const FormatRecord& withTextKind(const FormatRecord& format, const CatalogueIndex& index,
+                                 const FileProbe& probe, const IdentifyOptions& options) {
+  if (!options.textKinds || index.textKinds().empty()) return format;
+  StageText text = stageText(probe);
+  const FormatRecord* kind =
+      textKindFormat(index.textKinds(), text.bytes, text.whole, options.textKindGuesser);
+  return kind != nullptr ? *kind : format;
+}
+
+// A format that matches a text of some kind ("kind = text": a script with an interpreter line,
+// a text after a byte-order mark) is refined by the text-kind stage.
+const FormatRecord& refinedMatch(const FormatRecord& match, const CatalogueIndex& index,
+                                 const FileProbe& probe, const IdentifyOptions& options) {
+  if (textKindOf(match) != kAnyTextKind) return match;
+  return withTextKind(match, index, probe, options);
 }
 
 constexpr IdentifyResult kCannotOpen{IdentifyCode::cannotOpen, nullptr};
@@ -292,7 +334,8 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return kCannotOpen;
   if (match != nullptr) {
-    IdentifyResult result = withCharset(identified(*match), probe, options);
+    IdentifyResult result =
+        withCharset(identified(refinedMatch(*match, index, probe, options)), probe, options);
     result.also = findAlso(lists, *match, file);
     return result;
   }
@@ -302,7 +345,10 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
                        options);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return withCharset(identified(classifyText(probe.textSample())), probe, options);
+  TextClass text = classifyTextLines(probe.textSample());
+  if (text.newline == TextNewline::unknown) return identified(*text.record);
+  return withCharset(identified(withTextKind(*text.record, index, probe, options)), probe, options,
+                     text.newline);
 }
 
 }  // namespace

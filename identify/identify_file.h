@@ -7,6 +7,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_result.h"
 #include "identify/identify_workspace.h"
+#include "identify/text_kind_guesser.h"
 #include "platform/directory.h"
 
 namespace zeph {
@@ -18,6 +19,12 @@ struct IdentifyOptions {
   // Finds the charset of a text; a caller whose output never shows one saves the pass over the
   // bytes.
   bool textCharset = true;
+  // Names the kind of a text (its language, or its data or markup format) when the catalogue has
+  // formats of text kinds; off, a text is "Text file" as the classification found it.
+  bool textKinds = true;
+  // Asked for a text's kind when no sure signal gave one; null when no model is loaded. Must
+  // outlive every identification made with these options.
+  const TextKindGuesser* textKindGuesser = nullptr;
 };
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the

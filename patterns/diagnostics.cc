@@ -111,6 +111,8 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::duplicateProperty, {kWarning, "duplicate property (the first one stands)"}},
     PropertyEntry{P::unknownCheck,
                   {kError, "unknown structure check (adts, der-rsa-key, der-dsa-key or zlib)"}},
+    PropertyEntry{P::unknownTextKind,
+                  {kError, "unknown text kind (a label such as python, json or csv, or text)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.
@@ -119,7 +121,7 @@ constexpr bool propertyTableComplete() {
     if (kPropertyMessages[index - 1].result >= kPropertyMessages[index].result) return false;
   }
   return kPropertyMessages.front().result != P::accepted &&
-         kPropertyMessages.back().result == P::unknownCheck;
+         kPropertyMessages.back().result == P::unknownTextKind;
 }
 static_assert(propertyTableComplete(), "kPropertyMessages must list every outcome in order");
 

@@ -37,6 +37,7 @@ enum class PropertyResult : std::uint8_t {
   badSearchRule = 30,
   duplicateProperty = 31,
   unknownCheck = 32,
+  unknownTextKind = 33,
 };
 
 }  // namespace zeph

@@ -27,6 +27,7 @@ mime = application/pdf
 ; HTML whose doctype begins a line after blank lines or a comment (groff writes two comment
 ; lines before it); a doctype quoted inside a line is no page.
 [HTML document]
+kind = html
 extension = .html
 mime = text/html
 search = after-text

@@ -14,7 +14,7 @@ namespace {
 // Properties a later program might know, for the checks that depend on the table of known ones.
 constexpr PropertyTag kLabel = 0x0001;
 constexpr PropertyTag kRule = kRequiredPropertyBit | 0x0702;
-constexpr PropertyTag kFields = 0x0003;
+constexpr PropertyTag kFields = 0x0703;
 constexpr PropertyKind kKinds[] = {
     {kLabel, "label", PropertyForm::text},
     {kRule, "rule", PropertyForm::number},
