@@ -213,6 +213,10 @@ constexpr OptionRow kOptionTable[] = {
      .setOption = [](SwitchContext& c, const OptionValue&) { c.options.textDetection = false; },
      .slashHelp = "don't use text/binary detection,",
      .usagePlace = 7},
+    {.slash = "nk",
+     .name = "no-text-kinds",
+     .setOption = [](SwitchContext& c, const OptionValue&) { c.options.textKinds = false; },
+     .dashHelp = "texts stay \"Text file\" results: no language, data or markup kind"},
     {.slash = "nu",
      .setOption =
          [](SwitchContext& c, const OptionValue&) {
