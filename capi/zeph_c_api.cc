@@ -49,6 +49,7 @@ struct zeph_result {
   std::string text;
   OptionalText mime;
   std::string charset;
+  std::string newline;
   std::vector<zeph::MissingPattern> missing;
   OptionalText also;
 };
@@ -186,6 +187,7 @@ zeph_status deliver(zeph_workspace* workspace, const zeph::IdentifyResult& ident
   out.text = std::move(fields.text);
   out.mime.set(fields.mime);
   out.charset.assign(fields.charset);
+  out.newline.assign(fields.newline);
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
   *result = &out;
@@ -357,6 +359,10 @@ const char* zeph_result_mime(const zeph_result* result) {
 
 const char* zeph_result_charset(const zeph_result* result) {
   return result != nullptr ? result->charset.c_str() : nullptr;
+}
+
+const char* zeph_result_newline(const zeph_result* result) {
+  return result != nullptr ? result->newline.c_str() : nullptr;
 }
 
 const char* zeph_result_also(const zeph_result* result) {

@@ -216,6 +216,7 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
         "zeph_result_text": ([result], ctypes.c_char_p),
         "zeph_result_mime": ([result], ctypes.c_char_p),
         "zeph_result_charset": ([result], ctypes.c_char_p),
+        "zeph_result_newline": ([result], ctypes.c_char_p),
         "zeph_result_also": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
@@ -289,6 +290,8 @@ class Result:
     text: str
     mime: Optional[str] = None
     charset: Optional[str] = None
+    # A text's line ends: "lf", "crlf", "cr", "mixed" or "none".
+    newline: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
     # Why a file that "cannot open" could not be, when known ("Permission denied").
@@ -326,6 +329,8 @@ class Result:
         }
         if self.charset is not None:
             record["charset"] = self.charset
+        if self.newline is not None:
+            record["newline"] = self.newline
         if self.also is not None:
             record["also"] = self.also
         if self.missing is not None:
@@ -370,6 +375,7 @@ def _result_of(handle: ctypes.c_void_p, path: Optional[str]) -> Result:
         mime=_text(lib.zeph_result_mime(handle)),
         # Records carry a charset only when one is known.
         charset=_text(lib.zeph_result_charset(handle)) or None,
+        newline=_text(lib.zeph_result_newline(handle)) or None,
         missing=missing,
         also=_text(lib.zeph_result_also(handle)),
     )

@@ -83,6 +83,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     const char* text;
     const char* mime;
     const char* charset;
+    const char* newline = "";
   };
   const Case cases[] = {
       {"SMPL....DONE", ZEPH_IDENTIFIED, "identified", "Sample format", ".smp", "Samples",
@@ -92,9 +93,11 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
       {"PLNS", ZEPH_IDENTIFIED, "identified", "Plain sample", nullptr, "Samples", "Plain sample",
        "application/octet-stream", ""},
       {"just words\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
-       "Text file (UNIX format)", "text/plain", "us-ascii"},
+       "Text file (UNIX format)", "text/plain", "us-ascii", "lf"},
       {"caf\xc3\xa9\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
-       "Text file (UNIX format)", "text/plain", "utf-8"},
+       "Text file (UNIX format)", "text/plain", "utf-8", "lf"},
+      {"one\r\ntwo\nthree", ZEPH_IDENTIFIED, "identified", "Text file", nullptr, "", "Text file",
+       "text/plain", "us-ascii", "mixed"},
       {"", ZEPH_IDENTIFIED, "identified", "Empty file", nullptr, "", "Empty file",
        "application/x-empty", ""},
   };
@@ -109,6 +112,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     EXPECT_STREQ(zeph_result_text(result), c.text) << c.bytes;
     EXPECT_STREQ(zeph_result_mime(result), c.mime) << c.bytes;
     EXPECT_STREQ(zeph_result_charset(result), c.charset) << c.bytes;
+    EXPECT_STREQ(zeph_result_newline(result), c.newline) << c.bytes;
   }
 }
 
