@@ -242,7 +242,8 @@ StageText stageText(const FileProbe& probe) {
 // The format of the text's kind when the stage names one, else `format` as it is.
 const FormatRecord& withTextKind(const FormatRecord& format, const CatalogueIndex& index,
                                  const FileProbe& probe, const IdentifyOptions& options) {
-  if (!options.textKinds || index.textKinds().empty()) return format;
+  // Kinds are part of text detection: without it a script stays what its patterns say.
+  if (!options.textDetection || !options.textKinds || index.textKinds().empty()) return format;
   StageText text = stageText(probe);
   const FormatRecord* kind =
       textKindFormat(index.textKinds(), text.bytes, text.whole, options.textKindGuesser);

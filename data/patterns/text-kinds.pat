@@ -77,7 +77,7 @@ mime = application/json
 [JSON Lines data]
 kind = jsonl
 extension = .jsonl
-mime = application/jsonl ; no registered type; the name the JSON Lines format's own description suggests
+mime = application/x-ndjson ; file's type for JSON Lines; neither IANA nor shared-mime-info names one
 
 [CSV table]
 kind = csv

@@ -259,6 +259,7 @@ TEST(TextKindSeam, IdentificationPassesTheGuesserAndTheOptionsTurnTheStageOff) {
   EXPECT_EQ(result.record->nameText(), "Interpreter script");
   result = identify("#!/usr/bin/tclsh\n{\"a\": 1}\n", withGuesser);
   EXPECT_EQ(result.record->nameText(), "Go source");
+  EXPECT_EQ(identify("#!/usr/bin/tclsh\n", noText).record->nameText(), "Interpreter script");
 }
 
 TEST(TextKindSeam, TheStageReadsTheTextBeforeTheFirstBinaryByte) {
