@@ -1,27 +1,36 @@
 #include "identify/delimited_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <optional>
 #include <utility>
 
+#include "identify/text_classification.h"
+
 namespace zeph {
 
 namespace {
+
+// Blanks a field of the first record may hold: a table's first record names its columns or holds
+// data, where a line of prose split at its commas holds clauses of many words.
+constexpr std::size_t kMostHeaderBlanks = 3;
 
 // Records a table must hold: with two fields each, a short list of "word, word" lines is as
 // likely prose or a poem as data, so it takes more of them.
 constexpr std::size_t kMinRecords = 3;
 constexpr std::size_t kMinRecordsOfTwoFields = 5;
-// Records looked at; a table that keeps its shape this long keeps it.
-constexpr std::size_t kMostRecords = 200;
+// Records looked at; a table that keeps its shape this long keeps it, and the stage's cost stays
+// bounded by it rather than by the bytes read.
+constexpr std::size_t kMostRecords = 32;
 
 // One record's reading: its field count, whether a field was empty, or a quoting error.
 struct RecordRead {
   std::size_t fields = 1;
   bool emptyField = false;
-  bool cut = false;        // the bytes ended inside the record
-  bool openQuote = false;  // ... inside a quoted field
+  std::size_t mostBlanks = 0;  // in one field
+  bool cut = false;            // the bytes ended inside the record
+  bool openQuote = false;      // ... inside a quoted field
   bool bad = false;
 };
 
@@ -51,18 +60,27 @@ class RecordReader {
     while (at_ < text_.size()) {
       std::uint8_t byte = text_[at_];
       if (byte == delimiter_ || byte == '\n' || byte == '\r') break;
-      // A quote inside an unquoted field breaks the rule; code and prose have them there.
-      if (byte == '"') {
+      // A quote inside an unquoted field breaks the rule; code and prose have them there. A byte
+      // that is not text is no table's.
+      if (byte == '"' || !isTextByte(byte)) {
         read.bad = true;
         return std::nullopt;
       }
       ++at_;
     }
     if (at_ == from) read.emptyField = true;
+    noteBlanks(read, from);
     return fieldEnd(read);
   }
 
+  void noteBlanks(RecordRead& read, std::size_t from) const {
+    std::size_t blanks = 0;
+    for (std::size_t at = from; at < at_; ++at) blanks += text_[at] == ' ';
+    read.mostBlanks = std::max(read.mostBlanks, blanks);
+  }
+
   std::optional<bool> quotedField(RecordRead& read) {
+    std::size_t from = at_;
     ++at_;
     while (true) {
       if (at_ == text_.size()) {
@@ -82,6 +100,7 @@ class RecordReader {
       read.bad = true;
       return std::nullopt;
     }
+    noteBlanks(read, from);
     return fieldEnd(read);
   }
 
@@ -111,7 +130,7 @@ bool isTable(std::span<const std::uint8_t> text, bool whole, std::uint8_t delimi
     // The last record of a whole file need not end with a line end.
     if (read.cut && !whole) break;
     if (records == 0) {
-      if (read.fields < 2 || read.emptyField) return false;
+      if (read.fields < 2 || read.emptyField || read.mostBlanks > kMostHeaderBlanks) return false;
       fields = read.fields;
     } else if (read.fields != fields) {
       return false;

@@ -226,27 +226,16 @@ IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
   return result;
 }
 
-// The text the text-kind stage reads: the head as read so far, up to its first byte that is not
-// text (the classification looked at fewer bytes), and whether that is the whole file.
-struct StageText {
-  std::span<const std::uint8_t> bytes;
-  bool whole = false;
-};
-
-StageText stageText(const FileProbe& probe) {
-  std::span<const std::uint8_t> head = probe.head();
-  std::size_t text = textPrefixLength(head);
-  return {head.first(text), text == head.size() && head.size() >= probe.fileSize()};
-}
-
 // The format of the text's kind when the stage names one, else `format` as it is.
 const FormatRecord& withTextKind(const FormatRecord& format, const CatalogueIndex& index,
                                  const FileProbe& probe, const IdentifyOptions& options) {
   // Kinds are part of text detection: without it a script stays what its patterns say.
   if (!options.textDetection || !options.textKinds || index.textKinds().empty()) return format;
-  StageText text = stageText(probe);
-  const FormatRecord* kind =
-      textKindFormat(index.textKinds(), text.bytes, text.whole, options.textKindGuesser);
+  // The head as read so far: the classification looked at fewer bytes, and each rule refuses a
+  // byte that is not text where it reads one.
+  std::span<const std::uint8_t> head = probe.head();
+  const FormatRecord* kind = textKindFormat(
+      index.textKinds(), head, head.size() >= probe.fileSize(), options.textKindGuesser);
   return kind != nullptr ? *kind : format;
 }
 

@@ -68,9 +68,23 @@ void JsonReader::skipSpace(bool newlines) {
   }
 }
 
+// Bytes a string holds as they are: all but the quote, the backslash and control bytes. Most of
+// a string is such bytes, skipped without a closer look.
+constexpr std::array<bool, 256> buildPlainStringBytes() {
+  std::array<bool, 256> plain{};
+  for (std::size_t byte = 0x20; byte < plain.size(); ++byte) plain[byte] = true;
+  plain['"'] = false;
+  plain['\\'] = false;
+  return plain;
+}
+
+constexpr std::array<bool, 256> kPlainStringBytes = buildPlainStringBytes();
+
 Step JsonReader::string() {
   ++at_;  // the opening quote
   while (at_ < bytes_.size()) {
+    while (at_ < bytes_.size() && kPlainStringBytes[bytes_[at_]]) ++at_;
+    if (at_ == bytes_.size()) break;
     std::uint8_t byte = bytes_[at_++];
     if (byte == '"') return Step::ok;
     if (byte < 0x20) return Step::bad;

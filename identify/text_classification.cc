@@ -85,19 +85,6 @@ const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
   return *classifyTextLines(head).record;
 }
 
-std::size_t textPrefixLength(std::span<const std::uint8_t> bytes) {
-  std::size_t index = 0;
-  while (index < bytes.size()) {
-    if (bytes.size() - index >= sizeof(std::uint64_t) && !anyControlByte(bytes.data() + index)) {
-      index += sizeof(std::uint64_t);
-      continue;
-    }
-    if (!isTextByte(bytes[index])) return index;
-    ++index;
-  }
-  return index;
-}
-
 TextClass classifyTextLines(std::span<const std::uint8_t> head) {
   LineEnds seen;
   std::size_t index = 0;

@@ -24,7 +24,4 @@ struct TextClass {
 };
 TextClass classifyTextLines(std::span<const std::uint8_t> head);
 
-// How many of the first bytes are text bytes.
-std::size_t textPrefixLength(std::span<const std::uint8_t> bytes);
-
 }  // namespace zeph

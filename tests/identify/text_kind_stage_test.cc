@@ -122,6 +122,11 @@ TEST(TextKindSignals, TablesNeedTheSameFieldsOnEveryRecord) {
       {"tab-indented code", "\tmov ax, 1\n\tint 21h\n\tret\n", std::nullopt},
       {"prose with commas",
        "Yes, it is, and so\nI said, if you like,\nthe end, it came, at last,\n", std::nullopt},
+      {"prose with a semicolon a line",
+       "We came to the river; it was wide\nthe water ran fast; we waited\nnight fell on us; "
+       "we slept\nthe morning was cold; we rose\nthe boat came late; we left\n",
+       std::nullopt},
+      {"a header of column names", "Full name,Date of birth,City\nA,1,B\nC,2,D\n", "csv"},
   };
   expectKinds(cases);
 }
@@ -201,6 +206,8 @@ FormatCatalogue kindCatalogue() {
   testing::addFormat(
       catalogue, AnchorList::last,
       testing::compiledFormat("Interpreter script", "!", {"kind = text", "0:3 = \"#!/\""}));
+  // The shipped set's head buffer is larger than the text sample, as the stage expects.
+  catalogue.headBufferSize = 4096;
   return catalogue;
 }
 
@@ -262,16 +269,19 @@ TEST(TextKindSeam, IdentificationPassesTheGuesserAndTheOptionsTurnTheStageOff) {
   EXPECT_EQ(identify("#!/usr/bin/tclsh\n", noText).record->nameText(), "Interpreter script");
 }
 
-TEST(TextKindSeam, TheStageReadsTheTextBeforeTheFirstBinaryByte) {
+// The classification reads the first 512 bytes; the stage reads the whole head, in which a byte
+// that is not text makes the JSON or the table no such thing.
+TEST(TextKindSeam, ABinaryByteAfterTheClassifiedBytesNamesNoKind) {
   FormatCatalogue catalogue = kindCatalogue();
   IdentifyWorkspace buffers(catalogue);
-  // Text for the classification's first bytes, then a NUL: the JSON is cut there, not whole.
-  std::string bytes = "[\"" + std::string(600, 'a') + "\", 1";
-  bytes += std::string(1, '\0') + "]";
-  MemoryByteSource source(bytesOf(bytes));
-  IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
-  ASSERT_NE(result.record, nullptr);
-  EXPECT_EQ(result.record->nameText(), "JSON data");
+  std::string json = "[\"" + std::string(600, 'a') + "\", 1" + std::string(1, '\0') + "]";
+  std::string table = "a,b,c\n" + std::string(600, 'x') + ",2,3\n4,5," + std::string(1, '\0');
+  for (const std::string& bytes : {json, table}) {
+    MemoryByteSource source(bytesOf(bytes));
+    IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
+    ASSERT_NE(result.record, nullptr);
+    EXPECT_EQ(result.record->nameText().substr(0, 9), "Text file") << result.record->nameText();
+  }
 }
 
 }  // namespace
