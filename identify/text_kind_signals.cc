@@ -288,7 +288,8 @@ bool opensAsUnifiedDiff(std::span<const std::uint8_t> bytes) {
   std::string_view text = asText(bytes);
   std::size_t at = 0;
   while (at < text.size()) {
-    auto [line, next] = lineAt(text, at);
+    auto [found, next] = lineAt(text, at);
+    std::string_view line = found;
     if (line.starts_with("--- ")) {
       auto [plus, afterPlus] = lineAt(text, next);
       return plus.starts_with("+++ ") && lineAt(text, afterPlus).first.starts_with("@@ -");

@@ -158,15 +158,19 @@ TEST(TextKindSignals, TextsThatOnlyMentionAKindStayPlain) {
   const KindCase cases[] = {
       {"a README with a JSON snippet",
        "Configuration\n=============\n\nWrite a file like this:\n\n    {\"port\": 80}\n\nand "
-       "restart.\n"},
+       "restart.\n",
+       std::nullopt},
       {"a mail quoting code",
-       "From: a@b.example\nSubject: fix\n\n> #!/usr/bin/env python3\n> print(1)\n\nThanks.\n"},
+       "From: a@b.example\nSubject: fix\n\n> #!/usr/bin/env python3\n> print(1)\n\nThanks.\n",
+       std::nullopt},
       {"a licence",
        "Permission is hereby granted, free of charge, to any person obtaining a copy\nof this "
        "software and associated documentation files (the \"Software\"), to deal\nin the Software "
-       "without restriction, including without limitation the rights\n"},
+       "without restriction, including without limitation the rights\n",
+       std::nullopt},
       {"a changelog mentioning CMake",
-       "  * Build with cmake_minimum_required(VERSION 3.5).\n  * Ship a Dockerfile.\n"},
+       "  * Build with cmake_minimum_required(VERSION 3.5).\n  * Ship a Dockerfile.\n",
+       std::nullopt},
   };
   for (const KindCase& row : cases) {
     SCOPED_TRACE(row.label);
