@@ -57,6 +57,7 @@ struct zeph_result {
   std::string text;
   OptionalText mime;
   std::string charset;
+  std::string newline;
   std::vector<zeph::MissingPattern> missing;
   OptionalText also;
   int errorNumber = 0;
@@ -198,6 +199,7 @@ void fill(zeph_result& out, const zeph::IdentifyResult& identified,
   out.text = std::move(fields.text);
   out.mime.set(fields.mime);
   out.charset.assign(fields.charset);
+  out.newline.assign(fields.newline);
   out.missing = std::move(fields.missing);
   out.also.set(fields.also);
   out.errorNumber = fields.errorNumber;
@@ -466,6 +468,10 @@ const char* zeph_result_mime(const zeph_result* result) {
 
 const char* zeph_result_charset(const zeph_result* result) {
   return result != nullptr ? result->charset.c_str() : nullptr;
+}
+
+const char* zeph_result_newline(const zeph_result* result) {
+  return result != nullptr ? result->newline.c_str() : nullptr;
 }
 
 const char* zeph_result_also(const zeph_result* result) {

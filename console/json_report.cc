@@ -43,6 +43,7 @@ JsonObject recordObject(const ResultRecord& record, C1Controls c1) {
       .add("text", std::string_view(record.text))
       .add("mime", record.mime);
   if (!record.charset.empty()) object.add("charset", record.charset);
+  if (!record.newline.empty()) object.add("newline", record.newline);
   if (record.also) object.add("also", *record.also);
   if (!record.detail.empty()) object.addRaw("detail", detailJson(record.detail, c1));
   return object;

@@ -40,6 +40,9 @@ struct ScanOptions {
   bool pauseWhenFinished = false;
   // Tells text from binary files when no format matched ("/u" turns it off).
   bool textDetection = true;
+  // Names a text's kind (its language, or data or markup format) when its bytes make it sure;
+  // off, texts keep the plain "Text file" results.
+  bool textKinds = true;
   // Threads that identify files; 1: one file at a time; 0 or less: as many as suit the machine.
   std::int32_t scanThreads = 0;
   OutputFormat outputFormat = OutputFormat::text;

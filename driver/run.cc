@@ -53,6 +53,7 @@ constexpr std::string_view kSeeHelp = " (see zeph --help)";
 IdentifyOptions identifyOptionsFor(const ScanOptions& options) {
   IdentifyOptions identify;
   identify.textDetection = options.textDetection;
+  identify.textKinds = options.textKinds;
   identify.textCharset = showsCharset(options);
   identify.detail = showsDetail(options);
   return identify;

@@ -233,7 +233,8 @@ std::unique_ptr<FormatRecord> readRecord(ByteReader& in, AnchorList list,
                                          const RecordLimits& limits, Layout layout) {
   auto record = std::make_unique<FormatRecord>("", "", 0);
   readRecordHeader(in, *record, extentWidth(layout));
-  if (!in.ok() || record->patternCount == 0 || record->patternCount > kMaxPatterns) return nullptr;
+  // A record without patterns is a text kind only; the record checks hold it to that.
+  if (!in.ok() || record->patternCount > kMaxPatterns) return nullptr;
   for (int slot = 0; slot < record->patternCount; ++slot) {
     if (!readPattern(in, record->patterns[slot], layout)) return nullptr;
   }

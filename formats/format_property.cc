@@ -5,6 +5,7 @@
 
 #include "formats/check_property.h"
 #include "formats/detail_property.h"
+#include "formats/text_kind_property.h"
 
 namespace zeph {
 
@@ -15,6 +16,7 @@ constexpr std::array<std::string_view, 1> kSearchRules{kSearchAfterText};
 // A row per property, in tag order.
 constexpr std::array kKnownProperties{
     PropertyKind{kSearchRuleProperty, "search", PropertyForm::text, kSearchRules},
+    PropertyKind{kTextKindProperty, "kind", PropertyForm::text},
     PropertyKind{kStructureCheckProperty, "check", PropertyForm::text, kStructureCheckWords},
     PropertyKind{kDetailFieldsProperty, "detail", PropertyForm::detailFields},
     PropertyKind{kDetailReaderProperty, "detail-reader", PropertyForm::text, kDetailReaderWords},

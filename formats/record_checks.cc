@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/mime_type.h"
+#include "formats/text_kind_property.h"
 
 namespace zeph {
 
@@ -74,8 +75,12 @@ std::string_view slotViolation(const FormatRecord& record) {
 
 std::string_view recordViolation(const FormatRecord& record, AnchorList list,
                                  const RecordLimits& limits) {
-  if (record.patternCount < 1 || record.patternCount > kMaxPatterns) return "pattern count";
-  if (record.optionalCount >= record.patternCount) return "optional count";
+  if (isTextKindOnly(record)) {
+    if (record.optionalCount != 0) return "optional count";
+  } else {
+    if (record.patternCount < 1 || record.patternCount > kMaxPatterns) return "pattern count";
+    if (record.optionalCount >= record.patternCount) return "optional count";
+  }
   if (record.group >= limits.groupCount) return "group outside the table";
   if (!isTerminated(record.name) || !isTerminated(record.extension)) return "unterminated text";
   if (record.headExtent > limits.headBufferSize) return "headExtent above headBufferSize";

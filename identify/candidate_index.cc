@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "formats/format_property.h"
+#include "formats/text_kind_property.h"
 #include "identify/bit_table.h"
 
 namespace zeph {
@@ -44,6 +45,7 @@ std::uint32_t packKey(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 FirstPatternRoute firstPatternRoute(const FormatRecord& format) {
+  if (isTextKindOnly(format)) return FirstPatternRoute::neverTried;
   // Records that can never match stay on the slow road: rare, and no key describes them.
   if (format.patternsInUse().empty()) return FirstPatternRoute::alwaysTried;
   const PatternBody& body = format.patterns[0].body;
@@ -75,6 +77,8 @@ CandidateIndex::CandidateIndex(const FormatList& formats) {
         break;
       case FirstPatternRoute::searchFed:
         searchFed_.push_back(at);
+        break;
+      case FirstPatternRoute::neverTried:
         break;
     }
   }
@@ -247,7 +251,8 @@ CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
              CandidateIndex(catalogue.list(AnchorList::end)),
              CandidateIndex(catalogue.list(AnchorList::last))},
       search_(catalogue),
-      requirements_(catalogue) {}
+      requirements_(catalogue),
+      textKinds_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
   return lists_[listIndex(which)];

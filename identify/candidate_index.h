@@ -14,6 +14,7 @@
 #include "identify/pattern_bytes.h"
 #include "identify/requirement_index.h"
 #include "identify/search_index.h"
+#include "identify/text_kind_stage.h"
 
 namespace zeph {
 
@@ -27,6 +28,7 @@ enum class FirstPatternRoute {
   alwaysTried,  // nothing to look up (an empty body, a record without patterns, a leading
                 // wildcard): tried for every file
   searchFed,    // a search window: tried when the catalogue's search pass found the pattern
+  neverTried,   // a text kind without patterns: only the text-kind stage names it
 };
 
 // Which route a format's first pattern takes. The one place that learns new kinds of pattern.
@@ -153,6 +155,7 @@ class CatalogueIndex {
   const CandidateIndex& list(AnchorList which) const;
   const SearchIndex& search() const { return search_; }
   const RequirementIndex& requirements() const { return requirements_; }
+  const TextKindFormats& textKinds() const { return textKinds_; }
 
  private:
   const FormatCatalogue& catalogue_;
@@ -160,6 +163,7 @@ class CatalogueIndex {
   std::array<CandidateIndex, kAnchorListCount> lists_;
   SearchIndex search_;
   RequirementIndex requirements_;
+  TextKindFormats textKinds_;
 };
 
 }  // namespace zeph

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "formats/text_kind_property.h"
 #include "identify/builtin_catalogue.h"
 #include "identify/container_stage.h"
 #include "identify/detail_stage.h"
@@ -15,6 +16,7 @@
 #include "identify/pattern_matcher.h"
 #include "identify/structure_check.h"
 #include "identify/text_classification.h"
+#include "identify/text_kind_stage.h"
 #include "platform/files.h"
 
 namespace zeph {
@@ -207,13 +209,43 @@ IdentifyResult identified(const FormatRecord& record) {
   return {IdentifyCode::identified, &record};
 }
 
-// A text type's charset comes from every byte read anyway, head and tail; no other type has one.
+// A text is a format of a text MIME type or of a text kind (JSON's type is an application type).
+bool isTextResult(const FormatRecord* record) {
+  return record != nullptr && (record->mime.starts_with("text/") || textKindOf(*record));
+}
+
+// A text's charset comes from every byte read anyway, head and tail, and its line ends from the
+// bytes the classification reads; no other format has either.
 IdentifyResult withCharset(IdentifyResult result, const FileProbe& probe,
-                           const IdentifyOptions& options) {
-  if (options.textCharset && result.record != nullptr && result.record->mime.starts_with("text/")) {
+                           const IdentifyOptions& options,
+                           TextNewline newline = TextNewline::unknown) {
+  if (options.textCharset && isTextResult(result.record)) {
     result.charset = detectTextCharset(probe.head(), probe.tailBeyondHead());
+    result.newline =
+        newline != TextNewline::unknown ? newline : classifyTextLines(probe.textSample()).newline;
   }
   return result;
+}
+
+// The format of the text's kind when the stage names one, else `format` as it is.
+const FormatRecord& withTextKind(const FormatRecord& format, const CatalogueIndex& index,
+                                 const FileProbe& probe, const IdentifyOptions& options) {
+  // Kinds are part of text detection: without it a script stays what its patterns say.
+  if (!options.textDetection || !options.textKinds || index.textKinds().empty()) return format;
+  // The head as read so far: the classification looked at fewer bytes, and each rule refuses a
+  // byte that is not text where it reads one.
+  std::span<const std::uint8_t> head = probe.head();
+  const FormatRecord* kind = textKindFormat(
+      index.textKinds(), head, head.size() >= probe.fileSize(), options.textKindGuesser);
+  return kind != nullptr ? *kind : format;
+}
+
+// A format that matches a text of some kind ("kind = text": a script with an interpreter line,
+// a text after a byte-order mark) is refined by the text-kind stage.
+const FormatRecord& refinedMatch(const FormatRecord& match, const CatalogueIndex& index,
+                                 const FileProbe& probe, const IdentifyOptions& options) {
+  if (textKindOf(match) != kAnyTextKind) return match;
+  return withTextKind(match, index, probe, options);
 }
 
 IdentifyResult cannotOpen(int error = 0) {
@@ -290,7 +322,8 @@ IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
   // Bytes that could not be read leave the file undecided, whatever matched before.
   if (probe.failed()) return cannotOpen();
   if (match != nullptr) {
-    IdentifyResult result = withCharset(identified(*match), probe, options);
+    IdentifyResult result =
+        withCharset(identified(refinedMatch(*match, index, probe, options)), probe, options);
     result.also = findAlso(lists, *match, file);
     return result;
   }
@@ -301,7 +334,10 @@ IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
                        options);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
-  return withCharset(identified(classifyText(probe.textSample())), probe, options);
+  TextClass text = classifyTextLines(probe.textSample());
+  if (text.newline == TextNewline::unknown) return identified(*text.record);
+  return withCharset(identified(withTextKind(*text.record, index, probe, options)), probe, options,
+                     text.newline);
 }
 
 // The format first, then, when an output shows it, what the format's bytes state: the detail

@@ -7,6 +7,7 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_result.h"
 #include "identify/identify_workspace.h"
+#include "identify/text_kind_guesser.h"
 #include "platform/directory.h"
 
 namespace zeph {
@@ -21,6 +22,12 @@ struct IdentifyOptions {
   // Computes the identified format's detail (IdentifyResult::detail). Off unless an output shows
   // it: detail may cost reads beyond those identification makes.
   bool detail = false;
+  // Names the kind of a text (its language, or its data or markup format) when the catalogue has
+  // formats of text kinds; off, a text is "Text file" as the classification found it.
+  bool textKinds = true;
+  // Asked for a text's kind when no sure signal gave one; null when no model is loaded. Must
+  // outlive every identification made with these options.
+  const TextKindGuesser* textKindGuesser = nullptr;
 };
 
 // Decides the format of the bytes `source` hands out: empty test, built-in header analysis, the

@@ -5,6 +5,7 @@
 #include "formats/format_record.h"
 #include "identify/detail_field.h"
 #include "identify/text_charset.h"
+#include "identify/text_newline.h"
 
 namespace zeph {
 
@@ -31,6 +32,9 @@ struct IdentifyResult {
   std::uint8_t missingSlots = 0;
   // For a record whose MIME type is a text type, the character set its first bytes show.
   TextCharset charset = TextCharset::unknown;
+  // For a text (a record with a text MIME type or a text kind), the line ends its first bytes
+  // hold; found with the charset.
+  TextNewline newline = TextNewline::unknown;
   // For a file that cannot be opened, why (an errno value), or 0 when its bytes could not be read.
   int error = 0;
   // For an identified format found only by bytes a sector or more into the file, the first other

@@ -48,12 +48,31 @@ struct LineEnds {
   bool sawLoneCr = false;
 };
 
-const FormatRecord& textResult(const LineEnds& seen) {
+TextNewline newlineOf(const LineEnds& seen) {
   int kinds = int{seen.sawCrLf} + int{seen.sawLf} + int{seen.sawLoneCr};
-  if (kinds != 1) return builtinRecord(BuiltinFormat::textFile);
-  if (seen.sawLf) return builtinRecord(BuiltinFormat::textFileUnix);
-  if (seen.sawCrLf) return builtinRecord(BuiltinFormat::textFileDos);
-  return builtinRecord(BuiltinFormat::textFileMacintosh);
+  if (kinds == 0) return TextNewline::none;
+  if (kinds > 1) return TextNewline::mixed;
+  if (seen.sawLf) return TextNewline::lf;
+  if (seen.sawCrLf) return TextNewline::crlf;
+  return TextNewline::cr;
+}
+
+TextClass textResult(const LineEnds& seen) {
+  TextNewline newline = newlineOf(seen);
+  switch (newline) {
+    case TextNewline::lf:
+      return {&builtinRecord(BuiltinFormat::textFileUnix), newline};
+    case TextNewline::crlf:
+      return {&builtinRecord(BuiltinFormat::textFileDos), newline};
+    case TextNewline::cr:
+      return {&builtinRecord(BuiltinFormat::textFileMacintosh), newline};
+    default:
+      return {&builtinRecord(BuiltinFormat::textFile), newline};
+  }
+}
+
+TextClass binary() {
+  return {&builtinRecord(BuiltinFormat::binaryFile), TextNewline::unknown};
 }
 
 }  // namespace
@@ -63,6 +82,10 @@ bool isTextByte(std::uint8_t byte) {
 }
 
 const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
+  return *classifyTextLines(head).record;
+}
+
+TextClass classifyTextLines(std::span<const std::uint8_t> head) {
   LineEnds seen;
   std::size_t index = 0;
   while (index < head.size()) {
@@ -73,7 +96,7 @@ const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
       continue;
     }
     std::uint8_t byte = head[index++];
-    if (!isTextByte(byte)) return builtinRecord(BuiltinFormat::binaryFile);
+    if (!isTextByte(byte)) return binary();
     if (byte == kCarriageReturn) {
       // A CR at the very end may be the first half of a CR LF cut off by the buffer: no verdict.
       if (index == head.size()) break;
@@ -81,7 +104,7 @@ const FormatRecord& classifyText(std::span<const std::uint8_t> head) {
       if (next == kLineFeed) {
         seen.sawCrLf = true;
       } else if (!isTextByte(next)) {
-        return builtinRecord(BuiltinFormat::binaryFile);
+        return binary();
       } else {
         seen.sawLoneCr = true;
       }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "formats/format_record.h"
+#include "identify/text_newline.h"
 
 namespace zeph {
 
@@ -14,5 +16,12 @@ bool isTextByte(std::uint8_t byte);
 // Classifies the given bytes (the first bytes of a file) as "Binary file" or one of the four text
 // results, told apart by the line ends that occur. Always yields a built-in record.
 const FormatRecord& classifyText(std::span<const std::uint8_t> head);
+
+// The same, with the line ends the bytes hold (unknown for a binary file).
+struct TextClass {
+  const FormatRecord* record = nullptr;
+  TextNewline newline = TextNewline::unknown;
+};
+TextClass classifyTextLines(std::span<const std::uint8_t> head);
 
 }  // namespace zeph

@@ -81,6 +81,7 @@ ResultFields describeResult(const IdentifyResult& result, const FormatCatalogue&
   fields.mime = mimeTypeOf(result);
   fields.charset = charsetName(result.charset);
   fields.detail = result.detail;
+  fields.newline = newlineName(result.newline);
   // A code that names no record (a result from outside the identifier) reads as unknown, as its
   // text does.
   if (!namesRecord(result)) {

@@ -61,6 +61,8 @@ struct ResultFields {
   std::optional<std::string_view> mime;
   // A text's charset ("utf-8"), empty when unknown or not a text.
   std::string_view charset;
+  // A text's line ends ("lf", "crlf", "cr", "mixed" or "none"), empty when not a text.
+  std::string_view newline;
   // The name of the format the file's first bytes also hold, beside the identified one (see
   // IdentifyResult::also); absent for nearly every file.
   std::optional<std::string_view> also;

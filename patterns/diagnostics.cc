@@ -139,6 +139,8 @@ constexpr std::array kPropertyMessages = {
                   {kError,
                    "unknown detail reader (aiff, bmp, ebml, gif, gzip, heif, ico, jpeg, jpeg2000, "
                    "mp3, netpbm, pcx, pdf, png, sfnt, tiff, wave, webp or zip)"}},
+    PropertyEntry{P::unknownTextKind,
+                  {kError, "unknown text kind (a label such as python, json or csv, or text)"}},
 };
 
 // Ascending and ending at the last outcome, so that a new one at the end needs its row.
@@ -147,7 +149,7 @@ constexpr bool propertyTableComplete() {
     if (kPropertyMessages[index - 1].result >= kPropertyMessages[index].result) return false;
   }
   return kPropertyMessages.front().result != P::accepted &&
-         kPropertyMessages.back().result == P::unknownDetailReader;
+         kPropertyMessages.back().result == P::unknownTextKind;
 }
 static_assert(propertyTableComplete(), "kPropertyMessages must list every outcome in order");
 

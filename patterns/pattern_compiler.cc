@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "formats/detail_property.h"
+#include "formats/text_kind_property.h"
 #include "patterns/property_line.h"
 #include "patterns/text_rules.h"
 #include "platform/decimal.h"
@@ -336,14 +337,16 @@ void PatternCompiler::closeFormat(OpenFormat open) {
   DetailReach reach = detailReach(format->properties);
   catalogue_.headBufferSize = std::max(catalogue_.headBufferSize, reach.head);
   catalogue_.tailBufferSize = std::max(catalogue_.tailBufferSize, reach.tail);
-  if (format->patternCount == 0) report(CompilerMessage::noPatterns);
+  // A text kind needs no patterns: the text-kind stage names it from the bytes of a text.
+  bool kindOnly = isTextKindOnly(*format);
+  if (format->patternCount == 0 && !kindOnly) report(CompilerMessage::noPatterns);
   if (format->extensionText().empty()) {
     report(CompilerMessage::emptyExtension);
   } else if (format->extension[0] == '!') {
     format->extension.fill('\0');
   }
   // Without "#optional" only the first pattern is required; 8-bit arithmetic on purpose.
-  std::uint8_t mark = open.optionalSeenAt != 0 ? open.optionalSeenAt : 1;
+  std::uint8_t mark = open.optionalSeenAt != 0 || kindOnly ? open.optionalSeenAt : 1;
   format->optionalCount = static_cast<std::uint8_t>(format->patternCount - mark);
   AnchorList list = AnchorList::start;
   if (format->inLastList) {

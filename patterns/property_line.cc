@@ -8,6 +8,7 @@
 #include "formats/check_property.h"
 #include "formats/format_property.h"
 #include "formats/mime_type.h"
+#include "formats/text_kind_property.h"
 #include "patterns/container_line.h"
 #include "patterns/detail_line.h"
 #include "patterns/pattern_literal.h"
@@ -57,6 +58,15 @@ PropertyResult setStructureCheck(FormatRecord& format, std::string_view value) {
   if (known == kStructureCheckWords.end()) return PropertyResult::unknownCheck;
   if (format.properties.find(kStructureCheckProperty)) return PropertyResult::duplicateProperty;
   format.properties.set(kStructureCheckProperty, std::string(*known));
+  return PropertyResult::accepted;
+}
+
+// The text kind the format stands for, by one of the labels the program knows.
+PropertyResult setTextKind(FormatRecord& format, std::string_view value) {
+  std::optional<std::string_view> label = knownTextKind(value);
+  if (!label) return PropertyResult::unknownTextKind;
+  if (format.properties.find(kTextKindProperty)) return PropertyResult::duplicateProperty;
+  format.properties.set(kTextKindProperty, std::string(*label));
   return PropertyResult::accepted;
 }
 
@@ -149,6 +159,7 @@ PropertyResult parsePropertyLine(FormatRecord& format, std::string_view line) {
   if (platform::equalsIgnoringAsciiCase(key, "mime")) return setMimeType(format, value);
   if (platform::equalsIgnoringAsciiCase(key, "search")) return setSearchRule(format, value);
   if (platform::equalsIgnoringAsciiCase(key, "check")) return setStructureCheck(format, value);
+  if (platform::equalsIgnoringAsciiCase(key, "kind")) return setTextKind(format, value);
   if (std::optional<PropertyResult> result = parseDetailLine(format, key, value)) return *result;
   if (std::optional<PropertyResult> result = parseRequirementLine(format, key, value)) {
     return *result;

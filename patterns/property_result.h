@@ -45,6 +45,7 @@ enum class PropertyResult : std::uint8_t {
   tooManyDetailFields = 38,
   duplicateDetailField = 39,
   unknownDetailReader = 40,
+  unknownTextKind = 41,
 };
 
 }  // namespace zeph

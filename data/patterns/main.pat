@@ -24,6 +24,7 @@
 #format_group Fonts 6
 #format_group Data 3
 #format_group Text 15
+#format_group Source 10
 #format_group
 
 ; Formats of one list are tried in the order they are declared, so a format whose signature
@@ -57,3 +58,5 @@
 #include "assorted.pat"
 #include "text.pat"
 #include "search.pat"
+; Text kinds named by the text-kind stage rather than by patterns.
+#include "text-kinds.pat"

@@ -42,6 +42,7 @@ check = pdf-body
 ; HTML whose doctype begins a line after blank lines or a comment (groff writes two comment
 ; lines before it); a doctype quoted inside a line is no page.
 [HTML document]
+kind = html
 extension = .html
 mime = text/html
 search = after-text

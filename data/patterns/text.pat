@@ -26,17 +26,20 @@ mime = application/xml ; file says text/xml, an alias of it
 0:10 = L"<?xml" | 00 3C 00 3F 00 78 00 6D 00 6C
 
 [HTML document]
+kind = html
 extension = .html
 mime = text/html
 0:14 = "<!DOCTYPE html" | "<!doctype html" | "<!DOCTYPE HTML" | "<!doctype HTML" | "<!DOCTYPE Html" | "<!Doctype html"
 
 [HTML document]
+kind = html
 extension = .html
 mime = text/html
 0:17 = EF BB BF "<!DOCTYPE html" | EF BB BF "<!doctype html" | EF BB BF "<!DOCTYPE HTML"
 
 ; Pages without a doctype that begin with their root or head element.
 [HTML document]
+kind = html
 extension = .html
 mime = text/html
 0:6 = "<html>" | "<html " | "<html" 0A | "<HTML>" | "<HTML " | "<HTML" 0A | "<head>" | "<HEAD>"
@@ -45,12 +48,14 @@ mime = text/html
 ; HTML after leading blank lines.
 
 [YAML document]
+kind = yaml
 extension = .yaml
 mime = application/x-yaml
 0:7 = "%YAML 1"
 
 ; Troff sources, manual pages above all: a comment line or the title macro.
 [troff document]
+kind = troff
 extension = .man
 mime = text/troff
 0:4 = 2E 5C 22 20 | 2E 5C 22 0A | ".TH " | 27 5C 22 20
@@ -61,11 +66,13 @@ mime = text/x-texinfo
 0:14 = "\input texinfo"
 
 [LaTeX document]
+kind = tex
 extension = .tex
 mime = text/x-tex
 0:14 = "\documentclass"
 
 [Git diff]
+kind = diff
 extension = .diff
 mime = text/x-patch ; file says text/x-diff, an alias of it
 0:11 = "diff --git "
@@ -74,6 +81,7 @@ mime = text/x-patch ; file says text/x-diff, an alias of it
 ; these. UTF-32LE comes before UTF-16LE, whose mark is its first two bytes.
 #last_start
 [UTF-8 text with BOM]
+kind = text
 extension = .txt
 mime = text/plain
 0:3 = EF BB BF

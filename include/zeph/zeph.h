@@ -167,6 +167,10 @@ ZEPH_API const char* zeph_result_mime(const zeph_result* result);
 /* A text's charset ("utf-8", "us-ascii"); "" when it is not a text or the charset is unknown (the
  * JSON record then has no "charset"). */
 ZEPH_API const char* zeph_result_charset(const zeph_result* result);
+
+/* A text's line ends: "lf", "crlf", "cr", "mixed" or "none" (a single line); "" when it is not a
+ * text (the JSON record then has no "newline"). */
+ZEPH_API const char* zeph_result_newline(const zeph_result* result);
 /* The format the bytes before a far signature also hold, beside the one found (the partition
  * table of a hybrid ISO 9660 image); NULL for nearly every result (the JSON record then has no
  * "also"). */

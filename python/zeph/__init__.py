@@ -276,6 +276,7 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
             ctypes.c_int,
         ),
         "zeph_result_fields": ([result, ctypes.POINTER(_Fields)], ctypes.c_int),
+        "zeph_result_newline": ([result], ctypes.c_char_p),
         "zeph_result_missing_count": ([result], ctypes.c_size_t),
         "zeph_result_missing": ([result, ctypes.c_size_t, ctypes.POINTER(_Missing)], ctypes.c_int),
         "zeph_result_detail_count": ([result], ctypes.c_size_t),
@@ -351,6 +352,8 @@ class Result:
     text: str
     mime: Optional[str] = None
     charset: Optional[str] = None
+    # A text's line ends: "lf", "crlf", "cr", "mixed" or "none".
+    newline: Optional[str] = None
     missing: Optional[Tuple[MissingPattern, ...]] = None
     also: Optional[str] = None
     # Why a file that "cannot open" could not be ("Permission denied"), as the program's records
@@ -395,6 +398,8 @@ class Result:
         }
         if self.charset is not None:
             record["charset"] = self.charset
+        if self.newline is not None:
+            record["newline"] = self.newline
         if self.also is not None:
             record["also"] = self.also
         if self.missing is not None:
@@ -449,6 +454,7 @@ def _result_of_fields(fields: _Fields, path: Optional[str]) -> Result:
         mime=_text(fields.mime),
         # Records carry a charset only when one is known.
         charset=_text(fields.charset) or None,
+        newline=_text(_lib.zeph_result_newline(fields.result)) or None,
         missing=missing,
         also=_text(fields.also),
         error=_text(fields.error),

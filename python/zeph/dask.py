@@ -240,7 +240,7 @@ def identify_dataframe(
 ) -> Any:
     """A Dask DataFrame of records for the paths in `column` of a Dask DataFrame, confined to
     `root` when it is given. Every column is of dtype object, and a field a record lacks
-    ("charset", "also", "missing", "error") is None, as in the record."""
+    ("charset", "newline", "also", "missing", "error") is None, as in the record."""
     import pandas
 
     # The record's fields: the errno value stays out of records, which say why in "error".

@@ -98,6 +98,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     const char* text;
     const char* mime;
     const char* charset;
+    const char* newline = "";
   };
   const Case cases[] = {
       {"SMPL....DONE", ZEPH_IDENTIFIED, "identified", "Sample format", ".smp", "Samples",
@@ -107,9 +108,11 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
       {"PLNS", ZEPH_IDENTIFIED, "identified", "Plain sample", nullptr, "Samples", "Plain sample",
        "application/octet-stream", ""},
       {"just words\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
-       "Text file (UNIX format)", "text/plain", "us-ascii"},
+       "Text file (UNIX format)", "text/plain", "us-ascii", "lf"},
       {"caf\xc3\xa9\n", ZEPH_IDENTIFIED, "identified", "Text file (UNIX format)", nullptr, "",
-       "Text file (UNIX format)", "text/plain", "utf-8"},
+       "Text file (UNIX format)", "text/plain", "utf-8", "lf"},
+      {"one\r\ntwo\nthree", ZEPH_IDENTIFIED, "identified", "Text file", nullptr, "", "Text file",
+       "text/plain", "us-ascii", "mixed"},
       {"", ZEPH_IDENTIFIED, "identified", "Empty file", nullptr, "", "Empty file",
        "application/x-empty", ""},
   };
@@ -141,6 +144,7 @@ TEST_F(CApiTest, ResultFieldsAreTheRecordsFields) {
     EXPECT_EQ(all.error_number, 0);
     EXPECT_EQ(all.error, nullptr);
     EXPECT_EQ(all.missing_count, zeph_result_missing_count(result));
+    EXPECT_STREQ(zeph_result_newline(result), c.newline) << c.bytes;
   }
 }
 

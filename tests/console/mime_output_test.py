@@ -24,8 +24,9 @@ FILES = {
     "dos.txt": (b"\x82t\x82 words\r\n" * 4, "text/plain", "unknown-8bit"),
     "bom.txt": (b"\xef\xbb\xbfwords after a mark\n", "text/plain", "utf-8"),
     "wide.txt": (b"\xff\xfe" + "wide words\n".encode("utf-16-le"), "text/plain", "utf-16le"),
-    # Only text/ types carry a charset.
-    "run.sh": (b"#!/bin/sh\necho hello\n", "application/x-shellscript", None),
+    # Only texts carry a charset: text/ types, and text kinds whatever their type.
+    "run.sh": (b"#!/bin/sh\necho hello\n", "application/x-shellscript", "us-ascii"),
+    "data.json": (b'{"caf\xc3\xa9": [1, 2]}\n', "application/json", "utf-8"),
     "page.html": (b"<!DOCTYPE html>\n<p>caf\xc3\xa9</p>\n", "text/html", "utf-8"),
     "empty": (b"", "application/x-empty", None),
     "noise.bin": (bytes(range(256)) * 2, "application/octet-stream", None),

@@ -13,8 +13,10 @@ alone. A file the two runs name differently was named by a pattern format.
   `file` calls text/*: fewer than 0.1 % may be named by a pattern format that is not what they
   are. A name counts as right when the samples' manifests give it the MIME type that `file`
   gives this file (an HTML page named "HTML document"); names of formats without a sample in
-  the manifests are counted and listed, but cannot be judged.
+  the manifests are counted and listed, but cannot be judged, and so are names of text kinds
+  (a language, a data or markup format) for a file `file` calls text/plain, naming no language.
 """
+import json
 import csv
 import pathlib
 import random
@@ -98,6 +100,19 @@ def check_random(shipped, builtin, root):
     return len(full), problems
 
 
+def text_kind_names(program):
+    """The results that name a text kind (a format with a "kind" property)."""
+    done = subprocess.run([str(program / "zeph"), "--dump-catalogue"], capture_output=True,
+                          text=True, check=True)
+    names = set()
+    for line in done.stdout.splitlines():
+        record = json.loads(line) if line.startswith("{") else {}
+        if any(p.get("key") == "kind" for p in record.get("properties", [])):
+            extension = record["extension"]
+            names.add(record["name"] + (f" ({extension})" if extension else ""))
+    return names
+
+
 def check_docs(shipped, builtin, root, docs, samples):
     work = pathlib.Path(tempfile.mkdtemp(dir=root))
     mime = copy_doc_texts(docs, work)
@@ -105,7 +120,9 @@ def check_docs(shipped, builtin, root, docs, samples):
     known = manifest_mime_types(samples)
     # A longer head read can turn the built-in candidate of a text file into "Text file".
     named = [n for n in mime if full[n] != alone[n] and not full[n].startswith("Text file")]
-    unverified = [n for n in named if full[n].removesuffix(DOUBTFUL) not in known]
+    kinds = text_kind_names(shipped)
+    unverified = [n for n in named if full[n].removesuffix(DOUBTFUL) not in known
+                  or (full[n] in kinds and mime[n] == "text/plain")]
     wrong = [n for n in named if n not in unverified
              and mime[n] not in known[full[n].removesuffix(DOUBTFUL)]]
     print(f"text files of {docs}: {len(mime)}, named by a pattern format: {len(named)}, "

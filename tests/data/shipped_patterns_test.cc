@@ -19,10 +19,12 @@
 #include "formats/datafile.h"
 #include "formats/format_catalogue.h"
 #include "formats/mime_type.h"
+#include "formats/text_kind_property.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
 #include "identify/identify_workspace.h"
+#include "identify/text_kind_stage.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
 #include "support/indexed_identify.h"
@@ -832,8 +834,16 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = identifyFile(s.catalogue, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
+  TextKindFormats kinds(s.catalogue);
   for (auto which : {AnchorList::start, AnchorList::end, AnchorList::last}) {
     for (const auto& format : s.catalogue.list(which)) {
+      // A text kind without patterns is named by the text-kind stage, which a guesser reaches
+      // for kinds no sure signal gives: it must be the one its label leads to.
+      if (isTextKindOnly(*format)) {
+        EXPECT_EQ(kinds.find(*textKindOf(*format)), format.get())
+            << "\"" << format->nameText() << "\" is not the format of its kind";
+        continue;
+      }
       EXPECT_TRUE(recognised.count(format.get()) != 0)
           << "no sample for \"" << format->nameText() << "\"";
     }

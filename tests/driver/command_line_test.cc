@@ -242,6 +242,8 @@ const std::vector<OptionCase>& optionCases() {
       {{"/p", "x"}, "", [](ScanOptions& o) { o.pauseEvery = kWindowHeight - 1; }},
       {{"/p10x", "x"}, "", [](ScanOptions& o) { o.pauseEvery = 10; }},
       {{"/u", "x"}, "", [](ScanOptions& o) { o.textDetection = false; }},
+      {{"/nk", "x"}, "", [](ScanOptions& o) { o.textKinds = false; }},
+      {{"--no-text-kinds", "x"}, "", [](ScanOptions& o) { o.textKinds = false; }},
       {{"/nu", "x"}, "", [](ScanOptions& o) { o.checkPatternFiles = false; }},
       {{"/m*.txt", "x"}, "bad switch /m*.txt"},
       {{"-q", "/m*.txt", "x"}, "bad switch '/m*.txt'"},

@@ -43,6 +43,7 @@ const std::string kUsage =
     "    /r[depth]  - recursive scan,\n"
     "    /p[N]      - make pauses after every N lines,\n"
     "    /u         - don't use text/binary detection,\n"
+    "    /nk        - don't name the kinds of texts (JSON, Python, ...),\n"
     "    /w[width]  - set output width of file name,\n"
     "    /nc        - don't use config file,\n"
     "    /nu        - don't check patterns files for changes,\n"

@@ -93,7 +93,10 @@ std::unique_ptr<FormatRecord> compiledFormat(std::string_view name, std::string_
       rejected->push_back(line);
     }
   }
-  format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  // A text kind may have no patterns, and then has no optional ones either.
+  if (format->patternCount != 0) {
+    format->optionalCount = static_cast<std::uint8_t>(format->patternCount - 1);
+  }
   return format;
 }
 
