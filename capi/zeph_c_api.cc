@@ -174,8 +174,8 @@ zeph_status openIdentifier(const zeph_options& options, zeph_identifier** identi
   zeph::IdentifyOptions identifyOptions{options.textDetection};
   // A caller of the library reads the detail whenever it wants it: there is no output to ask.
   identifyOptions.detail = true;
-  *identifier =
-      new zeph_identifier{zeph::Identifier(std::move(*loaded.catalogue), identifyOptions)};
+  *identifier = new zeph_identifier{
+      zeph::Identifier(std::move(*loaded.catalogue), identifyOptions, std::move(loaded.textModel))};
   return ZEPH_OK;
 }
 

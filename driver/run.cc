@@ -221,6 +221,8 @@ class Run {
   // Where main.pat and the datafile are: beside the program, or the installed share folder.
   std::string patternDirectory_;
   FormatCatalogue catalogue_;
+  // The text-kind model that came with the catalogue, when there is one.
+  std::shared_ptr<const TextModel> textModel_;
 };
 
 RunEnd Run::execute() {
@@ -412,6 +414,7 @@ bool Run::loadOrCompileFormats() {
   LoadedCatalogue loaded = loadCatalogue(catalogueSources(), phase);
   if (!loaded.catalogue) return false;
   catalogue_ = std::move(*loaded.catalogue);
+  textModel_ = std::move(loaded.textModel);
   return true;
 }
 
@@ -419,7 +422,7 @@ bool Run::loadOrCompileFormats() {
 // and ends with a failure for it; the masks form has always said it in its lines alone.
 RunEnd Run::scan(const ScanSources& sources) {
   // The index, search patterns included, is built once and shared by every thread.
-  const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_));
+  const Identifier identifier(std::move(catalogue_), identifyOptionsFor(options_), textModel_);
   std::unique_ptr<ScanReport> output = makeReport(identifier.catalogue());
   // Text lines name a file that cannot be opened on standard error themselves; records carry it.
   bool namesFailures = options_.namesByPath && writesRecords(options_);

@@ -19,8 +19,9 @@ IdentifyResult notOpened(int error) {
 
 }  // namespace
 
-Identifier::Identifier(FormatCatalogue catalogue, IdentifyOptions options)
-    : shared_(std::make_shared<const Shared>(std::move(catalogue), options)) {}
+Identifier::Identifier(FormatCatalogue catalogue, IdentifyOptions options,
+                       std::shared_ptr<const TextKindGuesser> guesser)
+    : shared_(std::make_shared<const Shared>(std::move(catalogue), options, std::move(guesser))) {}
 
 Workspace Identifier::workspace() const {
   return Workspace(shared_);

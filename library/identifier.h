@@ -13,6 +13,7 @@
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
 #include "identify/identify_workspace.h"
+#include "identify/text_kind_guesser.h"
 #include "platform/directory.h"
 #include "platform/files.h"
 
@@ -25,7 +26,10 @@ class Workspace;
 // through a workspace of its own.
 class Identifier {
  public:
-  Identifier(FormatCatalogue catalogue, IdentifyOptions options);
+  // `guesser`, the text-kind model that came with the catalogue (or none), is kept as long as the
+  // identifier and its workspaces are, and asked as `options` allow.
+  Identifier(FormatCatalogue catalogue, IdentifyOptions options,
+             std::shared_ptr<const TextKindGuesser> guesser = nullptr);
 
   const FormatCatalogue& catalogue() const { return shared_->catalogue; }
   const CatalogueIndex& index() const { return shared_->index; }
@@ -38,11 +42,18 @@ class Identifier {
  private:
   // Behind a pointer that never moves: the index refers to the catalogue.
   struct Shared {
-    Shared(FormatCatalogue from, IdentifyOptions identifyOptions)
-        : catalogue(std::move(from)), index(catalogue), options(identifyOptions) {}
+    Shared(FormatCatalogue from, IdentifyOptions identifyOptions,
+           std::shared_ptr<const TextKindGuesser> textGuesser)
+        : catalogue(std::move(from)),
+          index(catalogue),
+          options(identifyOptions),
+          guesser(std::move(textGuesser)) {
+      options.textKindGuesser = guesser.get();
+    }
     FormatCatalogue catalogue;
     CatalogueIndex index;
     IdentifyOptions options;
+    std::shared_ptr<const TextKindGuesser> guesser;
   };
   std::shared_ptr<const Shared> shared_;
 
