@@ -8,6 +8,7 @@
 
 #include "console/json_writer.h"
 #include "formats/byte_io.h"
+#include "formats/container_family.h"
 #include "formats/format_catalogue.h"
 #include "identify/structure_check.h"
 #include "library/install_layout.h"

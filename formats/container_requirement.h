@@ -10,8 +10,10 @@
 
 namespace zeph {
 
-// The container family a requirement looks into, and what it asks of it. A format's requirements
-// all belong to one family and must all hold for the format to match.
+// What a requirement asks of a container; each kind belongs to one family, and its row
+// (formats/container_family.cc) tells how it is written and read. A format's requirements all
+// belong to one family and must all hold for the format to match. The numbers are stored in
+// datafiles.
 enum class RequirementKind : std::uint8_t {
   // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
   // beginning with "*" any member whose name ends with the rest), and, when
@@ -32,10 +34,6 @@ enum class RequirementKind : std::uint8_t {
   tiffTag = 6,
 };
 
-enum class ContainerFamily : std::uint8_t { none, zip, ole2, xml, tiff };
-
-ContainerFamily familyOf(RequirementKind kind);
-
 // Limits of one requirement and of a format's requirements, shared by the compiler, the datafile
 // and the readers.
 inline constexpr std::size_t kMaxRequirements = 8;
@@ -55,9 +53,6 @@ struct ContainerRequirement {
 };
 
 using ContainerRequirements = std::vector<ContainerRequirement>;
-
-// The family of a format's requirements: none when it has none or they disagree.
-ContainerFamily familyOf(const ContainerRequirements& requirements);
 
 // The first rule the requirements break as a short text, empty when they break none: at most
 // kMaxRequirements, one family, names and bytes within their limits, a ZIP member's content

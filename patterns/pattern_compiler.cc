@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "patterns/property_line.h"
-#include "patterns/text_rules.h"
+#include "formats/text_rules.h"
 #include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/paths.h"

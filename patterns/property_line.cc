@@ -10,7 +10,7 @@
 #include "formats/mime_type.h"
 #include "patterns/container_line.h"
 #include "patterns/pattern_literal.h"
-#include "patterns/text_rules.h"
+#include "formats/text_rules.h"
 #include "platform/text.h"
 
 namespace zeph {

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "identify/ole2_reader.h"
+#include "identify/tiff_reader.h"
+#include "identify/xml_root_reader.h"
+#include "identify/zip_reader.h"
 #include "support/container_fixtures.h"
 #include "support/reference_containers.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/container_family.h"
 #include "patterns/diagnostics.h"
 #include "patterns/property_line.h"
 

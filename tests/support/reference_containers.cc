@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/container_family.h"
 #include "identify/ole2_reader.h"
 #include "identify/tiff_reader.h"
 #include "identify/xml_root_reader.h"
