@@ -18,7 +18,7 @@ enum class RequirementKind : std::uint8_t {
   // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
   // beginning with "*" any member whose name ends with the rest), and, when
   // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
-  // content.
+  // content, or anywhere in what is read of it when `first` is 0 and `span` kAnyOffset.
   zipMember = 1,
   // An OLE2 compound file's stream or storage named `name`, anywhere in its directory.
   ole2Entry = 2,
@@ -41,6 +41,9 @@ inline constexpr std::size_t kMaxRequirementName = 255;
 // The most member content a requirement may reach into: what the container stage inflates.
 inline constexpr std::uint32_t kMaxMemberContent = 8192;
 inline constexpr std::size_t kMaxRequirementBytes = 255;
+// The span of a requirement whose bytes may lie anywhere in what is read of the member, however
+// much that is.
+inline constexpr std::uint32_t kAnyOffset = UINT32_MAX;
 
 struct ContainerRequirement {
   RequirementKind kind = RequirementKind::zipMember;

@@ -55,26 +55,42 @@ std::optional<std::uint32_t> readCount(std::string_view text, std::uint32_t limi
   return value;
 }
 
-// "offset:content" or "first..last:content" after a member's name.
-RequirementFault readMemberContent(std::string_view text, ContainerRequirement& requirement) {
-  std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return RequirementFault::memberContent;
-  std::string_view position = text.substr(0, colon);
-  std::size_t dots = position.find("..");
-  std::optional<std::uint32_t> first = readCount(position.substr(0, dots), kMaxMemberContent);
-  std::optional<std::uint32_t> last = first;
-  if (dots != std::string_view::npos)
-    last = readCount(position.substr(dots + 2), kMaxMemberContent);
-  std::string_view content = trimPatternSpaceFront(text.substr(colon + 1));
+// The content after the colon: "text" or hexadecimal pairs, and nothing after it.
+std::optional<std::string> readContent(std::string_view text) {
+  std::string_view content = trimPatternSpaceFront(text);
   std::string_view after;
   std::optional<std::string> bytes =
       content.starts_with('"') ? readQuoted(content, after) : readHexBytes(content);
-  if (!first || !last || *last < *first || !bytes || bytes->empty() || !after.empty() ||
-      bytes->size() > kMaxRequirementBytes || *last + bytes->size() > kMaxMemberContent) {
-    return RequirementFault::memberContent;
+  if (!bytes || bytes->empty() || !after.empty() || bytes->size() > kMaxRequirementBytes) {
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+// "offset:content", "first..last:content" or "*:content" (anywhere in what is read) after a
+// member's name.
+RequirementFault readMemberContent(std::string_view text, ContainerRequirement& requirement) {
+  std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return RequirementFault::memberContent;
+  std::optional<std::string> bytes = readContent(text.substr(colon + 1));
+  if (!bytes) return RequirementFault::memberContent;
+  std::string_view position = text.substr(0, colon);
+  std::uint32_t span = kAnyOffset;
+  std::optional<std::uint32_t> first = 0;
+  if (position != "*") {
+    std::size_t dots = position.find("..");
+    first = readCount(position.substr(0, dots), kMaxMemberContent);
+    std::optional<std::uint32_t> last = first;
+    if (dots != std::string_view::npos) {
+      last = readCount(position.substr(dots + 2), kMaxMemberContent);
+    }
+    if (!first || !last || *last < *first || *last + bytes->size() > kMaxMemberContent) {
+      return RequirementFault::memberContent;
+    }
+    span = *last - *first;
   }
   requirement.first = *first;
-  requirement.span = *last - *first;
+  requirement.span = span;
   requirement.bytes = std::move(*bytes);
   return RequirementFault::none;
 }
@@ -116,6 +132,9 @@ RequirementFault parseZipMember(std::string_view value, ContainerRequirement& re
 
 std::string_view zipMemberViolation(const ContainerRequirement& requirement) {
   if (requirement.name.empty()) return "member name";
+  if (requirement.span == kAnyOffset) {
+    return requirement.first == 0 ? std::string_view{} : "member content after an offset";
+  }
   if (std::uint64_t{requirement.first} + requirement.span + requirement.bytes.size() >
       kMaxMemberContent) {
     return "member content beyond what is inflated";
