@@ -19,10 +19,8 @@ struct ReaderRow {
 };
 
 constexpr ReaderRow kReaders[] = {
-    {ContainerFamily::none, nullptr},
-    {ContainerFamily::zip, makeZipContainer},
-    {ContainerFamily::ole2, makeOle2Container},
-    {ContainerFamily::xml, makeXmlContainer},
+    {ContainerFamily::none, nullptr},           {ContainerFamily::zip, makeZipContainer},
+    {ContainerFamily::ole2, makeOle2Container}, {ContainerFamily::xml, makeXmlContainer},
     {ContainerFamily::tiff, makeTiffContainer},
 };
 static_assert(std::size(kReaders) == kContainerFamilyCount, "a reader for every family");

@@ -1,5 +1,6 @@
-// The OLE2 family's container reader: the names of the streams and storages, and the root
-// entry's class.
+// The OLE2 family's container reader: the names of the streams and storages the root storage
+// holds itself, and the root entry's class. What an embedded object's storage holds never
+// decides the file's kind: a workbook with a Word document inside is a workbook.
 #include <algorithm>
 #include <optional>
 
@@ -34,7 +35,7 @@ class Ole2Container final : public ContainerReader {
     read_ = true;
     directory_ = readOle2Directory(look.source);
     if (!directory_) return;
-    for (const std::string& name : directory_->names) {
+    for (const std::string& name : directory_->rootNames) {
       look.index.namesOf(ContainerFamily::ole2, name,
                          [&](std::uint32_t found) { look.finds.noteName(found); });
     }

@@ -1,5 +1,6 @@
 #include "identify/requirement_index.h"
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -49,7 +50,8 @@ class RequirementIndex::Builder {
   void finish() {
     for (std::size_t family = 0; family < kContainerFamilyCount; ++family) {
       index_.beginnings_[family] =
-          NameTrie(std::move(names_[2 * family]), NameTrie::Direction::forward);
+          NameTrie(std::move(names_[2 * family]), NameTrie::Direction::forward,
+                   foldsCase_[family] ? NameTrie::Case::ascii : NameTrie::Case::exact);
       index_.endings_[family] =
           NameTrie(std::move(names_[2 * family + 1]), NameTrie::Direction::backward);
     }
@@ -83,7 +85,8 @@ class RequirementIndex::Builder {
       case NameRule::none:
         return kNoName;
       case NameRule::entry:
-        return internName(family, NameEnd::beginning, name, false);
+        foldsCase_[static_cast<std::size_t>(family)] = true;
+        return internName(family, NameEnd::beginning, upperAscii(name), false);
       case NameRule::member:
         break;
     }
@@ -96,6 +99,14 @@ class RequirementIndex::Builder {
         return internName(family, NameEnd::ending, name.substr(1), true);
     }
     return kNoName;
+  }
+
+  std::string_view upperAscii(std::string_view name) {
+    std::string& upper = folded_.emplace_back(name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return upper;
   }
 
   std::uint32_t internName(ContainerFamily family, NameEnd end, std::string_view name,
@@ -116,6 +127,10 @@ class RequirementIndex::Builder {
   std::unordered_map<std::string, std::uint32_t> entryNumbers_;
   std::unordered_map<std::string, std::uint32_t> nameNumbers_;
   std::array<std::vector<NameTrie::Name>, 2 * kContainerFamilyCount> names_;
+  // By family: its names are compared ignoring ASCII case.
+  std::array<bool, kContainerFamilyCount> foldsCase_{};
+  // The folded names, which the tries' names point into until they are built.
+  std::deque<std::string> folded_;
   std::vector<RunAutomaton::Run> runs_;
 };
 

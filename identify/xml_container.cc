@@ -27,11 +27,10 @@ class XmlContainer final : public ContainerReader {
       return root_->name == requirement.name &&
              (requirement.bytes.empty() || root_->space == requirement.bytes);
     }
-    return std::any_of(root_->attributes.begin(), root_->attributes.end(),
-                       [&](const auto& attribute) {
-                         return attribute.first == requirement.name &&
-                                attribute.second == requirement.bytes;
-                       });
+    return std::any_of(
+        root_->attributes.begin(), root_->attributes.end(), [&](const auto& attribute) {
+          return attribute.first == requirement.name && attribute.second == requirement.bytes;
+        });
   }
 
  private:

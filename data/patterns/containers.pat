@@ -398,7 +398,9 @@ zip_member = "META-INF/MANIFEST.MF"
 #format_group Documents
 
 ; OLE2 compound files: the streams each program keeps its document in, or the class of the root
-; entry where the streams are not telling (Windows Installer databases and patches).
+; entry where the streams are not telling (Windows Installer databases and patches). Only what
+; the root storage holds itself counts: an embedded object (a Word document in a workbook's
+; ObjectPool or MBD storage) keeps its streams in a storage of its own.
 [Encrypted Office document]
 extension = !
 mime = application/x-ole-storage
@@ -449,8 +451,9 @@ mime = application/vnd.ms-excel
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "Workbook"
 
-; Excel 5 and 95 name the stream "Book".
-[Excel 97-2003 workbook]
+; Excel 5 and 95 keep their BIFF5 workbook in a stream named "Book"; Excel 97 names its own
+; "Workbook" (and may write both, for Excel 95 to read: the newer one, above, names the file).
+[Excel 5.0/95 workbook]
 extension = .xls
 mime = application/vnd.ms-excel
 0:8 = D0 CF 11 E0 A1 B1 1A E1
@@ -494,8 +497,8 @@ mime = application/vnd.ms-project
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "   19"
 
-; Works 4 to 9 word processor documents keep their text in a CONTENTS stream; Publisher's stream
-; of that name lies inside its Quill storage, and Publisher is told first.
+; Works 4 to 9 word processor documents keep their text in a CONTENTS stream at the root;
+; Publisher's stream of that name lies inside its Quill storage, so it is not the root's.
 [Works document]
 extension = .wps
 mime = application/vnd.ms-works
