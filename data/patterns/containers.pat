@@ -8,6 +8,15 @@
 
 #format_group Documents
 
+; An Office theme is a package whose main part, the one the package relationship of type
+; officeDocument points at, is its theme manager; PowerPoint may list a presentation's content
+; type in the theme's "[Content_Types].xml", so the theme is told first.
+[Office theme]
+extension = .thmx
+mime = application/vnd.ms-officetheme
+0:4 = "PK" 03 04
+zip_member = "_rels/.rels" *:"theme/theme/themeManager.xml"
+
 ; Office Open XML packages name their main part's content type in "[Content_Types].xml"; the
 ; kinds differ only there (a template is a document with another content type).
 [Word macro-enabled document]
@@ -123,12 +132,6 @@ extension = .vsdx
 mime = application/vnd.ms-visio.drawing.main+xml
 0:4 = "PK" 03 04
 zip_member = "[Content_Types].xml" *:"application/vnd.ms-visio.drawing.main+xml"
-
-[Office theme]
-extension = .thmx
-mime = application/vnd.ms-officetheme
-0:4 = "PK" 03 04
-zip_member = "theme/theme/themeManager.xml"
 
 ; Packages whose content types were not found in what is read of the list: the folder of their
 ; main part still tells the kind.
@@ -362,6 +365,14 @@ extension = .key
 mime = application/vnd.apple.keynote
 0:4 = "PK" 03 04
 zip_member = "index.apxl.gz"
+
+; iBooks Author keeps its books in the Pages '09 layout, with the same namespace on the index's
+; root element, and names itself there as the generator: generator="ibauthor".
+[iBooks Author book]
+extension = .iba
+mime = application/zip ; the container's: no registry names iBooks Author's own documents
+0:4 = "PK" 03 04
+zip_member = "index.xml" *:67 65 6E 65 72 61 74 6F 72 3D 22 69 62 61 75 74 68 6F 72 22
 
 [Pages document]
 extension = .pages

@@ -326,6 +326,17 @@ std::vector<ShippedCase> documentCases() {
        "OpenDocument spreadsheet", ".ods", "Documents"},
       {"OpenDocumentPresentation", zipArchive({{"mimetype", kOdpType}, {"content.xml", "<x/>"}}),
        "OpenDocument presentation", ".odp", "Documents"},
+      // PowerPoint lists a presentation's content type in the themes it saves; the package
+      // relationship names the theme manager as the main part.
+      {"OfficeThemeListingAPresentationType",
+       zipArchive({{"[Content_Types].xml",
+                    "<Override ContentType=\"application/vnd.openxmlformats-officedocument."
+                    "presentationml.presentation.main+xml\"/>"},
+                   {"_rels/.rels",
+                    "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/officeDocument\" Target=\"theme/theme/themeManager.xml\"/>"},
+                   {"theme/theme/themeManager.xml", "<a:themeManager/>"}}),
+       "Office theme", ".thmx", "Documents"},
       {"Epub",
        zipArchive({{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<c/>"}}),
        "EPUB electronic book", ".epub", "Documents"},
