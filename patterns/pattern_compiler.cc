@@ -7,8 +7,8 @@
 #include <sstream>
 #include <utility>
 
-#include "patterns/property_line.h"
 #include "formats/text_rules.h"
+#include "patterns/property_line.h"
 #include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/paths.h"

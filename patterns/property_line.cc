@@ -8,9 +8,9 @@
 #include "formats/check_property.h"
 #include "formats/format_property.h"
 #include "formats/mime_type.h"
+#include "formats/text_rules.h"
 #include "patterns/container_line.h"
 #include "patterns/pattern_literal.h"
-#include "formats/text_rules.h"
 #include "platform/text.h"
 
 namespace zeph {
