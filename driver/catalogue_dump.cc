@@ -10,6 +10,7 @@
 
 #include "console/json_writer.h"
 #include "formats/byte_io.h"
+#include "formats/container_family.h"
 #include "formats/detail_property.h"
 #include "formats/format_catalogue.h"
 #include "identify/structure_check.h"

@@ -1,56 +1,17 @@
 #include "formats/container_requirement.h"
 
+#include "formats/container_family.h"
+
 namespace zeph {
-
-ContainerFamily familyOf(RequirementKind kind) {
-  switch (kind) {
-    case RequirementKind::zipMember:
-      return ContainerFamily::zip;
-    case RequirementKind::ole2Entry:
-    case RequirementKind::ole2Class:
-      return ContainerFamily::ole2;
-    case RequirementKind::xmlRoot:
-    case RequirementKind::xmlAttribute:
-      return ContainerFamily::xml;
-    case RequirementKind::tiffTag:
-      return ContainerFamily::tiff;
-  }
-  return ContainerFamily::none;
-}
-
-ContainerFamily familyOf(const ContainerRequirements& requirements) {
-  if (requirements.empty()) return ContainerFamily::none;
-  ContainerFamily family = familyOf(requirements.front().kind);
-  for (const ContainerRequirement& requirement : requirements) {
-    if (familyOf(requirement.kind) != family) return ContainerFamily::none;
-  }
-  return family;
-}
 
 namespace {
 
 std::string_view oneViolation(const ContainerRequirement& requirement) {
-  if (familyOf(requirement.kind) == ContainerFamily::none) return "requirement kind";
+  const RequirementKindRow* row = requirementKindRow(requirement.kind);
+  if (row == nullptr) return "requirement kind";
   if (requirement.name.size() > kMaxRequirementName) return "requirement name";
   if (requirement.bytes.size() > kMaxRequirementBytes) return "requirement bytes";
-  switch (requirement.kind) {
-    case RequirementKind::zipMember:
-      if (requirement.name.empty()) return "member name";
-      if (std::uint64_t{requirement.first} + requirement.span + requirement.bytes.size() >
-          kMaxMemberContent) {
-        return "member content beyond what is inflated";
-      }
-      return {};
-    case RequirementKind::ole2Class:
-      return requirement.bytes.size() == 16 ? std::string_view{} : "class identifier";
-    case RequirementKind::ole2Entry:
-    case RequirementKind::xmlRoot:
-    case RequirementKind::xmlAttribute:
-      return requirement.name.empty() ? "requirement without a name" : std::string_view{};
-    case RequirementKind::tiffTag:
-      return requirement.first > 0xFFFF ? "TIFF tag number" : std::string_view{};
-  }
-  return "requirement kind";
+  return row->violation(requirement);
 }
 
 }  // namespace

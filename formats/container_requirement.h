@@ -10,13 +10,15 @@
 
 namespace zeph {
 
-// The container family a requirement looks into, and what it asks of it. A format's requirements
-// all belong to one family and must all hold for the format to match.
+// What a requirement asks of a container; each kind belongs to one family, and its row
+// (formats/container_family.cc) tells how it is written and read. A format's requirements all
+// belong to one family and must all hold for the format to match. The numbers are stored in
+// datafiles.
 enum class RequirementKind : std::uint8_t {
   // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
   // beginning with "*" any member whose name ends with the rest), and, when
   // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
-  // content.
+  // content, or anywhere in what is read of it when `first` is 0 and `span` kAnyOffset.
   zipMember = 1,
   // An OLE2 compound file's stream or storage named `name`, anywhere in its directory.
   ole2Entry = 2,
@@ -32,10 +34,6 @@ enum class RequirementKind : std::uint8_t {
   tiffTag = 6,
 };
 
-enum class ContainerFamily : std::uint8_t { none, zip, ole2, xml, tiff };
-
-ContainerFamily familyOf(RequirementKind kind);
-
 // Limits of one requirement and of a format's requirements, shared by the compiler, the datafile
 // and the readers.
 inline constexpr std::size_t kMaxRequirements = 8;
@@ -43,6 +41,9 @@ inline constexpr std::size_t kMaxRequirementName = 255;
 // The most member content a requirement may reach into: what the container stage inflates.
 inline constexpr std::uint32_t kMaxMemberContent = 8192;
 inline constexpr std::size_t kMaxRequirementBytes = 255;
+// The span of a requirement whose bytes may lie anywhere in what is read of the member, however
+// much that is.
+inline constexpr std::uint32_t kAnyOffset = UINT32_MAX;
 
 struct ContainerRequirement {
   RequirementKind kind = RequirementKind::zipMember;
@@ -55,9 +56,6 @@ struct ContainerRequirement {
 };
 
 using ContainerRequirements = std::vector<ContainerRequirement>;
-
-// The family of a format's requirements: none when it has none or they disagree.
-ContainerFamily familyOf(const ContainerRequirements& requirements);
 
 // The first rule the requirements break as a short text, empty when they break none: at most
 // kMaxRequirements, one family, names and bytes within their limits, a ZIP member's content

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "formats/byte_io.h"
+#include "formats/container_family.h"
 #include "formats/container_requirement.h"
 #include "patterns/container_line.h"
 
@@ -15,12 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace zeph;
   std::string_view value(reinterpret_cast<const char*>(data), size);
   FormatRecord format("F", ".f", 0);
-  for (std::string_view key :
-       {"zip_member", "ole2_entry", "ole2_class", "xml_root", "xml_attribute", "tiff_tag"}) {
-    FormatRecord one("F", ".f", 0);
-    parseRequirementLine(one, key, value);
-    parseRequirementLine(format, key, value);
-    if (!requirementsViolation(one.requirements).empty()) std::abort();
+  for (const ContainerFamilyRow& family : containerFamilies()) {
+    for (const RequirementKindRow& kind : family.kinds) {
+      FormatRecord one("F", ".f", 0);
+      parseRequirementLine(one, kind.key, value);
+      parseRequirementLine(format, kind.key, value);
+      if (!requirementsViolation(one.requirements).empty()) std::abort();
+    }
   }
   if (!requirementsViolation(format.requirements).empty()) std::abort();
   ByteWriter out;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/container_family.h"
 #include "identify/byte_source.h"
 #include "identify/container_stage.h"
 #include "identify/ole2_reader.h"
@@ -43,9 +44,9 @@ class BoundedSource final : public ByteSource {
   std::size_t reads_ = 0;
 };
 
-// Requirements of every kind, several naming the same members so that one pass over a member
-// settles more than one of them, and names of each kind (exact, folder, ending).
-const std::vector<ContainerRequirements>& everyKind() {
+// ZIP members named the same so that one pass over a member settles more than one of them, names
+// of each kind (exact, folder, ending), and sets of two kinds of one family.
+const std::vector<ContainerRequirements>& handMade() {
   static const std::vector<ContainerRequirements> sets{
       {{RequirementKind::zipMember, 0, 0, "mimetype", "application/epub+zip"},
        {RequirementKind::zipMember, 0, 8000, "[Content_Types].xml", "main+xml"},
@@ -60,6 +61,24 @@ const std::vector<ContainerRequirements>& everyKind() {
        {RequirementKind::xmlAttribute, 0, 0, "mimetype", "x"}},
       {{RequirementKind::tiffTag, 271, 0, "", "NIKON"}},
   };
+  return sets;
+}
+
+// One set per kind of requirement, from its row's example, then the sets made by hand.
+const std::vector<ContainerRequirements>& everyKind() {
+  static const std::vector<ContainerRequirements> sets = [] {
+    std::vector<ContainerRequirements> made;
+    for (const ContainerFamilyRow& family : containerFamilies()) {
+      for (const RequirementKindRow& kind : family.kinds) {
+        ContainerRequirement requirement;
+        requirement.kind = kind.kind;
+        if (kind.parse(kind.example, requirement) != RequirementFault::none) std::abort();
+        made.push_back({requirement});
+      }
+    }
+    made.insert(made.end(), handMade().begin(), handMade().end());
+    return made;
+  }();
   return sets;
 }
 

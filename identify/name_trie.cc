@@ -1,5 +1,6 @@
 #include "identify/name_trie.h"
 
+#include <algorithm>
 #include <string>
 
 namespace zeph {
@@ -14,12 +15,18 @@ std::uint8_t byteAt(std::string_view name, std::size_t at) {
 
 // Breadth first over the sorted names: the names under one node are a range of them, split by
 // their next byte into the node's children, so each node's edges are laid out together.
-NameTrie::NameTrie(std::vector<Name> names, Direction direction) : direction_(direction) {
-  std::vector<std::string> reversed;
-  if (direction == Direction::backward) {
-    reversed.reserve(names.size());
+NameTrie::NameTrie(std::vector<Name> names, Direction direction, Case letters)
+    : direction_(direction), letters_(letters) {
+  std::vector<std::string> kept;
+  if (direction == Direction::backward || letters == Case::ascii) {
+    kept.reserve(names.size());
     for (Name& name : names) {
-      name.bytes = reversed.emplace_back(name.bytes.rbegin(), name.bytes.rend());
+      std::string& bytes = kept.emplace_back(name.bytes);
+      if (direction == Direction::backward) std::reverse(bytes.begin(), bytes.end());
+      if (letters == Case::ascii) {
+        for (char& c : bytes) c = static_cast<char>(upper(static_cast<std::uint8_t>(c)));
+      }
+      name.bytes = bytes;
     }
   }
   std::stable_sort(names.begin(), names.end(),

@@ -19,10 +19,13 @@ class NameTrie {
     std::uint32_t number = 0;
   };
   enum class Direction : std::uint8_t { forward, backward };
+  // Whether a text's ASCII letters must be in the case of a name's or may be in either.
+  enum class Case : std::uint8_t { exact, ascii };
 
   NameTrie() = default;
-  // Names that are the same bytes keep the first number given.
-  NameTrie(std::vector<Name> names, Direction direction);
+  // Names that are the same bytes (in either case, for a trie of Case::ascii) keep the first
+  // number given.
+  NameTrie(std::vector<Name> names, Direction direction, Case letters = Case::exact);
 
   // Calls met(number, length) for each name that `text` begins with (ends with, for a backward
   // trie), shortest first.
@@ -34,13 +37,16 @@ class NameTrie {
       if (length == text.size()) return;
       auto byte = static_cast<std::uint8_t>(
           direction_ == Direction::forward ? text[length] : text[text.size() - 1 - length]);
-      node = child(node, byte);
+      node = child(node, letters_ == Case::ascii ? upper(byte) : byte);
       if (node == 0) return;
     }
   }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static std::uint8_t upper(std::uint8_t byte) {
+    return byte >= 'a' && byte <= 'z' ? static_cast<std::uint8_t>(byte - ('a' - 'A')) : byte;
+  }
   struct Node {
     std::uint32_t firstEdge = 0;
     std::uint32_t number = kNone;
@@ -61,6 +67,7 @@ class NameTrie {
   std::vector<std::uint8_t> edgeBytes_;  // each node's edges, sorted by byte
   std::vector<std::uint32_t> edgeTargets_;
   Direction direction_ = Direction::forward;
+  Case letters_ = Case::exact;
 };
 
 }  // namespace zeph

@@ -18,9 +18,22 @@ constexpr std::size_t kHeaderFatListCount = 109;
 constexpr std::size_t kEntrySize = 128;
 constexpr std::size_t kEntryNameLengthAt = 0x40;
 constexpr std::size_t kEntryTypeAt = 0x42;
+constexpr std::size_t kEntryLeftAt = 0x44;
+constexpr std::size_t kEntryRightAt = 0x48;
+constexpr std::size_t kEntryChildAt = 0x4C;
 constexpr std::size_t kEntryClassAt = 0x50;
 constexpr std::uint8_t kRootEntryType = 5;
 constexpr std::uint32_t kLastRegularSector = 0xFFFFFFF9;
+
+// A directory entry by its number: its name, and the entries its tree links point at.
+struct Entry {
+  std::string name;
+  std::uint8_t type = 0;
+  std::uint32_t left = 0;
+  std::uint32_t right = 0;
+  std::uint32_t child = 0;
+  std::array<std::uint8_t, 16> classId{};
+};
 
 struct Layout {
   std::vector<std::uint8_t> header;
@@ -72,15 +85,52 @@ std::string entryName(const std::uint8_t* entry) {
   return name;
 }
 
-void addEntries(std::span<const std::uint8_t> sector, Ole2Directory& directory) {
+void addEntries(std::span<const std::uint8_t> sector, std::vector<Entry>& entries) {
   for (std::size_t at = 0; at + kEntrySize <= sector.size(); at += kEntrySize) {
     const std::uint8_t* entry = &sector[at];
-    if (entry[kEntryTypeAt] == 0) continue;
-    if (entry[kEntryTypeAt] == kRootEntryType) {
-      std::copy_n(entry + kEntryClassAt, 16, directory.rootClass.begin());
-    }
-    directory.names.push_back(entryName(entry));
+    Entry& added = entries.emplace_back();
+    added.type = entry[kEntryTypeAt];
+    if (added.type == 0) continue;
+    added.name = entryName(entry);
+    added.left = loadU32(entry + kEntryLeftAt);
+    added.right = loadU32(entry + kEntryRightAt);
+    added.child = loadU32(entry + kEntryChildAt);
+    std::copy_n(entry + kEntryClassAt, 16, added.classId.begin());
   }
+}
+
+// The names of the entries a storage holds itself: the tree hung from its child link, walked by
+// the left and right links, each entry at most once so that links that loop end.
+std::vector<std::string> namesHeldBy(const std::vector<Entry>& entries, const Entry& storage) {
+  std::vector<std::string> names;
+  std::vector<std::uint8_t> seen(entries.size(), 0);
+  std::vector<std::uint32_t> pending{storage.child};
+  while (!pending.empty()) {
+    std::uint32_t at = pending.back();
+    pending.pop_back();
+    if (at >= entries.size() || seen[at] != 0 || entries[at].type == 0) continue;
+    seen[at] = 1;
+    names.push_back(entries[at].name);
+    pending.push_back(entries[at].left);
+    pending.push_back(entries[at].right);
+  }
+  return names;
+}
+
+Ole2Directory directoryOf(const std::vector<Entry>& entries) {
+  Ole2Directory directory;
+  const Entry* root = nullptr;
+  for (const Entry& entry : entries) {
+    if (entry.type == 0) continue;
+    directory.names.push_back(entry.name);
+    if (entry.type == kRootEntryType && root == nullptr) root = &entry;
+  }
+  // The root's tree reaches only what the file holds at its top, not what embedded objects hold.
+  if (root != nullptr) {
+    directory.rootClass = root->classId;
+    directory.rootNames = namesHeldBy(entries, *root);
+  }
+  return directory;
 }
 
 std::optional<Layout> readLayout(ByteSource& source) {
@@ -101,7 +151,7 @@ std::optional<Layout> readLayout(ByteSource& source) {
 std::optional<Ole2Directory> readOle2Directory(ByteSource& source) {
   std::optional<Layout> layout = readLayout(source);
   if (!layout) return std::nullopt;
-  Ole2Directory directory;
+  std::vector<Entry> entries;
   std::vector<std::uint32_t> seen;
   std::vector<std::uint8_t> sector(layout->sectorSize);
   std::optional<std::uint32_t> current = loadU32(&layout->header[kFirstDirectorySectorAt]);
@@ -109,9 +159,10 @@ std::optional<Ole2Directory> readOle2Directory(ByteSource& source) {
          std::find(seen.begin(), seen.end(), *current) == seen.end()) {
     seen.push_back(*current);
     if (!readRange(source, sectorPosition(*layout, *current), sector)) break;
-    addEntries(sector, directory);
+    addEntries(sector, entries);
     current = nextSector(source, *layout, *current);
   }
+  Ole2Directory directory = directoryOf(entries);
   if (directory.names.empty()) return std::nullopt;
   return directory;
 }

@@ -10,10 +10,13 @@
 
 namespace zeph {
 
-// What an OLE2 compound file's directory tells: the names of its streams and storages (UTF-8)
-// and the root entry's class identifier, as stored.
+// What an OLE2 compound file's directory tells: the names of its streams and storages (UTF-8),
+// every one and those the root storage holds itself, and the root entry's class identifier, as
+// stored. What an embedded object's storage holds (a Word document inside a workbook) is in
+// `names` but not in `rootNames`.
 struct Ole2Directory {
   std::vector<std::string> names;
+  std::vector<std::string> rootNames;
   std::array<std::uint8_t, 16> rootClass{};
 };
 

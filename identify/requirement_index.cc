@@ -1,5 +1,6 @@
 #include "identify/requirement_index.h"
 
+#include <deque>
 #include <string>
 #include <unordered_map>
 
@@ -29,7 +30,8 @@ std::string entryKey(const ContainerRequirement& requirement) {
   return key;
 }
 
-enum class NameTable : std::uint8_t { zipNames, zipEndings, ole2Names };
+// The tries of a family: names read from the start, and endings read from the end.
+enum class NameEnd : std::uint8_t { beginning, ending };
 
 }  // namespace
 
@@ -46,9 +48,13 @@ class RequirementIndex::Builder {
   }
 
   void finish() {
-    index_.zipNames_ = NameTrie(std::move(names_[0]), NameTrie::Direction::forward);
-    index_.zipEndings_ = NameTrie(std::move(names_[1]), NameTrie::Direction::backward);
-    index_.ole2Names_ = NameTrie(std::move(names_[2]), NameTrie::Direction::forward);
+    for (std::size_t family = 0; family < kContainerFamilyCount; ++family) {
+      index_.beginnings_[family] =
+          NameTrie(std::move(names_[2 * family]), NameTrie::Direction::forward,
+                   foldsCase_[family] ? NameTrie::Case::ascii : NameTrie::Case::exact);
+      index_.endings_[family] =
+          NameTrie(std::move(names_[2 * family + 1]), NameTrie::Direction::backward);
+    }
     index_.contents_ = RunAutomaton(runs_);
   }
 
@@ -59,9 +65,10 @@ class RequirementIndex::Builder {
     if (!added) return known->second;
     std::uint32_t entry = known->second;
     index_.entries_.push_back(&requirement);
-    index_.entryNames_.push_back(nameOf(requirement));
-    index_.entryKinds_.push_back(requirement.kind);
-    bool wantsBytes = requirement.kind == RequirementKind::zipMember && !requirement.bytes.empty();
+    const RequirementKindRow& row = *requirementKindRow(requirement.kind);
+    index_.entryNames_.push_back(nameOf(requirement, row));
+    index_.entryFamilies_.push_back(zeph::familyOf(requirement.kind));
+    bool wantsBytes = row.bytesInContent && !requirement.bytes.empty();
     index_.entryWantsBytes_.push_back(wantsBytes ? 1 : 0);
     if (wantsBytes) {
       runs_.push_back({std::span(reinterpret_cast<const std::uint8_t*>(requirement.bytes.data()),
@@ -71,30 +78,47 @@ class RequirementIndex::Builder {
     return entry;
   }
 
-  std::uint32_t nameOf(const ContainerRequirement& requirement) {
+  std::uint32_t nameOf(const ContainerRequirement& requirement, const RequirementKindRow& row) {
     std::string_view name = requirement.name;
-    if (requirement.kind == RequirementKind::ole2Entry)
-      return internName(NameTable::ole2Names, name, false);
-    if (requirement.kind != RequirementKind::zipMember) return kNoName;
+    ContainerFamily family = zeph::familyOf(requirement.kind);
+    switch (row.names) {
+      case NameRule::none:
+        return kNoName;
+      case NameRule::entry:
+        foldsCase_[static_cast<std::size_t>(family)] = true;
+        return internName(family, NameEnd::beginning, upperAscii(name), false);
+      case NameRule::member:
+        break;
+    }
     switch (memberNameKind(name)) {
       case MemberNameKind::exact:
-        return internName(NameTable::zipNames, name, false);
+        return internName(family, NameEnd::beginning, name, false);
       case MemberNameKind::folder:
-        return internName(NameTable::zipNames, name, true);
+        return internName(family, NameEnd::beginning, name, true);
       case MemberNameKind::ending:
-        return internName(NameTable::zipEndings, name.substr(1), true);
+        return internName(family, NameEnd::ending, name.substr(1), true);
     }
     return kNoName;
   }
 
-  std::uint32_t internName(NameTable table, std::string_view name, bool longer) {
+  std::string_view upperAscii(std::string_view name) {
+    std::string& upper = folded_.emplace_back(name);
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+    return upper;
+  }
+
+  std::uint32_t internName(ContainerFamily family, NameEnd end, std::string_view name,
+                           bool longer) {
+    std::size_t table = 2 * static_cast<std::size_t>(family) + static_cast<std::size_t>(end);
     std::string key(1, static_cast<char>(table));
     key += name;
     auto [known, added] = nameNumbers_.try_emplace(
         std::move(key), static_cast<std::uint32_t>(index_.nameLonger_.size()));
     if (added) {
       index_.nameLonger_.push_back(longer ? 1 : 0);
-      names_[static_cast<std::size_t>(table)].push_back({name, known->second});
+      names_[table].push_back({name, known->second});
     }
     return known->second;
   }
@@ -102,7 +126,11 @@ class RequirementIndex::Builder {
   RequirementIndex& index_;
   std::unordered_map<std::string, std::uint32_t> entryNumbers_;
   std::unordered_map<std::string, std::uint32_t> nameNumbers_;
-  std::array<std::vector<NameTrie::Name>, 3> names_;
+  std::array<std::vector<NameTrie::Name>, 2 * kContainerFamilyCount> names_;
+  // By family: its names are compared ignoring ASCII case.
+  std::array<bool, kContainerFamilyCount> foldsCase_{};
+  // The folded names, which the tries' names point into until they are built.
+  std::deque<std::string> folded_;
   std::vector<RunAutomaton::Run> runs_;
 };
 

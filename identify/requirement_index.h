@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/container_family.h"
 #include "formats/container_requirement.h"
 #include "formats/format_catalogue.h"
 #include "identify/name_trie.h"
@@ -23,10 +24,11 @@ MemberNameKind memberNameKind(std::string_view wanted);
 // The container requirements of one catalogue, looked up as its search patterns are, so that a
 // file's cost grows with what it holds and not with the number of formats that ask about it:
 // - each distinct requirement is held once, as an entry, which a file decides once;
-// - the names of ZIP members and OLE2 entries that requirements ask for are held in tries, so
-//   one walk over each name the file holds tells every requirement naming it at once;
-// - the bytes wanted in ZIP members are the runs of one automaton, so one pass over a member's
-//   content finds every requirement's bytes in it.
+// - the names requirements ask for (of kinds whose row gives a name rule) are held in tries, one
+//   pair per family, so one walk over each name the file holds tells every requirement naming it
+//   at once;
+// - the bytes wanted in members' content are the runs of one automaton, so one pass over a
+//   member's content finds every requirement's bytes in it.
 // Entries of the other kinds (a class identifier, an XML root or attribute, a TIFF tag) compare
 // what their family's reader gave; deciding each once is all they need.
 //
@@ -53,34 +55,28 @@ class RequirementIndex {
   std::span<const std::uint32_t> entriesOfSet(std::size_t set) const;
 
   const ContainerRequirement& requirement(std::uint32_t entry) const { return *entries_[entry]; }
-  // The entry's kind, and whether it wants bytes in a member, without a look at the requirement:
-  // a file that meets thousands of formats asks this of each.
-  RequirementKind kindOf(std::uint32_t entry) const { return entryKinds_[entry]; }
+  // The entry's family, and whether it wants bytes in a member, without a look at the
+  // requirement: a file that meets thousands of formats asks this of each.
+  ContainerFamily familyOf(std::uint32_t entry) const { return entryFamilies_[entry]; }
   bool wantsBytes(std::uint32_t entry) const { return entryWantsBytes_[entry] != 0; }
-  // The name a ZIP or OLE2 entry entry is looked up by; kNoName for the other kinds.
+  // The name the entry is looked up by; kNoName for kinds without a name rule.
   std::uint32_t nameOf(std::uint32_t entry) const { return entryNames_[entry]; }
 
-  // Calls found(name) for each name of a ZIP requirement that a member so named answers to.
+  // Calls found(name) for each name asked for in `family` that something the container holds
+  // under the name `held` answers to.
   template <typename Found>
-  void zipNamesOf(std::string_view member, Found&& found) const {
+  void namesOf(ContainerFamily family, std::string_view held, Found&& found) const {
     auto answered = [&](std::uint32_t name, std::size_t length) {
-      if (nameLonger_[name] != 0 ? length < member.size() : length == member.size()) found(name);
+      if (nameLonger_[name] != 0 ? length < held.size() : length == held.size()) found(name);
     };
-    zipNames_.namesIn(member, answered);
-    zipEndings_.namesIn(member, answered);
+    auto slot = static_cast<std::size_t>(family);
+    beginnings_[slot].namesIn(held, answered);
+    endings_[slot].namesIn(held, answered);
   }
 
-  // Calls found(name) for the name of an OLE2 requirement that a stream or storage so named is.
-  template <typename Found>
-  void ole2NamesOf(std::string_view entryName, Found&& found) const {
-    ole2Names_.namesIn(entryName, [&](std::uint32_t name, std::size_t length) {
-      if (length == entryName.size()) found(name);
-    });
-  }
-
-  // Calls found(entry, start) for each occurrence in `content` of the bytes a ZIP entry wants;
-  // whether it lies within the entry's offsets, and in a member of its name, is the caller's to
-  // tell.
+  // Calls found(entry, start) for each occurrence in `content` of the bytes an entry wants in a
+  // member's content; whether it lies within the entry's offsets, and in a member of its name, is
+  // the caller's to tell.
   template <typename Found>
   void findContent(std::string_view content, Found&& found) const {
     contents_.scan(reinterpret_cast<const std::uint8_t*>(content.data()), 0, content.size(), found);
@@ -91,7 +87,7 @@ class RequirementIndex {
 
   std::vector<const ContainerRequirement*> entries_;
   std::vector<std::uint32_t> entryNames_;  // by entry
-  std::vector<RequirementKind> entryKinds_;
+  std::vector<ContainerFamily> entryFamilies_;
   std::vector<std::uint8_t> entryWantsBytes_;
   // By name: 1 when the member must be longer than the name (a folder or an ending).
   std::vector<std::uint8_t> nameLonger_;
@@ -99,9 +95,10 @@ class RequirementIndex {
   std::vector<std::uint32_t> setStarts_{0};
   std::vector<std::uint32_t> setEntries_;
   std::array<std::size_t, 3> listBase_{};  // the set number of each list's first record
-  NameTrie zipNames_;                      // exact names and folders, read from the start
-  NameTrie zipEndings_;                    // endings (without the "*"), read from the end
-  NameTrie ole2Names_;
+  // By family: whole names and folders, read from the start; endings (without the "*"), read
+  // from the end.
+  std::array<NameTrie, kContainerFamilyCount> beginnings_;
+  std::array<NameTrie, kContainerFamilyCount> endings_;
   RunAutomaton contents_;  // owners are entries
 };
 

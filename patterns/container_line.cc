@@ -1,207 +1,30 @@
 #include "patterns/container_line.h"
 
-#include <cstdint>
-#include <string>
-
-#include "patterns/text_rules.h"
-#include "platform/text.h"
+#include "formats/container_family.h"
 
 namespace zeph {
 
 namespace {
 
-// The text between a leading pair of double quotes; `rest` gets what follows, trimmed.
-std::optional<std::string> readQuoted(std::string_view text, std::string_view& rest) {
-  if (text.size() < 2 || text.front() != '"') return std::nullopt;
-  std::size_t close = text.find('"', 1);
-  if (close == std::string_view::npos) return std::nullopt;
-  rest = trimPatternSpaceFront(text.substr(close + 1));
-  return std::string(text.substr(1, close - 1));
-}
-
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Pairs of hexadecimal digits, blanks allowed between the pairs.
-std::optional<std::string> readHexBytes(std::string_view text) {
-  std::string bytes;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    if (isPatternBlank(text[at])) {
-      ++at;
-      continue;
-    }
-    if (at + 1 >= text.size() || hexValue(text[at]) < 0 || hexValue(text[at + 1]) < 0) {
-      return std::nullopt;
-    }
-    bytes.push_back(static_cast<char>(hexValue(text[at]) * 16 + hexValue(text[at + 1])));
-    at += 2;
-  }
-  return bytes;
-}
-
-std::optional<std::uint32_t> readCount(std::string_view text, std::uint32_t limit) {
-  if (text.empty() || text.size() > 6) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  if (value > limit) return std::nullopt;
-  return value;
-}
-
-// "offset:content" or "first..last:content" after a member's name.
-PropertyResult readMemberContent(std::string_view text, ContainerRequirement& requirement) {
-  std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos) return PropertyResult::badMemberContent;
-  std::string_view position = text.substr(0, colon);
-  std::size_t dots = position.find("..");
-  std::optional<std::uint32_t> first = readCount(position.substr(0, dots), kMaxMemberContent);
-  std::optional<std::uint32_t> last = first;
-  if (dots != std::string_view::npos)
-    last = readCount(position.substr(dots + 2), kMaxMemberContent);
-  std::string_view content = trimPatternSpaceFront(text.substr(colon + 1));
-  std::string_view after;
-  std::optional<std::string> bytes =
-      content.starts_with('"') ? readQuoted(content, after) : readHexBytes(content);
-  if (!first || !last || *last < *first || !bytes || bytes->empty() || !after.empty() ||
-      bytes->size() > kMaxRequirementBytes || *last + bytes->size() > kMaxMemberContent) {
-    return PropertyResult::badMemberContent;
-  }
-  requirement.first = *first;
-  requirement.span = *last - *first;
-  requirement.bytes = std::move(*bytes);
-  return PropertyResult::accepted;
-}
-
-bool nameFits(const std::string& name) {
-  return !name.empty() && name.size() <= kMaxRequirementName;
-}
-
-PropertyResult zipMember(std::string_view value, ContainerRequirement& requirement) {
-  std::string_view rest;
-  std::optional<std::string> name = readQuoted(value, rest);
-  if (!name || !nameFits(*name)) return PropertyResult::badMemberName;
-  requirement.name = std::move(*name);
-  return rest.empty() ? PropertyResult::accepted : readMemberContent(rest, requirement);
-}
-
-PropertyResult ole2Entry(std::string_view value, ContainerRequirement& requirement) {
-  std::string_view rest;
-  std::optional<std::string> name = readQuoted(value, rest);
-  // A compound file's directory holds names of at most 31 UTF-16 units.
-  if (!name || !nameFits(*name) || name->size() > 31 || !rest.empty()) {
-    return PropertyResult::badMemberName;
-  }
-  requirement.name = std::move(*name);
-  return PropertyResult::accepted;
-}
-
-// Class identifiers are written in their usual text form but stored as the file holds them: the
-// first three groups little-endian, the last eight bytes in order.
-PropertyResult ole2Class(std::string_view value, ContainerRequirement& requirement) {
-  if (value.starts_with('{') && value.ends_with('}')) value = value.substr(1, value.size() - 2);
-  if (value.size() != 36 || value[8] != '-' || value[13] != '-' || value[18] != '-' ||
-      value[23] != '-') {
-    return PropertyResult::badClassId;
-  }
-  std::string digits;
-  for (char c : value) {
-    if (c != '-') digits.push_back(c);
-  }
-  std::optional<std::string> bytes = readHexBytes(digits);
-  if (!bytes || bytes->size() != 16) return PropertyResult::badClassId;
-  std::string& b = *bytes;
-  std::string stored = {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6]};
-  stored += b.substr(8);
-  requirement.bytes = std::move(stored);
-  return PropertyResult::accepted;
-}
-
-// A name up to the first blank, then an optional (or, for attributes, required) quoted value.
-PropertyResult xmlRequirement(std::string_view value, ContainerRequirement& requirement,
-                              bool valueRequired) {
-  std::size_t blank = 0;
-  while (blank < value.size() && !isPatternBlank(value[blank])) ++blank;
-  std::string name(value.substr(0, blank));
-  if (!nameFits(name) || name.find_first_of("\"<>=/") != std::string::npos) {
-    return PropertyResult::badXmlName;
-  }
-  std::string_view rest = trimPatternSpaceFront(value.substr(blank));
-  requirement.name = std::move(name);
-  if (rest.empty()) return valueRequired ? PropertyResult::badXmlName : PropertyResult::accepted;
-  std::string_view after;
-  std::optional<std::string> text = readQuoted(rest, after);
-  if (!text || !after.empty() || text->size() > kMaxRequirementBytes) {
-    return PropertyResult::badXmlName;
-  }
-  requirement.bytes = std::move(*text);
-  return PropertyResult::accepted;
-}
-
-PropertyResult tiffTag(std::string_view value, ContainerRequirement& requirement) {
-  std::size_t blank = 0;
-  while (blank < value.size() && !isPatternBlank(value[blank])) ++blank;
-  std::optional<std::uint32_t> tag = readCount(value.substr(0, blank), 0xFFFF);
-  if (!tag) return PropertyResult::badTiffTag;
-  requirement.first = *tag;
-  std::string_view rest = trimPatternSpaceFront(value.substr(blank));
-  if (rest.empty()) return PropertyResult::accepted;
-  std::string_view after;
-  std::optional<std::string> text = readQuoted(rest, after);
-  if (!text || text->empty() || !after.empty() || text->size() > kMaxRequirementBytes) {
-    return PropertyResult::badTiffTag;
-  }
-  requirement.bytes = std::move(*text);
-  return PropertyResult::accepted;
-}
-
-struct RequirementKey {
-  std::string_view key;
-  RequirementKind kind;
-};
-
-constexpr RequirementKey kKeys[] = {
-    {"zip_member", RequirementKind::zipMember},       {"ole2_entry", RequirementKind::ole2Entry},
-    {"ole2_class", RequirementKind::ole2Class},       {"xml_root", RequirementKind::xmlRoot},
-    {"xml_attribute", RequirementKind::xmlAttribute}, {"tiff_tag", RequirementKind::tiffTag},
-};
-
-PropertyResult readRequirement(std::string_view value, ContainerRequirement& requirement) {
-  switch (requirement.kind) {
-    case RequirementKind::zipMember:
-      return zipMember(value, requirement);
-    case RequirementKind::ole2Entry:
-      return ole2Entry(value, requirement);
-    case RequirementKind::ole2Class:
-      return ole2Class(value, requirement);
-    case RequirementKind::xmlRoot:
-      return xmlRequirement(value, requirement, false);
-    case RequirementKind::xmlAttribute:
-      return xmlRequirement(value, requirement, true);
-    case RequirementKind::tiffTag:
-      return tiffTag(value, requirement);
-  }
-  return PropertyResult::unknownProperty;
+// The diagnostic each refusal of a requirement's value is reported with.
+PropertyResult resultOf(RequirementFault fault) {
+  constexpr PropertyResult kResults[] = {
+      PropertyResult::accepted,   PropertyResult::badMemberName, PropertyResult::badMemberContent,
+      PropertyResult::badClassId, PropertyResult::badXmlName,    PropertyResult::badTiffTag,
+  };
+  static_assert(std::size(kResults) == static_cast<std::size_t>(RequirementFault::tiffTag) + 1);
+  return kResults[static_cast<std::size_t>(fault)];
 }
 
 }  // namespace
 
 std::optional<PropertyResult> parseRequirementLine(FormatRecord& format, std::string_view key,
                                                    std::string_view value) {
-  const RequirementKey* found = nullptr;
-  for (const RequirementKey& candidate : kKeys) {
-    if (platform::equalsIgnoringAsciiCase(key, candidate.key)) found = &candidate;
-  }
-  if (found == nullptr) return std::nullopt;
+  const RequirementKindRow* row = requirementKindRow(key);
+  if (row == nullptr) return std::nullopt;
   ContainerRequirement requirement;
-  requirement.kind = found->kind;
-  PropertyResult result = readRequirement(value, requirement);
+  requirement.kind = row->kind;
+  PropertyResult result = resultOf(row->parse(value, requirement));
   if (result != PropertyResult::accepted) return result;
   if (format.requirements.size() >= kMaxRequirements) return PropertyResult::tooManyRequirements;
   if (!format.requirements.empty() &&
@@ -210,13 +33,6 @@ std::optional<PropertyResult> parseRequirementLine(FormatRecord& format, std::st
   }
   format.requirements.push_back(std::move(requirement));
   return PropertyResult::accepted;
-}
-
-std::string_view requirementKey(RequirementKind kind) {
-  for (const RequirementKey& candidate : kKeys) {
-    if (candidate.kind == kind) return candidate.key;
-  }
-  return {};
 }
 
 }  // namespace zeph

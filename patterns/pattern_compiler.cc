@@ -9,8 +9,8 @@
 
 #include "formats/detail_property.h"
 #include "formats/text_kind_property.h"
+#include "formats/text_rules.h"
 #include "patterns/property_line.h"
-#include "patterns/text_rules.h"
 #include "platform/decimal.h"
 #include "platform/files.h"
 #include "platform/paths.h"

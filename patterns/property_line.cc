@@ -9,10 +9,10 @@
 #include "formats/format_property.h"
 #include "formats/mime_type.h"
 #include "formats/text_kind_property.h"
+#include "formats/text_rules.h"
 #include "patterns/container_line.h"
 #include "patterns/detail_line.h"
 #include "patterns/pattern_literal.h"
-#include "patterns/text_rules.h"
 #include "platform/text.h"
 
 namespace zeph {

@@ -8,130 +8,133 @@
 
 #format_group Documents
 
+; An Office theme is a package whose main part, the one the package relationship of type
+; officeDocument points at, is its theme manager; PowerPoint may list a presentation's content
+; type in the theme's "[Content_Types].xml", so the theme is told first.
+[Office theme]
+extension = .thmx
+mime = application/vnd.ms-officetheme
+0:4 = "PK" 03 04
+zip_member = "_rels/.rels" *:"theme/theme/themeManager.xml"
+
 ; Office Open XML packages name their main part's content type in "[Content_Types].xml"; the
 ; kinds differ only there (a template is a document with another content type).
 [Word macro-enabled document]
 extension = .docm
 mime = application/vnd.ms-word.document.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8138:"application/vnd.ms-word.document.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-word.document.macroEnabled.main+xml"
 
 [Word macro-enabled template]
 extension = .dotm
 mime = application/vnd.ms-word.template.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8130:"application/vnd.ms-word.template.macroEnabledTemplate.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-word.template.macroEnabledTemplate.main+xml"
 
 [Word template]
 extension = .dotx
 mime = application/vnd.openxmlformats-officedocument.wordprocessingml.template
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8112:"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml"
 
 [Word document]
 extension = .docx
 mime = application/vnd.openxmlformats-officedocument.wordprocessingml.document
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8112:"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"
 
 [Excel binary workbook]
 extension = .xlsb
 mime = application/vnd.ms-excel.sheet.binary.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8137:"application/vnd.ms-excel.sheet.binary.macroEnabled.main"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-excel.sheet.binary.macroEnabled.main"
 
 [Excel macro-enabled workbook]
 extension = .xlsm
 mime = application/vnd.ms-excel.sheet.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8140:"application/vnd.ms-excel.sheet.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-excel.sheet.macroEnabled.main+xml"
 
 [Excel macro-enabled template]
 extension = .xltm
 mime = application/vnd.ms-excel.template.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8137:"application/vnd.ms-excel.template.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-excel.template.macroEnabled.main+xml"
 
 [Excel template]
 extension = .xltx
 mime = application/vnd.openxmlformats-officedocument.spreadsheetml.template
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8115:"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml"
 
 [Excel workbook]
 extension = .xlsx
 mime = application/vnd.openxmlformats-officedocument.spreadsheetml.sheet
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8118:"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"
 
 [PowerPoint macro presentation]
 extension = .pptm
 mime = application/vnd.ms-powerpoint.presentation.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8128:"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-powerpoint.presentation.macroEnabled.main+xml"
 
 [PowerPoint macro template]
 extension = .potm
 mime = application/vnd.ms-powerpoint.template.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8132:"application/vnd.ms-powerpoint.template.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-powerpoint.template.macroEnabled.main+xml"
 
 [PowerPoint macro slide show]
 extension = .ppsm
 mime = application/vnd.ms-powerpoint.slideshow.macroenabled.12
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8131:"application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-powerpoint.slideshow.macroEnabled.main+xml"
 
 [PowerPoint template]
 extension = .potx
 mime = application/vnd.openxmlformats-officedocument.presentationml.template
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8114:"application/vnd.openxmlformats-officedocument.presentationml.template.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.presentationml.template.main+xml"
 
 [PowerPoint slide show]
 extension = .ppsx
 mime = application/vnd.openxmlformats-officedocument.presentationml.slideshow
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8113:"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.presentationml.slideshow.main+xml"
 
 [PowerPoint presentation]
 extension = .pptx
 mime = application/vnd.openxmlformats-officedocument.presentationml.presentation
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8110:"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml"
 
 [Visio macro-enabled drawing]
 extension = .vsdm
 mime = application/vnd.ms-visio.drawing.macroenabled.main+xml
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8138:"application/vnd.ms-visio.drawing.macroEnabled.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-visio.drawing.macroEnabled.main+xml"
 
 [Visio stencil]
 extension = .vssx
 mime = application/vnd.ms-visio.stencil.main+xml
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8151:"application/vnd.ms-visio.stencil.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-visio.stencil.main+xml"
 
 [Visio template]
 extension = .vstx
 mime = application/vnd.ms-visio.template.main+xml
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8150:"application/vnd.ms-visio.template.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-visio.template.main+xml"
 
 [Visio drawing]
 extension = .vsdx
 mime = application/vnd.ms-visio.drawing.main+xml
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8151:"application/vnd.ms-visio.drawing.main+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-visio.drawing.main+xml"
 
-[Office theme]
-extension = .thmx
-mime = application/vnd.ms-officetheme
-0:4 = "PK" 03 04
-zip_member = "theme/theme/themeManager.xml"
-
-; Packages whose content types were not found within the first 8 KiB of the list: the folder of
-; their main part still tells the kind.
+; Packages whose content types were not found in what is read of the list: the folder of their
+; main part still tells the kind.
 [Word document]
 extension = .docx
 mime = application/vnd.openxmlformats-officedocument.wordprocessingml.document
@@ -161,7 +164,7 @@ zip_member = "visio/document.xml"
 extension = .oxps
 mime = application/oxps
 0:4 = "PK" 03 04
-zip_member = "_rels/.rels" 0..7000:"http://schemas.openxps.org/oxps/v1.0/fixedrepresentation"
+zip_member = "_rels/.rels" *:"http://schemas.openxps.org/oxps/v1.0/fixedrepresentation"
 
 [XPS document]
 extension = .xps
@@ -173,7 +176,7 @@ zip_member = "FixedDocumentSequence.fdseq"
 extension = .xps
 mime = application/vnd.ms-xpsdocument
 0:4 = "PK" 03 04
-zip_member = "_rels/.rels" 0..7000:"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation"
+zip_member = "_rels/.rels" *:"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation"
 
 ; A 3MF model names its model part in its relations; the usual name, or the content type.
 [3MF model]
@@ -186,7 +189,7 @@ zip_member = "3D/3dmodel.model"
 extension = .3mf
 mime = model/3mf
 0:4 = "PK" 03 04
-zip_member = "[Content_Types].xml" 0..8000:"application/vnd.ms-package.3dmanufacturing-3dmodel+xml"
+zip_member = "[Content_Types].xml" *:"application/vnd.ms-package.3dmanufacturing-3dmodel+xml"
 
 ; Packages with a "mimetype" member whose content names their kind, wherever the member lies.
 ; Templates first: their media types begin with their documents' ones.
@@ -363,11 +366,19 @@ mime = application/vnd.apple.keynote
 0:4 = "PK" 03 04
 zip_member = "index.apxl.gz"
 
+; iBooks Author keeps its books in the Pages '09 layout, with the same namespace on the index's
+; root element, and names itself there as the generator: generator="ibauthor".
+[iBooks Author book]
+extension = .iba
+mime = application/zip ; the container's: no registry names iBooks Author's own documents
+0:4 = "PK" 03 04
+zip_member = "index.xml" *:67 65 6E 65 72 61 74 6F 72 3D 22 69 62 61 75 74 68 6F 72 22
+
 [Pages document]
 extension = .pages
 mime = application/vnd.apple.pages
 0:4 = "PK" 03 04
-zip_member = "index.xml" 0..4000:"http://developer.apple.com/namespaces/sl"
+zip_member = "index.xml" *:"http://developer.apple.com/namespaces/sl"
 
 ; Its extension, ".numbers", is longer than the seven characters a record holds, so none is
 ; shown.
@@ -375,7 +386,7 @@ zip_member = "index.xml" 0..4000:"http://developer.apple.com/namespaces/sl"
 extension = !
 mime = application/vnd.apple.numbers
 0:4 = "PK" 03 04
-zip_member = "index.xml" 0..4000:"http://developer.apple.com/namespaces/ls"
+zip_member = "index.xml" *:"http://developer.apple.com/namespaces/ls"
 
 ; iWork 2013 and later: the document is a set of objects in Index/*.iwa, Snappy-compressed
 ; protocol buffers, with a Metadata folder beside them. Which application wrote it is told only
@@ -398,7 +409,9 @@ zip_member = "META-INF/MANIFEST.MF"
 #format_group Documents
 
 ; OLE2 compound files: the streams each program keeps its document in, or the class of the root
-; entry where the streams are not telling (Windows Installer databases and patches).
+; entry where the streams are not telling (Windows Installer databases and patches). Only what
+; the root storage holds itself counts: an embedded object (a Word document in a workbook's
+; ObjectPool or MBD storage) keeps its streams in a storage of its own.
 [Encrypted Office document]
 extension = !
 mime = application/x-ole-storage
@@ -449,8 +462,9 @@ mime = application/vnd.ms-excel
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "Workbook"
 
-; Excel 5 and 95 name the stream "Book".
-[Excel 97-2003 workbook]
+; Excel 5 and 95 keep their BIFF5 workbook in a stream named "Book"; Excel 97 names its own
+; "Workbook" (and may write both, for Excel 95 to read: the newer one, above, names the file).
+[Excel 5.0/95 workbook]
 extension = .xls
 mime = application/vnd.ms-excel
 0:8 = D0 CF 11 E0 A1 B1 1A E1
@@ -494,8 +508,8 @@ mime = application/vnd.ms-project
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "   19"
 
-; Works 4 to 9 word processor documents keep their text in a CONTENTS stream; Publisher's stream
-; of that name lies inside its Quill storage, and Publisher is told first.
+; Works 4 to 9 word processor documents keep their text in a CONTENTS stream at the root;
+; Publisher's stream of that name lies inside its Quill storage, so it is not the root's.
 [Works document]
 extension = .wps
 mime = application/vnd.ms-works

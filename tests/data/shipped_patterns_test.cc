@@ -27,6 +27,7 @@
 #include "identify/text_kind_stage.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
+#include "support/container_fixtures.h"
 #include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
@@ -327,6 +328,17 @@ std::vector<ShippedCase> documentCases() {
        "OpenDocument spreadsheet", ".ods", "Documents"},
       {"OpenDocumentPresentation", zipArchive({{"mimetype", kOdpType}, {"content.xml", "<x/>"}}),
        "OpenDocument presentation", ".odp", "Documents"},
+      // PowerPoint lists a presentation's content type in the themes it saves; the package
+      // relationship names the theme manager as the main part.
+      {"OfficeThemeListingAPresentationType",
+       zipArchive({{"[Content_Types].xml",
+                    "<Override ContentType=\"application/vnd.openxmlformats-officedocument."
+                    "presentationml.presentation.main+xml\"/>"},
+                   {"_rels/.rels",
+                    "<Relationship Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                    "relationships/officeDocument\" Target=\"theme/theme/themeManager.xml\"/>"},
+                   {"theme/theme/themeManager.xml", "<a:themeManager/>"}}),
+       "Office theme", ".thmx", "Documents"},
       {"Epub",
        zipArchive({{"mimetype", "application/epub+zip"}, {"META-INF/container.xml", "<c/>"}}),
        "EPUB electronic book", ".epub", "Documents"},
@@ -620,10 +632,58 @@ std::vector<ShippedCase> quotedSignatureCases() {
   };
 }
 
+// A compound file of these entries below the root, as a sample.
+Bytes compoundFile(const std::vector<testing_containers::Ole2FixtureEntry>& entries,
+                   std::string_view rootClass = {}) {
+  Bytes classBytes = of(rootClass);
+  classBytes.data.resize(16, 0);
+  return Bytes{testing_containers::makeOle2Tree(
+      entries, std::string(classBytes.data.begin(), classBytes.data.end()))};
+}
+
+// Class identifiers as a compound file stores them (the first three groups little-endian).
+constexpr std::string_view kExcelClass = "20 08 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
+constexpr std::string_view kWordClass = "06 09 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
+constexpr std::string_view kPowerPoint4Class = "51 48 04 00 00 00 00 00 C0 00 00 00 00 00 00 46";
+
+// The root storage decides a compound file's kind: what an embedded object's storage holds never
+// does, and names are the same in any case.
+std::vector<ShippedCase> compoundFileCases() {
+  return {
+      {"ExcelWithAnEmbeddedWordDocumentIsExcel",
+       compoundFile({{"Workbook"}, {"MBD0049E2F1", 0, true}, {"WordDocument", 2}}, kExcelClass),
+       "Excel 97-2003 workbook", ".xls", "Documents"},
+      {"ExcelWithWordInItsObjectPoolIsExcel",
+       compoundFile(
+           {{"ObjectPool", 0, true}, {"_1234567890", 1, true}, {"WordDocument", 2}, {"Workbook"}},
+           kExcelClass),
+       "Excel 97-2003 workbook", ".xls", "Documents"},
+      {"WordWithAnEmbeddedWorkbookIsWord",
+       compoundFile(
+           {{"ObjectPool", 0, true}, {"_1234567890", 1, true}, {"Workbook", 2}, {"WordDocument"}},
+           kWordClass),
+       "Word 97-2003 document", ".doc", "Documents"},
+      {"PowerPoint4WithWordInAnObjectIsNotWord",
+       compoundFile({{"Object5", 0, true}, {"WordDocument", 1}}, kPowerPoint4Class),
+       "OLE2 compound document", "", "Documents"},
+      {"UpperCaseWorkbookIsExcel", compoundFile({{"WORKBOOK"}}), "Excel 97-2003 workbook", ".xls",
+       "Documents"},
+      {"LowerCaseWordDocumentIsWord", compoundFile({{"worddocument"}}), "Word 97-2003 document",
+       ".doc", "Documents"},
+      {"Excel95Book", compoundFile({{"Book"}}), "Excel 5.0/95 workbook", ".xls", "Documents"},
+      {"UpperCaseBookIsExcel95", compoundFile({{"BOOK"}}), "Excel 5.0/95 workbook", ".xls",
+       "Documents"},
+      // Excel 97 can write both streams, for Excel 95 to read; the newer one names the file.
+      {"BookBesideAWorkbookIsExcel97", compoundFile({{"Book"}, {"Workbook"}}),
+       "Excel 97-2003 workbook", ".xls", "Documents"},
+  };
+}
+
 std::vector<ShippedCase> allCases() {
   std::vector<ShippedCase> cases;
-  for (auto part : {archiveCases(), documentCases(), imageCases(), mediaCases(), fontCases(),
-                    byteCodeAndDataCases(), textCases(), nearMissCases(), quotedSignatureCases()}) {
+  for (auto part : {archiveCases(), documentCases(), compoundFileCases(), imageCases(),
+                    mediaCases(), fontCases(), byteCodeAndDataCases(), textCases(), nearMissCases(),
+                    quotedSignatureCases()}) {
     for (auto& shippedCase : part) cases.push_back(std::move(shippedCase));
   }
   return cases;

@@ -29,6 +29,10 @@ FormatCatalogue containerCatalogue() {
       compileFormat("Msi", {"0:8 = D0 CF 11 E0 A1 B1 1A E1",
                             "ole2_class = 000C1084-0000-0000-C000-000000000046"}));
   catalogue.appendFormat(AnchorList::start, compileFormat("Plain", {"0:2 = \"MZ\""}));
+  catalogue.appendFormat(
+      AnchorList::start,
+      compileFormat("Xlsx", {"0:4 = \"PK\" 03 04",
+                             "zip_member = \"[Content_Types].xml\" *:\"sheet.main+xml\""}));
   catalogue.headBufferSize = 128;
   catalogue.tailBufferSize = 32;
   return catalogue;
@@ -73,6 +77,20 @@ TEST_F(ContainerDatafileTest, DamagedRequirementsAreRefusedEvenWithARightChecksu
     std::string damaged = saved;
     damaged[damage.first] = static_cast<char>(damage.second);
     EXPECT_FALSE(load(withChecksum(damaged)).has_value());
+  }
+}
+
+// A content window ends within what is inflated; one that means anywhere in it starts at 0.
+TEST(RequirementChecks, ContentWindowsEndWithinWhatIsReadUnlessTheyMeanAnywhere) {
+  const std::pair<ContainerRequirement, bool> cases[] = {
+      {{RequirementKind::zipMember, 0, kAnyOffset, "a", "x"}, true},
+      {{RequirementKind::zipMember, 4, kAnyOffset, "a", "x"}, false},
+      {{RequirementKind::zipMember, 0, kMaxMemberContent - 2, "a", "xy"}, true},
+      {{RequirementKind::zipMember, 0, kMaxMemberContent - 1, "a", "xy"}, false},
+  };
+  for (const auto& [requirement, kept] : cases) {
+    SCOPED_TRACE(::testing::Message() << requirement.first << ".." << requirement.span);
+    EXPECT_EQ(requirementsViolation({requirement}).empty(), kept);
   }
 }
 

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "identify/ole2_reader.h"
+#include "identify/tiff_reader.h"
+#include "identify/xml_root_reader.h"
+#include "identify/zip_reader.h"
 #include "support/container_fixtures.h"
 #include "support/reference_containers.h"
 
@@ -204,6 +208,32 @@ TEST(Ole2Reader, LoopingDirectoryChainEnds) {
   ASSERT_TRUE(directory);
   EXPECT_EQ(directory->names, (std::vector<std::string>{"Root Entry", "Workbook"}));
   EXPECT_LE(source.reads, 4u);
+}
+
+// The root's own entries are found through its tree, at any depth of links; a storage's entries
+// are not the root's.
+TEST(Ole2Reader, RootNamesAreWhatTheRootStorageHoldsItself) {
+  std::vector<std::uint8_t> file = testing_containers::makeOle2Tree(
+      {{"Workbook"}, {"ObjectPool", 0, true}, {"_1", 2, true}, {"WordDocument", 3}, {"Book"}},
+      std::string(16, '\0'));
+  MemoryByteSource source(file);
+  std::optional<Ole2Directory> directory = readOle2Directory(source);
+  ASSERT_TRUE(directory);
+  EXPECT_EQ(directory->rootNames, (std::vector<std::string>{"Workbook", "ObjectPool", "Book"}));
+  EXPECT_EQ(directory->names.size(), 6u);
+}
+
+// Tree links that point back at an entry met already, or past the directory, end the walk.
+TEST(Ole2Reader, LoopingOrStrayTreeLinksEnd) {
+  std::vector<std::uint8_t> file = makeOle2({"Workbook", "Book"}, std::string(16, '\0'));
+  constexpr std::size_t kSecondEntryRight = 1024 + 128 * 2 + 0x48;
+  constexpr std::size_t kFirstEntryLeft = 1024 + 128 * 1 + 0x44;
+  file[kSecondEntryRight] = 1;   // back to the first
+  file[kFirstEntryLeft] = 0x40;  // beyond the four entries of the sector
+  MemoryByteSource source(file);
+  std::optional<Ole2Directory> directory = readOle2Directory(source);
+  ASSERT_TRUE(directory);
+  EXPECT_EQ(directory->rootNames, (std::vector<std::string>{"Workbook", "Book"}));
 }
 
 TEST(Ole2Reader, SectorShiftOtherThan9Or12IsRefused) {

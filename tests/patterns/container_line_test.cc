@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "formats/container_family.h"
 #include "patterns/diagnostics.h"
 #include "patterns/property_line.h"
 
@@ -57,6 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
             "zip_member = \"a\" 10..4000:\"x\"", P::accepted, {K::zipMember, 10, 3990, "a", "x"}},
         RequirementCase{
             "zip_member = \"a\" 4:50 4B 03", P::accepted, {K::zipMember, 4, 0, "a", "PK\x03"}},
+        RequirementCase{"zip_member = \"[Content_Types].xml\" *:\"main+xml\"",
+                        P::accepted,
+                        {K::zipMember, 0, kAnyOffset, "[Content_Types].xml", "main+xml"}},
+        RequirementCase{
+            "zip_member = \"a\" *: 50 4B", P::accepted, {K::zipMember, 0, kAnyOffset, "a", "PK"}},
         RequirementCase{
             "ole2_entry = \"WordDocument\"", P::accepted, {K::ole2Entry, 0, 0, "WordDocument", ""}},
         RequirementCase{"ole2_class = 000C1084-0000-0000-C000-000000000046",
@@ -91,6 +97,9 @@ INSTANTIATE_TEST_SUITE_P(
         RequirementCase{"zip_member = \"a\" 0..8192:\"x\"", P::badMemberContent},
         RequirementCase{"zip_member = \"a\" -1:\"x\"", P::badMemberContent},
         RequirementCase{"zip_member = \"a\" 0:\"x\" more", P::badMemberContent},
+        RequirementCase{"zip_member = \"a\" *:\"\"", P::badMemberContent},
+        RequirementCase{"zip_member = \"a\" 4..*:\"x\"", P::badMemberContent},
+        RequirementCase{"zip_member = \"a\" **:\"x\"", P::badMemberContent},
         RequirementCase{"ole2_entry = \"0123456789012345678901234567890123\"", P::badMemberName},
         RequirementCase{"ole2_entry = \"a\" \"b\"", P::badMemberName},
         RequirementCase{"ole2_class = 000C1084-0000-0000-C000-00000000004", P::badClassId},

@@ -108,42 +108,82 @@ std::vector<std::uint8_t> makeZip(const std::vector<FixtureMember>& members) {
   return out;
 }
 
-std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
-                                   const std::string& rootClass, std::uint32_t directoryNext) {
-  std::vector<std::uint8_t> out(512 * 3, 0);
+namespace {
+
+constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
+
+void setOle16(std::vector<std::uint8_t>& out, std::size_t at, std::uint16_t value) {
+  out[at] = static_cast<std::uint8_t>(value);
+  out[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void setOle32(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
+  setOle16(out, at, value & 0xFFFF);
+  setOle16(out, at + 2, value >> 16);
+}
+
+// The header of a file with 512-byte sectors whose FAT is sector 0 and directory starts at 1.
+void writeOle2Header(std::vector<std::uint8_t>& out) {
   const std::uint8_t magic[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
   std::copy(std::begin(magic), std::end(magic), out.begin());
-  auto set16 = [&](std::size_t at, std::uint16_t value) {
-    out[at] = static_cast<std::uint8_t>(value);
-    out[at + 1] = static_cast<std::uint8_t>(value >> 8);
-  };
-  auto set32 = [&](std::size_t at, std::uint32_t value) {
-    set16(at, value & 0xFFFF);
-    set16(at + 2, value >> 16);
-  };
-  set16(0x1A, 0x3E);
-  set16(0x1C, 0xFFFE);
-  set16(0x1E, 9);
-  set16(0x20, 6);
-  set32(0x2C, 1);
-  set32(0x30, 1);
-  set32(0x3C, 0xFFFFFFFE);
-  set32(0x44, 0xFFFFFFFE);
-  for (std::size_t slot = 0; slot < 109; ++slot) set32(0x4C + 4 * slot, 0xFFFFFFFF);
-  set32(0x4C, 0);
-  for (std::size_t entry = 0; entry < 128; ++entry) set32(512 + 4 * entry, 0xFFFFFFFF);
-  set32(512, 0xFFFFFFFD);
-  set32(516, directoryNext);
-  std::vector<std::string> names{"Root Entry"};
-  names.insert(names.end(), streams.begin(), streams.end());
-  for (std::size_t index = 0; index < names.size() && index < 4; ++index) {
+  setOle16(out, 0x1A, 0x3E);
+  setOle16(out, 0x1C, 0xFFFE);
+  setOle16(out, 0x1E, 9);
+  setOle16(out, 0x20, 6);
+  setOle32(out, 0x2C, 1);
+  setOle32(out, 0x30, 1);
+  setOle32(out, 0x3C, 0xFFFFFFFE);
+  setOle32(out, 0x44, 0xFFFFFFFE);
+  for (std::size_t slot = 0; slot < 109; ++slot) setOle32(out, 0x4C + 4 * slot, 0xFFFFFFFF);
+  setOle32(out, 0x4C, 0);
+}
+
+// Each storage's children as a chain of right links from its child link, which a tree walk
+// reads as a degenerate tree.
+void linkOle2Tree(std::vector<std::uint8_t>& out, const std::vector<Ole2FixtureEntry>& entries) {
+  std::vector<std::uint32_t> lastChild(entries.size() + 1, kNoStream);
+  for (std::uint32_t id = 1; id <= entries.size(); ++id) {
+    std::uint32_t parent = entries[id - 1].parent;
+    std::size_t link = lastChild[parent] == kNoStream ? 1024 + 128 * parent + 0x4C
+                                                      : 1024 + 128 * lastChild[parent] + 0x48;
+    setOle32(out, link, id);
+    lastChild[parent] = id;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> makeOle2Tree(const std::vector<Ole2FixtureEntry>& entries,
+                                       const std::string& rootClass, std::uint32_t directoryNext) {
+  std::size_t directorySectors = (entries.size() + 1 + 3) / 4;
+  std::vector<std::uint8_t> out(512 * (2 + directorySectors), 0);
+  writeOle2Header(out);
+  for (std::size_t entry = 0; entry < 128; ++entry) setOle32(out, 512 + 4 * entry, 0xFFFFFFFF);
+  setOle32(out, 512, 0xFFFFFFFD);
+  for (std::size_t sector = 1; sector < directorySectors; ++sector) {
+    setOle32(out, 512 + 4 * sector, static_cast<std::uint32_t>(sector + 1));
+  }
+  setOle32(out, 512 + 4 * directorySectors, directorySectors == 1 ? directoryNext : 0xFFFFFFFE);
+  std::vector<Ole2FixtureEntry> all{{"Root Entry", 0, true}};
+  all.insert(all.end(), entries.begin(), entries.end());
+  for (std::size_t index = 0; index < all.size(); ++index) {
     std::size_t at = 1024 + 128 * index;
-    for (std::size_t c = 0; c < names[index].size(); ++c) set16(at + 2 * c, names[index][c]);
-    set16(at + 0x40, static_cast<std::uint16_t>(2 * (names[index].size() + 1)));
-    out[at + 0x42] = index == 0 ? 5 : 2;
+    const std::string& name = all[index].name;
+    for (std::size_t c = 0; c < name.size(); ++c) setOle16(out, at + 2 * c, name[c]);
+    setOle16(out, at + 0x40, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+    out[at + 0x42] = index == 0 ? 5 : all[index].storage ? 1 : 2;
+    for (std::size_t link : {0x44, 0x48, 0x4C}) setOle32(out, at + link, kNoStream);
     if (index == 0) std::copy(rootClass.begin(), rootClass.end(), out.begin() + at + 0x50);
   }
+  linkOle2Tree(out, entries);
   return out;
+}
+
+std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
+                                   const std::string& rootClass, std::uint32_t directoryNext) {
+  std::vector<Ole2FixtureEntry> entries;
+  for (const std::string& stream : streams) entries.push_back({stream, 0, false});
+  return makeOle2Tree(entries, rootClass, directoryNext);
 }
 
 std::vector<std::uint8_t> makeTiff(const std::string& make, const std::vector<std::uint16_t>& tags,

@@ -18,9 +18,22 @@ std::vector<std::uint8_t> makeZip(const std::vector<FixtureMember>& members);
 // The same without its central directory and end record: a cut archive.
 std::vector<std::uint8_t> makeCutZip(const std::vector<FixtureMember>& members);
 
-// A compound file with 512-byte sectors: sector 0 the FAT, sector 1 the directory (a root entry
-// with `rootClass` and one stream per name). `directoryNext` is the FAT entry of the directory
-// sector: end of chain normally, 1 for a chain that loops on itself.
+// One entry below the root of a fixture compound file: a stream or a storage, held by the root
+// (`parent` 0) or by the storage listed at `parent` - 1 before it.
+struct Ole2FixtureEntry {
+  std::string name;
+  std::uint32_t parent = 0;
+  bool storage = false;
+};
+
+// A compound file with 512-byte sectors: sector 0 the FAT, sectors from 1 the directory (a root
+// entry with `rootClass`, then the entries, each storage's children linked into its tree).
+// `directoryNext` is the FAT entry of a directory of one sector: end of chain normally, 1 for a
+// chain that loops on itself.
+std::vector<std::uint8_t> makeOle2Tree(const std::vector<Ole2FixtureEntry>& entries,
+                                       const std::string& rootClass,
+                                       std::uint32_t directoryNext = 0xFFFFFFFE);
+// The same with one stream per name, all held by the root.
 std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
                                    const std::string& rootClass,
                                    std::uint32_t directoryNext = 0xFFFFFFFE);

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include "formats/container_family.h"
 #include "identify/ole2_reader.h"
 #include "identify/tiff_reader.h"
 #include "identify/xml_root_reader.h"
 #include "identify/zip_reader.h"
+#include "platform/text.h"
 
 namespace zeph::testing {
 
@@ -46,8 +48,10 @@ bool ole2Holds(ByteSource& source, const ContainerRequirement& requirement) {
     return std::string(directory->rootClass.begin(), directory->rootClass.end()) ==
            requirement.bytes;
   }
-  return std::find(directory->names.begin(), directory->names.end(), requirement.name) !=
-         directory->names.end();
+  return std::any_of(directory->rootNames.begin(), directory->rootNames.end(),
+                     [&](const std::string& name) {
+                       return platform::equalsIgnoringAsciiCase(name, requirement.name);
+                     });
 }
 
 bool xmlHolds(ByteSource& source, const ContainerRequirement& requirement) {
