@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "formats/detail_property.h"
-#include "patterns/text_rules.h"
+#include "formats/text_rules.h"
 #include "platform/text.h"
 
 namespace zeph {
