@@ -106,7 +106,7 @@ def test_a_programs_detail_is_a_dict_in_the_records_order(identifier):
     ]
     assert result.to_record()["detail"] == result.detail
     hash(result)
-    plain = identifier.identify_bytes(_PDF)
+    plain = identifier.identify_bytes(b"no fact to state\n")
     assert plain.detail == {}
     assert "detail" not in plain.to_record()
 

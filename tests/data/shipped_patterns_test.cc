@@ -818,6 +818,7 @@ TEST(ShippedPatterns, WeakSignaturesAreTriedLast) {
   for (const auto& format : shipped().catalogue.lastList) last.insert(format->nameText());
   const std::multiset<std::string_view> expected = {"Windows icon",
                                                     "Windows cursor",
+                                                    "Windows font",
                                                     "MP3 audio",
                                                     "AAC audio",
                                                     "UTF-8 text with BOM",

@@ -91,7 +91,7 @@ TEST_F(TextKindDatafile, AKindOnlyFormatSurvivesARoundTripAndNoListTriesIt) {
   EXPECT_EQ(textKindOf(*loaded->startList[0]), "json");
   EXPECT_EQ(textKindOf(*loaded->startList[1]), "python");
   EXPECT_EQ(propertiesJson(loaded->startList[0]->properties),
-            "[{\"tag\":3,\"key\":\"kind\",\"required\":false,\"value\":\"json\"}]");
+            "[{\"tag\":5,\"key\":\"kind\",\"required\":false,\"value\":\"json\"}]");
   EXPECT_EQ(firstPatternRoute(*loaded->startList[0]), FirstPatternRoute::neverTried);
   CandidateIndex index(loaded->startList);
   EXPECT_TRUE(index.alwaysTried().empty());
