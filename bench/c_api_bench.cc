@@ -54,8 +54,8 @@ BENCHMARK(BM_LibraryLayerPerFile);
 void BM_CApiPerFile(benchmark::State& state) {
   zeph_options* options = nullptr;
   if (zeph_options_new(&options) != ZEPH_OK) std::abort();
-  zeph_options_set_pattern_folder(options, kPatterns);
-  zeph_options_set_cache_folder(options, "");
+  zeph_options_set_pattern_directory(options, kPatterns);
+  zeph_options_set_cache_directory(options, "");
   zeph_identifier* identifier = nullptr;
   zeph_workspace* workspace = nullptr;
   if (zeph_identifier_new(options, &identifier) != ZEPH_OK) std::abort();

@@ -154,7 +154,7 @@ const TreeFiles& treeFiles() {
 void identifyTree(benchmark::State& state, const CatalogueIndex& engine,
                   const FormatCatalogue& catalogue) {
   const auto& paths = treeFiles().paths();
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   for (auto _ : state) {
     for (const std::string& path : paths) {
       benchmark::DoNotOptimize(identifyFile(engine, buffers, path));
@@ -167,7 +167,7 @@ void identifyTree(benchmark::State& state, const CatalogueIndex& engine,
 void identifyTreeInMemory(benchmark::State& state, const CatalogueIndex& engine,
                           const FormatCatalogue& catalogue) {
   const auto& contents = treeFiles().contents();
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   for (auto _ : state) {
     for (const Content& content : contents) {
       MemoryByteSource source(content);

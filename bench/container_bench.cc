@@ -45,7 +45,7 @@ const CatalogueIndex& shippedIndex(bool withContainers) {
 // Arguments: the sample (0 ZIP, 1 OLE2, 2 XML), and whether the container formats are there.
 void BM_IdentifyContainerFile(benchmark::State& state) {
   const CatalogueIndex& index = shippedIndex(state.range(1) != 0);
-  IdentifyWorkspace buffers(index.catalogue());
+  IdentifyBuffers buffers(index.catalogue());
   std::string path =
       std::string(ZEPH_SOURCE_DIR) + "/tests/samples/containers/" + kSamples[state.range(0)];
   std::string name;

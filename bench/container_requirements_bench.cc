@@ -14,8 +14,8 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "support/container_fixtures.h"
 #include "support/format_fixtures.h"
 
@@ -147,7 +147,7 @@ void BM_ManyContainerFormats(benchmark::State& state) {
   std::vector<std::uint8_t> file = fileOf(kind);
   const CatalogueIndex& index =
       indexOf(kind, static_cast<int>(state.range(1)), state.range(2) != 0, file.size());
-  IdentifyWorkspace buffers(index.catalogue());
+  IdentifyBuffers buffers(index.catalogue());
   std::string name;
   for (auto _ : state) {
     MemoryByteSource source(file);

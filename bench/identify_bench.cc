@@ -32,7 +32,7 @@ void putU32(Content& bytes, std::size_t offset, std::uint32_t value) {
   putU16(bytes, offset + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-// A mix like a program folder: text, binary data, DOS and Windows programs (whose new header
+// A mix like a program directory: text, binary data, DOS and Windows programs (whose new header
 // lies beyond a 128-byte head buffer), ELF files and a few empty files.
 Content generatedContent(int index, std::mt19937& random) {
   std::size_t size = 64 + random() % 8192;
@@ -107,7 +107,7 @@ void fillWithFormats(FormatCatalogue& catalogue, int count) {
   }
 }
 
-// The generated files, written once per run into a temporary folder removed at exit.
+// The generated files, written once per run into a temporary directory removed at exit.
 class GeneratedFiles {
  public:
   GeneratedFiles() {
@@ -134,7 +134,7 @@ void BM_IdentifyGeneratedFiles(benchmark::State& state) {
   FormatCatalogue catalogue;
   fillWithFormats(catalogue, static_cast<int>(state.range(0)));
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   for (auto _ : state) {
     for (const std::string& path : paths) {
       benchmark::DoNotOptimize(identifyFile(index, buffers, path));
@@ -148,7 +148,7 @@ void BM_MatchTenThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue;
   fillWithFormats(catalogue, kPatternFormats);
   std::mt19937 random(3);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   std::vector<std::uint8_t>& head = buffers.head;
   std::vector<std::uint8_t>& tail = buffers.tail;
   for (auto& byte : head) byte = static_cast<std::uint8_t>(random());
@@ -170,7 +170,7 @@ void BM_IdentifyOneFileAgainstTenThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue;
   fillWithFormats(catalogue, kPatternFormats);
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   const std::string& path = generatedFiles().paths()[1];  // binary data: nothing matches
   for (auto _ : state) benchmark::DoNotOptimize(identifyFile(index, buffers, path));
 }

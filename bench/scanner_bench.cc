@@ -94,7 +94,7 @@ void BM_ScanTree(benchmark::State& state) {
   fs::current_path(treeWithFiles(files));
   zeph::FormatCatalogue catalogue;
   zeph::CatalogueIndex index(catalogue);
-  zeph::IdentifyWorkspace buffers(catalogue);
+  zeph::IdentifyBuffers buffers(catalogue);
   zeph::ScanOptions options;
   options.recursionDepth = 0;
   NullBuffer nothing;

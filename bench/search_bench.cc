@@ -12,8 +12,8 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "support/format_fixtures.h"
 
 namespace zeph {
@@ -70,7 +70,7 @@ std::vector<std::vector<std::uint8_t>> files() {
 void BM_ThousandFormats(benchmark::State& state) {
   FormatCatalogue catalogue = catalogueOf(state.range(0) != 0);
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   auto contents = files();
   for (auto _ : state) {
     for (const auto& bytes : contents) {
@@ -113,7 +113,7 @@ void BM_SharedPrefixWindows(benchmark::State& state) {
   FormatCatalogue catalogue =
       sharedPrefixCatalogue(static_cast<int>(state.range(0)), state.range(1) != 0);
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   std::vector<std::uint8_t> file(65536, 'a');
   for (auto _ : state) {
     MemoryByteSource source(file);

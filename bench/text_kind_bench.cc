@@ -60,7 +60,7 @@ const CatalogueIndex& shippedIndex() {
   return *index;
 }
 
-double identifyAll(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+double identifyAll(const CatalogueIndex& index, IdentifyBuffers& buffers,
                    const std::vector<std::string>& all, const IdentifyOptions& options) {
   auto start = std::chrono::steady_clock::now();
   for (const std::string& text : all) {
@@ -74,7 +74,7 @@ double identifyAll(const CatalogueIndex& index, IdentifyWorkspace& buffers,
 // of a run with the stage is its cost over the cost without, both timed in each iteration.
 void BM_IdentifyFourKibTexts(benchmark::State& state) {
   const CatalogueIndex& index = shippedIndex();
-  IdentifyWorkspace buffers(index.catalogue());
+  IdentifyBuffers buffers(index.catalogue());
   std::vector<std::string> all = texts();
   if (state.range(1) >= 0) all = {all[state.range(1)]};
   IdentifyOptions with;

@@ -45,16 +45,16 @@ void BM_TextKindOf4KiBTexts(benchmark::State& state) {
   std::vector<Text> all = texts();
   std::optional<TextModel> model = shippedModel();
   LoadObserver quiet;
-  testing::TempDir folder;
+  testing::TempDir directory;
   LoadedCatalogue loaded = loadCatalogue(
-      {std::string(ZEPH_PATTERN_DIR) + "/", folder.path() + "/", "", true, nullptr}, quiet);
+      {std::string(ZEPH_PATTERN_DIR) + "/", directory.path() + "/", "", true, nullptr}, quiet);
   if (!model || !loaded.catalogue || all.empty()) {
     state.SkipWithError("no shipped model, catalogue or texts");
     return;
   }
   std::vector<std::string> paths;
   for (const Text& text : all) {
-    paths.push_back(folder.write("text" + std::to_string(paths.size()), text));
+    paths.push_back(directory.write("text" + std::to_string(paths.size()), text));
   }
   Identifier identifier(std::move(*loaded.catalogue), IdentifyOptions{});
   Workspace workspace = identifier.workspace();

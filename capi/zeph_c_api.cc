@@ -23,8 +23,8 @@
 
 struct zeph_options {
   // Absent: the option's default.
-  std::optional<std::string> patternFolder;
-  std::optional<std::string> cacheFolder;
+  std::optional<std::string> patternDirectory;
+  std::optional<std::string> cacheDirectory;
   std::optional<std::string> userPatternFile;
   bool textDetection = true;
   bool checkPatternFiles = true;
@@ -92,18 +92,18 @@ zeph_status guarded(Body body) {
   }
 }
 
-std::string asFolder(std::string folder) {
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
+std::string asDirectory(std::string directory) {
+  if (!directory.empty() && directory.back() != '/') directory += '/';
+  return directory;
 }
 
-std::string installedPatternFolder() {
+std::string installedPatternDirectory() {
   std::string library =
       zeph::platform::moduleDirectory(reinterpret_cast<const void*>(&zeph_identifier_new));
   return library.empty() ? library : library + ZEPH_PATTERNS_FROM_LIBRARY;
 }
 
-std::string defaultCacheFolder() {
+std::string defaultCacheDirectory() {
   zeph::UserEnvironment environment{zeph::platform::environmentVariable("HOME"),
                                     zeph::platform::environmentVariable("XDG_CACHE_HOME"),
                                     {}};
@@ -132,12 +132,13 @@ class OpenObserver final : public zeph::LoadObserver {
 };
 
 zeph_status checkSources(const zeph::CatalogueSources& sources) {
-  const std::string& folder = sources.patternDirectory;
-  if (folder.empty() || !zeph::platform::isDirectory(folder)) {
-    return fail(ZEPH_ERROR_NO_PATTERNS, "pattern folder \"" + folder + "\" not found");
+  const std::string& directory = sources.patternDirectory;
+  if (directory.empty() || !zeph::platform::isDirectory(directory)) {
+    return fail(ZEPH_ERROR_NO_PATTERNS, "pattern directory \"" + directory + "\" not found");
   }
-  if (!zeph::platform::pathExists(folder + zeph::kMainPatternFileName)) {
-    return fail(ZEPH_ERROR_NO_PATTERNS, "no main.pat in the pattern folder \"" + folder + "\"");
+  if (!zeph::platform::pathExists(directory + zeph::kMainPatternFileName)) {
+    return fail(ZEPH_ERROR_NO_PATTERNS,
+                "no main.pat in the pattern directory \"" + directory + "\"");
   }
   const std::string& user = sources.userPatternFile;
   if (!user.empty() && !zeph::platform::pathExists(user)) {
@@ -148,14 +149,14 @@ zeph_status checkSources(const zeph::CatalogueSources& sources) {
 
 zeph::CatalogueSources sourcesOf(const zeph_options& options) {
   zeph::CatalogueSources sources;
-  sources.patternDirectory =
-      options.patternFolder ? asFolder(*options.patternFolder) : installedPatternFolder();
+  sources.patternDirectory = options.patternDirectory ? asDirectory(*options.patternDirectory)
+                                                      : installedPatternDirectory();
   sources.cacheDirectory =
-      options.cacheFolder ? asFolder(*options.cacheFolder) : defaultCacheFolder();
+      options.cacheDirectory ? asDirectory(*options.cacheDirectory) : defaultCacheDirectory();
   sources.userPatternFile = options.userPatternFile.value_or("");
   sources.checkPatternFiles = options.checkPatternFiles;
   // "No cache" is the caller saying that nothing is to be written, so not beside main.pat either.
-  sources.saveDatafile = !options.cacheFolder || !options.cacheFolder->empty();
+  sources.saveDatafile = !options.cacheDirectory || !options.cacheDirectory->empty();
   return sources;
 }
 
@@ -323,12 +324,12 @@ void zeph_options_free(zeph_options* options) {
   delete options;
 }
 
-zeph_status zeph_options_set_pattern_folder(zeph_options* options, const char* folder) {
-  return setText(options, &zeph_options::patternFolder, folder);
+zeph_status zeph_options_set_pattern_directory(zeph_options* options, const char* directory) {
+  return setText(options, &zeph_options::patternDirectory, directory);
 }
 
-zeph_status zeph_options_set_cache_folder(zeph_options* options, const char* folder) {
-  return setText(options, &zeph_options::cacheFolder, folder);
+zeph_status zeph_options_set_cache_directory(zeph_options* options, const char* directory) {
+  return setText(options, &zeph_options::cacheDirectory, directory);
 }
 
 zeph_status zeph_options_set_user_pattern_file(zeph_options* options, const char* file) {

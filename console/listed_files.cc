@@ -15,7 +15,7 @@ bool canBeAPath(const platform::ListEntry& entry) {
 
 }  // namespace
 
-ScanOutcome reportListedFiles(const PathSource& nextPath, const PathIdentifier& identify,
+ScanOutcome reportListedFiles(const PathSource& nextPath, const IdentifyPath& identify,
                               ScanReport& report, std::int32_t& filesFound) {
   while (std::optional<platform::ListEntry> entry = nextPath()) {
     const std::string& path = entry->path;

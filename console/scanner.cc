@@ -92,10 +92,10 @@ int defaultScanThreads() {
   return std::clamp(cores * kThreadsPerCore, kFewest, kMost);
 }
 
-Scanner::Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report)
+Scanner::Scanner(const ScanOptions& options, IdentifyFoundFile identify, ScanReport& report)
     : options_(options), report_(report), identify_(std::move(identify)) {}
 
-Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
+Scanner::Scanner(const ScanOptions& options, const IdentifyFunctionMaker& makeIdentify, int threads,
                  ScanReport& report)
     : options_(options), report_(report) {
   // Under a low descriptor limit, threads that each hold a file open leave room for directories.
@@ -103,11 +103,11 @@ Scanner::Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifi
   std::size_t spare = limit > kDescriptorsReserved ? limit - kDescriptorsReserved : 1;
   threads = std::min(threads, static_cast<int>(std::max<std::size_t>(1, spare / 4)));
   if (threads <= 1) {
-    identify_ = makeIdentifier();
+    identify_ = makeIdentify();
     return;
   }
-  pool_ = std::make_unique<IdentifyPool>(makeIdentifier,
-                                         PoolSettings{threads, startWithSignalsDeferred});
+  pool_ =
+      std::make_unique<IdentifyPool>(makeIdentify, PoolSettings{threads, startWithSignalsDeferred});
   // Enough files ahead that the threads stay busy while the walk lists the next directories.
   window_ = static_cast<std::size_t>(threads) * kFilesAheadPerThread;
   submitEvery_ = std::clamp<std::size_t>(window_ / 4, 1, kFilesHandedOverTogether);

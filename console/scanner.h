@@ -35,11 +35,11 @@ class Scanner {
   static constexpr std::size_t kFilesAheadPerThread = 16;
 
   // Identifies one file at a time, on the calling thread.
-  Scanner(const ScanOptions& options, FileIdentifier identify, ScanReport& report);
+  Scanner(const ScanOptions& options, IdentifyFoundFile identify, ScanReport& report);
   // Identifies on `threads` threads, each with an identifier of its own; 1 is the same as above.
   // The threads never take a termination signal, so that its cleanup runs on the thread that
   // writes the output.
-  Scanner(const ScanOptions& options, const IdentifierMaker& makeIdentifier, int threads,
+  Scanner(const ScanOptions& options, const IdentifyFunctionMaker& makeIdentify, int threads,
           ScanReport& report);
   ~Scanner();
 
@@ -123,7 +123,7 @@ class Scanner {
   const ScanOptions& options_;
   ScanReport& report_;
   // Identifies on the calling thread when there is no pool.
-  FileIdentifier identify_;
+  IdentifyFoundFile identify_;
   std::unique_ptr<IdentifyPool> pool_;
   std::size_t window_ = 0;
   std::deque<WalkEvent> pending_;

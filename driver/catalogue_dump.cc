@@ -233,7 +233,7 @@ RunEnd dumpCatalogue(std::string_view patternFile, std::span<const std::string> 
     directory = choosePatternDirectory(programDirectory, platform::pathExists);
     name = kMainPatternFileName;
   } else if (std::size_t slash = patternFile.rfind('/'); slash != std::string_view::npos) {
-    // Its includes are read from its own folder, as the shipped set's are from theirs.
+    // Its includes are read from its own directory, as the shipped set's are from theirs.
     directory = std::string(patternFile.substr(0, slash + 1));
     name = std::string(patternFile.substr(slash + 1));
   }

@@ -11,9 +11,9 @@
 namespace zeph {
 
 // Compiles the pattern file `name` of `directory` (empty, or ending in "/"), with the files it
-// includes from that folder, and writes what the compiler made of them as JSON Lines, one object
+// includes from that directory, and writes what the compiler made of them as JSON Lines, one object
 // per line, each naming its kind in "record":
-//   catalogue   first: "directory", the folder the files' names are relative to;
+//   catalogue   first: "directory", the directory the files' names are relative to;
 //   diagnostic  each one of the compile, in order: "file", "line", "kind" (error or warning),
 //               "message";
 //   format      each format in the order identification tries them (the start, end and last

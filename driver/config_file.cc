@@ -49,16 +49,16 @@ void writeError(std::ostream& out, const std::string& name, std::string_view mes
 
 }  // namespace
 
-ConfigFileRead readConfigFile(const std::string& name, std::span<const std::string> folders,
+ConfigFileRead readConfigFile(const std::string& name, std::span<const std::string> directories,
                               SwitchContext& context, std::ostream& out) {
   ConfigFileRead read;
-  for (const std::string& folder : folders) {
-    if (folder.empty()) continue;
-    std::string path = folder + name;
+  for (const std::string& directory : directories) {
+    if (directory.empty()) continue;
+    std::string path = directory + name;
     // Every entry on the way is one only the user or root can change, so the file read below is
     // the one checked.
     platform::OwnershipCheck check = platform::checkOwnFile(path);
-    // A folder others can write is refused before its file is looked for: only a file that is
+    // A directory others can write is refused before its file is looked for: only a file that is
     // there is worth a word.
     if (check.result == platform::Ownership::untrusted) {
       if (platform::pathExists(path)) read.ignored.push_back({path, check});

@@ -68,7 +68,7 @@ bool firstArgumentIsOneOf(std::span<const std::string> arguments,
   return false;
 }
 
-// The warning for a file or folder of `what` kind at `path` that the ownership rule refused.
+// The warning for a file or directory of `what` kind at `path` that the ownership rule refused.
 void warnIgnored(std::ostream& errors, std::string_view what, const std::string& path,
                  const platform::OwnershipCheck& check) {
   errors << "zeph: warning: ignoring " << what << " \"" << path << "\": ";
@@ -181,15 +181,15 @@ class Run {
   bool loadOrCompileFormats();
   RunEnd scan(const ScanSources& sources);
   std::unique_ptr<ScanReport> makeReport(const FormatCatalogue& catalogue);
-  RunEnd scanFileLists(std::span<const std::string> lists, const PathIdentifier& identify,
+  RunEnd scanFileLists(std::span<const std::string> lists, const IdentifyPath& identify,
                        ScanReport& report, std::int32_t& filesFound);
   RunEnd printUsage();
   bool applyPathsCommandLine(const CommandLine& line);
-  std::vector<std::string> masksFormConfigFolders() const;
-  std::vector<std::string> pathsFormConfigFolders() const;
+  std::vector<std::string> masksFormConfigDirectorys() const;
+  std::vector<std::string> pathsFormConfigDirectorys() const;
   void warnIgnoredConfigFiles(const ConfigFileRead& config);
   void applyColorChoice(ColorChoice choice);
-  bool scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+  bool scanOperand(const std::string& operand, Scanner& scanner, const IdentifyPath& identify,
                    ScanReport& report, std::int32_t& filesFound);
   IdentifyResult identifyStandardInput(Workspace& workspace);
   RunEnd printHelp();
@@ -218,7 +218,7 @@ class Run {
   SwitchContext switches_;
   RunChoices choices_;
   std::string programDirectory_;
-  // Where main.pat and the datafile are: beside the program, or the installed share folder.
+  // Where main.pat and the datafile are: beside the program, or the installed share directory.
   std::string patternDirectory_;
   FormatCatalogue catalogue_;
   // The text-kind model that came with the catalogue, when there is one.
@@ -245,7 +245,7 @@ RunEnd Run::executeMasks(const CommandLine& line) {
   }
   ConfigFileRead config;
   if (!choices_.noConfig) {
-    config = readConfigFile(kConfigFileName, masksFormConfigFolders(), switches_, pending_);
+    config = readConfigFile(kConfigFileName, masksFormConfigDirectorys(), switches_, pending_);
   }
   bool switchesGood = config.good && applyCommandLineSettings(line);
   releaseMessages();
@@ -301,7 +301,7 @@ RunEnd Run::executePaths(const CommandLine& line) {
 bool Run::applyPathsCommandLine(const CommandLine& line) {
   if (!choices_.noConfig) {
     ConfigFileRead config =
-        readConfigFile(kConfigFileName, pathsFormConfigFolders(), switches_, errors_);
+        readConfigFile(kConfigFileName, pathsFormConfigDirectorys(), switches_, errors_);
     warnIgnoredConfigFiles(config);
     if (!config.good) return false;
   }
@@ -314,15 +314,15 @@ bool Run::applyPathsCommandLine(const CommandLine& line) {
 }
 
 // The current directory, as the masks form has always looked there first, then the program's.
-std::vector<std::string> Run::masksFormConfigFolders() const {
+std::vector<std::string> Run::masksFormConfigDirectorys() const {
   std::string current = platform::currentDirectory();
   if (!current.empty() && !current.ends_with('/')) current += '/';
   return {current, programDirectory_};
 }
 
 // Like any Unix tool, the paths form never takes its settings from the directory it happens to
-// run in, which may be anyone's: the user's configuration folder, then the program's.
-std::vector<std::string> Run::pathsFormConfigFolders() const {
+// run in, which may be anyone's: the user's configuration directory, then the program's.
+std::vector<std::string> Run::pathsFormConfigDirectorys() const {
   UserEnvironment environment{platform::environmentVariable("HOME"), std::nullopt,
                               platform::environmentVariable("XDG_CONFIG_HOME")};
   return {userConfigDirectory(environment), programDirectory_};
@@ -429,14 +429,14 @@ RunEnd Run::scan(const ScanSources& sources) {
   FailureTally tally(*output, namesFailures ? &errors_ : nullptr);
   std::unique_ptr<ProgressReport> progress = progressOver(tally);
   ScanReport& report = progress ? *progress : static_cast<ScanReport&>(tally);
-  Scanner scanner(options_, workspaceIdentifiers(identifier), scanThreads(), report);
+  Scanner scanner(options_, workspaceFunctions(identifier), scanThreads(), report);
   if (progress) progress->countDirectoriesWith([&scanner] { return scanner.directoriesLeft(); });
   if (!sources.masks.empty() && scanner.scanMasks("", sources.masks, 1) == ScanOutcome::stopped) {
     return RunEnd::quitAtPager;
   }
   Workspace workspace = identifier.workspace();
-  PathIdentifier identify = [&](const std::string& path) { return workspace.identifyPath(path); };
-  PathIdentifier identifyOperand = [&](const std::string& path) {
+  IdentifyPath identify = [&](const std::string& path) { return workspace.identifyPath(path); };
+  IdentifyPath identifyOperand = [&](const std::string& path) {
     if (path == kStandardInputOperand) return identifyStandardInput(workspace);
     return identify(path);
   };
@@ -473,7 +473,7 @@ std::unique_ptr<ProgressReport> Run::progressOver(ScanReport& report) {
 
 // A directory has its files identified (its tree, as deep as the recursion goes); anything else
 // is identified as the path names it. False when the report stopped the run.
-bool Run::scanOperand(const std::string& operand, Scanner& scanner, const PathIdentifier& identify,
+bool Run::scanOperand(const std::string& operand, Scanner& scanner, const IdentifyPath& identify,
                       ScanReport& report, std::int32_t& filesFound) {
   if (operand != kStandardInputOperand && platform::isDirectory(operand)) {
     static const std::string kEveryFile[] = {"*"};
@@ -508,7 +508,7 @@ std::unique_ptr<ScanReport> Run::makeReport(const FormatCatalogue& catalogue) {
 }
 
 // The listed paths follow the masks' results, list after list.
-RunEnd Run::scanFileLists(std::span<const std::string> lists, const PathIdentifier& identify,
+RunEnd Run::scanFileLists(std::span<const std::string> lists, const IdentifyPath& identify,
                           ScanReport& report, std::int32_t& filesFound) {
   for (const std::string& name : lists) {
     platform::Opened<platform::PathListReader> list = platform::PathListReader::open(name);

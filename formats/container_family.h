@@ -27,7 +27,8 @@ enum class RequirementFault : std::uint8_t {
 enum class NameRule : std::uint8_t {
   // The requirement names nothing held (a class identifier, an XML root, a TIFF tag).
   none,
-  // A ZIP member: the member of that name, "folder/" any member under it, "*end" any member whose
+  // A ZIP member: the member of that name, "directory/" any member under it, "*end" any member
+  // whose
   // name ends so.
   member,
   // A stream or storage of the root storage, of that name, its ASCII letters in either case.

@@ -15,7 +15,7 @@ namespace zeph {
 // belong to one family and must all hold for the format to match. The numbers are stored in
 // datafiles.
 enum class RequirementKind : std::uint8_t {
-  // A ZIP member named `name` (a name ending in "/" is a folder: any member under it; one
+  // A ZIP member named `name` (a name ending in "/" is a directory: any member under it; one
   // beginning with "*" any member whose name ends with the rest), and, when
   // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
   // content, or anywhere in what is read of it when `first` is 0 and `span` kAnyOffset.

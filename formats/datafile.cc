@@ -84,7 +84,7 @@ struct DatafileHeader {
   std::uint32_t headBufferSize = 0;
   std::uint32_t tailBufferSize = 0;
   std::uint32_t blockCount = 0;
-  std::uint32_t fileListSize = 0;
+  std::uint32_t sourceListSize = 0;
 };
 
 // Sizes beyond any possible extent would only make the buffers huge.
@@ -107,7 +107,7 @@ std::optional<DatafileHeader> readHeader(ByteReader& in) {
   header.headBufferSize = in.u32();
   header.tailBufferSize = in.u32();
   header.blockCount = in.u32();
-  header.fileListSize = in.u32();
+  header.sourceListSize = in.u32();
   if (!in.ok() || !layout || !std::equal(magic.begin(), magic.end(), kDatafileMagic.begin())) {
     return std::nullopt;
   }
@@ -115,15 +115,15 @@ std::optional<DatafileHeader> readHeader(ByteReader& in) {
   return header;
 }
 
-// What the header promises must be possible before anything past it is read: the file list
+// What the header promises must be possible before anything past it is read: the source list
 // holds between 10 and 264 bytes per entry, and the file has room for everything counted.
 bool sizesExplained(const DatafileHeader& header, std::uint64_t fileSize) {
   std::uint64_t fileCount = header.fileCount;
-  if (header.fileListSize < fileCount * (kFileEntryOverhead + 1) ||
-      header.fileListSize > fileCount * (kFileEntryOverhead + kMaxFileNameLength)) {
+  if (header.sourceListSize < fileCount * (kFileEntryOverhead + 1) ||
+      header.sourceListSize > fileCount * (kFileEntryOverhead + kMaxFileNameLength)) {
     return false;
   }
-  std::uint64_t least = kDatafileHeaderSize + std::uint64_t{header.fileListSize} + 1 +
+  std::uint64_t least = kDatafileHeaderSize + std::uint64_t{header.sourceListSize} + 1 +
                         std::uint64_t{header.blockCount} * kBlockHeaderSize;
   return fileSize >= least && fileSize <= kMaxDatafileSize;
 }
@@ -166,9 +166,9 @@ bool sourceFileUnchanged(const std::string& path, FileTime storedTime) {
 
 // The entries must fill the list exactly, so a list that its size disagrees with is refused in
 // both modes alike.
-bool sourceFilesUnchanged(std::span<const std::uint8_t> fileList, std::uint32_t fileCount,
+bool sourceFilesUnchanged(std::span<const std::uint8_t> sourceList, std::uint32_t fileCount,
                           const std::string& directory) {
-  ByteReader in(fileList);
+  ByteReader in(sourceList);
   for (std::uint32_t entry = 0; entry < fileCount; ++entry) {
     std::size_t length = in.u8();
     if (!in.ok() || length == 0 || length + sizeof(FileTime) > in.remaining()) return false;
@@ -183,14 +183,14 @@ bool sourceFilesUnchanged(std::span<const std::uint8_t> fileList, std::uint32_t 
   return in.remaining() == 0;
 }
 
-bool checkFileList(ByteReader& in, const std::string& bytes, const DatafileHeader& header,
-                   const std::string& directory, bool checkSources) {
+bool checkSourceList(ByteReader& in, const std::string& bytes, const DatafileHeader& header,
+                     const std::string& directory, bool checkSources) {
   std::size_t start = in.position();
-  in.skip(header.fileListSize);
+  in.skip(header.sourceListSize);
   if (!in.ok()) return false;
   if (!checkSources) return true;
-  return sourceFilesUnchanged(asBytes(bytes).subspan(start, header.fileListSize), header.fileCount,
-                              directory);
+  return sourceFilesUnchanged(asBytes(bytes).subspan(start, header.sourceListSize),
+                              header.fileCount, directory);
 }
 
 // Reads the stored groups after the two defaults; the table is only replaced when all of it
@@ -398,7 +398,7 @@ DatafileLoad loadDatafile(std::optional<platform::InputFile> file, const std::st
   // The compiler, which starts from the sizes handed on here when the datafile turns out stale,
   // must never see sizes its layout cannot have.
   if (!bufferSizesAllowed(*header)) return load;
-  if (!checkFileList(in, *bytes, *header, directory, checkSources)) return keptSizes(*header);
+  if (!checkSourceList(in, *bytes, *header, directory, checkSources)) return keptSizes(*header);
   FormatCatalogue catalogue;
   if (!readGroups(in, catalogue)) return keptSizes(*header);
   if (!readBlocks(in, catalogue, *header)) return load;
@@ -420,14 +420,14 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
   std::vector<std::pair<std::string, FileTime>> files(catalogue.sourceFiles.begin(),
                                                       catalogue.sourceFiles.end());
   std::sort(files.begin(), files.end());
-  std::size_t fileListSize = 0;
+  std::size_t sourceListSize = 0;
   for (const auto& file : files) {
     // Such a name could not be stored, or not be checked again when the datafile is loaded.
     if (file.first.empty() || file.first.size() > kMaxFileNameLength ||
         file.first.find('\0') != std::string::npos) {
       return std::nullopt;
     }
-    fileListSize += kFileEntryOverhead + file.first.size();
+    sourceListSize += kFileEntryOverhead + file.first.size();
   }
   if (catalogue.groups.size() < 2 || catalogue.groups.size() > kMaxGroups) return std::nullopt;
   if (!recordFieldsStorable(catalogue)) return std::nullopt;
@@ -442,7 +442,7 @@ std::optional<std::string> encodeDatafile(const FormatCatalogue& catalogue) {
   out.u32(catalogue.headBufferSize);
   out.u32(catalogue.tailBufferSize);
   out.u32(blockCount);
-  out.u32(static_cast<std::uint32_t>(fileListSize));
+  out.u32(static_cast<std::uint32_t>(sourceListSize));
   writeFileList(out, files);
   out.u8(static_cast<std::uint8_t>(catalogue.groups.size() - 2));
   for (std::size_t index = 2; index < catalogue.groups.size(); ++index) {

@@ -20,14 +20,14 @@ namespace zeph {
 //     8  4  version         0x00010003, or 0x00020000 for the search layout, 0x00020001 for the
 //                           MIME layout, 0x00020002 for the container layout, 0x00020003 for the
 //                           far layout and 0x00020004 for the property layout (below)
-//    12  4  fileCount       entries in the file list
+//    12  4  fileCount       entries in the source list
 //    16  4  headBufferSize  at most 65536 (1048576 in the far and property layouts) and at
 //                           least every record's headExtent
 //    20  4  tailBufferSize  at most 65536 and at least every record's tailExtent
 //    24  4  blockCount      format blocks that follow the group table (a writer emits 0 to 3)
-//    28  4  fileListSize    bytes of the file list: the sum of 9 + name length over its entries
+//    28  4  sourceListSize    bytes of the source list: the sum of 9 + name length over its entries
 //
-//   File list, fileListSize bytes: fileCount entries of
+//   File list, sourceListSize bytes: fileCount entries of
 //     1  name length n (1 to 255)
 //     n  pattern-file name relative to the program's directory, no terminator
 //     8  its last-write time when compiled, as a FILETIME (low 32 bits, then high 32 bits)
@@ -50,7 +50,7 @@ namespace zeph {
 //
 //   Nothing follows the last block. Before reading past the header, a reader checks that the file
 //   list's size agrees with its entry count (9 + 1 to 255 bytes each), that the file is at least
-//   as long as the header, the file list, the group count and the block headers need, and that it
+//   as long as the header, the source list, the group count and the block headers need, and that it
 //   is no longer than kMaxDatafileSize. A reader accepts the blocks in any order, a tag more than
 //   once and a count of 0; anything else (an unknown tag, a count the file cannot hold, a pattern
 //   that its record's extents or a buffer size do not cover, a group outside the table, trailing
@@ -167,8 +167,8 @@ struct DatafileLoad {
 };
 
 // Reads the datafile `directory + name`, whose file list names pattern files relative to
-// `directory`. Here and in the file list an absolute name stands for itself: a datafile kept in a
-// cache folder, and a user's pattern file outside the directory. With `checkSources` a listed
+// `directory`. Here and in the source list an absolute name stands for itself: a datafile kept in a
+// cache directory, and a user's pattern file outside the directory. With `checkSources` a listed
 // pattern file that exists with another last-write time makes the datafile stale (a failure). A
 // file whose size its header cannot explain is refused after reading the header alone. A loaded
 // catalogue's `sourceFiles` is empty.

@@ -10,7 +10,7 @@ namespace zeph {
 // one must keep to (a short text naming the rule broken, empty when it keeps to them). The rows of
 // container_family.cc name them; nothing else calls them.
 
-// "name", "folder/" or "*ending", then optionally offset:content, first..last:content or
+// "name", "directory/" or "*ending", then optionally offset:content, first..last:content or
 // *:content (anywhere in what is read of the member), content "text" or hexadecimal pairs.
 RequirementFault parseZipMember(std::string_view value, ContainerRequirement& requirement);
 std::string_view zipMemberViolation(const ContainerRequirement& requirement);

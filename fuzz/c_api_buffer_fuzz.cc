@@ -16,8 +16,8 @@ zeph_workspace* sharedWorkspace() {
     zeph_options* options = nullptr;
     if (zeph_options_new(&options) != ZEPH_OK) std::abort();
     // The build's copy of the shipped set.
-    zeph_options_set_pattern_folder(options, ZEPH_PATTERN_DIR "/");
-    zeph_options_set_cache_folder(options, "");
+    zeph_options_set_pattern_directory(options, ZEPH_PATTERN_DIR "/");
+    zeph_options_set_cache_directory(options, "");
     zeph_identifier* identifier = nullptr;
     if (zeph_identifier_new(options, &identifier) != ZEPH_OK) std::abort();
     zeph_options_free(options);

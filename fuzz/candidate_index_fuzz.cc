@@ -136,7 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   IdentifyOptions options{(padding & 0x40) == 0};
 
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace indexed(catalogue);
+  IdentifyBuffers indexed(catalogue);
   MemoryByteSource first(file);
   IdentifyResult expected = testing::identifyByReference(catalogue, file, options);
   IdentifyResult viaIndex = identifyBytes(index, indexed, first, options);

@@ -17,7 +17,7 @@
 // spellings chosen (short letters, clusters, values attached or in the next argument): both read
 // the same.
 //
-// Operands that name something are looked up relative to an empty folder made for the run;
+// Operands that name something are looked up relative to an empty directory made for the run;
 // absolute ones are only looked up (stat), never opened.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -359,10 +359,10 @@ std::vector<std::string> argumentsOf(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace zeph;
-  static testing::TempDir emptyFolder;
-  static const std::filesystem::path startFolder = std::filesystem::current_path();
+  static testing::TempDir emptyDirectory;
+  static const std::filesystem::path startDirectory = std::filesystem::current_path();
   // Only while the input is read: libFuzzer names its corpus files relative to where it started.
-  std::filesystem::current_path(emptyFolder.path());
+  std::filesystem::current_path(emptyDirectory.path());
   std::vector<std::string> arguments =
       argumentsOf(std::string_view(reinterpret_cast<const char*>(data), size));
   Applied masksRead = readAsMasksForm(arguments);
@@ -370,6 +370,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkCommandLine(arguments, masksRead);
   FuzzedDataProvider input(data, size);
   checkSpellings(input);
-  std::filesystem::current_path(startFolder);
+  std::filesystem::current_path(startDirectory);
   return 0;
 }

@@ -45,7 +45,7 @@ class BoundedSource final : public ByteSource {
 };
 
 // ZIP members named the same so that one pass over a member settles more than one of them, names
-// of each kind (exact, folder, ending), and sets of two kinds of one family.
+// of each kind (exact, directory, ending), and sets of two kinds of one family.
 const std::vector<ContainerRequirements>& handMade() {
   static const std::vector<ContainerRequirements> sets{
       {{RequirementKind::zipMember, 0, 0, "mimetype", "application/epub+zip"},

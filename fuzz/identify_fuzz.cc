@@ -87,7 +87,7 @@ struct Identifier {
 
   FormatCatalogue catalogue;
   CatalogueIndex index;
-  IdentifyWorkspace buffers;
+  IdentifyBuffers buffers;
 };
 
 FormatCatalogue withFormats(bool roomy) {
@@ -177,7 +177,7 @@ void checkShortResult(const IdentifyResult& result, const ShortSource& source) {
 // A stream kept in the identifier's buffer sizes, whose every read is checked against the bytes.
 class CheckedStream final : public ByteSource {
  public:
-  CheckedStream(std::span<const std::uint8_t> bytes, const IdentifyWorkspace& buffers)
+  CheckedStream(std::span<const std::uint8_t> bytes, const IdentifyBuffers& buffers)
       : bytes_(bytes), stream_(buffers.head.size(), buffers.tail.size()) {
     std::size_t piece = bytes.empty() ? 1 : 1 + bytes[0] % 97;
     for (std::size_t at = 0; at < bytes.size(); at += piece) {

@@ -1,7 +1,7 @@
 // Builds a small tree the input describes (directories, chains of directories deeper than the
 // levels the walk keeps open, files, FIFOs, symbolic links into the tree, out of it, to a FIFO
-// and to nowhere) in a temporary folder beside a folder outside it, walks it with the scanner for
-// fuzzed masks, recursion depth and stopping point, once one file at a time and once on a pool,
+// and to nowhere) in a temporary directory beside a directory outside it, walks it with the scanner
+// for fuzzed masks, recursion depth and stopping point, once one file at a time and once on a pool,
 // and checks: both report exactly the same events; those are the events a plain model of the walk
 // expects (so no path outside the tree is ever reported, no link is followed down, every file
 // that is no regular file "can not be opened", and every regular file opens); the files found
@@ -69,7 +69,7 @@ struct Model {
 // only when something opens the FIFO for reading, which nothing may do.
 class FifoWatch {
  public:
-  FifoWatch() : fifo_(folder_.pathOf("watched-fifo")) {
+  FifoWatch() : fifo_(directory_.pathOf("watched-fifo")) {
     require(::mkfifo(fifo_.c_str(), 0600) == 0);
     std::thread([this] {
       for (;;) {
@@ -84,7 +84,7 @@ class FifoWatch {
   int opened() const { return opened_.load(); }
 
  private:
-  testing::TempDir folder_;
+  testing::TempDir directory_;
   std::string fifo_;
   std::atomic<int> opened_{0};
 };
@@ -344,7 +344,7 @@ bool exchange(const std::string& first, const std::string& second) {
 // Identifies the file; a swapped one while it is a link to the FIFO. A swap excludes every other
 // identification, so that none sees a file swapped that is not its own.
 IdentifyResult identifyFound(const platform::DirectoryHandle& directory, const FoundFile& file,
-                             IdentifyWorkspace& buffers, const Model& model) {
+                             IdentifyBuffers& buffers, const Model& model) {
   static std::shared_mutex swapping;
   const CatalogueIndex& index = noFormatsIndex();
   auto partner = model.swapPartners.find(file.path);
@@ -361,19 +361,19 @@ IdentifyResult identifyFound(const platform::DirectoryHandle& directory, const F
 
 Walk scan(const std::string& tree, const Model& model, const std::vector<std::string>& masks,
           const ScanOptions& options, int threads, RecordingReport& report) {
-  IdentifierMaker makeIdentifier = [&model]() -> FileIdentifier {
-    auto buffers = std::make_shared<IdentifyWorkspace>(noFormats());
+  IdentifyFunctionMaker makeIdentify = [&model]() -> IdentifyFoundFile {
+    auto buffers = std::make_shared<IdentifyBuffers>(noFormats());
     return [buffers, &model](const platform::DirectoryHandle& directory, const FoundFile& file) {
       return identifyFound(directory, file, *buffers, model);
     };
   };
   Walk walk;
   if (threads == 1) {
-    Scanner scanner(options, makeIdentifier(), report);
+    Scanner scanner(options, makeIdentify(), report);
     walk.outcome = scanner.scanMasks(tree, masks, 1);
     walk.filesFound = scanner.filesFound();
   } else {
-    Scanner scanner(options, makeIdentifier, threads, report);
+    Scanner scanner(options, makeIdentify, threads, report);
     walk.outcome = scanner.scanMasks(tree, masks, 1);
     walk.filesFound = scanner.filesFound();
   }

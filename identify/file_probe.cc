@@ -6,7 +6,7 @@
 
 namespace zeph {
 
-FileProbe::FileProbe(ByteSource& source, IdentifyWorkspace& buffers)
+FileProbe::FileProbe(ByteSource& source, IdentifyBuffers& buffers)
     : source_(source),
       buffers_(buffers),
       fileSize_(source.size()),

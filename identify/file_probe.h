@@ -8,7 +8,7 @@
 
 #include "formats/format_record.h"
 #include "identify/byte_source.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "identify/pattern_bytes.h"
 
 namespace zeph {
@@ -27,7 +27,7 @@ inline constexpr std::size_t kMaxTextSample = 512;
 // Patterns see the same bytes as if the whole head buffer had been read at once.
 class FileProbe final : public PatternBytes {
  public:
-  FileProbe(ByteSource& source, IdentifyWorkspace& buffers);
+  FileProbe(ByteSource& source, IdentifyBuffers& buffers);
 
   // The size the file had when it was opened; after the first read, for a file that claimed none,
   // the bytes that read found.
@@ -64,7 +64,7 @@ class FileProbe final : public PatternBytes {
   std::optional<std::span<const std::uint8_t>> farBytes(std::size_t start, std::size_t length);
 
   ByteSource& source_;
-  IdentifyWorkspace& buffers_;
+  IdentifyBuffers& buffers_;
   std::uint64_t fileSize_;
   std::size_t headLimit_;    // the head bytes there are: min(file size, head buffer)
   std::size_t firstWindow_;  // what the first read covers, zero-filled past the file's end

@@ -10,7 +10,7 @@
 
 namespace zeph {
 
-// What the header analysis found: nothing (no record), a doubtful candidate (the magic was known
+// What the header analysis found: nothing (no record), a doubtful format (the magic was known
 // but a plausibility test failed) or an identified format.
 struct BuiltinDetection {
   const FormatRecord* record = nullptr;

@@ -19,7 +19,7 @@ constexpr std::size_t kAoutDataRelocationSize = 28;
 
 // Every kind shares the header; only the format named differs.
 bool aout(HeaderAnalysis& analysis, BuiltinFormat format) {
-  analysis.setCandidate(format);
+  analysis.setFormat(format);
   FieldView head = analysis.head();
   if (head.u32(kAoutTextSize) == 0 || head.u32(kAoutBssSize) == 0) return false;
   for (std::size_t field : {kAoutTextSize, kAoutDataSize, kAoutSymbolsSize, kAoutTextRelocationSize,

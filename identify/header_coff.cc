@@ -29,7 +29,7 @@ constexpr std::uint32_t kCoffSectionHeaderSize = 40;
 bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat object) {
   FieldView head = analysis.head();
   bool isExecutable = (head.u16(kCoffFlags) & kCoffExecutableFlag) != 0;
-  analysis.setCandidate(isExecutable ? executable : object);
+  analysis.setFormat(isExecutable ? executable : object);
   // A symbol table cannot start inside the headers.
   if (head.u32(kCoffSymbolCount) != 0 && head.u32(kCoffSymbolTable) < kCoffMinSymbolTable) {
     return false;
@@ -61,7 +61,7 @@ bool coff(HeaderAnalysis& analysis, BuiltinFormat executable, BuiltinFormat obje
 bool analyseCoffWindows(HeaderAnalysis& analysis) {
   FieldView head = analysis.head();
   bool isExecutable = (head.u16(kCoffFlags) & kCoffExecutableFlag) != 0;
-  analysis.setCandidate(isExecutable ? BuiltinFormat::coffExecutable : BuiltinFormat::coffObject);
+  analysis.setFormat(isExecutable ? BuiltinFormat::coffExecutable : BuiltinFormat::coffObject);
   std::uint16_t optionalSize = head.u16(kCoffOptionalHeaderSize);
   std::uint64_t headersEnd = kCoffFileHeaderSize + optionalSize +
                              std::uint64_t{head.u16(kCoffSectionCount)} * kCoffSectionHeaderSize;

@@ -36,9 +36,8 @@ bool analyseDeviceDriver(HeaderAnalysis& analysis) {
   // all the file has of a driver. Such fill is common in binary data (erased flash in a firmware
   // image, and so the later pieces of a split archive that holds one): no driver at all.
   if (disagreeing >= 2 || attributes == kDriverFillAttributes) return false;
-  analysis.setCandidate((attributes & kDriverCharacterDevice) != 0
-                            ? BuiltinFormat::dosCharacterDriver
-                            : BuiltinFormat::dosBlockDriver);
+  analysis.setFormat((attributes & kDriverCharacterDevice) != 0 ? BuiltinFormat::dosCharacterDriver
+                                                                : BuiltinFormat::dosBlockDriver);
   return disagreeing == 0;
 }
 

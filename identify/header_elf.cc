@@ -65,7 +65,7 @@ void reverseField(std::span<std::uint8_t> bytes, std::size_t offset, std::size_t
   }
 }
 
-BuiltinFormat elfCandidate(std::uint16_t type) {
+BuiltinFormat elfFormat(std::uint16_t type) {
   switch (type) {
     case kElfTypeRelocatable:
       return BuiltinFormat::elfRelocatable;
@@ -144,7 +144,7 @@ bool analyseElf(HeaderAnalysis& analysis) {
     reverseField(analysis.headBytes(), kElf32HeaderSize, 2);
   }
   std::uint16_t type = head.u16(kElfType);
-  analysis.setCandidate(elfCandidate(type));
+  analysis.setFormat(elfFormat(type));
   if (type > kElfTypeCore) return false;
 
   // A 64-bit header is laid out differently from the flags on; its fields there were not turned
@@ -154,7 +154,7 @@ bool analyseElf(HeaderAnalysis& analysis) {
   // Position-independent programs are ET_DYN files like libraries, yet every user calls them
   // executables: naming them by their type alone would call /bin/ls a shared object.
   if (type == kElfTypeShared && isProgram(analysis, fileOrder, wide)) {
-    analysis.setCandidate(BuiltinFormat::elfExecutable);
+    analysis.setFormat(BuiltinFormat::elfExecutable);
   }
   std::uint32_t flags = wide ? fileOrder.u32(kElf64Flags) : head.u32(kElf32Flags);
   std::uint16_t headerSize = wide ? fileOrder.u16(kElf64HeaderSize) : head.u16(kElf32HeaderSize);

@@ -26,8 +26,8 @@ inline constexpr std::uint16_t kPe32OptionalHeaderSize = 0xE0;
 inline constexpr std::uint16_t kPe64OptionalHeaderSize = 0xF0;
 
 // One run of the header analysis over one file: the head buffer, the file for the few reads past
-// it, and what the run has found so far. A family names its candidate as soon as the magic and
-// the fields that choose among its formats are known, and the candidate stays when a later
+// it, and what the run has found so far. A family names its format as soon as the magic and
+// the fields that choose among its formats are known, and that format stays when a later
 // plausibility test fails (a doubtful result).
 class HeaderAnalysis {
  public:
@@ -40,7 +40,7 @@ class HeaderAnalysis {
   std::span<std::uint8_t> headBytes() const { return headBytes_; }
   std::uint64_t fileSize() const { return fileSize_; }
 
-  void setCandidate(BuiltinFormat format) { record_ = &builtinRecord(format); }
+  void setFormat(BuiltinFormat format) { record_ = &builtinRecord(format); }
   const FormatRecord* record() const { return record_; }
   // The family's format is not the most telling name the file may have (a PE image the loader
   // accepts only, an NE library of fonts alone): a pattern format that fully matches it wins.
@@ -70,7 +70,7 @@ class HeaderAnalysis {
   bool yields_ = false;
 };
 
-// A family's analyser: names its candidate and tells whether the file passes the family's
+// A family's analyser: names its format and tells whether the file passes the family's
 // plausibility tests. identify/header_analysis.cc holds the table that chooses one by the file's
 // first bytes.
 using HeaderAnalyser = bool (*)(HeaderAnalysis& analysis);

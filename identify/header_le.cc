@@ -36,7 +36,7 @@ void addNamed(Detail& out, std::string_view key, std::span<const std::string_vie
 bool leLx(HeaderAnalysis& analysis, FieldView header, BuiltinFormat program,
           BuiltinFormat library) {
   bool isLibrary = (header.u32(kLeModuleFlags) & kLeLibraryFlag) != 0;
-  analysis.setCandidate(isLibrary ? library : program);
+  analysis.setFormat(isLibrary ? library : program);
   std::uint32_t eipObject = header.u32(kLeEipObject);
   std::uint32_t espObject = header.u32(kLeEspObject);
   std::uint32_t objectCount = header.u32(kLeObjectCount);
@@ -56,7 +56,7 @@ bool analyseLx(HeaderAnalysis& analysis, FieldView header) {
 }
 
 bool analyseLeCollection(HeaderAnalysis& analysis, FieldView) {
-  analysis.setCandidate(BuiltinFormat::leCollection);
+  analysis.setFormat(BuiltinFormat::leCollection);
   return true;
 }
 

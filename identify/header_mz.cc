@@ -53,12 +53,12 @@ constexpr NewHeaderRow kNewHeaders[] = {
 bool plainDos(HeaderAnalysis& analysis) {
   FieldView head = analysis.head();
   if (head.u16(kMzLastPageBytes) == 0 && head.u16(kMzPageCount) == 0) {
-    analysis.setCandidate(BuiltinFormat::mzDeviceDriver);
+    analysis.setFormat(BuiltinFormat::mzDeviceDriver);
     // Such a driver's header claims the paragraphs of the whole file plus one page.
     return std::uint64_t{head.u16(kMzHeaderParagraphs)} * kParagraphSize ==
            analysis.fileSize() + kMzPageSize;
   }
-  analysis.setCandidate(BuiltinFormat::dosExecutable);
+  analysis.setFormat(BuiltinFormat::dosExecutable);
   return checkDosImageSize(head.bytes(), analysis.fileSize());
 }
 
@@ -78,7 +78,7 @@ bool shortPe(HeaderAnalysis& analysis, std::uint32_t offset,
 }  // namespace
 
 bool analyseMz(HeaderAnalysis& analysis) {
-  analysis.setCandidate(BuiltinFormat::dosExecutable);
+  analysis.setFormat(BuiltinFormat::dosExecutable);
   FieldView head = analysis.head();
   std::uint64_t fileSize = analysis.fileSize();
   std::uint32_t newHeaderOffset = head.u32(kMzNewHeaderOffset);
@@ -109,7 +109,7 @@ bool analyseMz(HeaderAnalysis& analysis) {
 }
 
 bool analyseHpLx(HeaderAnalysis& analysis) {
-  analysis.setCandidate(BuiltinFormat::hpLxExecutable);
+  analysis.setFormat(BuiltinFormat::hpLxExecutable);
   return checkDosImageSize(analysis.head().bytes(), analysis.fileSize());
 }
 

@@ -44,7 +44,7 @@ bool analyseNe(HeaderAnalysis& analysis, FieldView header) {
   std::uint16_t entrySegment = header.u16(kNeEntrySegment);
   std::uint16_t stackSegment = header.u16(kNeStackSegment);
   std::uint16_t segmentCount = header.u16(kNeSegmentCount);
-  analysis.setCandidate(library ? BuiltinFormat::neLibrary : BuiltinFormat::neExecutable);
+  analysis.setFormat(library ? BuiltinFormat::neLibrary : BuiltinFormat::neExecutable);
   // A pattern format (the shipped "Windows font") may name such a file better.
   if (holdsOnlyFonts(header, library, segmentCount)) analysis.yieldToPatterns();
   return entrySegment <= segmentCount && stackSegment <= segmentCount &&

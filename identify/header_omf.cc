@@ -21,7 +21,7 @@ bool analyseOmf(HeaderAnalysis& analysis) {
   FieldView head = analysis.head();
   std::uint32_t length = head.u16(kOmfRecordLength);
   if (length > kOmfMaxFirstRecord) return false;
-  analysis.setCandidate(BuiltinFormat::omfObject);
+  analysis.setFormat(BuiltinFormat::omfObject);
   if (length == 0 || length > kOmfMaxPlausibleRecord) return false;
   std::size_t recordBytes = length + kOmfRecordFraming;
   // The checksum can only be verified when the whole record is in the buffer.

@@ -158,8 +158,7 @@ void describePe(HeaderAnalysis& analysis, std::uint64_t headerAt, Detail& out) {
   }
   addNamed(out, "subsystem", kPeSubsystems, optional.u16(kOptionalSubsystem));
   addDetail(out, "dll", truthText((header.u16(kPeCharacteristics) & kPeLibraryFlag) != 0));
-  std::size_t clr =
-      (wide ? kPe64FixedSize : kPe32FixedSize) + kClrDirectory * kDirectorySize;
+  std::size_t clr = (wide ? kPe64FixedSize : kPe32FixedSize) + kClrDirectory * kDirectorySize;
   std::uint32_t directories = optional.u32(wide ? kPe64DirectoryCount : kPe32DirectoryCount);
   bool dotnet = directories > kClrDirectory && optional.u32(clr) != 0 && optional.u32(clr + 4) != 0;
   addDetail(out, "dotnet", truthText(dotnet));
@@ -172,11 +171,10 @@ bool analysePe(HeaderAnalysis& analysis, FieldView header) {
   bool pharLap = signature == kPlSignature;
   bool library = (header.u16(kPeCharacteristics) & kPeLibraryFlag) != 0;
   if (pharLap) {
-    analysis.setCandidate(library ? BuiltinFormat::pharLapTntLibrary
-                                  : BuiltinFormat::pharLapTntExecutable);
+    analysis.setFormat(library ? BuiltinFormat::pharLapTntLibrary
+                               : BuiltinFormat::pharLapTntExecutable);
   } else {
-    analysis.setCandidate(library ? BuiltinFormat::windowsLibrary
-                                  : BuiltinFormat::windowsExecutable);
+    analysis.setFormat(library ? BuiltinFormat::windowsLibrary : BuiltinFormat::windowsExecutable);
   }
   FieldView optional = header.from(kPeOptionalHeader);
   std::uint16_t size = header.u16(kPeOptionalHeaderSize);

@@ -23,7 +23,7 @@ constexpr std::uint16_t kPharLapMaxLevel = 2;
 constexpr std::uint16_t kPharLapMinHeaderSize = 0x180;
 
 bool protectedMode(HeaderAnalysis& analysis, BuiltinFormat format) {
-  analysis.setCandidate(format);
+  analysis.setFormat(format);
   FieldView head = analysis.head();
   std::uint16_t level = head.u16(kPharLapLevel);
   return level <= kPharLapMaxLevel && head.u32(kPharLapFileSize) <= analysis.fileSize() &&
@@ -35,12 +35,12 @@ bool protectedMode(HeaderAnalysis& analysis, BuiltinFormat format) {
 }  // namespace
 
 bool analyseOldPharLap(HeaderAnalysis& analysis) {
-  analysis.setCandidate(BuiltinFormat::oldPharLapExecutable);
+  analysis.setFormat(BuiltinFormat::oldPharLapExecutable);
   return checkDosImageSize(analysis.head().bytes(), analysis.fileSize());
 }
 
 bool analyseRex(HeaderAnalysis& analysis) {
-  analysis.setCandidate(BuiltinFormat::pharLapRexExecutable);
+  analysis.setFormat(BuiltinFormat::pharLapRexExecutable);
   FieldView head = analysis.head();
   return head.u16(kRexVersion) == 1 && checkDosImageSize(head.bytes(), analysis.fileSize());
 }

@@ -30,19 +30,19 @@ struct ListWalk {
   const CandidateIndex* index = nullptr;
 };
 
-// The walk of one file through the lists, and the candidate found so far.
+// The walk of one file through the lists, and the doubtful match found so far.
 struct FileWalk {
   FileProbe& probe;
-  IdentifyWorkspace& buffers;
+  IdentifyBuffers& buffers;
   ByteSource& source;
   // The catalogue's search patterns and container requirements.
   const SearchIndex* index = nullptr;
   const RequirementIndex* requirements = nullptr;
   // Made the first time a format with container requirements matches the file's patterns.
   std::optional<ContainerStage> containers;
-  const FormatRecord* candidate = nullptr;
-  // The candidate's optional patterns the bytes lack, found when it matched.
-  std::uint8_t candidateMissing = 0;
+  const FormatRecord* doubtful = nullptr;
+  // The doubtful match's optional patterns the bytes lack, found when it matched.
+  std::uint8_t doubtfulMissing = 0;
   // While looking for an also format: the bytes before the identified format's nearest pattern,
   // which its patterns must keep to, and the identified format itself; 0 and null otherwise.
   std::uint32_t alsoLead = 0;
@@ -166,7 +166,7 @@ bool structureFits(const FormatRecord& format, FileWalk& file) {
 }
 
 // Matches the format at `position` of a list, after the size filter. Every partial match replaces
-// the candidate; a full match is returned.
+// the doubtful match; a full match is returned.
 const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWalk& file) {
   const FormatRecord& format = *walk.formats[position];
   FileProbe& probe = file.probe;
@@ -181,9 +181,9 @@ const FormatRecord* tryFormat(const ListWalk& walk, std::size_t position, FileWa
   if (!searchFoundInText(walk, position, probe.head())) return nullptr;
   if (!structureFits(format, file)) return nullptr;
   if (!containerHolds(walk, position, file)) return nullptr;
-  file.candidate = &format;
+  file.doubtful = &format;
   if (result == MatchResult::fullMatch) return &format;
-  file.candidateMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
+  file.doubtfulMissing = missingOptionalSlots(format, probe.head(), probe.tail(), searched);
   return nullptr;
 }
 
@@ -266,7 +266,7 @@ struct Lists {
 // it an executable when no pattern format took the file over and its bytes are text.
 bool textBehindDoubtfulMagic(const FileWalk& file, const BuiltinDetection& builtin,
                              const FileProbe& probe, const IdentifyOptions& options) {
-  if (!options.textDetection || file.candidate != builtin.record) return false;
+  if (!options.textDetection || file.doubtful != builtin.record) return false;
   return &classifyText(probe.textSample()) != &builtinRecord(BuiltinFormat::binaryFile);
 }
 
@@ -295,7 +295,7 @@ const FormatRecord* findAlso(const Lists& lists, const FormatRecord& match, File
 }
 
 IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
-                            IdentifyWorkspace& buffers, ByteSource& source, FileProbe& probe,
+                            IdentifyBuffers& buffers, ByteSource& source, FileProbe& probe,
                             const IdentifyOptions& options) {
   if (!probe.readFirst()) return cannotOpen();
   // Nothing at the start is an empty file, unless the file claimed bytes when it was opened: then
@@ -312,7 +312,7 @@ IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
     if (builtin.readFailed) return cannotOpen();
   }
   if (builtin.identified && !builtin.yieldsToPatterns) return identified(*builtin.record);
-  file.candidate = builtin.record;
+  file.doubtful = builtin.record;
 
   const FormatRecord* match = findFullMatch(lists.start, file);
   if (match == nullptr && probe.readTail()) {
@@ -329,8 +329,8 @@ IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
   }
   if (builtin.identified) return identified(*builtin.record);
 
-  if (file.candidate != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
-    return withCharset({IdentifyCode::doubtful, file.candidate, file.candidateMissing}, probe,
+  if (file.doubtful != nullptr && !textBehindDoubtfulMagic(file, builtin, probe, options)) {
+    return withCharset({IdentifyCode::doubtful, file.doubtful, file.doubtfulMissing}, probe,
                        options);
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
@@ -344,7 +344,7 @@ IdentifyResult decideFormat(const Lists& lists, const CatalogueIndex& index,
 // stage looks only at a file whose format is known, and reads nothing for one that no output
 // shows.
 IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
-                            IdentifyWorkspace& buffers, ByteSource& source,
+                            IdentifyBuffers& buffers, ByteSource& source,
                             const IdentifyOptions& options) {
   FileProbe probe(source, buffers);
   IdentifyResult result = decideFormat(lists, index, buffers, source, probe, options);
@@ -359,7 +359,7 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
 
 }  // namespace
 
-IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyBuffers& buffers,
                              ByteSource& source, const IdentifyOptions& options) {
   const FormatCatalogue& catalogue = index.catalogue();
   Lists lists{{catalogue.startList, AnchorList::start, &index.list(AnchorList::start)},
@@ -368,7 +368,7 @@ IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buf
   return identifyWith(lists, index, buffers, source, options);
 }
 
-IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options) {
   platform::Opened<platform::InputFile> file = platform::InputFile::open(path);
   if (!file) return cannotOpen(file.error);
@@ -376,7 +376,7 @@ IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buff
   return identifyBytes(index, buffers, source, options);
 }
 
-IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyBuffers& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options) {
   platform::Opened<platform::InputFile> file = platform::InputFile::openAt(directory, name);

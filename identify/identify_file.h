@@ -5,8 +5,8 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_result.h"
-#include "identify/identify_workspace.h"
 #include "identify/text_kind_guesser.h"
 #include "platform/directory.h"
 
@@ -35,17 +35,17 @@ struct IdentifyOptions {
 // formats the index finds for the file are tried. Reads into `buffers` only, so calls with
 // buffers of their own may run at once on one index. Bytes that cannot be read make the file one
 // that "can not be opened".
-IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyBytes(const CatalogueIndex& index, IdentifyBuffers& buffers,
                              ByteSource& source, const IdentifyOptions& options = {});
 
 // The same for the regular file at `path` (symbolic links followed); anything else cannot be
 // opened.
-IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyFile(const CatalogueIndex& index, IdentifyBuffers& buffers,
                             const std::string& path, const IdentifyOptions& options = {});
 
 // The same for the file `name` of an open directory whose listing found it to be a regular file
 // (symbolic links followed): opened relative to the directory, with no second walk of its path.
-IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyWorkspace& buffers,
+IdentifyResult identifyFileIn(const CatalogueIndex& index, IdentifyBuffers& buffers,
                               const platform::DirectoryHandle& directory, const std::string& name,
                               const IdentifyOptions& options = {});
 

@@ -7,7 +7,7 @@
 namespace zeph {
 
 MemberNameKind memberNameKind(std::string_view wanted) {
-  if (wanted.ends_with('/')) return MemberNameKind::folder;
+  if (wanted.ends_with('/')) return MemberNameKind::directory;
   if (wanted.starts_with('*')) return MemberNameKind::ending;
   return MemberNameKind::exact;
 }
@@ -93,7 +93,7 @@ class RequirementIndex::Builder {
     switch (memberNameKind(name)) {
       case MemberNameKind::exact:
         return internName(family, NameEnd::beginning, name, false);
-      case MemberNameKind::folder:
+      case MemberNameKind::directory:
         return internName(family, NameEnd::beginning, name, true);
       case MemberNameKind::ending:
         return internName(family, NameEnd::ending, name.substr(1), true);

@@ -15,10 +15,10 @@
 
 namespace zeph {
 
-// How a ZIP requirement's name picks members: "folder/" any member under the folder, "*end" any
-// member whose name ends so (a wheel's "*.dist-info/WHEEL"), anything else the one member of
+// How a ZIP requirement's name picks members: "directory/" any member under the directory, "*end"
+// any member whose name ends so (a wheel's "*.dist-info/WHEEL"), anything else the one member of
 // that name.
-enum class MemberNameKind : std::uint8_t { exact, folder, ending };
+enum class MemberNameKind : std::uint8_t { exact, directory, ending };
 MemberNameKind memberNameKind(std::string_view wanted);
 
 // The container requirements of one catalogue, looked up as its search patterns are, so that a
@@ -89,13 +89,13 @@ class RequirementIndex {
   std::vector<std::uint32_t> entryNames_;  // by entry
   std::vector<ContainerFamily> entryFamilies_;
   std::vector<std::uint8_t> entryWantsBytes_;
-  // By name: 1 when the member must be longer than the name (a folder or an ending).
+  // By name: 1 when the member must be longer than the name (a directory or an ending).
   std::vector<std::uint8_t> nameLonger_;
   // Where each set's entries begin in setEntries_; one more than there are sets.
   std::vector<std::uint32_t> setStarts_{0};
   std::vector<std::uint32_t> setEntries_;
   std::array<std::size_t, 3> listBase_{};  // the set number of each list's first record
-  // By family: whole names and folders, read from the start; endings (without the "*"), read
+  // By family: whole names and directories, read from the start; endings (without the "*"), read
   // from the end.
   std::array<NameTrie, kContainerFamilyCount> beginnings_;
   std::array<NameTrie, kContainerFamilyCount> endings_;

@@ -4,7 +4,7 @@
 
 namespace zeph {
 
-StreamByteSource StreamByteSource::sizedFor(const IdentifyWorkspace& buffers) {
+StreamByteSource StreamByteSource::sizedFor(const IdentifyBuffers& buffers) {
   return StreamByteSource(std::max(buffers.head.size(), kStreamHeadLeast),
                           std::max(buffers.tail.size(), kStreamTailSize));
 }

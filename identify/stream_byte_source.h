@@ -9,7 +9,7 @@
 
 #include "formats/limits.h"
 #include "identify/byte_source.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "identify/zip_reader.h"
 
 namespace zeph {
@@ -33,7 +33,7 @@ class StreamByteSource final : public ByteSource {
   StreamByteSource(std::size_t headSize, std::size_t tailSize)
       : headSize_(headSize), tailSize_(tailSize) {}
   // Keeps what identifying through `buffers` reads of a file, as far as it reads head and tail.
-  static StreamByteSource sizedFor(const IdentifyWorkspace& buffers);
+  static StreamByteSource sizedFor(const IdentifyBuffers& buffers);
 
   // Takes the stream's next bytes.
   void append(std::span<const std::uint8_t> bytes);

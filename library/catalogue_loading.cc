@@ -33,14 +33,14 @@ constexpr std::uint32_t kSharedDatafileMode = 0644;
 // Far above what the training script writes (a few MB): a larger file is refused unread.
 constexpr std::uint64_t kMaxTextModelFileSize = std::uint64_t{64} << 20;
 
-// The ownership rule walks from "/": a folder named relative to the current directory is taken
+// The ownership rule walks from "/": a directory named relative to the current directory is taken
 // from there.
-std::string absoluteFolder(const std::string& folder) {
-  if (folder.starts_with('/')) return folder;
+std::string absoluteDirectory(const std::string& directory) {
+  if (directory.starts_with('/')) return directory;
   std::string current = platform::currentDirectory();
-  if (current.empty()) return folder;
+  if (current.empty()) return directory;
   if (!current.ends_with('/')) current += '/';
-  return current + folder;
+  return current + directory;
 }
 
 // One load: the places it checked and holds open, and the catalogue it builds.
@@ -55,9 +55,9 @@ class Loader {
  private:
   DatafileSituation datafileSituation();
   std::string trustedUserPatternFile(const std::string& path);
-  bool openPatternFolder();
+  bool openPatternDirectory();
   void openDatafileBesidePatterns();
-  bool openCacheFolder();
+  bool openCacheDirectory();
   void openCachedDatafile();
   std::string cachedDatafilePath() const;
   DatafileLoad loadDatafileAt(const std::string& path);
@@ -72,13 +72,13 @@ class Loader {
   const CatalogueSources& sources_;
   LoadObserver& observer_;
   DatafileSituation situation_;
-  // The folder of the pattern files once checked and open, and the datafile beside them opened
+  // The directory of the pattern files once checked and open, and the datafile beside them opened
   // and checked before anything is read: neither is ever reached by its path again.
-  std::optional<platform::OwnFolder> patternFolder_;
+  std::optional<platform::OwnDirectory> patternDirectory_;
   std::optional<platform::InputFile> datafileBesidePatterns_;
-  // The cache: its folder once checked and open, the datafile's name there, and that datafile
+  // The cache: its directory once checked and open, the datafile's name there, and that datafile
   // opened and checked before anything is read.
-  std::optional<platform::OwnFolder> cacheFolder_;
+  std::optional<platform::OwnDirectory> cacheDirectory_;
   std::string cachedDatafileName_;
   std::optional<platform::InputFile> cachedDatafile_;
   FormatCatalogue catalogue_;
@@ -107,11 +107,11 @@ LoadedCatalogue Loader::load() {
   return loaded();
 }
 
-// Whatever the sources name besides the pattern folder is left alone: the package runs this as
-// root. A pattern folder the rule does not trust is not written to at all.
+// Whatever the sources name besides the pattern directory is left alone: the package runs this as
+// root. A pattern directory the rule does not trust is not written to at all.
 LoadedCatalogue Loader::compileShared() {
   situation_ = DatafileSituation{sources_.patternDirectory, true, {}, {}};
-  situation_.patternFolderUsable = openPatternFolder();
+  situation_.patternDirectoryUsable = openPatternDirectory();
   observer_.compiling();
   if (!compileFormats()) return {std::nullopt, LoadFailure::compileErrors, nullptr};
   if (!saveCompiledFormats()) return {std::nullopt, LoadFailure::datafileNotSaved, nullptr};
@@ -127,11 +127,11 @@ DatafileSituation Loader::datafileSituation() {
   DatafileSituation situation{patterns, false, userFile, sources_.cacheDirectory};
   // Only the shipped set alone is read from or written beside the pattern files.
   if (userFile.empty()) {
-    situation.patternFolderUsable = openPatternFolder();
-    situation.patternDirectoryWritable = patternFolder_ && patternFolder_->writable();
+    situation.patternDirectoryUsable = openPatternDirectory();
+    situation.patternDirectoryWritable = patternDirectory_ && patternDirectory_->writable();
     openDatafileBesidePatterns();
   }
-  situation.cacheUsable = openCacheFolder();
+  situation.cacheUsable = openCacheDirectory();
   cachedDatafileName_ = cachedDatafileName(patterns, userFile);
   return situation;
 }
@@ -154,46 +154,46 @@ std::string Loader::trustedUserPatternFile(const std::string& path) {
   return {};
 }
 
-// Opens the folder of the pattern files when the rule trusts it; false when its datafile must not
-// be read or written. An untrusted folder is told of only when a datafile is there to pass over
-// or could have been written there, so a folder of someone else's that the user merely reads
-// stays quiet.
-bool Loader::openPatternFolder() {
-  std::string folder = absoluteFolder(sources_.patternDirectory);
-  platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, false);
+// Opens the directory of the pattern files when the rule trusts it; false when its datafile must
+// not be read or written. An untrusted directory is told of only when a datafile is there to pass
+// over or could have been written there, so a directory of someone else's that the user merely
+// reads stays quiet.
+bool Loader::openPatternDirectory() {
+  std::string directory = absoluteDirectory(sources_.patternDirectory);
+  platform::OwnDirectory::Opened opened = platform::OwnDirectory::open(directory, false);
   if (opened.check.result == platform::Ownership::untrusted) {
-    std::string datafile = folder + kDatafileFileName;
-    if (platform::pathExists(datafile) || platform::directoryWritable(folder)) {
+    std::string datafile = directory + kDatafileFileName;
+    if (platform::pathExists(datafile) || platform::directoryWritable(directory)) {
       observer_.ignored("datafile", datafile, opened.check);
     }
     return false;
   }
-  patternFolder_ = std::move(opened.folder);
-  return patternFolder_.has_value();
+  patternDirectory_ = std::move(opened.directory);
+  return patternDirectory_.has_value();
 }
 
 // A datafile there that another user owns, or that others could write, is passed over and, once
-// the compile is done, replaced when the folder is writable.
+// the compile is done, replaced when the directory is writable.
 void Loader::openDatafileBesidePatterns() {
-  if (!patternFolder_) return;
-  platform::OwnFolder::FileOpened opened = patternFolder_->openFile(kDatafileFileName);
+  if (!patternDirectory_) return;
+  platform::OwnDirectory::FileOpened opened = patternDirectory_->openFile(kDatafileFileName);
   if (opened.check.result == platform::Ownership::untrusted) {
-    observer_.ignored("datafile", patternFolder_->path() + kDatafileFileName, opened.check);
+    observer_.ignored("datafile", patternDirectory_->path() + kDatafileFileName, opened.check);
   }
   datafileBesidePatterns_ = std::move(opened.file);
 }
 
-// Opens the cache folder when it exists (it is made only when a datafile is saved); false when it
-// must not be used at all.
-bool Loader::openCacheFolder() {
-  const std::string& folder = sources_.cacheDirectory;
-  if (folder.empty()) return true;
-  platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, false);
+// Opens the cache directory when it exists (it is made only when a datafile is saved); false when
+// it must not be used at all.
+bool Loader::openCacheDirectory() {
+  const std::string& directory = sources_.cacheDirectory;
+  if (directory.empty()) return true;
+  platform::OwnDirectory::Opened opened = platform::OwnDirectory::open(directory, false);
   if (opened.check.result == platform::Ownership::untrusted) {
-    observer_.ignored("cache folder", folder, opened.check);
+    observer_.ignored("cache directory", directory, opened.check);
     return false;
   }
-  cacheFolder_ = std::move(opened.folder);
+  cacheDirectory_ = std::move(opened.directory);
   return true;
 }
 
@@ -201,10 +201,11 @@ bool Loader::openCacheFolder() {
 // neither comes amid the loading nor speaks of a file that would not be read.
 void Loader::openCachedDatafile() {
   std::vector<std::string> order = datafileLoadOrder(situation_);
-  if (!cacheFolder_ || std::find(order.begin(), order.end(), cachedDatafilePath()) == order.end()) {
+  if (!cacheDirectory_ ||
+      std::find(order.begin(), order.end(), cachedDatafilePath()) == order.end()) {
     return;
   }
-  platform::OwnFolder::FileOpened opened = cacheFolder_->openFile(cachedDatafileName_);
+  platform::OwnDirectory::FileOpened opened = cacheDirectory_->openFile(cachedDatafileName_);
   if (opened.check.result == platform::Ownership::untrusted) {
     observer_.ignored("datafile", cachedDatafilePath(), opened.check);
   }
@@ -212,8 +213,8 @@ void Loader::openCachedDatafile() {
 }
 
 std::string Loader::cachedDatafilePath() const {
-  const std::string& folder = situation_.cacheDirectory;
-  return folder.empty() ? folder : folder + cachedDatafileName_;
+  const std::string& directory = situation_.cacheDirectory;
+  return directory.empty() ? directory : directory + cachedDatafileName_;
 }
 
 // Each datafile of the load order (the one beside the pattern files, or the cached one) is read
@@ -229,7 +230,7 @@ DatafileLoad Loader::loadDatafileAt(const std::string& path) {
 std::shared_ptr<const TextModel> Loader::loadTextModel() {
   std::optional<platform::InputFile> file = openTextModel();
   if (!file) return nullptr;
-  std::string path = absoluteFolder(sources_.patternDirectory) + kTextModelFileName;
+  std::string path = absoluteDirectory(sources_.patternDirectory) + kTextModelFileName;
   if (file->size() > kMaxTextModelFileSize) {
     observer_.textModelRefused(path, "the file is too large");
     return nullptr;
@@ -247,29 +248,30 @@ std::shared_ptr<const TextModel> Loader::loadTextModel() {
   return std::make_shared<const TextModel>(std::move(*parsed.model));
 }
 
-// The pattern folder is open already unless the user's own formats kept its datafile out of
+// The pattern directory is open already unless the user's own formats kept its datafile out of
 // the load; the model is the shipped one either way.
 std::optional<platform::InputFile> Loader::openTextModel() {
-  std::string folder = absoluteFolder(sources_.patternDirectory);
-  std::optional<platform::OwnFolder> opened;
-  const platform::OwnFolder* patternFolder = patternFolder_ ? &*patternFolder_ : nullptr;
-  if (patternFolder == nullptr) {
-    platform::OwnFolder::Opened folderOpened = platform::OwnFolder::open(folder, false);
-    if (folderOpened.check.result == platform::Ownership::untrusted) {
-      if (platform::pathExists(folder + kTextModelFileName)) {
-        observer_.ignored("text-kind model", folder + kTextModelFileName, folderOpened.check);
+  std::string directory = absoluteDirectory(sources_.patternDirectory);
+  std::optional<platform::OwnDirectory> opened;
+  const platform::OwnDirectory* patternDirectory =
+      patternDirectory_ ? &*patternDirectory_ : nullptr;
+  if (patternDirectory == nullptr) {
+    platform::OwnDirectory::Opened directoryOpened = platform::OwnDirectory::open(directory, false);
+    if (directoryOpened.check.result == platform::Ownership::untrusted) {
+      if (platform::pathExists(directory + kTextModelFileName)) {
+        observer_.ignored("text-kind model", directory + kTextModelFileName, directoryOpened.check);
       }
       return std::nullopt;
     }
-    opened = std::move(folderOpened.folder);
-    patternFolder = opened ? &*opened : nullptr;
+    opened = std::move(directoryOpened.directory);
+    patternDirectory = opened ? &*opened : nullptr;
   }
-  if (patternFolder == nullptr) return std::nullopt;
-  platform::OwnFolder::FileOpened file = patternFolder->openFile(kTextModelFileName);
+  if (patternDirectory == nullptr) return std::nullopt;
+  platform::OwnDirectory::FileOpened file = patternDirectory->openFile(kTextModelFileName);
   if (file.check.result == platform::Ownership::untrusted) {
-    observer_.ignored("text-kind model", patternFolder->path() + kTextModelFileName, file.check);
+    observer_.ignored("text-kind model", patternDirectory->path() + kTextModelFileName, file.check);
   } else if (file.check.result == platform::Ownership::failed) {
-    observer_.textModelRefused(patternFolder->path() + kTextModelFileName,
+    observer_.textModelRefused(patternDirectory->path() + kTextModelFileName,
                                "the file cannot be opened");
   }
   return std::move(file.file);
@@ -296,28 +298,28 @@ bool Loader::saveCompiledFormats() {
   return saved;
 }
 
-// Through the folder opened and checked before, never by its path: a folder swapped for a link
-// since then cannot send the datafile elsewhere. Every user reads it, whatever the umask.
+// Through the directory opened and checked before, never by its path: a directory swapped for a
+// link since then cannot send the datafile elsewhere. Every user reads it, whatever the umask.
 bool Loader::saveBesidePatterns() {
   std::optional<std::string> bytes = encodeDatafile(catalogue_);
-  return patternFolder_ && bytes &&
-         patternFolder_->writeFile(kDatafileFileName, *bytes, sources_.unfinishedFiles,
-                                   kSharedDatafileMode);
+  return patternDirectory_ && bytes &&
+         patternDirectory_->writeFile(kDatafileFileName, *bytes, sources_.unfinishedFiles,
+                                      kSharedDatafileMode);
 }
 
-// The cache folder is made now if it was missing, each new folder checked as it is made.
+// The cache directory is made now if it was missing, each new directory checked as it is made.
 bool Loader::saveInCache() {
-  if (!cacheFolder_) {
-    const std::string& folder = situation_.cacheDirectory;
-    platform::OwnFolder::Opened opened = platform::OwnFolder::open(folder, true);
+  if (!cacheDirectory_) {
+    const std::string& directory = situation_.cacheDirectory;
+    platform::OwnDirectory::Opened opened = platform::OwnDirectory::open(directory, true);
     if (opened.check.result == platform::Ownership::untrusted) {
-      observer_.ignored("cache folder", folder, opened.check);
+      observer_.ignored("cache directory", directory, opened.check);
     }
-    cacheFolder_ = std::move(opened.folder);
+    cacheDirectory_ = std::move(opened.directory);
   }
   std::optional<std::string> bytes = encodeDatafile(catalogue_);
-  return cacheFolder_ && bytes &&
-         cacheFolder_->writeFile(cachedDatafileName_, *bytes, sources_.unfinishedFiles);
+  return cacheDirectory_ && bytes &&
+         cacheDirectory_->writeFile(cachedDatafileName_, *bytes, sources_.unfinishedFiles);
 }
 
 }  // namespace

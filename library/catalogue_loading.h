@@ -14,15 +14,16 @@
 
 namespace zeph {
 
-// Where a catalogue is loaded from. Every folder is named by whoever loads: nothing here looks at
-// the running program's path or the environment.
+// Where a catalogue is loaded from. Every directory is named by whoever loads: nothing here looks
+// at the running program's path or the environment.
 struct CatalogueSources {
-  // The folder of main.pat and the shipped pattern files, ending in "/" (empty: the current one).
+  // The directory of main.pat and the shipped pattern files, ending in "/" (empty: the current
+  // one).
   std::string patternDirectory;
-  // The user's cache folder for compiled datafiles, absolute and ending in "/"; empty for none.
+  // The user's cache directory for compiled datafiles, absolute and ending in "/"; empty for none.
   std::string cacheDirectory;
   // The user's own pattern file, absolute, compiled before the shipped set; empty for none. Read
-  // only when it and every folder on its way are the user's or root's.
+  // only when it and every directory on its way are the user's or root's.
   std::string userPatternFile;
   // A datafile is stale when a pattern file it was made from has changed since.
   bool checkPatternFiles = true;
@@ -38,7 +39,7 @@ struct CatalogueSources {
 class LoadObserver {
  public:
   virtual ~LoadObserver() = default;
-  // `what` ("pattern file", "cache folder" or "datafile") at `path` is not used: `check` says
+  // `what` ("pattern file", "cache directory" or "datafile") at `path` is not used: `check` says
   // which entry another user owns or could write.
   virtual void ignored(std::string_view what, const std::string& path,
                        const platform::OwnershipCheck& check);
@@ -79,16 +80,15 @@ struct LoadedCatalogue {
 // The catalogue of `sources`: the first valid datafile of the load order, else a compile of the
 // user's pattern file and the shipped set, saved for later loads where it belongs (a save that
 // fails is told, and the catalogue still serves). A datafile beside the pattern files is read or
-// written only when it and its folder pass the ownership rule, as the cache must; otherwise the
+// written only when it and its directory pass the ownership rule, as the cache must; otherwise the
 // cache takes its place. Loads on several threads at once each need
 // sources of their own datafile places. The text-kind model is read from beside the pattern
 // files after the catalogue, held to the same ownership rule as the datafile there.
 LoadedCatalogue loadCatalogue(const CatalogueSources& sources, LoadObserver& observer);
 
 // Compiles the shipped pattern files of `patternDirectory` alone and writes the datafile beside
-// them for every user to read; fails when it cannot be written, or when the folder is not one the
-// ownership rule trusts. The temporary file is told to
-// `unfinished`, if given.
+// them for every user to read; fails when it cannot be written, or when the directory is not one
+// the ownership rule trusts. The temporary file is told to `unfinished`, if given.
 LoadedCatalogue compileSharedDatafile(const std::string& patternDirectory, LoadObserver& observer,
                                       platform::UnfinishedFiles* unfinished = nullptr);
 

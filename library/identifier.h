@@ -10,9 +10,9 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/identify_workspace.h"
 #include "identify/text_kind_guesser.h"
 #include "platform/directory.h"
 #include "platform/files.h"
@@ -94,12 +94,12 @@ class Workspace {
   friend class Identifier;
   explicit Workspace(std::shared_ptr<const Identifier::Shared> shared)
       : shared_(std::move(shared)),
-        buffers_(std::make_unique<IdentifyWorkspace>(shared_->catalogue)) {}
+        buffers_(std::make_unique<IdentifyBuffers>(shared_->catalogue)) {}
 
   IdentifyResult identifyOpened(platform::Opened<platform::InputFile> file);
 
   std::shared_ptr<const Identifier::Shared> shared_;
-  std::unique_ptr<IdentifyWorkspace> buffers_;
+  std::unique_ptr<IdentifyBuffers> buffers_;
 };
 
 }  // namespace zeph

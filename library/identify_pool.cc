@@ -21,8 +21,8 @@ constexpr std::chrono::microseconds kThreadsKeepingUp{50};
 
 }  // namespace
 
-IdentifierMaker workspaceIdentifiers(const Identifier& identifier) {
-  return [&identifier]() -> FileIdentifier {
+IdentifyFunctionMaker workspaceFunctions(const Identifier& identifier) {
+  return [&identifier]() -> IdentifyFoundFile {
     auto workspace = std::make_shared<Workspace>(identifier.workspace());
     return [workspace](const platform::DirectoryHandle& directory, const FoundFile& file) {
       return workspace->identifyIn(directory, file.name);
@@ -30,11 +30,11 @@ IdentifierMaker workspaceIdentifiers(const Identifier& identifier) {
   };
 }
 
-IdentifyPool::IdentifyPool(IdentifierMaker makeIdentifier, PoolSettings settings)
-    : makeIdentifier_(std::move(makeIdentifier)),
+IdentifyPool::IdentifyPool(IdentifyFunctionMaker makeIdentify, PoolSettings settings)
+    : makeIdentify_(std::move(makeIdentify)),
       threadStarter_(std::move(settings.startThread)),
       listerThread_(platform::currentThreadId()),
-      ownIdentifier_(makeIdentifier_()),
+      ownIdentifier_(makeIdentify_()),
       mostThreads_(static_cast<std::size_t>(std::max(settings.threads, 0))) {
   // Started threads are never moved: a thread refers to its own sleeper.
   sleepers_.reserve(mostThreads_);
@@ -76,7 +76,7 @@ void IdentifyPool::startThread() {
   Sleeper& sleeper = *sleepers_.emplace_back(std::make_unique<Sleeper>());
   auto start = [this, &sleeper] {
     threads_.emplace_back(
-        [this, &sleeper, identify = makeIdentifier_()] { work(sleeper, identify); });
+        [this, &sleeper, identify = makeIdentify_()] { work(sleeper, identify); });
   };
   std::size_t started = threads_.size();
   try {
@@ -137,7 +137,7 @@ FoundFile IdentifyPool::takeOldest() {
   return takeFront();
 }
 
-void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
+void IdentifyPool::work(Sleeper& sleeper, IdentifyFoundFile identify) {
   platform::OwnDescriptorTable table(listerThread_);
   std::unique_lock lock(mutex_);
   --waking_;
@@ -156,8 +156,9 @@ void IdentifyPool::work(Sleeper& sleeper, FileIdentifier identify) {
   }
 }
 
-void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
-                                std::size_t most, platform::OwnDescriptorTable* table) {
+void IdentifyPool::identifyNext(std::unique_lock<std::mutex>& lock,
+                                const IdentifyFoundFile& identify, std::size_t most,
+                                platform::OwnDescriptorTable* table) {
   // Half of what waits, so that other threads find files too; a deque keeps its elements in
   // place while others are added or taken at its ends.
   std::size_t count = std::clamp<std::size_t>((jobs_.size() - started_) / 2, 1, most);

@@ -21,14 +21,14 @@ namespace zeph {
 
 // Identifies one file, opened in `directory` (the file's own, or the same directory reached
 // through the calling thread's descriptors).
-using FileIdentifier = std::function<IdentifyResult(const platform::DirectoryHandle& directory,
-                                                    const FoundFile& file)>;
+using IdentifyFoundFile = std::function<IdentifyResult(const platform::DirectoryHandle& directory,
+                                                       const FoundFile& file)>;
 
 // Makes an identifier for one thread; each identifier has buffers of its own.
-using IdentifierMaker = std::function<FileIdentifier()>;
+using IdentifyFunctionMaker = std::function<IdentifyFoundFile()>;
 
 // One workspace of `identifier` for each identifier made; `identifier` must outlive them all.
-IdentifierMaker workspaceIdentifiers(const Identifier& identifier);
+IdentifyFunctionMaker workspaceFunctions(const Identifier& identifier);
 
 // Runs `start` once, which starts one thread of the pool, so that the caller decides what the
 // thread inherits from the calling one (the command line keeps termination signals away from
@@ -52,7 +52,7 @@ struct PoolSettings {
 // Destroying the pool drops the files not yet started and waits for those being identified.
 class IdentifyPool {
  public:
-  IdentifyPool(IdentifierMaker makeIdentifier, PoolSettings settings);
+  IdentifyPool(IdentifyFunctionMaker makeIdentify, PoolSettings settings);
   IdentifyPool(const IdentifyPool&) = delete;
   IdentifyPool& operator=(const IdentifyPool&) = delete;
   ~IdentifyPool();
@@ -78,7 +78,7 @@ class IdentifyPool {
     bool woken = false;
   };
 
-  void work(Sleeper& sleeper, FileIdentifier identify);
+  void work(Sleeper& sleeper, IdentifyFoundFile identify);
   // Wakes the thread that went idle last, whose buffers are likeliest still in the cache, or
   // starts one more when none is idle; `mutex_` held.
   void wakeOne();
@@ -89,15 +89,15 @@ class IdentifyPool {
   FoundFile takeFront();
   // Identifies the oldest files not yet started, at most `most` of them, opening them through
   // `table` on a pool thread; `lock` is held before and after.
-  void identifyNext(std::unique_lock<std::mutex>& lock, const FileIdentifier& identify,
+  void identifyNext(std::unique_lock<std::mutex>& lock, const IdentifyFoundFile& identify,
                     std::size_t most, platform::OwnDescriptorTable* table);
 
-  IdentifierMaker makeIdentifier_;
+  IdentifyFunctionMaker makeIdentify_;
   ThreadStarter threadStarter_;
   // The thread that gives the files, which opened their directories.
   int listerThread_;
   // The calling thread's own identifier, for the files it identifies while it would wait.
-  FileIdentifier ownIdentifier_;
+  IdentifyFoundFile ownIdentifier_;
   // The most threads to start; lowered to those started when the system refuses one more.
   std::size_t mostThreads_ = 0;
   std::mutex mutex_;

@@ -7,7 +7,7 @@ namespace zeph {
 namespace {
 
 constexpr std::string_view kSharedFromProgram = "share/zeph/";
-constexpr std::string_view kOwnFolder = "zeph/";
+constexpr std::string_view kOwnDirectory = "zeph/";
 
 std::string withTrailingSlash(std::string_view directory) {
   std::string result(directory);
@@ -86,17 +86,17 @@ std::string choosePatternDirectory(std::string_view programDirectory,
 
 std::string userCacheDirectory(const UserEnvironment& environment) {
   std::string base = userBaseDirectory(environment.xdgCacheHome, environment.home, ".cache/");
-  return base.empty() ? base : base + std::string(kOwnFolder);
+  return base.empty() ? base : base + std::string(kOwnDirectory);
 }
 
 std::string userConfigDirectory(const UserEnvironment& environment) {
   std::string base = userBaseDirectory(environment.xdgConfigHome, environment.home, ".config/");
-  return base.empty() ? base : base + std::string(kOwnFolder);
+  return base.empty() ? base : base + std::string(kOwnDirectory);
 }
 
 std::string userPatternFile(const UserEnvironment& environment) {
-  std::string folder = userConfigDirectory(environment);
-  return folder.empty() ? folder : folder + kMainPatternFileName;
+  std::string directory = userConfigDirectory(environment);
+  return directory.empty() ? directory : directory + kMainPatternFileName;
 }
 
 std::string cachedDatafileName(std::string_view patternDirectory,
@@ -108,7 +108,7 @@ std::string cachedDatafileName(std::string_view patternDirectory,
 }
 
 std::string datafileSavePath(const DatafileSituation& situation) {
-  if (situation.userPatternFile.empty() && situation.patternFolderUsable &&
+  if (situation.userPatternFile.empty() && situation.patternDirectoryUsable &&
       situation.patternDirectoryWritable) {
     return besidePatterns(situation);
   }
@@ -117,7 +117,7 @@ std::string datafileSavePath(const DatafileSituation& situation) {
 
 std::vector<std::string> datafileLoadOrder(const DatafileSituation& situation) {
   std::vector<std::string> order;
-  if (situation.userPatternFile.empty() && situation.patternFolderUsable) {
+  if (situation.userPatternFile.empty() && situation.patternDirectoryUsable) {
     order.push_back(besidePatterns(situation));
   }
   std::string saved = datafileSavePath(situation);

@@ -88,7 +88,7 @@ class PatternCompiler {
     std::string name;
     // What the names of its "#include" lines are joined to: empty under a top file named
     // relative to the compiler's directory, and that top file's own directory under an absolute
-    // one (a user's pattern file), so that its set keeps to its own folder.
+    // one (a user's pattern file), so that its set keeps to its own directory.
     std::string includeBase;
     int lineNumber = 0;
     std::unique_ptr<std::istream> stream;

@@ -14,7 +14,7 @@
 
 namespace zeph::platform {
 
-class OwnFolder;
+class OwnDirectory;
 
 // A regular file open for reading. Only regular files (symbolic links followed) are kept open, and
 // nothing that could act is ever opened: devices, FIFOs and sockets are refused without being
@@ -49,7 +49,7 @@ class InputFile {
   std::optional<std::size_t> readAt(std::uint64_t position, std::span<std::uint8_t> buffer);
 
  private:
-  friend class OwnFolder;
+  friend class OwnDirectory;
 
   InputFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}
   // Takes an open descriptor (or -1, errno telling why) and keeps it only when it is a regular
@@ -167,13 +167,13 @@ class UnfinishedFileRegistry final : public UnfinishedFiles {
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          UnfinishedFiles* unfinished = nullptr);
 
-// writeFileAtomically inside the folder open as `folderDescriptor` (its path, ending in "/" or
-// empty for the current directory, in `folderPath`): the temporary file is made new, and no link
-// is followed at either name. With `mode` the file gets exactly that mode (0644 for a datafile
+// writeFileAtomically inside the directory open as `directoryDescriptor` (its path, ending in "/"
+// or empty for the current directory, in `directoryPath`): the temporary file is made new, and no
+// link is followed at either name. With `mode` the file gets exactly that mode (0644 for a datafile
 // every user reads); without it, 0666 less the umask.
 struct AtomicWrite {
-  int folderDescriptor = -1;
-  const std::string& folderPath;
+  int directoryDescriptor = -1;
+  const std::string& directoryPath;
   const std::string& name;
   std::optional<std::uint32_t> mode;
   UnfinishedFiles* unfinished = nullptr;

@@ -101,21 +101,22 @@ int openListedFile(int directory, const char* name) {
   return openCheckedFirst(directory, name);
 }
 
-// A folder to create files in needs no read permission, as with a path, where O_PATH exists.
+// A directory to create files in needs no read permission, as with a path, where O_PATH exists.
 #ifdef O_PATH
-constexpr int kWriteFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+constexpr int kWriteDirectoryFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 #else
-constexpr int kWriteFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr int kWriteDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// Creates `name` + ".<process>.<count>" in the folder as a new file (0666, less the umask). O_EXCL
-// refuses any entry already there, a link included, so nothing is ever written through one.
-int createTemporaryFile(int folderDescriptor, const std::string& name, std::string& temporaryName) {
+// Creates `name` + ".<process>.<count>" in the directory as a new file (0666, less the umask).
+// O_EXCL refuses any entry already there, a link included, so nothing is ever written through one.
+int createTemporaryFile(int directoryDescriptor, const std::string& name,
+                        std::string& temporaryName) {
   constexpr int kAttempts = 100;
   static std::atomic<unsigned> made{0};
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     temporaryName = name + "." + std::to_string(::getpid()) + "." + std::to_string(made++);
-    int descriptor = ::openat(folderDescriptor, temporaryName.c_str(),
+    int descriptor = ::openat(directoryDescriptor, temporaryName.c_str(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
@@ -287,13 +288,13 @@ StreamRead readStream(int descriptor, std::span<std::uint8_t> buffer) {
 
 bool writeFileAtomically(const std::string& path, std::string_view bytes,
                          UnfinishedFiles* unfinished) {
-  std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no folder part
-  std::string folderPath = path.substr(0, nameStart);
-  int folder = ::open(folderPath.empty() ? "." : folderPath.c_str(), kWriteFolderFlags);
-  if (folder < 0) return false;
+  std::size_t nameStart = path.rfind('/') + 1;  // 0 when there is no directory part
+  std::string directoryPath = path.substr(0, nameStart);
+  int directory = ::open(directoryPath.empty() ? "." : directoryPath.c_str(), kWriteDirectoryFlags);
+  if (directory < 0) return false;
   std::string name = path.substr(nameStart);
-  bool written = writeFileAtomicallyAt({folder, folderPath, name, 0644, unfinished}, bytes);
-  ::close(folder);
+  bool written = writeFileAtomicallyAt({directory, directoryPath, name, 0644, unfinished}, bytes);
+  ::close(directory);
   return written;
 }
 
@@ -305,8 +306,8 @@ bool writeFileAtomicallyAt(const AtomicWrite& write, std::string_view bytes) {
     // The file and its registration come into being together, as far as a signal can tell.
     SignalsHeld held;
     if (write.unfinished != nullptr && !write.unfinished->beginStart()) return false;
-    descriptor = createTemporaryFile(write.folderDescriptor, write.name, temporaryName);
-    if (descriptor >= 0) published = write.folderPath + temporaryName;
+    descriptor = createTemporaryFile(write.directoryDescriptor, write.name, temporaryName);
+    if (descriptor >= 0) published = write.directoryPath + temporaryName;
     if (write.unfinished != nullptr) {
       write.unfinished->started(descriptor >= 0 ? published.c_str() : nullptr);
     }
@@ -316,9 +317,9 @@ bool writeFileAtomicallyAt(const AtomicWrite& write, std::string_view bytes) {
                  (!write.mode || ::fchmod(descriptor, static_cast<mode_t>(*write.mode)) == 0);
   written = (::close(descriptor) == 0) && written;
   SignalsHeld held;
-  bool renamed = written && ::renameat(write.folderDescriptor, temporaryName.c_str(),
-                                       write.folderDescriptor, write.name.c_str()) == 0;
-  if (!renamed) ::unlinkat(write.folderDescriptor, temporaryName.c_str(), 0);
+  bool renamed = written && ::renameat(write.directoryDescriptor, temporaryName.c_str(),
+                                       write.directoryDescriptor, write.name.c_str()) == 0;
+  if (!renamed) ::unlinkat(write.directoryDescriptor, temporaryName.c_str(), 0);
   if (write.unfinished != nullptr) write.unfinished->finished(published.c_str());
   return renamed;
 }

@@ -16,7 +16,8 @@ bool entryTrusted(EntryRole role, EntryStatus entry, std::uint32_t effectiveUser
   if (entry.owner != effectiveUser && entry.owner != kRoot) return false;
   if (role == EntryRole::link) return true;
   if ((entry.mode & (kGroupWritable | kOthersWritable)) == 0) return true;
-  return role == EntryRole::folderOnTheWay && entry.owner == kRoot && (entry.mode & kSticky) != 0;
+  return role == EntryRole::directoryOnTheWay && entry.owner == kRoot &&
+         (entry.mode & kSticky) != 0;
 }
 
 }  // namespace zeph::platform

@@ -7,18 +7,18 @@
 
 #include "platform/files.h"
 
-// Whether a folder or file of the user's own places (the cache, the user's pattern file, the
-// configuration file, the folder of the pattern files with its datafile) is really the user's: a
+// Whether a directory or file of the user's own places (the cache, the user's pattern file, the
+// configuration file, the directory of the pattern files with its datafile) is really the user's: a
 // file another user could have written or replaced is never read or written there, as ssh and gpg
 // treat their files.
 namespace zeph::platform {
 
 // What an entry is to the file it leads to.
 enum class EntryRole {
-  folderOnTheWay,  // a folder passed through on the way from "/"
-  ownFolder,       // the folder asked for, or the one holding the file asked for
-  ownFile,         // the file asked for
-  link,            // a symbolic link on the way, followed only when trusted
+  directoryOnTheWay,  // a directory passed through on the way from "/"
+  ownDirectory,       // the directory asked for, or the one holding the file asked for
+  ownFile,            // the file asked for
+  link,               // a symbolic link on the way, followed only when trusted
 };
 
 // The owner and the mode bits (file type left out) of an entry, as the system reports them.
@@ -27,9 +27,10 @@ struct EntryStatus {
   std::uint32_t mode = 0;
 };
 
-// The rule itself, pure: the owner must be `effectiveUser` or root, and a folder or file must not
-// be writable by group or others, except a root-owned sticky folder on the way (like /tmp), where
-// others may create entries but never remove or rename anyone else's. A link's mode means nothing.
+// The rule itself, pure: the owner must be `effectiveUser` or root, and a directory or file must
+// not be writable by group or others, except a root-owned sticky directory on the way (like /tmp),
+// where others may create entries but never remove or rename anyone else's. A link's mode means
+// nothing.
 bool entryTrusted(EntryRole role, EntryStatus entry, std::uint32_t effectiveUser);
 
 // How a check of a path ended.
@@ -46,34 +47,34 @@ struct OwnershipCheck {
 };
 
 // Checks the file at the absolute `path`: every entry on the way from "/" is walked one at a time
-// without following any link the rule refuses, the folder holding the file counts as an own
-// folder (so files it includes are as safe as the file), and the file must be regular.
+// without following any link the rule refuses, the directory holding the file counts as an own
+// directory (so files it includes are as safe as the file), and the file must be regular.
 OwnershipCheck checkOwnFile(const std::string& path);
 
-// A folder of the user's own, reached from "/" through trusted entries only and held open, so its
-// files are opened and written without walking its path again.
-class OwnFolder {
+// A directory of the user's own, reached from "/" through trusted entries only and held open, so
+// its files are opened and written without walking its path again.
+class OwnDirectory {
  public:
   struct Opened;
   struct FileOpened;
 
-  // Opens the absolute `path`. With `create`, each missing folder is made (mode 0700) inside the
+  // Opens the absolute `path`. With `create`, each missing directory is made (mode 0700) inside the
   // trusted one before it, and checked again once made.
   static Opened open(const std::string& path, bool create);
 
-  OwnFolder(OwnFolder&& other) noexcept;
-  OwnFolder& operator=(OwnFolder&& other) noexcept;
-  OwnFolder(const OwnFolder&) = delete;
-  OwnFolder& operator=(const OwnFolder&) = delete;
-  ~OwnFolder();
+  OwnDirectory(OwnDirectory&& other) noexcept;
+  OwnDirectory& operator=(OwnDirectory&& other) noexcept;
+  OwnDirectory(const OwnDirectory&) = delete;
+  OwnDirectory& operator=(const OwnDirectory&) = delete;
+  ~OwnDirectory();
 
-  // The folder's path as it was asked for, ending in "/".
+  // The directory's path as it was asked for, ending in "/".
   const std::string& path() const { return path_; }
 
-  // The regular file `name` of the folder, never through a link, when the rule trusts it.
+  // The regular file `name` of the directory, never through a link, when the rule trusts it.
   FileOpened openFile(const std::string& name) const;
 
-  // Whether this process may make files in the folder.
+  // Whether this process may make files in the directory.
   bool writable() const;
 
   // Writes `name` as writeFileAtomically does, with no link followed at either name, and with the
@@ -83,18 +84,19 @@ class OwnFolder {
                  std::optional<std::uint32_t> mode = std::nullopt) const;
 
  private:
-  OwnFolder(int descriptor, std::string path) : descriptor_(descriptor), path_(std::move(path)) {}
+  OwnDirectory(int descriptor, std::string path)
+      : descriptor_(descriptor), path_(std::move(path)) {}
 
   int descriptor_ = -1;
   std::string path_;
 };
 
-struct OwnFolder::Opened {
-  std::optional<OwnFolder> folder;  // when trusted
+struct OwnDirectory::Opened {
+  std::optional<OwnDirectory> directory;  // when trusted
   OwnershipCheck check;
 };
 
-struct OwnFolder::FileOpened {
+struct OwnDirectory::FileOpened {
   std::optional<InputFile> file;  // when trusted
   OwnershipCheck check;
 };

@@ -15,12 +15,12 @@ namespace {
 
 // The kernel's own limit for one path walk: more links than this are a loop.
 constexpr int kMostLinksFollowed = 40;
-// A folder on the way needs only search permission, as in the kernel's own walk; O_PATH gives
+// A directory on the way needs only search permission, as in the kernel's own walk; O_PATH gives
 // that where it exists.
 #ifdef O_PATH
-constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kDirectoryFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #else
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 #endif
 // Non-blocking, so that a FIFO planted in place of a file can never hang the run.
 constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -59,14 +59,14 @@ bool trusted(EntryRole role, const struct stat& info) {
   return entryTrusted(role, status, static_cast<std::uint32_t>(::geteuid()));
 }
 
-std::string withoutTrailingSlash(const std::string& folder) {
-  return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+std::string withoutTrailingSlash(const std::string& directory) {
+  return directory.size() > 1 ? directory.substr(0, directory.size() - 1) : directory;
 }
 
-// Where a walk has got to: the open folder reached, its path ("/"-ended, the links on the way
+// Where a walk has got to: the open directory reached, its path ("/"-ended, the links on the way
 // resolved), and the names still to follow, the next one last.
 struct Walk {
-  Descriptor folder;
+  Descriptor directory;
   std::string shown;
   std::vector<std::string> pending;
   int linksFollowed = 0;
@@ -85,13 +85,13 @@ void pushNames(std::vector<std::string>& pending, const std::string& path) {
 }
 
 std::optional<OwnershipCheck> startAtRoot(Walk& walk) {
-  walk.folder.reset(::open("/", kFolderFlags));
+  walk.directory.reset(::open("/", kDirectoryFlags));
   walk.shown.assign(1, '/');
   struct stat info {};
-  if (walk.folder.get() < 0 || ::fstat(walk.folder.get(), &info) != 0) {
+  if (walk.directory.get() < 0 || ::fstat(walk.directory.get(), &info) != 0) {
     return endedAs(Ownership::failed);
   }
-  if (!trusted(EntryRole::folderOnTheWay, info)) return endedAs(Ownership::untrusted, "/");
+  if (!trusted(EntryRole::directoryOnTheWay, info)) return endedAs(Ownership::untrusted, "/");
   return std::nullopt;
 }
 
@@ -101,7 +101,7 @@ std::optional<OwnershipCheck> followLink(Walk& walk, const std::string& name,
   if (!trusted(EntryRole::link, link)) return endedAs(Ownership::untrusted, walk.shown + name);
   if (++walk.linksFollowed > kMostLinksFollowed) return endedAs(Ownership::failed);
   std::string target(static_cast<std::size_t>(link.st_size) + 1, '\0');
-  ssize_t length = ::readlinkat(walk.folder.get(), name.c_str(), target.data(), target.size());
+  ssize_t length = ::readlinkat(walk.directory.get(), name.c_str(), target.data(), target.size());
   // A link that grew since it was looked at is not the one that was checked.
   if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) {
     return endedAs(Ownership::failed);
@@ -117,7 +117,7 @@ std::optional<OwnershipCheck> followLink(Walk& walk, const std::string& name,
 // An entry that would not open as wanted: a link (followed by the rule), nothing, or a failure.
 std::optional<OwnershipCheck> notOpened(Walk& walk, const std::string& name) {
   struct stat info {};
-  if (::fstatat(walk.folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+  if (::fstatat(walk.directory.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
     return endedAs(errno == ENOENT ? Ownership::missing : Ownership::failed);
   }
   if (S_ISLNK(info.st_mode)) return followLink(walk, name, info);
@@ -131,34 +131,34 @@ std::string shownAfter(const std::string& shown, const std::string& name) {
   return shown.substr(0, slash + 1);
 }
 
-std::optional<OwnershipCheck> enterFolder(Walk& walk, const std::string& name, bool create) {
-  Descriptor next(::openat(walk.folder.get(), name.c_str(), kFolderFlags));
+std::optional<OwnershipCheck> enterDirectory(Walk& walk, const std::string& name, bool create) {
+  Descriptor next(::openat(walk.directory.get(), name.c_str(), kDirectoryFlags));
   if (next.get() < 0 && errno == ENOENT && create) {
-    // Made inside a folder already trusted, then opened like any other: a link planted in
+    // Made inside a directory already trusted, then opened like any other: a link planted in
     // between is met by the rule, never followed blindly.
-    if (::mkdirat(walk.folder.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
+    if (::mkdirat(walk.directory.get(), name.c_str(), 0700) != 0 && errno != EEXIST) {
       return endedAs(Ownership::failed);
     }
-    next.reset(::openat(walk.folder.get(), name.c_str(), kFolderFlags));
+    next.reset(::openat(walk.directory.get(), name.c_str(), kDirectoryFlags));
   }
   if (next.get() < 0) return notOpened(walk, name);
   struct stat info {};
   if (::fstat(next.get(), &info) != 0) return endedAs(Ownership::failed);
   if (S_ISLNK(info.st_mode)) return followLink(walk, name, info);
   std::string shown = shownAfter(walk.shown, name);
-  if (!trusted(EntryRole::folderOnTheWay, info)) {
+  if (!trusted(EntryRole::directoryOnTheWay, info)) {
     return endedAs(Ownership::untrusted, withoutTrailingSlash(shown));
   }
-  walk.folder = std::move(next);
+  walk.directory = std::move(next);
   walk.shown = std::move(shown);
   return std::nullopt;
 }
 
-// The folder reached must be the user's own, not merely one that may be passed through.
-std::optional<OwnershipCheck> checkOwnFolder(const Walk& walk) {
+// The directory reached must be the user's own, not merely one that may be passed through.
+std::optional<OwnershipCheck> checkOwnDirectory(const Walk& walk) {
   struct stat info {};
-  if (::fstat(walk.folder.get(), &info) != 0) return endedAs(Ownership::failed);
-  if (!trusted(EntryRole::ownFolder, info)) {
+  if (::fstat(walk.directory.get(), &info) != 0) return endedAs(Ownership::failed);
+  if (!trusted(EntryRole::ownDirectory, info)) {
     return endedAs(Ownership::untrusted, withoutTrailingSlash(walk.shown));
   }
   return std::nullopt;
@@ -166,8 +166,8 @@ std::optional<OwnershipCheck> checkOwnFolder(const Walk& walk) {
 
 // Opens the last name as a file; a link to elsewhere leaves more names to walk.
 std::optional<OwnershipCheck> openFileEntry(Walk& walk, const std::string& name, Descriptor& file) {
-  if (std::optional<OwnershipCheck> stop = checkOwnFolder(walk)) return stop;
-  file.reset(::openat(walk.folder.get(), name.c_str(), kFileFlags));
+  if (std::optional<OwnershipCheck> stop = checkOwnDirectory(walk)) return stop;
+  file.reset(::openat(walk.directory.get(), name.c_str(), kFileFlags));
   if (file.get() < 0) return notOpened(walk, name);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -177,7 +177,7 @@ std::optional<OwnershipCheck> openFileEntry(Walk& walk, const std::string& name,
   return endedAs(Ownership::trusted);
 }
 
-enum class Target { folder, file };
+enum class Target { directory, file };
 
 struct Reached {
   OwnershipCheck check;
@@ -198,18 +198,18 @@ Reached walkTo(const std::string& path, Target target, bool create) {
     walk.pending.pop_back();
     std::optional<OwnershipCheck> stop = target == Target::file && walk.pending.empty()
                                              ? openFileEntry(walk, name, reached.descriptor)
-                                             : enterFolder(walk, name, create);
+                                             : enterDirectory(walk, name, create);
     if (stop) {
       reached.check = *stop;
       if (reached.check.result != Ownership::trusted) reached.descriptor.reset(-1);
       return reached;
     }
   }
-  // A file's walk ends inside openFileEntry; here the path named a folder.
+  // A file's walk ends inside openFileEntry; here the path named a directory.
   if (target == Target::file) return reached;
-  std::optional<OwnershipCheck> stop = checkOwnFolder(walk);
+  std::optional<OwnershipCheck> stop = checkOwnDirectory(walk);
   reached.check = stop ? *stop : endedAs(Ownership::trusted);
-  if (!stop) reached.descriptor = std::move(walk.folder);
+  if (!stop) reached.descriptor = std::move(walk.directory);
   return reached;
 }
 
@@ -223,20 +223,20 @@ OwnershipCheck checkOwnFile(const std::string& path) {
   return walkTo(path, Target::file, false).check;
 }
 
-OwnFolder::Opened OwnFolder::open(const std::string& path, bool create) {
-  Reached reached = walkTo(path, Target::folder, create);
+OwnDirectory::Opened OwnDirectory::open(const std::string& path, bool create) {
+  Reached reached = walkTo(path, Target::directory, create);
   Opened opened;
   opened.check = reached.check;
   if (reached.check.result == Ownership::trusted) {
-    opened.folder = OwnFolder(reached.descriptor.release(), withTrailingSlash(path));
+    opened.directory = OwnDirectory(reached.descriptor.release(), withTrailingSlash(path));
   }
   return opened;
 }
 
-OwnFolder::OwnFolder(OwnFolder&& other) noexcept
+OwnDirectory::OwnDirectory(OwnDirectory&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
 
-OwnFolder& OwnFolder::operator=(OwnFolder&& other) noexcept {
+OwnDirectory& OwnDirectory::operator=(OwnDirectory&& other) noexcept {
   if (this != &other) {
     if (descriptor_ >= 0) ::close(descriptor_);
     descriptor_ = std::exchange(other.descriptor_, -1);
@@ -245,13 +245,13 @@ OwnFolder& OwnFolder::operator=(OwnFolder&& other) noexcept {
   return *this;
 }
 
-OwnFolder::~OwnFolder() {
+OwnDirectory::~OwnDirectory() {
   if (descriptor_ >= 0) ::close(descriptor_);
 }
 
-// A link in the folder is not followed: the user's own cache never needs one, and a save replaces
-// it with the file.
-OwnFolder::FileOpened OwnFolder::openFile(const std::string& name) const {
+// A link in the directory is not followed: the user's own cache never needs one, and a save
+// replaces it with the file.
+OwnDirectory::FileOpened OwnDirectory::openFile(const std::string& name) const {
   FileOpened opened;
   Descriptor file(::openat(descriptor_, name.c_str(), kFileFlags));
   struct stat info {};
@@ -268,13 +268,13 @@ OwnFolder::FileOpened OwnFolder::openFile(const std::string& name) const {
   return opened;
 }
 
-// Asked of the open folder itself, so the answer is about the folder that would be written.
-bool OwnFolder::writable() const {
+// Asked of the open directory itself, so the answer is about the directory that would be written.
+bool OwnDirectory::writable() const {
   return ::faccessat(descriptor_, ".", W_OK | X_OK, AT_EACCESS) == 0;
 }
 
-bool OwnFolder::writeFile(const std::string& name, std::string_view bytes,
-                          UnfinishedFiles* unfinished, std::optional<std::uint32_t> mode) const {
+bool OwnDirectory::writeFile(const std::string& name, std::string_view bytes,
+                             UnfinishedFiles* unfinished, std::optional<std::uint32_t> mode) const {
   return writeFileAtomicallyAt({descriptor_, path_, name, mode, unfinished}, bytes);
 }
 

@@ -12,7 +12,7 @@ namespace zeph::platform {
 std::size_t fileNamePart(std::string_view path);
 
 // `name` itself when it is an absolute path, else `directory` (empty, or ending in "/") joined
-// with it: names stored relative to a folder may also name a file anywhere.
+// with it: names stored relative to a directory may also name a file anywhere.
 std::string inDirectory(std::string_view directory, std::string_view name);
 
 // Whether both "/" and "\" count as separators here.

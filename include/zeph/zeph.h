@@ -5,12 +5,12 @@
  * (it may move from thread to thread between calls); the result an identification hands out
  * belongs to its workspace and is valid until the next identification on that workspace or its
  * free. zeph_identifier_new may be called on several threads at once when their options name
- * different cache folders (or none). zeph_last_error is kept per thread. A zeph_options object
+ * different cache directories (or none). zeph_last_error is kept per thread. A zeph_options object
  * is read only by the call it is given to, so one may serve any number of identifiers.
  *
  * Signals: libzeph installs no signal handler and keeps no process-wide state for one. A datafile
  * is saved through a temporary file beside it, renamed into place once whole; a process that
- * ends during zeph_identifier_new may leave that temporary file in the cache folder, never a
+ * ends during zeph_identifier_new may leave that temporary file in the cache directory, never a
  * partial datafile.
  *
  * Errors: every call that can fail returns a zeph_status; ZEPH_OK is 0, and for anything else
@@ -57,7 +57,7 @@ extern "C" {
 typedef enum zeph_status {
   ZEPH_OK = 0,
   ZEPH_ERROR_ARGUMENT = 1,    /* a null pointer or an unknown option where one is needed */
-  ZEPH_ERROR_NO_PATTERNS = 2, /* the pattern folder or its main.pat is missing */
+  ZEPH_ERROR_NO_PATTERNS = 2, /* the pattern directory or its main.pat is missing */
   ZEPH_ERROR_COMPILE = 3,     /* the pattern files have errors; the message names file and line */
   /* 4 is not used: a file that cannot be opened or read is a result (ZEPH_CANNOT_OPEN, with its
    * errno and reason), not a failure of the call. */
@@ -87,17 +87,18 @@ ZEPH_API long zeph_version_number(void);
 ZEPH_API const char* zeph_last_error(void);
 
 /* How zeph_identifier_new finds its formats: each option has its default until set. The
- * folders and file named are copied; NULL sets an option back to its default. */
+ * directories and file named are copied; NULL sets an option back to its default. */
 ZEPH_API zeph_status zeph_options_new(zeph_options** options);
 ZEPH_API void zeph_options_free(zeph_options* options);
-/* The folder of main.pat. Default: the installed one ("../share/zeph/" from the library's folder,
- * or from its parent for a multiarch library folder). The datafile beside it is read or written
- * only when it and the folder are the caller's or root's and not writable by others; otherwise
- * the cache folder serves instead. */
-ZEPH_API zeph_status zeph_options_set_pattern_folder(zeph_options* options, const char* folder);
+/* The directory of main.pat. Default: the installed one ("../share/zeph/" from the library's
+ * directory, or from its parent for a multiarch library directory). The datafile beside it is read
+ * or written only when it and the directory are the caller's or root's and not writable by others;
+ * otherwise the cache directory serves instead. */
+ZEPH_API zeph_status zeph_options_set_pattern_directory(zeph_options* options,
+                                                        const char* directory);
 /* Where compiled datafiles are kept. Default: $XDG_CACHE_HOME/zeph, else ~/.cache/zeph; "":
  * none, and no datafile is written anywhere, not beside the pattern files either. */
-ZEPH_API zeph_status zeph_options_set_cache_folder(zeph_options* options, const char* folder);
+ZEPH_API zeph_status zeph_options_set_cache_directory(zeph_options* options, const char* directory);
 /* The user's own pattern file, compiled before the shipped set. Default: none. */
 ZEPH_API zeph_status zeph_options_set_user_pattern_file(zeph_options* options, const char* file);
 /* Tells text from binary files when nothing else matched (non-zero: on, the default). */

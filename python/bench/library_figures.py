@@ -49,7 +49,7 @@ def main():
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 20000
     source = pathlib.Path(__file__).resolve().parents[2]
     samples = sorted(p for p in (source / "tests/samples").rglob("*") if p.is_file())
-    identifier = zeph.Identifier(pattern_folder=patterns, cache_folder="")
+    identifier = zeph.Identifier(pattern_directory=patterns, cache_directory="")
     paths = [str(p) for p in samples]
     blocks = [p.read_bytes() for p in samples]
     per_file("identify_path", identifier.identify_path, paths)
@@ -73,7 +73,7 @@ def main():
                                                 processes=True, dashboard_address=None)
         client = dask.distributed.Client(cluster)
         print("%-28s %8.2f s" % ("cluster start-up", time.perf_counter() - start))
-        options = {"pattern_folder": patterns, "cache_folder": ""}
+        options = {"pattern_directory": patterns, "cache_directory": ""}
         start = time.perf_counter()
         records = zeph.dask.identify_paths(names, root=str(tree), options=options,
                                            npartitions=8).compute()

@@ -1,4 +1,4 @@
-"""Shared fixtures: the built program and its pattern folder, named by the test run."""
+"""Shared fixtures: the built program and its pattern directory, named by the test run."""
 
 import os
 import pathlib
@@ -8,7 +8,7 @@ import pytest
 
 
 @pytest.fixture(scope="session")
-def pattern_folder():
+def pattern_directory():
     return os.environ["ZEPH_TEST_PATTERNS"]
 
 
@@ -18,14 +18,14 @@ def program():
 
 
 @pytest.fixture
-def identifier(pattern_folder, tmp_path):
+def identifier(pattern_directory, tmp_path):
     import zeph
 
-    return zeph.Identifier(pattern_folder=pattern_folder, cache_folder=tmp_path / "cache")
+    return zeph.Identifier(pattern_directory=pattern_directory, cache_directory=tmp_path / "cache")
 
 
 def write_tree(root: pathlib.Path):
-    """A small tree of files of several kinds, some in sub-folders."""
+    """A small tree of files of several kinds, some in sub-directories."""
     files = {
         "notes.txt": b"plain words\n",
         "dos.txt": b"line one\r\nline two\r\n",
@@ -74,14 +74,14 @@ def _word_document() -> bytes:
     return data.getvalue()
 
 
-def program_records(program, folder):
-    """The program's JSON records for every file below `folder`, by path."""
+def program_records(program, directory):
+    """The program's JSON records for every file below `directory`, by path."""
     import json
 
-    environment = {"PATH": os.environ.get("PATH", ""), "HOME": str(folder.parent / "home")}
+    environment = {"PATH": os.environ.get("PATH", ""), "HOME": str(directory.parent / "home")}
     output = subprocess.run(
         [program, "/ojson", "/r", "/nc", "*"],
-        cwd=folder,
+        cwd=directory,
         env=environment,
         capture_output=True,
         check=False,

@@ -27,10 +27,10 @@ def client():
     cluster.close()
 
 
-def test_records_on_a_local_cluster_are_the_programs(client, program, pattern_folder, tmp_path):
+def test_records_on_a_local_cluster_are_the_programs(client, program, pattern_directory, tmp_path):
     tree = tmp_path / "tree"
     names = write_tree(tree)
-    options = {"pattern_folder": pattern_folder, "cache_folder": str(tmp_path / "cache")}
+    options = {"pattern_directory": pattern_directory, "cache_directory": str(tmp_path / "cache")}
     records = zeph.dask.identify_paths(names, root=str(tree), options=options,
                                        npartitions=4).compute()
     assert {record["path"]: record for record in records} == program_records(program, tree)
@@ -39,11 +39,11 @@ def test_records_on_a_local_cluster_are_the_programs(client, program, pattern_fo
     assert sorted(loaded.values()) == [1, 1]
 
 
-def test_a_dataframe_of_paths(client, pattern_folder, tmp_path):
+def test_a_dataframe_of_paths(client, pattern_directory, tmp_path):
     tree = tmp_path / "tree"
     names = write_tree(tree)
     frame = dask.dataframe.from_pandas(pandas.DataFrame({"path": names}), npartitions=3)
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     lazy = zeph.dask.identify_dataframe(frame, root=str(tree), options=options)
     result = lazy.compute()
     assert sorted(result["path"]) == names
@@ -58,11 +58,11 @@ def test_a_dataframe_of_paths(client, pattern_folder, tmp_path):
     assert rows == expected
 
 
-def test_byte_blocks_read_through_fsspec(client, pattern_folder, tmp_path):
+def test_byte_blocks_read_through_fsspec(client, pattern_directory, tmp_path):
     pytest.importorskip("fsspec")
     tree = tmp_path / "tree"
     write_tree(tree)
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     records = zeph.dask.identify_files(str(tree / "docs" / "*"), options=options).compute()
     by_name = {os.path.basename(record["path"]): record for record in records}
     assert by_name["report.pdf"]["text"] == "PDF document (.pdf)"
@@ -82,14 +82,14 @@ def _confinement_tree(tmp_path):
     (root / "link_in").symlink_to("report.pdf")
     (root / "sub" / "link_up").symlink_to("../report.pdf")
     (root / "link_out").symlink_to(secret / "id_key")
-    (root / "folder_out").symlink_to("../secret")
+    (root / "directory_out").symlink_to("../secret")
     return root, secret
 
 
-def test_paths_that_leave_the_root_are_not_read(client, pattern_folder, tmp_path):
+def test_paths_that_leave_the_root_are_not_read(client, pattern_directory, tmp_path):
     root, secret = _confinement_tree(tmp_path)
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
-    outside = ["../secret/id_key", str(secret / "id_key"), "link_out", "folder_out/id_key",
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
+    outside = ["../secret/id_key", str(secret / "id_key"), "link_out", "directory_out/id_key",
                "sub/../../secret/id_key", "/etc/shadow", ".."]
     inside = ["report.pdf", "link_in", "sub/link_up", str(root / "report.pdf"), "sub/../report.pdf"]
     records = zeph.dask.identify_paths(outside + inside, root=str(root), options=options,
@@ -107,10 +107,10 @@ def test_paths_that_leave_the_root_are_not_read(client, pattern_folder, tmp_path
     assert alone["text"].startswith("OpenSSH private key")
 
 
-def test_a_link_swapped_in_after_the_first_look_is_still_refused(pattern_folder, tmp_path,
+def test_a_link_swapped_in_after_the_first_look_is_still_refused(pattern_directory, tmp_path,
                                                                  monkeypatch):
     root, _ = _confinement_tree(tmp_path)
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     real_realpath = os.path.realpath
 
     # The first look resolves the link as the harmless file it was a moment before.
@@ -124,18 +124,18 @@ def test_a_link_swapped_in_after_the_first_look_is_still_refused(pattern_folder,
     assert (record["result"], record["error"]) == ("cannot open", "outside the root")
 
 
-def test_files_that_cannot_be_opened_say_why(pattern_folder, tmp_path):
-    folder = tmp_path / "files"
-    folder.mkdir()
-    (folder / "sub").mkdir()
-    os.mkfifo(folder / "pipe")
-    (folder / "dangling").symlink_to("absent")
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+def test_files_that_cannot_be_opened_say_why(pattern_directory, tmp_path):
+    directory = tmp_path / "files"
+    directory.mkdir()
+    (directory / "sub").mkdir()
+    os.mkfifo(directory / "pipe")
+    (directory / "dangling").symlink_to("absent")
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     # The reasons the program gives for the files its command line names.
     reasons = {"pipe": "Not a regular file", "dangling": "No such file or directory",
                "sub": "Is a directory", "absent": "No such file or directory"}
     for name, reason in reasons.items():
-        record = zeph.dask.identify_record(name, root=str(folder), options=options)
+        record = zeph.dask.identify_record(name, root=str(directory), options=options)
         assert record == {"path": name, "result": "cannot open", "format": None,
                           "extension": None, "group": "", "text": "! can not open file !",
                           "mime": None, "error": reason}
@@ -158,11 +158,11 @@ def test_a_nul_in_a_path_is_refused(tmp_path, call):
         call(str(tmp_path / "report.pdf") + "\0garbage", str(tmp_path))
 
 
-def test_objects_read_through_fsspec_give_what_their_paths_give(client, pattern_folder, tmp_path):
+def test_objects_read_through_fsspec_give_what_their_paths_give(client, pattern_directory, tmp_path):
     pytest.importorskip("fsspec")
     tree = tmp_path / "tree"
     names = write_tree(tree)
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     paths = [str(tree / name) for name in names]
     records = zeph.dask.identify_files(paths, options=options, npartitions=3).compute()
     by_path = {record["path"]: record for record in records}
@@ -185,14 +185,14 @@ with dask.config.set(scheduler="synchronous"):
 """
 
 
-def test_a_large_object_costs_what_a_small_one_does(pattern_folder, tmp_path):
+def test_a_large_object_costs_what_a_small_one_does(pattern_directory, tmp_path):
     pytest.importorskip("fsspec")
     large = tmp_path / "large.pdf"
     with open(large, "wb") as file:
         file.write(b"%PDF-1.4\n")
         file.seek((1 << 30) - 6)
         file.write(b"%%EOF\n")
-    options = {"pattern_folder": pattern_folder, "cache_folder": ""}
+    options = {"pattern_directory": pattern_directory, "cache_directory": ""}
     output = subprocess.run(
         [sys.executable, "-c", _LARGE_OBJECT_SCRIPT, str(large), json.dumps(options)],
         capture_output=True, check=True, text=True,

@@ -13,13 +13,13 @@ import pytest
 import zeph
 
 
-def _unreadable_paths(folder):
+def _unreadable_paths(directory):
     """Paths that cannot be read, with the exception class each must raise besides
     UnreadableFileError, and its errno."""
-    (folder / "sub").mkdir()
-    os.mkfifo(folder / "pipe")
-    (folder / "plain").write_bytes(b"x")
-    (folder / "dangling").symlink_to("absent")
+    (directory / "sub").mkdir()
+    os.mkfifo(directory / "pipe")
+    (directory / "plain").write_bytes(b"x")
+    (directory / "dangling").symlink_to("absent")
     return {
         "absent": (FileNotFoundError, errno.ENOENT),
         "dangling": (FileNotFoundError, errno.ENOENT),
@@ -30,11 +30,11 @@ def _unreadable_paths(folder):
     }
 
 
-def _program_reasons(program, folder, names):
+def _program_reasons(program, directory, names):
     """The "error" of the program's JSON record for each of `names`, named as operands."""
     output = subprocess.run(
-        [program, "--json", *names], cwd=folder, capture_output=True, check=False,
-        env={"PATH": os.environ.get("PATH", ""), "HOME": str(folder / "home")},
+        [program, "--json", *names], cwd=directory, capture_output=True, check=False,
+        env={"PATH": os.environ.get("PATH", ""), "HOME": str(directory / "home")},
     ).stdout
     records = [json.loads(line) for line in output.decode().splitlines()]
     reasons = {record["path"]: record.get("error") for record in records}
@@ -95,15 +95,15 @@ def test_identify_paths_returns_the_reason_instead_of_raising(identifier, progra
     assert [result.errno for result in results] == [None] + [n for _, n in cases.values()]
 
 
-def test_an_exception_on_a_dask_worker_arrives_as_raised(pattern_folder, tmp_path):
+def test_an_exception_on_a_dask_worker_arrives_as_raised(pattern_directory, tmp_path):
     distributed = pytest.importorskip("distributed")
     absent = str(tmp_path / "absent")
     with distributed.Client(n_workers=1, threads_per_worker=1, processes=True,
                             dashboard_address=None) as client:
         future = client.submit(
-            lambda path, folder: zeph.Identifier(pattern_folder=folder,
-                                                 cache_folder="").identify_path(path),
-            absent, pattern_folder)
+            lambda path, directory: zeph.Identifier(pattern_directory=directory,
+                                                 cache_directory="").identify_path(path),
+            absent, pattern_directory)
         with pytest.raises(FileNotFoundError) as caught:
             future.result()
     assert isinstance(caught.value, zeph.UnreadableFileError)

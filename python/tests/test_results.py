@@ -123,8 +123,8 @@ def test_identify_paths_gives_every_result_in_order(identifier, tmp_path):
         list(identifier.identify_paths(["a\0b"]))
 
 
-def test_a_closed_identifier_refuses_to_identify(pattern_folder, tmp_path):
-    with zeph.Identifier(pattern_folder=pattern_folder, cache_folder=tmp_path) as identifier:
+def test_a_closed_identifier_refuses_to_identify(pattern_directory, tmp_path):
+    with zeph.Identifier(pattern_directory=pattern_directory, cache_directory=tmp_path) as identifier:
         assert identifier.identify_bytes(_PDF).kind is zeph.Kind.identified
     calls = [lambda: identifier.identify_bytes(_PDF), lambda: identifier.identify_path("x"),
              lambda: identifier.format_count]
@@ -134,20 +134,20 @@ def test_a_closed_identifier_refuses_to_identify(pattern_folder, tmp_path):
     identifier.close()
 
 
-def _copied_patterns(pattern_folder, destination: pathlib.Path) -> pathlib.Path:
+def _copied_patterns(pattern_directory, destination: pathlib.Path) -> pathlib.Path:
     destination.mkdir(mode=0o755)
-    for pattern_file in pathlib.Path(pattern_folder).glob("*.pat"):
+    for pattern_file in pathlib.Path(pattern_directory).glob("*.pat"):
         shutil.copy(pattern_file, destination)
     return destination
 
 
-def test_no_cache_folder_writes_no_datafile_anywhere(pattern_folder, tmp_path):
-    patterns = _copied_patterns(pattern_folder, tmp_path / "patterns")
-    zeph.Identifier(pattern_folder=patterns, cache_folder="").close()
+def test_no_cache_directory_writes_no_datafile_anywhere(pattern_directory, tmp_path):
+    patterns = _copied_patterns(pattern_directory, tmp_path / "patterns")
+    zeph.Identifier(pattern_directory=patterns, cache_directory="").close()
     assert sorted(os.listdir(patterns)) == sorted(
-        path.name for path in pathlib.Path(pattern_folder).glob("*.pat"))
-    # With a cache folder, the same trusted pattern folder does get its datafile.
-    zeph.Identifier(pattern_folder=patterns, cache_folder=tmp_path / "cache").close()
+        path.name for path in pathlib.Path(pattern_directory).glob("*.pat"))
+    # With a cache directory, the same trusted pattern directory does get its datafile.
+    zeph.Identifier(pattern_directory=patterns, cache_directory=tmp_path / "cache").close()
     assert (patterns / "zeph.ptt").exists()
 
 

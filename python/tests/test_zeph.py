@@ -88,18 +88,18 @@ def test_an_unreadable_file_raises_with_the_librarys_message(identifier, tmp_pat
     assert caught.value.result.result == "cannot open"
 
 
-def test_missing_patterns_and_compile_errors_raise(pattern_folder, tmp_path):
+def test_missing_patterns_and_compile_errors_raise(pattern_directory, tmp_path):
     with pytest.raises(zeph.NoPatternsError, match="not found"):
-        zeph.Identifier(pattern_folder=tmp_path / "absent", cache_folder="")
+        zeph.Identifier(pattern_directory=tmp_path / "absent", cache_directory="")
     broken = tmp_path / "broken"
     broken.mkdir()
     (broken / "main.pat").write_text('[Broken]\n0:2 = "open\n')
     with pytest.raises(zeph.CompileError, match=r"main\.pat\(2\): error"):
-        zeph.Identifier(pattern_folder=broken, cache_folder="")
+        zeph.Identifier(pattern_directory=broken, cache_directory="")
 
 
-def test_text_detection_can_be_turned_off(pattern_folder):
-    identifier = zeph.Identifier(pattern_folder=pattern_folder, cache_folder="", text_detection=False)
+def test_text_detection_can_be_turned_off(pattern_directory):
+    identifier = zeph.Identifier(pattern_directory=pattern_directory, cache_directory="", text_detection=False)
     assert identifier.identify_bytes(b"words\n").result == "unknown"
 
 
@@ -147,13 +147,13 @@ __attribute__((constructor)) static void leave_marker(void) {
 """
 
 
-def _hostile_library(folder: pathlib.Path, marker: pathlib.Path) -> pathlib.Path:
+def _hostile_library(directory: pathlib.Path, marker: pathlib.Path) -> pathlib.Path:
     compiler = shutil.which("cc")
     if not compiler:
         pytest.skip("no C compiler")
-    source = folder / "hostile.c"
+    source = directory / "hostile.c"
     source.write_text(_HOSTILE_LIBRARY)
-    library = folder / "libzeph.so.1"
+    library = directory / "libzeph.so.1"
     subprocess.run([compiler, "-shared", "-fPIC", '-DMARKER="%s"' % marker, "-o", library, source],
                    check=True, capture_output=True)
     source.unlink()
@@ -171,11 +171,11 @@ def _copy_package(destination: pathlib.Path, library_from_package: Optional[str]
 @pytest.mark.parametrize(
     "layout, opened_to_others, loaded",
     [
-        # A checkout in a shared folder: the folder it sits in is never looked at.
+        # A checkout in a shared directory: the directory it sits in is never looked at.
         ("checkout", "shared", False),
         ("checkout", None, False),
         # An installed package loads the library installed beside it, unless others could have
-        # put it there: the folder holding it, or any folder on its way.
+        # put it there: the directory holding it, or any directory on its way.
         ("installed", None, True),
         ("installed", "shared/prefix/lib", False),
         ("installed", "shared/prefix", False),
@@ -187,19 +187,19 @@ def test_only_a_library_nobody_else_could_have_written_is_loaded(tmp_path, layou
     shared = tmp_path / "shared"
     marker = tmp_path / "marker"
     if layout == "checkout":
-        # parents[3] of shared/src/python/zeph/__init__.py is the shared folder.
+        # parents[3] of shared/src/python/zeph/__init__.py is the shared directory.
         (shared / "src/python").mkdir(parents=True)
         _hostile_library(shared, marker)
         _copy_package(shared / "src/python/zeph", None)
-        package_folder = shared / "src/python"
+        package_directory = shared / "src/python"
     else:
         (shared / "prefix/lib/python3/dist-packages").mkdir(parents=True)
         _hostile_library(shared / "prefix/lib", marker)
         _copy_package(shared / "prefix/lib/python3/dist-packages/zeph", "../../../libzeph.so.1")
-        package_folder = shared / "prefix/lib/python3/dist-packages"
+        package_directory = shared / "prefix/lib/python3/dist-packages"
     if opened_to_others:
         (tmp_path / opened_to_others).chmod(0o777)
-    environment = {"PATH": os.environ.get("PATH", ""), "PYTHONPATH": str(package_folder)}
+    environment = {"PATH": os.environ.get("PATH", ""), "PYTHONPATH": str(package_directory)}
     subprocess.run([sys.executable, "-c", "import zeph"], cwd=tmp_path, env=environment,
                    capture_output=True, check=False)
     assert marker.exists() == loaded
@@ -213,9 +213,9 @@ def test_only_a_library_nobody_else_could_have_written_is_loaded(tmp_path, layou
         lambda identifier, path: identifier.identify_path(os.fsencode(path)),
         lambda identifier, path: identifier.identify_path(pathlib.Path(path)),
         lambda identifier, path: zeph.identify_path(path),
-        lambda identifier, path: zeph.Identifier(pattern_folder=path, cache_folder=""),
-        lambda identifier, path: zeph.Identifier(cache_folder=path),
-        lambda identifier, path: zeph.Identifier(user_pattern_file=path, cache_folder=""),
+        lambda identifier, path: zeph.Identifier(pattern_directory=path, cache_directory=""),
+        lambda identifier, path: zeph.Identifier(cache_directory=path),
+        lambda identifier, path: zeph.Identifier(user_pattern_file=path, cache_directory=""),
     ],
 )
 def test_a_nul_in_a_path_is_refused_as_open_refuses_it(identifier, tmp_path, call):

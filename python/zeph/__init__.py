@@ -8,14 +8,14 @@
     True
 
 `identify_path`, `identify_paths` and `identify_bytes` use a default identifier (the installed
-pattern files); `Identifier(...)` names the folders explicitly, and identifies a path, a
+pattern files); `Identifier(...)` names the directories explicitly, and identifies a path, a
 descriptor or a file object with fileno(), any buffer in place, or a seekable file object
 (`identify_stream`, which reads only what identification needs). Identification runs without the
 GIL, so threads scale; each thread gets a workspace of its own.
 
 The library loaded is the one `ZEPH_LIBRARY` names, else the one installed with this package
 (when nobody but root and this user can have written it), else the system loader's
-libzeph.so.1; never one from the folders a checkout of this package sits in.
+libzeph.so.1; never one from the directories a checkout of this package sits in.
 """
 
 import ctypes
@@ -74,7 +74,7 @@ class ZephError(Exception):
 
 
 class NoPatternsError(ZephError):
-    """The pattern folder, its main.pat or the user's pattern file is missing or not trusted."""
+    """The pattern directory, its main.pat or the user's pattern file is missing or not trusted."""
 
 
 class CompileError(ZephError):
@@ -138,7 +138,7 @@ _ERRORS: Dict[int, Type[Exception]] = {
 
 def _library_candidates() -> Iterator[str]:
     """Where the library is looked for: the one the caller named, the one installed with this
-    package, then the system loader's. Never a folder a checkout merely sits in (a checkout in
+    package, then the system loader's. Never a directory a checkout merely sits in (a checkout in
     /tmp would otherwise load whatever /tmp/libzeph.so.1 anyone put there)."""
     explicit = os.environ.get("ZEPH_LIBRARY")
     if explicit:
@@ -155,7 +155,7 @@ def _library_candidates() -> Iterator[str]:
 
 def _installed_library() -> Optional[str]:
     """The library `cmake --install` put beside this package, when this package is an installed
-    one and nobody but root and this user could have written the library or a folder on its way."""
+    one and nobody but root and this user could have written the library or a directory on its way."""
     try:
         # Written only by the install step, so a checkout has no such module.
         _installed = importlib.import_module("zeph._installed")
@@ -166,32 +166,32 @@ def _installed_library() -> Optional[str]:
     return path if _trusted(path) else None
 
 
-def _trusted_entry(info: os.stat_result, folder_on_the_way: bool) -> bool:
+def _trusted_entry(info: os.stat_result, directory_on_the_way: bool) -> bool:
     if info.st_uid not in (0, os.geteuid()):
         return False
     if not info.st_mode & (stat.S_IWGRP | stat.S_IWOTH):
         return True
-    # Others may add entries to a root-owned sticky folder (/tmp), never remove or rename ours.
-    return folder_on_the_way and info.st_uid == 0 and bool(info.st_mode & stat.S_ISVTX)
+    # Others may add entries to a root-owned sticky directory (/tmp), never remove or rename ours.
+    return directory_on_the_way and info.st_uid == 0 and bool(info.st_mode & stat.S_ISVTX)
 
 
 def _trusted(path: str) -> bool:
-    """Whether the regular file at the link-free absolute `path` and every folder up to "/" are
+    """Whether the regular file at the link-free absolute `path` and every directory up to "/" are
     owned by this user or root and not writable by others (the rule the library applies to the
     user's own pattern files)."""
     try:
         info = os.stat(path)
         if not stat.S_ISREG(info.st_mode) or not _trusted_entry(info, False):
             return False
-        folder = os.path.dirname(path)
+        directory = os.path.dirname(path)
         holding = True
         while True:
-            if not _trusted_entry(os.stat(folder), folder_on_the_way=not holding):
+            if not _trusted_entry(os.stat(directory), directory_on_the_way=not holding):
                 return False
-            parent = os.path.dirname(folder)
-            if parent == folder:
+            parent = os.path.dirname(directory)
+            if parent == directory:
                 return True
-            folder, holding = parent, False
+            directory, holding = parent, False
     except OSError:
         return False
 
@@ -251,8 +251,8 @@ def _declare(lib: ctypes.CDLL) -> ctypes.CDLL:
         "zeph_last_error": ([], ctypes.c_char_p),
         "zeph_options_new": ([ctypes.POINTER(handle)], ctypes.c_int),
         "zeph_options_free": ([handle], None),
-        "zeph_options_set_pattern_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
-        "zeph_options_set_cache_folder": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_pattern_directory": ([handle, ctypes.c_char_p], ctypes.c_int),
+        "zeph_options_set_cache_directory": ([handle, ctypes.c_char_p], ctypes.c_int),
         "zeph_options_set_user_pattern_file": ([handle, ctypes.c_char_p], ctypes.c_int),
         "zeph_options_set_text_detection": ([handle, ctypes.c_int], ctypes.c_int),
         "zeph_options_set_check_pattern_files": ([handle, ctypes.c_int], ctypes.c_int),
@@ -546,22 +546,22 @@ class Identifier:
 
     def __init__(
         self,
-        pattern_folder: Optional[StrPath] = None,
-        cache_folder: Optional[StrPath] = None,
+        pattern_directory: Optional[StrPath] = None,
+        cache_directory: Optional[StrPath] = None,
         user_pattern_file: Optional[StrPath] = None,
         text_detection: bool = True,
         check_pattern_files: bool = True,
     ) -> None:
-        """Loads the catalogue. `pattern_folder` None: the installed pattern files;
-        `cache_folder` None: the user's cache, "": no compiled datafile is kept anywhere (each
+        """Loads the catalogue. `pattern_directory` None: the installed pattern files;
+        `cache_directory` None: the user's cache, "": no compiled datafile is kept anywhere (each
         load compiles the pattern files); `user_pattern_file`: the user's own patterns."""
         options = ctypes.c_void_p()
         _checked_call(_lib.zeph_options_new(ctypes.byref(options)))
         handle = ctypes.c_void_p()
         try:
             lib = _lib
-            _checked_call(lib.zeph_options_set_pattern_folder(options, _encoded(pattern_folder)))
-            _checked_call(lib.zeph_options_set_cache_folder(options, _encoded(cache_folder)))
+            _checked_call(lib.zeph_options_set_pattern_directory(options, _encoded(pattern_directory)))
+            _checked_call(lib.zeph_options_set_cache_directory(options, _encoded(cache_directory)))
             _checked_call(
                 lib.zeph_options_set_user_pattern_file(options, _encoded(user_pattern_file))
             )

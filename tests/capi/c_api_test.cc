@@ -1,4 +1,4 @@
-// The C interface driven in-process, as a C program would: opening with explicit folders, the
+// The C interface driven in-process, as a C program would: opening with explicit directories, the
 // failures and their messages, the three ways in and the fields of a result.
 #include "zeph/zeph.h"
 
@@ -49,10 +49,10 @@ constexpr char kPatterns[] =
     "[Plain sample]\n"
     "0:4 = \"PLNS\"\n";
 
-// An identifier over `patterns` written to a fresh folder, with the cache in another.
+// An identifier over `patterns` written to a fresh directory, with the cache in another.
 class CApiTest : public ::testing::Test {
  protected:
-  void SetUp() override { patternFolder_ = patterns_.path() + "/"; }
+  void SetUp() override { patternDirectory_ = patterns_.path() + "/"; }
   void TearDown() override {
     zeph_workspace_free(workspace_);
     zeph_identifier_free(identifier_);
@@ -61,8 +61,8 @@ class CApiTest : public ::testing::Test {
   zeph_status open(const std::string& text, int textDetection = 1) {
     patterns_.write("main.pat", text);
     Options options;
-    zeph_options_set_pattern_folder(options, patternFolder_.c_str());
-    zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+    zeph_options_set_pattern_directory(options, patternDirectory_.c_str());
+    zeph_options_set_cache_directory(options, cacheDirectory_.c_str());
     zeph_options_set_text_detection(options, textDetection);
     zeph_status status = zeph_identifier_new(options, &identifier_);
     if (status == ZEPH_OK) {
@@ -80,8 +80,8 @@ class CApiTest : public ::testing::Test {
   TempDir patterns_;
   TempDir files_;
   TempDir cache_;
-  std::string patternFolder_;
-  std::string cacheFolder_ = cache_.path() + "/zeph/";
+  std::string patternDirectory_;
+  std::string cacheDirectory_ = cache_.path() + "/zeph/";
   zeph_identifier* identifier_ = nullptr;
   zeph_workspace* workspace_ = nullptr;
 };
@@ -205,11 +205,11 @@ TEST_F(CApiTest, OptionsKeepTheirOwnCopies) {
   patterns_.write("main.pat", kPatterns);
   Options options;
   {
-    std::string folder = patternFolder_;
-    zeph_options_set_pattern_folder(options, folder.c_str());
-    folder.assign(folder.size(), 'x');
+    std::string directory = patternDirectory_;
+    zeph_options_set_pattern_directory(options, directory.c_str());
+    directory.assign(directory.size(), 'x');
   }
-  zeph_options_set_cache_folder(options, "");
+  zeph_options_set_cache_directory(options, "");
   ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
   EXPECT_GT(zeph_identifier_format_count(identifier_), 2u);
   std::string absent = files_.pathOf("absent.pat");
@@ -477,7 +477,7 @@ TEST_F(CApiTest, AFileThatCannotBeOpenedIsAResultWithItsReason) {
   };
   const Case cases[] = {
       {files_.pathOf("absent"), ENOENT, "No such file or directory"},
-      {files_.makeDirectory("folder"), EISDIR, "Is a directory"},
+      {files_.makeDirectory("directory"), EISDIR, "Is a directory"},
       {fifo, EINVAL, "Not a regular file"},
       {files_.pathOf("absent") + "/below", ENOENT, "No such file or directory"},
       {files_.write("plain", "x") + "/below", ENOTDIR, "Not a directory"},
@@ -515,17 +515,17 @@ TEST_F(CApiTest, ACompileErrorNamesTheFileAndLine) {
 TEST_F(CApiTest, MissingPatternsAreNamed) {
   Options options;
   std::string absent = files_.pathOf("absent");
-  zeph_options_set_pattern_folder(options, absent.c_str());
+  zeph_options_set_pattern_directory(options, absent.c_str());
   EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find(absent), std::string::npos);
 
-  // A folder without main.pat.
-  zeph_options_set_pattern_folder(options, files_.path().c_str());
+  // A directory without main.pat.
+  zeph_options_set_pattern_directory(options, files_.path().c_str());
   EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_NE(std::string(zeph_last_error()).find("main.pat"), std::string::npos);
 
   patterns_.write("main.pat", kPatterns);
-  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
+  zeph_options_set_pattern_directory(options, patternDirectory_.c_str());
   zeph_options_set_user_pattern_file(options, absent.c_str());
   EXPECT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_ERROR_NO_PATTERNS);
   EXPECT_EQ(identifier_, nullptr);
@@ -536,8 +536,8 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
   std::string own = files_.write("own.pat", "[Own sample]\n0:4 = \"SMPL\"\n");
   patterns_.write("main.pat", kPatterns);
   Options options;
-  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
-  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  zeph_options_set_pattern_directory(options, patternDirectory_.c_str());
+  zeph_options_set_cache_directory(options, cacheDirectory_.c_str());
   zeph_options_set_user_pattern_file(options, own.c_str());
   for (int open = 0; open < 2; ++open) {
     ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
@@ -547,43 +547,43 @@ TEST_F(CApiTest, TheUsersFormatsComeFirstAndTheCacheServesTheNextOpen) {
     zeph_identifier_free(identifier_);
     workspace_ = nullptr;
     identifier_ = nullptr;
-    EXPECT_TRUE(std::filesystem::exists(cacheFolder_)) << "the compiled set was not saved";
+    EXPECT_TRUE(std::filesystem::exists(cacheDirectory_)) << "the compiled set was not saved";
   }
 }
 
 // "No cache" means nothing is written: not the cache, and not beside the pattern files either,
-// though the caller's own folder would take a datafile when a cache folder is named.
-TEST_F(CApiTest, NoCacheFolderWritesNoDatafileAnywhere) {
+// though the caller's own directory would take a datafile when a cache directory is named.
+TEST_F(CApiTest, NoCacheDirectoryWritesNoDatafileAnywhere) {
   patterns_.write("main.pat", kPatterns);
   Options options;
-  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
-  zeph_options_set_cache_folder(options, "");
+  zeph_options_set_pattern_directory(options, patternDirectory_.c_str());
+  zeph_options_set_cache_directory(options, "");
   ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
   zeph_identifier_free(identifier_);
   identifier_ = nullptr;
   EXPECT_FALSE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
-  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  zeph_options_set_cache_directory(options, cacheDirectory_.c_str());
   ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
   EXPECT_TRUE(std::filesystem::exists(patterns_.pathOf("zeph.ptt")));
 }
 
 // A datafile beside the pattern files that others could have written (or planted, in a sticky
-// folder like /tmp) is not what an embedding program gets, however fresh it looks: the pattern
+// directory like /tmp) is not what an embedding program gets, however fresh it looks: the pattern
 // files are compiled instead.
 TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
   struct Case {
     const char* what;
-    mode_t folderMode;
+    mode_t directoryMode;
     bool foreign;  // the datafile is another user's, else writable by others
   };
   const Case cases[] = {
       {"datafile writable by others", 0700, false},
-      {"another user's datafile in a sticky folder", 01777, true},
+      {"another user's datafile in a sticky directory", 01777, true},
   };
   Options options;
-  zeph_options_set_pattern_folder(options, patternFolder_.c_str());
-  // A cache folder, so that the first open saves its datafile beside the trusted pattern files.
-  zeph_options_set_cache_folder(options, cacheFolder_.c_str());
+  zeph_options_set_pattern_directory(options, patternDirectory_.c_str());
+  // A cache directory, so that the first open saves its datafile beside the trusted pattern files.
+  zeph_options_set_cache_directory(options, cacheDirectory_.c_str());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (c.foreign && ::geteuid() != 0) continue;
@@ -598,7 +598,7 @@ TEST_F(CApiTest, ADatafileOthersCouldWriteBesideThePatternsIsNotLoaded) {
     std::string datafile = patterns_.pathOf("zeph.ptt");
     ASSERT_EQ(c.foreign ? ::chown(datafile.c_str(), 65534, 65534) : ::chmod(datafile.c_str(), 0666),
               0);
-    ASSERT_EQ(::chmod(patterns_.path().c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chmod(patterns_.path().c_str(), c.directoryMode), 0);
 
     ASSERT_EQ(zeph_identifier_new(options, &identifier_), ZEPH_OK) << zeph_last_error();
     ASSERT_EQ(zeph_workspace_new(identifier_, &workspace_), ZEPH_OK);
@@ -616,7 +616,7 @@ TEST_F(CApiTest, NullArgumentsAreRefused) {
   const zeph_result* result = nullptr;
   EXPECT_EQ(zeph_identifier_new(nullptr, nullptr), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_options_new(nullptr), ZEPH_ERROR_ARGUMENT);
-  EXPECT_EQ(zeph_options_set_pattern_folder(nullptr, "folder"), ZEPH_ERROR_ARGUMENT);
+  EXPECT_EQ(zeph_options_set_pattern_directory(nullptr, "directory"), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_options_set_text_detection(nullptr, 1), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_path(workspace_, nullptr, &result), ZEPH_ERROR_ARGUMENT);
   EXPECT_EQ(zeph_identify_buffer(workspace_, nullptr, 3, &result), ZEPH_ERROR_ARGUMENT);

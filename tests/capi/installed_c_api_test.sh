@@ -58,14 +58,14 @@ buffer: PDF document"
 diff <(tail -n +2 out.txt) <(tail -n +2 <<<"$expected") || { echo "unexpected output"; exit 1; }
 head -n 1 out.txt | grep -Eq '^version 1\.26, [0-9]+ formats$'
 
-# The default pattern folder is the installed one, found from the library's own place.
+# The default pattern directory is the installed one, found from the library's own place.
 cat >default.c <<'C'
 #include <stdio.h>
 #include <zeph/zeph.h>
 int main(void) {
   zeph_options* options = NULL;
   zeph_options_new(&options);
-  zeph_options_set_cache_folder(options, "");
+  zeph_options_set_cache_directory(options, "");
   zeph_identifier* identifier = NULL;
   if (zeph_identifier_new(options, &identifier) != ZEPH_OK) {
     printf("%s\n", zeph_last_error());

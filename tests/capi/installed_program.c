@@ -1,5 +1,5 @@
 /* A C program as a user of the installed library writes it: identifies each path given after the
- * pattern folder, plus a buffer, and prints "path: kind: text" lines. */
+ * pattern directory, plus a buffer, and prints "path: kind: text" lines. */
 #include <stdio.h>
 #include <string.h>
 #include <zeph/zeph.h>
@@ -8,8 +8,8 @@ int main(int argc, char** argv) {
   if (argc < 2) return 2;
   zeph_options* options = NULL;
   if (zeph_options_new(&options) != ZEPH_OK) return 1;
-  zeph_options_set_pattern_folder(options, argv[1]);
-  zeph_options_set_cache_folder(options, "");
+  zeph_options_set_pattern_directory(options, argv[1]);
+  zeph_options_set_cache_directory(options, "");
   zeph_identifier* identifier = NULL;
   zeph_status opened = zeph_identifier_new(options, &identifier);
   zeph_options_free(options);

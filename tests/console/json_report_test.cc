@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "console/console_session.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "support/format_fixtures.h"
 #include "support/indexed_identify.h"
 #include "support/temp_dir.h"
@@ -78,7 +78,7 @@ TEST(JsonReport, MissingPatternsAreThoseOfTheBytesIdentified) {
     SCOPED_TRACE(c.what);
     testing::TempDir directory;
     FormatCatalogue catalogue = catalogueOf(c.format);
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     std::string path = directory.write("file", c.identified);
     IdentifyResult result = identifyFile(catalogue, buffers, path);
     ASSERT_EQ(result.code, IdentifyCode::doubtful);

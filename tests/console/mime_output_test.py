@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The MIME types of the record outputs, end to end: the built program with the shipped pattern
-files over a folder of real files, read back with Python's JSON and CSV parsers. A text carries
+files over a directory of real files, read back with Python's JSON and CSV parsers. A text carries
 its charset in JSON; every record carries its type, CSV in its last column.
 
     mime_output_test.py PROGRAM_DIRECTORY
@@ -68,14 +68,14 @@ def check_csv(output):
 def main():
     source = pathlib.Path(sys.argv[1])
     with tempfile.TemporaryDirectory() as scratch:
-        folder = pathlib.Path(scratch)
-        program_copy(source / "zeph", folder)
-        work = folder / "work"
+        directory = pathlib.Path(scratch)
+        program_copy(source / "zeph", directory)
+        work = directory / "work"
         work.mkdir()
         for name, (content, _mime, _charset) in FILES.items():
             (work / name).write_bytes(content)
-        check_json(run(folder / "zeph", work, "/ojson"))
-        check_csv(run(folder / "zeph", work, "/ocsv"))
+        check_json(run(directory / "zeph", work, "/ojson"))
+        check_csv(run(directory / "zeph", work, "/ocsv"))
     print(f"{len(FILES)} files checked")
     return 0
 

@@ -43,14 +43,14 @@ int scanLikeTheProgram(const fs::path& directory, const ScanOptions& preset,
   fs::current_path(directory);
   console.setTitle(kTitleProcessing);
   ConsoleReport report(console, options, catalogue, std::cerr);
-  IdentifierMaker makeIdentifier = [] {
-    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
-    return FileIdentifier(
+  IdentifyFunctionMaker makeIdentify = [] {
+    auto buffers = std::make_shared<IdentifyBuffers>(catalogue);
+    return IdentifyFoundFile(
         [buffers](const platform::DirectoryHandle& opened, const FoundFile& file) {
           return identifyFileIn(catalogue, *buffers, opened, file.name);
         });
   };
-  Scanner scanner(options, makeIdentifier, threads, report);
+  Scanner scanner(options, makeIdentify, threads, report);
   if (scanner.scanMasks("", masks, 1) == ScanOutcome::stopped) return 1;
   console.out() << "found " << scanner.filesFound() << std::endl;
   return 0;

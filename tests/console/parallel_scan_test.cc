@@ -101,8 +101,8 @@ class ParallelScanThreadTest : public ::testing::Test {
   std::string scan(int threads, RecordingReport& report) {
     for (std::string path : {"a/x/2/vanishing", "b/y/vanishing"}) tree_.write(path, "again");
     options_.recursionDepth = 0;
-    IdentifierMaker makeIdentifier = [this]() -> FileIdentifier {
-      auto buffers = std::make_shared<IdentifyWorkspace>(catalogue_);
+    IdentifyFunctionMaker makeIdentify = [this]() -> IdentifyFoundFile {
+      auto buffers = std::make_shared<IdentifyBuffers>(catalogue_);
       return [this, buffers](const platform::DirectoryHandle& directory, const FoundFile& file) {
         ++identified_;
         if (file.name == "vanishing") ::unlink(file.path.c_str());
@@ -110,7 +110,7 @@ class ParallelScanThreadTest : public ::testing::Test {
       };
     };
     identified_ = 0;
-    Scanner scanner(options_, makeIdentifier, threads, report);
+    Scanner scanner(options_, makeIdentify, threads, report);
     outcome_ = scanner.scanMasks("", std::vector<std::string>{"*"}, 1);
     filesFound_ = scanner.filesFound();
     return report.events;
@@ -180,15 +180,15 @@ TEST_F(ParallelScanThreadTest, ConsoleLinesAndPauseMatchOneFileAtATime) {
                                                    {}});
     options_.pauseEvery = 30;
     ConsoleReport report(session, options_, catalogue_, errors_);
-    IdentifierMaker makeIdentifier = [this] {
-      auto own = std::make_shared<IdentifyWorkspace>(catalogue_);
-      return FileIdentifier(
+    IdentifyFunctionMaker makeIdentify = [this] {
+      auto own = std::make_shared<IdentifyBuffers>(catalogue_);
+      return IdentifyFoundFile(
           [this, own](const platform::DirectoryHandle& directory, const FoundFile& file) {
             return identifyFileIn(catalogue_, *own, directory, file.name);
           });
     };
     options_.recursionDepth = 0;
-    Scanner scanner(options_, makeIdentifier, threads, report);
+    Scanner scanner(options_, makeIdentify, threads, report);
     EXPECT_EQ(scanner.scanMasks("", std::vector<std::string>{"*"}, 1), ScanOutcome::stopped);
     return out.str();
   };
@@ -216,8 +216,8 @@ TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
   FormatCatalogue catalogue;
   ScanOptions options;
   options.recursionDepth = 0;
-  IdentifierMaker makeIdentifier = [&catalogue]() -> FileIdentifier {
-    auto buffers = std::make_shared<IdentifyWorkspace>(catalogue);
+  IdentifyFunctionMaker makeIdentify = [&catalogue]() -> IdentifyFoundFile {
+    auto buffers = std::make_shared<IdentifyBuffers>(catalogue);
     return
         [&catalogue, buffers](const platform::DirectoryHandle& directory, const FoundFile& file) {
           // As slow as a cold disk, so that the walk runs a whole window ahead of the threads.
@@ -226,7 +226,7 @@ TEST(ParallelScanThreadLimits, UnderALowDescriptorLimitNoFileIsLost) {
         };
   };
   RecordingReport report;
-  Scanner scanner(options, makeIdentifier, 16, report);
+  Scanner scanner(options, makeIdentify, 16, report);
   ScanOutcome outcome = scanner.scanMasks("", std::vector<std::string>{"*"}, 1);
   std::int32_t unread = scanner.directoriesUnread();
   ::setrlimit(RLIMIT_NOFILE, &saved);

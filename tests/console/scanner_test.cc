@@ -392,7 +392,7 @@ TEST_F(ScannerTest, RealIdentificationNeverOpensFifosOrBrokenLinks) {
   options_.colorOutput = false;
   ConsoleSession session(options_, ConsoleDevice{&out_, false, false, 25, 80, {}, {}});
   ConsoleReport report(session, options_, catalogue_, errors_);
-  IdentifyWorkspace buffers(catalogue_);
+  IdentifyBuffers buffers(catalogue_);
   Scanner scanner(
       options_,
       [&](const platform::DirectoryHandle& directory, const FoundFile& file) {

@@ -47,9 +47,9 @@ def main():
         (files / "notes.txt").write_text("Some plain words for a reader.\n" * 3)
         (files / "tool.py").write_text("import os\n\n\ndef main():\n    print(os.getcwd())\n")
         for index, (what, spoil, told) in enumerate(CASES):
-            folder = temp / f"zeph{index}"
-            program = program_copy(zeph, folder)
-            model = folder / MODEL
+            directory = temp / f"zeph{index}"
+            program = program_copy(zeph, directory)
+            model = directory / MODEL
             shutil.copy2(zeph.parent / MODEL, model)
             model.chmod(0o644)
             if spoil is not None:

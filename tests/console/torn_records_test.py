@@ -39,12 +39,12 @@ TEXT_RESULTS = {b"Sample box (.box)", b"Sample box (.box) (?)", b"Unknown format
 
 def build_tree(root):
     for directory in range(DIRECTORIES):
-        folder = os.path.join(root, f"d{directory:02d}")
-        os.mkdir(folder)
+        directory = os.path.join(root, f"d{directory:02d}")
+        os.mkdir(directory)
         for index in range(FILES_PER_DIRECTORY):
             name = f"f{index:04d}-{NAME_PADDING}.box"
             content = b"BOX1....OK" if index % 3 else b"BOX1....no"
-            with open(os.path.join(folder, name), "wb") as out:
+            with open(os.path.join(directory, name), "wb") as out:
                 out.write(content if index % 5 else b"plain")
 
 

@@ -22,18 +22,18 @@ loader.exec_module(check)
 ZEPH = None  # the built program, from the command line
 
 
-def write_files(folder, main_text, more_files):
+def write_files(directory, main_text, more_files):
     for name, text in {"main.pat": main_text, **more_files}.items():
         data = text if isinstance(text, bytes) else text.encode("utf-8")
-        (pathlib.Path(folder) / name).write_bytes(data)
+        (pathlib.Path(directory) / name).write_bytes(data)
 
 
 def problems_of(main_text, **more_files):
     """The formats compiled from main.pat (and the files named) and everything the lint reports
     on them, the compiler's diagnostics first."""
-    with tempfile.TemporaryDirectory() as folder:
-        write_files(folder, main_text, more_files)
-        formats, diagnostics = check.read_catalogue(ZEPH, pathlib.Path(folder) / "main.pat")
+    with tempfile.TemporaryDirectory() as directory:
+        write_files(directory, main_text, more_files)
+        formats, diagnostics = check.read_catalogue(ZEPH, pathlib.Path(directory) / "main.pat")
         return formats, diagnostics + check.find_problems(formats)
 
 
@@ -220,17 +220,17 @@ class CheckPatternsProgram(unittest.TestCase):
         return done.returncode, done.stdout
 
     def test_reports_and_exit_status(self):
-        with tempfile.TemporaryDirectory() as folder:
-            write_files(folder, '[Short]\nextension = .s\n0:4 = "ABCD"\n'
+        with tempfile.TemporaryDirectory() as directory:
+            write_files(directory, '[Short]\nextension = .s\n0:4 = "ABCD"\n'
                                 '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n'
                                 '[Bad]\nextension = .b\n0:2 = 41\n', {})
-            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=folder)
+            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=directory)
             self.assertEqual((status, output), (1, "main.pat(9): error: pattern is shotter than "
                                                    "declared\nmain.pat(4): [Long] is shadowed by "
                                                    "[Short] (main.pat(1))\n"
                                                    "3 formats read, 2 problem(s)\n"))
-            write_files(folder, '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n', {})
-            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=folder)
+            write_files(directory, '[Long]\nextension = .l\n0:8 = "ABCDEFGH"\n', {})
+            status, output = self.run_script(f"--zeph={ZEPH}", "main.pat", cwd=directory)
             self.assertEqual((status, output), (0, "1 formats read, 0 problem(s)\n"))
 
     def test_a_missing_program_is_its_own_failure(self):
@@ -239,14 +239,14 @@ class CheckPatternsProgram(unittest.TestCase):
         self.assertTrue(output.startswith("check-patterns: can not run /nonexistent/zeph"), output)
 
     def test_finds_zeph_beside_itself(self):
-        with tempfile.TemporaryDirectory() as folder:
-            bin_folder = pathlib.Path(folder, "bin")
-            bin_folder.mkdir()
-            (bin_folder / "check-patterns").write_bytes(SCRIPT.read_bytes())
-            os.symlink(ZEPH, bin_folder / "zeph")
-            write_files(folder, '[Tiny]\nextension = .t\n0:1 = 1F\n', {})
-            done = subprocess.run([sys.executable, str(bin_folder / "check-patterns"), "main.pat"],
-                                  capture_output=True, text=True, timeout=300, cwd=folder,
+        with tempfile.TemporaryDirectory() as directory:
+            bin_directory = pathlib.Path(directory, "bin")
+            bin_directory.mkdir()
+            (bin_directory / "check-patterns").write_bytes(SCRIPT.read_bytes())
+            os.symlink(ZEPH, bin_directory / "zeph")
+            write_files(directory, '[Tiny]\nextension = .t\n0:1 = 1F\n', {})
+            done = subprocess.run([sys.executable, str(bin_directory / "check-patterns"), "main.pat"],
+                                  capture_output=True, text=True, timeout=300, cwd=directory,
                                   env=dict(os.environ, PATH="/nonexistent"))
             self.assertEqual((done.returncode, done.stdout),
                              (1, "main.pat(1): [Tiny] has a signature of 1 byte(s) and is not in "

@@ -36,11 +36,11 @@ DOUBTFUL = " (?)"
 
 
 def program_dir(source, root, shipped):
-    """A folder with the program and either the shipped pattern files or an empty main.pat."""
-    folder = pathlib.Path(tempfile.mkdtemp(dir=root))
-    program_copy(source / "zeph", folder,
+    """A directory with the program and either the shipped pattern files or an empty main.pat."""
+    directory = pathlib.Path(tempfile.mkdtemp(dir=root))
+    program_copy(source / "zeph", directory,
                  None if shipped else "; nothing but the built-in formats\n")
-    return folder
+    return directory
 
 
 def identify(program, work):

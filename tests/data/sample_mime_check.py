@@ -18,23 +18,23 @@ def manifest_rows(manifest):
         yield from csv.DictReader(stream, delimiter="\t", quoting=csv.QUOTE_NONE)
 
 
-def mime_types(folder, names):
-    """Asks `file` once for a whole folder; the answers come back in the order asked."""
+def mime_types(directory, names):
+    """Asks `file` once for a whole directory; the answers come back in the order asked."""
     if not names:
         return []
-    paths = [str(folder / name) for name in names]
+    paths = [str(directory / name) for name in names]
     done = subprocess.run(["file", "--mime-type", "-b", "--", *paths],
                           capture_output=True, text=True, check=True)
     return done.stdout.splitlines()
 
 
 def check_domain(manifest):
-    folder = manifest.parent
-    rows = [row for row in manifest_rows(manifest) if (folder / row["file"]).is_file()]
+    directory = manifest.parent
+    rows = [row for row in manifest_rows(manifest) if (directory / row["file"]).is_file()]
     problems = []
-    answers = mime_types(folder, [row["file"] for row in rows])
+    answers = mime_types(directory, [row["file"] for row in rows])
     for row, answer in zip(rows, answers):
-        where = f"{folder.name}/{row['file']}"
+        where = f"{directory.name}/{row['file']}"
         if answer != row["mime"]:
             problems.append(f"{where}: file says {answer}, the manifest {row['mime']}")
         elif answer == UNKNOWN and not (row.get("note") or "").strip():

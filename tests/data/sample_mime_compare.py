@@ -31,8 +31,8 @@ def aliases_of(path):
     return aliases
 
 
-def zeph_types(program, folder):
-    done = subprocess.run([str(program), "/ojson", "*"], cwd=folder, capture_output=True,
+def zeph_types(program, directory):
+    done = subprocess.run([str(program), "/ojson", "*"], cwd=directory, capture_output=True,
                           text=True, check=True)
     records = (json.loads(line) for line in done.stdout.splitlines())
     return {record["path"]: record["mime"] for record in records}
@@ -65,8 +65,8 @@ def main():
     aliases = aliases_of(desktop)
     counts = {"same": 0, "octet-stream": 0, "alias": 0, "other": 0}
     problems = []
-    with tempfile.TemporaryDirectory() as folder:
-        program = program_copy(source / "zeph", folder)
+    with tempfile.TemporaryDirectory() as directory:
+        program = program_copy(source / "zeph", directory)
         for manifest in sorted(samples.glob("*/manifest.tsv")):
             ours = zeph_types(program, manifest.parent)
             for row in manifest_rows(manifest):

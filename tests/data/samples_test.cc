@@ -103,7 +103,7 @@ std::map<std::string, std::string> resultLines(const std::string& output) {
 
 class SampleDomain : public ::testing::TestWithParam<std::string> {
  protected:
-  // The program and the shipped pattern files go to a folder of their own, so the datafile the
+  // The program and the shipped pattern files go to a directory of their own, so the datafile the
   // first run saves is this test's alone.
   void SetUp() override {
     for (const auto& entry : fs::directory_iterator(ZEPH_BINARY_DIR)) {
@@ -124,21 +124,21 @@ class SampleDomain : public ::testing::TestWithParam<std::string> {
 };
 
 TEST_P(SampleDomain, EverySampleIsIdentifiedAsItsManifestSays) {
-  const fs::path folder = kSamplesDirectory / GetParam();
-  Manifest manifest = readManifest(folder / kManifestName);
+  const fs::path directory = kSamplesDirectory / GetParam();
+  Manifest manifest = readManifest(directory / kManifestName);
   for (const std::string& problem : manifest.problems) ADD_FAILURE() << problem;
 
-  for (const auto& entry : fs::directory_iterator(folder)) {
+  for (const auto& entry : fs::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
     if (name == kManifestName) continue;
     EXPECT_TRUE(manifest.results.count(name) != 0) << name << " is not in the manifest";
   }
   for (const auto& [file, result] : manifest.results) {
-    if (!fs::is_regular_file(folder / file)) {
+    if (!fs::is_regular_file(directory / file)) {
       ADD_FAILURE() << file << " is listed but missing";
       continue;
     }
-    fs::copy_file(folder / file, workDir_.pathOf(file));
+    fs::copy_file(directory / file, workDir_.pathOf(file));
   }
 
   ProgramRun compiled = run();

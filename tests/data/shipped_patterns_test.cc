@@ -21,9 +21,9 @@
 #include "formats/mime_type.h"
 #include "formats/text_kind_property.h"
 #include "identify/byte_source.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
 #include "identify/identify_result.h"
-#include "identify/identify_workspace.h"
 #include "identify/text_kind_stage.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
@@ -527,7 +527,7 @@ std::vector<ShippedCase> nearMissCases() {
       {"IconWithoutImages", of("00 00 01 00 00 00").padTo(64), "Binary file", "", ""},
       {"GzipMagicOnly", of("1F 8B"), "Binary file", "", ""},
       {"CafebabeOfNeitherKind", of("CA FE BA BE 00 00 00 2C").padTo(32), "Binary file", "", ""},
-      {"WordFolderBelowTheTopIsNoOfficePackage", zipArchive({{"notes/word/draft.txt", "hi"}}),
+      {"WordDirectoryBelowTheTopIsNoOfficePackage", zipArchive({{"notes/word/draft.txt", "hi"}}),
        "ZIP archive", ".zip", "Archives"},
       {"OdtMimetypeNotFirst", zipArchive({{"content.xml", "<x/>"}, {"mimetype", kOdtType}}),
        "ZIP archive", ".zip", "Archives"},
@@ -691,7 +691,7 @@ std::vector<ShippedCase> allCases() {
 
 constexpr const char* kShippedDirectory = ZEPH_SOURCE_DIR "/data/patterns/";
 
-// The shipped files compiled once from the source tree, with a scratch folder for a datafile.
+// The shipped files compiled once from the source tree, with a scratch directory for a datafile.
 class Shipped {
  public:
   Shipped() {
@@ -708,7 +708,7 @@ class Shipped {
   // Samples are identified in memory; only their labels name them.
   static IdentifyResult identifyIn(const FormatCatalogue& formats, const std::string&,
                                    const Bytes& sample) {
-    IdentifyWorkspace buffers(formats);
+    IdentifyBuffers buffers(formats);
     MemoryByteSource source(sample.data);
     return identifyBytes(formats, buffers, source);
   }
@@ -739,7 +739,7 @@ Shipped& shipped() {
 TEST(ShippedPatterns, PatternFilesThemselvesAreText) {
   Shipped& s = shipped();
   ASSERT_EQ(s.errorCount, 0u);
-  IdentifyWorkspace buffers(s.catalogue);
+  IdentifyBuffers buffers(s.catalogue);
   for (std::string_view name :
        {"main.pat", "documents.pat", "search.pat", "text.pat", "mail.pat"}) {
     SCOPED_TRACE(std::string(name));
@@ -890,7 +890,7 @@ TEST(ShippedPatterns, EveryDefinitionRecognisesASample) {
     IdentifyResult result = s.identify(c.label, c.sample);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);
   }
-  IdentifyWorkspace buffers(s.catalogue);
+  IdentifyBuffers buffers(s.catalogue);
   for (const std::string& path : sampleFiles()) {
     IdentifyResult result = identifyFile(s.catalogue, buffers, path);
     if (result.code == IdentifyCode::identified) recognised.insert(result.record);

@@ -14,34 +14,34 @@ namespace {
 // tried (start, end, last), not the order of their lines; a pattern whose literal was refused
 // still takes its slot, empty.
 TEST(CatalogueDump, WritesWhatTheCompilerMadeInTheOrderFormatsAreTried) {
-  testing::TempDir folder;
-  folder.write("main.pat",
-               "#format_group Docs 11\n"          // 1
-               "; a comment\n"                    // 2
-               "[Box]\n"                          // 3
-               "extension = .box\n"               // 4
-               "mime = Application/X-Box\n"       // 5
-               "0:4 = \"BOX\" ?? | \"BOX\" 00\n"  // 6
-               "8..40:2 = 4F 4b\n"                // 7
-               "#optional\n"                      // 8
-               "-3:3 = \"END\"\n"                 // 9
-               "#include \"zip.pat\"\n"           // 10
-               "#last_start\n"                    // 11
-               "[Tiny]\n"                         // 12
-               "extension = !\n"                  // 13
-               "0:1 = 7F\n"                       // 14
-               "2:1 = zz\n"                       // 15
-               "#last_end\n");
-  folder.write("zip.pat",
-               "[Zipped \"doc\"]\n"
-               "extension = .zz\n"
-               "0:2 = L\"P\"\n"
-               "zip_member = \"word/\" 0..9:\"ab\"\n");
+  testing::TempDir directory;
+  directory.write("main.pat",
+                  "#format_group Docs 11\n"          // 1
+                  "; a comment\n"                    // 2
+                  "[Box]\n"                          // 3
+                  "extension = .box\n"               // 4
+                  "mime = Application/X-Box\n"       // 5
+                  "0:4 = \"BOX\" ?? | \"BOX\" 00\n"  // 6
+                  "8..40:2 = 4F 4b\n"                // 7
+                  "#optional\n"                      // 8
+                  "-3:3 = \"END\"\n"                 // 9
+                  "#include \"zip.pat\"\n"           // 10
+                  "#last_start\n"                    // 11
+                  "[Tiny]\n"                         // 12
+                  "extension = !\n"                  // 13
+                  "0:1 = 7F\n"                       // 14
+                  "2:1 = zz\n"                       // 15
+                  "#last_end\n");
+  directory.write("zip.pat",
+                  "[Zipped \"doc\"]\n"
+                  "extension = .zz\n"
+                  "0:2 = L\"P\"\n"
+                  "zip_member = \"word/\" 0..9:\"ab\"\n");
   std::ostringstream out;
-  EXPECT_FALSE(writeCatalogueDump(folder.path() + "/", "main.pat", out));
+  EXPECT_FALSE(writeCatalogueDump(directory.path() + "/", "main.pat", out));
   EXPECT_EQ(
       out.str(),
-      "{\"record\":\"catalogue\",\"directory\":\"" + folder.path() +
+      "{\"record\":\"catalogue\",\"directory\":\"" + directory.path() +
           "/\"}\n"
           "{\"record\":\"diagnostic\",\"file\":\"main.pat\",\"line\":15,\"kind\":\"error\","
           "\"message\":\"syntax error\"}\n"
@@ -84,10 +84,10 @@ TEST(CatalogueDump, MarksTheMandatoryPatterns) {
       {"0:1 = 01\n", "y"},
   };
   for (const Case& c : cases) {
-    testing::TempDir folder;
-    folder.write("main.pat", "[F]\nextension = .f\n" + c.patterns);
+    testing::TempDir directory;
+    directory.write("main.pat", "[F]\nextension = .f\n" + c.patterns);
     std::ostringstream out;
-    ASSERT_TRUE(writeCatalogueDump(folder.path() + "/", "main.pat", out)) << out.str();
+    ASSERT_TRUE(writeCatalogueDump(directory.path() + "/", "main.pat", out)) << out.str();
     std::string marks;
     for (std::size_t at = out.str().find("\"mandatory\":"); at != std::string::npos;
          at = out.str().find("\"mandatory\":", at + 1)) {

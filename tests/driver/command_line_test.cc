@@ -13,13 +13,13 @@
 namespace zeph {
 namespace {
 
-// Which form a command line takes, in a folder holding a file and a directory. "ABS" stands for
-// the folder's absolute path.
+// Which form a command line takes, in a directory holding a file and a directory. "ABS" stands for
+// the directory's absolute path.
 TEST(CommandLine, FormFollowsWhatTheArgumentsUse) {
-  testing::TempDir folder;
-  folder.write("file.txt", "x");
-  folder.makeDirectory("sub");
-  testing::CurrentDirectoryGuard inFolder(folder.path());
+  testing::TempDir directory;
+  directory.write("file.txt", "x");
+  directory.makeDirectory("sub");
+  testing::CurrentDirectoryGuard inDirectory(directory.path());
   struct Case {
     std::vector<std::string> arguments;
     CommandForm form;
@@ -47,7 +47,7 @@ TEST(CommandLine, FormFollowsWhatTheArgumentsUse) {
     std::vector<std::string> arguments;
     for (std::string argument : c.arguments) {
       if (std::size_t at = argument.find("ABS"); at != std::string::npos) {
-        argument.replace(at, 3, folder.path());
+        argument.replace(at, 3, directory.path());
       }
       arguments.push_back(argument);
     }

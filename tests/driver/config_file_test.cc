@@ -41,7 +41,7 @@ class ConfigFileTest : public ::testing::Test {
     ConfigRun outcome;
     SwitchContext context{outcome.options, kWindowHeight};
     std::ostringstream out;
-    ConfigFileRead read = readConfigFile("zeph.cfg", folders(), context, out);
+    ConfigFileRead read = readConfigFile("zeph.cfg", directories(), context, out);
     outcome.result = read.good;
     outcome.ignored = read.ignored;
     for (std::string_view token : commandLine) EXPECT_TRUE(applySwitch(context, token, false));
@@ -52,7 +52,9 @@ class ConfigFileTest : public ::testing::Test {
 
   std::string programDirectory() const { return program_.path() + "/"; }
   // The current directory first, then the program's, as the masks form looks.
-  std::vector<std::string> folders() const { return {current_.path() + "/", programDirectory()}; }
+  std::vector<std::string> directories() const {
+    return {current_.path() + "/", programDirectory()};
+  }
 
   testing::TempDir current_;
   testing::TempDir program_;
@@ -206,7 +208,7 @@ TEST_F(ConfigFileTest, FilesLargerThanOneMebibyteAreRefusedUnread) {
     std::ostringstream out;
     ScanOptions options;
     SwitchContext context{options, kWindowHeight};
-    EXPECT_EQ(readConfigFile("zeph.cfg", folders(), context, out).good, c.result) << c.label;
+    EXPECT_EQ(readConfigFile("zeph.cfg", directories(), context, out).good, c.result) << c.label;
     EXPECT_EQ(out.str(), c.message) << c.label;
     EXPECT_EQ(options.nameWidth, c.nameWidth) << c.label;
   }

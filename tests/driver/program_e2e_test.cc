@@ -201,7 +201,7 @@ TEST_F(ProgramRunTest, FilesNamedLikeOptionsAreMasksAfterDoubleDash) {
 }
 
 // An installed copy: the program in P/bin, its pattern files in P/share/zeph.
-TEST_F(ProgramRunTest, PatternFilesAreFoundInShareZephBesideTheProgramsFolder) {
+TEST_F(ProgramRunTest, PatternFilesAreFoundInShareZephBesideTheProgramsDirectory) {
   TempDir prefix;
   std::string installed = prefix.pathOf("bin/zeph");
   prefix.makeDirectory("bin");
@@ -730,7 +730,7 @@ TEST_F(ProgramRunTest, ShippedPatternFilesBesideTheBuiltProgramAreUsed) {
 }
 
 // "--dump-catalogue" compiles the pattern file beside the program, or the one it names with the
-// includes of that one's own folder, and writes the formats on standard output; it writes no
+// includes of that one's own directory, and writes the formats on standard output; it writes no
 // datafile, identifies nothing, and its status says whether the compile had errors.
 TEST_F(ProgramRunTest, DumpCatalogueWritesTheCompiledFormats) {
   writePatterns(kSimplePatterns);
@@ -808,7 +808,7 @@ std::string ignoredWarning(const std::string& what, const std::string& path,
          " is not owned by you or root, or others can write to it\n";
 }
 
-// The user's own places, in a folder of the test: XDG_CONFIG_HOME and XDG_CACHE_HOME.
+// The user's own places, in a directory of the test: XDG_CONFIG_HOME and XDG_CACHE_HOME.
 class UserPlacesTest : public ProgramRunTest {
  protected:
   void SetUp() override {
@@ -822,12 +822,12 @@ class UserPlacesTest : public ProgramRunTest {
                            "XDG_CACHE_HOME=" + user_.pathOf("cache")});
   }
 
-  std::string cacheFolder() const { return user_.pathOf("cache/zeph") + "/"; }
+  std::string cacheDirectory() const { return user_.pathOf("cache/zeph") + "/"; }
 
-  // The one datafile in the cache folder.
+  // The one datafile in the cache directory.
   std::string cachedDatafile() const {
     std::vector<std::string> found;
-    for (const auto& entry : std::filesystem::directory_iterator(cacheFolder())) {
+    for (const auto& entry : std::filesystem::directory_iterator(cacheDirectory())) {
       found.push_back(entry.path().string());
     }
     EXPECT_EQ(found.size(), 1u);
@@ -846,9 +846,9 @@ TEST_F(UserPlacesTest, PatternFileAnotherUserCouldWriteIsIgnoredWithAWarning) {
   };
   const Case cases[] = {
       {"group-writable file", "config/zeph/main.pat", nullptr},
-      {"folder writable by others", "config/zeph", nullptr},
+      {"directory writable by others", "config/zeph", nullptr},
       {"another user's file", nullptr, "config/zeph/main.pat"},
-      {"another user's folder on the way", nullptr, "config"},
+      {"another user's directory on the way", nullptr, "config"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -873,14 +873,14 @@ TEST_F(UserPlacesTest, PatternFileAnotherUserCouldWriteIsIgnoredWithAWarning) {
 TEST_F(UserPlacesTest, CachedDatafileAnotherUserCouldWriteIsNotLoaded) {
   struct Case {
     const char* what;
-    bool folder;  // the cache folder is at fault, else the datafile
+    bool directory;  // the cache directory is at fault, else the datafile
     bool foreign;
   };
   const Case cases[] = {
       {"group-writable datafile", false, false},
-      {"group-writable cache folder", true, false},
+      {"group-writable cache directory", true, false},
       {"another user's datafile", false, true},
-      {"another user's cache folder", true, true},
+      {"another user's cache directory", true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -890,18 +890,19 @@ TEST_F(UserPlacesTest, CachedDatafileAnotherUserCouldWriteIsNotLoaded) {
     ASSERT_EQ(runWithUserPlaces({"a.smp"}).exitCode, 0);
     user_.write("config/zeph/main.pat", kOwnPatterns);
     std::string datafile = cachedDatafile();
-    std::string offender = c.folder ? user_.pathOf("cache/zeph") : datafile;
+    std::string offender = c.directory ? user_.pathOf("cache/zeph") : datafile;
     if (c.foreign) chownToNobody(offender);
-    if (!c.foreign) chmodOrFail(offender, c.folder ? 0770 : 0664);
+    if (!c.foreign) chmodOrFail(offender, c.directory ? 0770 : 0664);
     std::string planted = testing::readFile(datafile);
 
     ProgramRun result = runWithUserPlaces({"/nu", "a.smp"});
     EXPECT_EQ(result.exitCode, 0);
-    std::string warning = c.folder ? ignoredWarning("cache folder", cacheFolder(), offender)
-                                   : ignoredWarning("datafile", datafile, offender);
+    std::string warning = c.directory
+                              ? ignoredWarning("cache directory", cacheDirectory(), offender)
+                              : ignoredWarning("datafile", datafile, offender);
     EXPECT_EQ(result.output, kBanner + warning + kCompiledClean + "37 format(s).\n\n" + kMineLine);
-    // An untrusted folder is not written either; a datafile in one's own folder is replaced.
-    EXPECT_EQ(testing::readFile(datafile) == planted, c.folder);
+    // An untrusted directory is not written either; a datafile in one's own directory is replaced.
+    EXPECT_EQ(testing::readFile(datafile) == planted, c.directory);
   }
 }
 
@@ -926,7 +927,7 @@ TEST_F(UserPlacesTest, NothingIsReadOrWrittenThroughAnotherUsersHome) {
   EXPECT_EQ(alone.output, kBanner +
                               ignoredWarning("pattern file", shared.pathOf(".config/zeph/main.pat"),
                                              shared.pathOf(".config")) +
-                              ignoredWarning("cache folder", shared.pathOf(".cache/zeph/"),
+                              ignoredWarning("cache directory", shared.pathOf(".cache/zeph/"),
                                              shared.pathOf(".cache")) +
                               kCompiledClean + "36 format(s).\n\n" + kSampleLine);
 
@@ -938,26 +939,26 @@ TEST_F(UserPlacesTest, NothingIsReadOrWrittenThroughAnotherUsersHome) {
       run({"a.smp"}, {home, "XDG_CONFIG_HOME=" + user_.pathOf("config"), "XDG_CACHE_HOME="});
   EXPECT_EQ(own.exitCode, 0);
   EXPECT_EQ(own.output, kBanner +
-                            ignoredWarning("cache folder", shared.pathOf(".cache/zeph/"),
+                            ignoredWarning("cache directory", shared.pathOf(".cache/zeph/"),
                                            shared.pathOf(".cache/zeph")) +
                             kCompiledClean + "37 format(s).\n\n" + kMineLine);
   EXPECT_TRUE(std::filesystem::is_empty(victim));
 }
 
 // A datafile beside the pattern files serves every run there: one another user planted (in a
-// sticky folder like /tmp) or could change is passed over, even when it looks fresh because the
+// sticky directory like /tmp) or could change is passed over, even when it looks fresh because the
 // pattern file's time was copied, and the compiled set is kept where no one else can change it.
 TEST_F(UserPlacesTest, DatafileBesideThePatternsAnotherUserCouldWriteIsNotLoaded) {
   struct Case {
     const char* what;
-    mode_t folderMode;    // the program's folder
-    mode_t datafileMode;  // 0: given to another user instead
-    bool folderAtFault;   // the warning names the folder, else the datafile
+    mode_t directoryMode;   // the program's directory
+    mode_t datafileMode;    // 0: given to another user instead
+    bool directoryAtFault;  // the warning names the directory, else the datafile
   };
   const Case cases[] = {
       {"group-writable datafile", 0700, 0664, false},
       {"another user's datafile", 0700, 0, false},
-      {"another user's datafile in a sticky folder", 01777, 0, true},
+      {"another user's datafile in a sticky directory", 01777, 0, true},
   };
   const std::string datafile = programDir_.pathOf("zeph.ptt");
   for (const Case& c : cases) {
@@ -972,31 +973,31 @@ TEST_F(UserPlacesTest, DatafileBesideThePatternsAnotherUserCouldWriteIsNotLoaded
               "a.smp                 : Poisoned (.txt)\n");
     writePatterns(kSimplePatterns);
     std::filesystem::last_write_time(programDir_.pathOf("main.pat"), poisonedTime);
-    chmodOrFail(programDir_.path(), c.folderMode);
+    chmodOrFail(programDir_.path(), c.directoryMode);
     if (c.datafileMode != 0) chmodOrFail(datafile, c.datafileMode);
     if (c.datafileMode == 0) chownToNobody(datafile);
     std::string planted = testing::readFile(datafile);
 
     ProgramRun result = runWithUserPlaces({"a.smp"});
     EXPECT_EQ(result.exitCode, 0);
-    std::string offender = c.folderAtFault ? programDir_.path() : datafile;
+    std::string offender = c.directoryAtFault ? programDir_.path() : datafile;
     EXPECT_EQ(result.output, kBanner + ignoredWarning("datafile", datafile, offender) +
                                  kCompiledClean + "36 format(s).\n\n" + kSampleLine);
-    // Replaced where the folder is the user's own; otherwise kept in the user's cache.
-    EXPECT_EQ(testing::readFile(datafile) == planted, c.folderAtFault);
-    EXPECT_EQ(std::filesystem::exists(user_.pathOf("cache")), c.folderAtFault);
+    // Replaced where the directory is the user's own; otherwise kept in the user's cache.
+    EXPECT_EQ(testing::readFile(datafile) == planted, c.directoryAtFault);
+    EXPECT_EQ(std::filesystem::exists(user_.pathOf("cache")), c.directoryAtFault);
   }
   chmodOrFail(programDir_.path(), 0700);
 }
 
 // Root in a directory another user owns must not take that user's switches: "/m" could list a
-// folder of root's, "/u" change results. The masks form looks in the current directory, the paths
-// form in the user's configuration folder.
+// directory of root's, "/u" change results. The masks form looks in the current directory, the
+// paths form in the user's configuration directory.
 TEST_F(UserPlacesTest, ConfigurationFileAnotherUserCouldWriteIsIgnoredWithAWarning) {
   struct Case {
     const char* what;
     std::vector<std::string> arguments;
-    const TempDir& folder;  // where its zeph.cfg is, as `file` in it
+    const TempDir& directory;  // where its zeph.cfg is, as `file` in it
     const char* file;
   };
   const Case cases[] = {
@@ -1007,7 +1008,7 @@ TEST_F(UserPlacesTest, ConfigurationFileAnotherUserCouldWriteIsIgnoredWithAWarni
     for (bool foreign : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (foreign ? ", another user's" : ", writable by others"));
       if (foreign && !runningAsRoot()) continue;
-      std::string file = c.folder.write(c.file, "/w3");
+      std::string file = c.directory.write(c.file, "/w3");
       if (foreign) chownToNobody(file);
       if (!foreign) chmodOrFail(file, 0666);
       ProgramRun result = runWithUserPlaces(c.arguments);
@@ -1020,9 +1021,9 @@ TEST_F(UserPlacesTest, ConfigurationFileAnotherUserCouldWriteIsIgnoredWithAWarni
   }
 }
 
-// A Unix tool takes its settings from the user's own folder, never from whatever directory it
+// A Unix tool takes its settings from the user's own directory, never from whatever directory it
 // runs in; the masks form keeps looking in the current directory first.
-TEST_F(UserPlacesTest, PathsFormReadsTheConfigurationOfTheUsersFolderOnly) {
+TEST_F(UserPlacesTest, PathsFormReadsTheConfigurationOfTheUsersDirectoryOnly) {
   workDir_.write("zeph.cfg", "/w3");
   EXPECT_EQ(withoutFormatsPhase(runWithUserPlaces({"a.smp"}).output),
             "a.smp: Sample format (.smp)\n");
@@ -1092,8 +1093,8 @@ class ProgramTerminalTest : public ProgramRunTest {
         },
         {{"TERM", "xterm"},
          {"NO_COLOR", noColor},
-         {"XDG_CONFIG_HOME", testing::kAbsentUserFolder},
-         {"XDG_CACHE_HOME", testing::kAbsentUserFolder}});
+         {"XDG_CONFIG_HOME", testing::kAbsentUserDirectory},
+         {"XDG_CACHE_HOME", testing::kAbsentUserDirectory}});
   }
 
   void SetUp() override {

@@ -21,14 +21,14 @@ constexpr char kPatterns[] =
     "extension = .sdoc\n"
     "0:4 = \"SDOC\"\n";
 
-// One run in this process: the program's directory and the current one are temporary folders,
+// One run in this process: the program's directory and the current one are temporary directories,
 // the console writes to a string and reads its keys from a script.
 class RunTest : public ::testing::Test {
  protected:
   RunTest() : guard_(current_.path()) {
     // The tester's own pattern file and cache stay out of these runs.
-    ::setenv("XDG_CONFIG_HOME", testing::kAbsentUserFolder, 1);
-    ::setenv("XDG_CACHE_HOME", testing::kAbsentUserFolder, 1);
+    ::setenv("XDG_CONFIG_HOME", testing::kAbsentUserDirectory, 1);
+    ::setenv("XDG_CACHE_HOME", testing::kAbsentUserDirectory, 1);
     program_.write("main.pat", kPatterns);
     current_.write("doc.sdoc", "SDOC and more");
     current_.write("notes.txt", "plain\n");

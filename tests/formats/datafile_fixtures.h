@@ -19,7 +19,7 @@
 
 // Helpers the datafile layout tests share: bytes of a text, a format made from property lines as a
 // pattern file would give them (every pattern after the first optional), a datafile saved and
-// loaded in a folder of the test's own, and a checksum made anew after bytes were changed.
+// loaded in a directory of the test's own, and a checksum made anew after bytes were changed.
 namespace zeph {
 
 inline std::span<const std::uint8_t> bytesOf(std::string_view text) {
@@ -34,7 +34,7 @@ inline std::unique_ptr<FormatRecord> compileFormat(std::string_view name,
   return format;
 }
 
-// Saves and loads one datafile in a temporary folder.
+// Saves and loads one datafile in a temporary directory.
 class DatafileRoundTrip : public ::testing::Test {
  public:
   static constexpr char kName[] = "zeph.ptt";

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "platform/files.h"
 #include "support/catalogue_invariants.h"
 #include "support/temp_dir.h"
@@ -626,7 +626,7 @@ TEST_F(DatafileTest, SmallStoredBufferSizesAreRaisedWhenTheBuffersArePrepared) {
   image.blocks.clear();
   ASSERT_TRUE(load(image));
   EXPECT_EQ(catalogue.headBufferSize, 50u);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   EXPECT_EQ(buffers.head.size(), kMinHeadBufferSize);
   EXPECT_EQ(buffers.tail.size(), kMinTailBufferSize);
 }

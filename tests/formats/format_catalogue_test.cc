@@ -1,5 +1,5 @@
 #include "formats/format_catalogue.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +168,7 @@ TEST(FormatCatalogue, GroupTableStopsAt256Entries) {
   EXPECT_EQ(catalogue.findOrAddGroup("group7", 1), 7);
 }
 
-TEST(IdentifyWorkspace, SizedForTheCatalogueWithTheMinimums) {
+TEST(IdentifyBuffers, SizedForTheCatalogueWithTheMinimums) {
   struct Case {
     std::uint32_t head, tail, expectedHead, expectedTail;
   };
@@ -177,7 +177,7 @@ TEST(IdentifyWorkspace, SizedForTheCatalogueWithTheMinimums) {
     FormatCatalogue catalogue;
     catalogue.headBufferSize = c.head;
     catalogue.tailBufferSize = c.tail;
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     EXPECT_EQ(buffers.head.size(), c.expectedHead);
     EXPECT_EQ(buffers.tail.size(), c.expectedTail);
   }

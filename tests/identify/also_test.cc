@@ -6,8 +6,8 @@
 
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "support/format_fixtures.h"
 
 namespace zeph {
@@ -52,7 +52,7 @@ struct AlsoCase {
 TEST(Also, TheLeadBeforeAFarSignatureNamesWhatItAlsoHolds) {
   FormatCatalogue catalogue = layeredCatalogue();
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace workspace(catalogue);
+  IdentifyBuffers workspace(catalogue);
   const AlsoCase cases[] = {
       {"a hybrid image", withMbr(disc()), "Disc image", "MBR"},
       {"a plain image", disc(), "Disc image", ""},

@@ -308,7 +308,7 @@ TEST(CandidateIndex, AgreesWithTheReferenceOnEveryCatalogue) {
     FormatCatalogue catalogue;
     test.build(catalogue);
     CatalogueIndex index(catalogue);
-    IdentifyWorkspace indexed(catalogue);
+    IdentifyBuffers indexed(catalogue);
     std::vector<Bytes> files = filesFor(catalogue, random);
     for (Bytes& extra : extraFiles()) files.push_back(std::move(extra));
     int patternResults = 0;
@@ -363,7 +363,7 @@ TEST(CandidateIndex, TriesSearchFedFormatsOnlyWhenFound) {
   addLines(catalogue, "Not found", {"0..9:2 = \"qq\""});
   addLines(catalogue, "Keyed before a wildcard", {"0:3 = 61 ?? 62"});
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   Bytes bytes = Bytes().text(0, "aXb..zz");
   MemoryByteSource source(bytes.span());
   FileProbe probe(source, buffers);
@@ -386,7 +386,7 @@ TEST(CandidateIndex, ListsCandidatesInDeclarationOrderOnce) {
   CandidateIndex index(catalogue.startList);
 
   Bytes bytes = Bytes().text(0, "abXX1zz");
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytes.span());
   FileProbe probe(source, buffers);
   ASSERT_TRUE(probe.readFirst());
@@ -410,7 +410,7 @@ TEST(LazyReads, ASmallFileIsReadOnceAndOnlyAsFarAsItReaches) {
   FormatCatalogue catalogue = farCatalogue();
   ASSERT_EQ(catalogue.headBufferSize, 65536u);
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   Bytes bytes = Bytes(700);
   CountingSource source(bytes.span());
   EXPECT_EQ(name(identifyBytes(index, buffers, source)),
@@ -422,7 +422,7 @@ TEST(LazyReads, ASmallFileIsReadOnceAndOnlyAsFarAsItReaches) {
 TEST(LazyReads, FarBytesAreFetchedOnlyWhenAFormatNeedsThem) {
   FormatCatalogue catalogue = farCatalogue();
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
 
   Bytes plain(40000);
   CountingSource plainSource(plain.span());
@@ -448,7 +448,7 @@ TEST(LazyReads, ASignaturePast64KiBIsLookedUpByItsKey) {
   add(catalogue, AnchorList::start, "Btrfs", {{65600, {"_BHRfS_M"}}});
   ASSERT_EQ(catalogue.headBufferSize, 131072u);
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
 
   Bytes plain(70000);
   CountingSource plainSource(plain.span());
@@ -475,7 +475,7 @@ TEST(LazyReads, AHeadReadToTheEndStillGivesTheTail) {
   FormatCatalogue catalogue = farCatalogue();
   addLines(catalogue, "Far window", {"30000..30020:3 = \"FAR\""});
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   for (std::size_t size : {kFirstReadSize + 1, std::size_t{20000}}) {
     Bytes zip = Bytes(size).text(size - 22, "PK\5\6");
     MemoryByteSource source(zip.span());
@@ -490,7 +490,7 @@ TEST(LazyReads, TextClassificationLooksAtNoMoreThan512Bytes) {
   // file binary, while one before it still does.
   FormatCatalogue catalogue = farCatalogue();
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   for (std::size_t controlAt : {511u, 512u}) {
     Bytes bytes(2000);
     for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = at % 50 == 49 ? '\n' : 'x';

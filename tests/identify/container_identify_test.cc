@@ -48,7 +48,7 @@ struct Outcome {
 
 Outcome identify(const FormatCatalogue& catalogue, const std::vector<std::uint8_t>& file) {
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   CountingSource source(file);
   IdentifyResult result = identifyBytes(index, buffers, source);
   // Trying every format with the whole head at hand must agree with the indexed, lazy way.
@@ -129,7 +129,7 @@ TEST(ContainerIdentify, ManyFormatsSharingBytesNameTheFirstThatHolds) {
 TEST(ContainerIdentify, FirstOfSeveralQualifyingFormatsWins) {
   const std::vector<std::pair<std::string, std::string>> qualifying = {
       {"By ending", "zip_member = \"*/document.xml\""},
-      {"By folder", "zip_member = \"word/\""},
+      {"By directory", "zip_member = \"word/\""},
       {"By bytes", contentLine("*.xml", 8000)},
       {"By name", "zip_member = \"[Content_Types].xml\""},
   };
@@ -151,7 +151,7 @@ TEST(ContainerIdentify, WorkspaceForgetsThePreviousFile) {
   add(catalogue, "Doc", {"0:8 = D0 CF 11 E0 A1 B1 1A E1", "ole2_entry = \"WordDocument\""});
   add(catalogue, "Zip", {"0:4 = \"PK\" 03 04"});
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   std::vector<std::uint8_t> doc =
       testing_containers::makeOle2({"WordDocument"}, std::string(16, '\0'));
   std::vector<std::uint8_t> sheet =

@@ -116,8 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ZipCase{"exact name", {member("word/document.xml")}, true},
         ZipCase{"absent name", {member("xl/workbook.xml")}, false},
-        ZipCase{"folder", {member("word/")}, true},
-        ZipCase{"folder name is not a prefix of a longer folder", {member("wor/")}, false},
+        ZipCase{"directory", {member("word/")}, true},
+        ZipCase{"directory name is not a prefix of a longer directory", {member("wor/")}, false},
         ZipCase{"name prefix without slash is no match", {member("word")}, false},
         ZipCase{"name ending", {member("*/document.xml")}, true},
         ZipCase{"name ending that is the whole name is no match", {member("*mimetype")}, false},
@@ -353,8 +353,8 @@ TEST(ContainerStage, EachReaderRunsOncePerFile) {
 }
 
 // The names an archive is turned away by before any pattern is compared must be exactly those
-// the full check finds absent: random member lists over a few names with folders, and exact,
-// folder and ending requirements, including members named like a folder or an ending.
+// the full check finds absent: random member lists over a few names with directories, and exact,
+// directory and ending requirements, including members named like a directory or an ending.
 TEST(ContainerStage, MemberNameLookupAgreesWithTheFullCheck) {
   const std::vector<std::string> names = {"a",  "a/",  "a/b", "ab", "ab/c", "b/a",
                                           "b/", "a/a", "*a",  "b",  "a0/",  "a/b/c"};

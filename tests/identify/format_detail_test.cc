@@ -12,7 +12,7 @@
 
 #include "identify/byte_source.h"
 #include "identify/file_probe.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "patterns/pattern_compiler.h"
 #include "support/indexed_identify.h"
 #include "support/temp_dir.h"
@@ -55,12 +55,12 @@ struct Described {
 
 Described describe(const Bytes& bytes) {
   const FormatCatalogue& catalogue = shippedCatalogue();
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytes);
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   if (result.record == nullptr) return {};
   // A probe of its own, as an output that shows detail reads it after identification.
-  IdentifyWorkspace detailBuffers(catalogue);
+  IdentifyBuffers detailBuffers(catalogue);
   FileProbe probe(source, detailBuffers);
   EXPECT_TRUE(probe.readFirst());
   Detail detail;
@@ -215,7 +215,7 @@ TEST(FormatDetail, FieldsReadNumbersTextsAndTailsOrLeaveThemOut) {
   };
   for (const FieldFixture& fixture : fixtures) {
     SCOPED_TRACE(fixture.name);
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MemoryByteSource source(fixture.bytes);
     FileProbe probe(source, buffers);
     ASSERT_TRUE(probe.readFirst());
@@ -368,7 +368,7 @@ class CountingSource final : public ByteSource {
 std::size_t bytesReadForDetail(const Bytes& bytes, std::string_view format) {
   const FormatCatalogue& catalogue = shippedCatalogue();
   CountingSource source(bytes);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   FileProbe probe(source, buffers);
   EXPECT_TRUE(probe.readFirst());
   std::size_t first = source.read;

@@ -188,7 +188,7 @@ struct Outcome {
 Outcome identifyBytes(const Bytes& bytes, std::uint32_t headBufferSize = 128) {
   FormatCatalogue catalogue;
   catalogue.headBufferSize = headBufferSize;
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytes.span());
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   return {result.code, result.record};
@@ -559,7 +559,7 @@ TEST(HeaderAnalysis, NewHeaderThatCannotBeReadIsAFileThatCannotBeOpened) {
     bytes.resize(1124).u16(0x02, 100).u16(0x04, 3);
     FormatCatalogue catalogue;
     catalogue.headBufferSize = 128;
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     FailingPastSource source(bytes.span(), kNewHeader);
     IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
     EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
@@ -573,7 +573,7 @@ TEST(HeaderAnalysis, ElfProgramHeadersThatCannotBeReadAreAFileThatCannotBeOpened
   Bytes bytes = dynamicElfImage({.entries = {{kDtNeeded, 1}}});
   FormatCatalogue catalogue;
   catalogue.headBufferSize = 128;
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   FailingPastSource source(bytes.span(), 150);
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
@@ -606,7 +606,7 @@ TEST(HeaderAnalysis, HeadersAStreamLetGoOfLeaveTheirChecksUndone) {
     SCOPED_TRACE(test.label);
     FormatCatalogue catalogue;
     catalogue.headBufferSize = 128;
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     StreamByteSource source(test.keptHead, 32);
     source.append(test.bytes.span());
     IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
@@ -743,7 +743,7 @@ TEST(HeaderAnalysis, ALesserHeaderYieldsToAFullPatternMatch) {
                        testing::compiledFormat("Windows font", ".fon",
                                                {"check = ne-font", "0:2 = \"MZ\""}, &rejected));
     EXPECT_TRUE(rejected.empty());
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MemoryByteSource source(test.bytes.span());
     IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
     EXPECT_EQ(result.code, IdentifyCode::identified);
@@ -781,7 +781,7 @@ TEST(HeaderAnalysis, TextBeginningWithAnExecutableMagicIsText) {
     bytes.text(0, text);
     expectOutcome(identifyBytes(bytes), BuiltinFormat::textFileUnix, kSure);
     FormatCatalogue catalogue;
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MemoryByteSource source(bytes.span());
     IdentifyResult raw =
         testing::identifyBytes(catalogue, buffers, source, {.textDetection = false});

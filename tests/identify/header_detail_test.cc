@@ -13,8 +13,8 @@
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/detail_field.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "support/indexed_identify.h"
 
 namespace zeph {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> sampleBytes(const std::string& name) {
 
 Detail detailOf(std::span<const std::uint8_t> bytes, bool asked = true) {
   FormatCatalogue catalogue;
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytes);
   IdentifyOptions options;
   options.detail = asked;
@@ -126,7 +126,7 @@ class FailingAtTheEnd final : public ByteSource {
 TEST(HeaderDetail, AFailedReadMakesTheFileUnreadable) {
   std::vector<std::uint8_t> bytes = sampleBytes("true-arm64");
   FormatCatalogue catalogue;
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   FailingAtTheEnd source(bytes);
   EXPECT_EQ(testing::identifyBytes(catalogue, buffers, source).code, IdentifyCode::identified);
   IdentifyOptions options;

@@ -35,7 +35,7 @@ using testing::TempDir;
 // Identifies the file at `path` with buffers sized for the catalogue as it is now.
 IdentifyResult identifyPathIn(const FormatCatalogue& catalogue, const std::string& path,
                               const IdentifyOptions& options = {}) {
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   return identifyFile(catalogue, buffers, path, options);
 }
 
@@ -43,7 +43,7 @@ class IdentifyFileTest : public ::testing::Test {
  protected:
   // Content is identified in memory; what only a file shows goes through identifyPath.
   IdentifyResult identify(std::string_view content) {
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MemoryByteSource source(
         {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()});
     return identifyBytes(catalogue, buffers, source, options);
@@ -311,7 +311,7 @@ TEST_F(IdentifyFileTest, OffsetMinusFourComparesTheLastFourBytes) {
 }
 
 TEST_F(IdentifyFileTest, FileShorterThanTheTailBufferIsHeldWhole) {
-  ASSERT_EQ(IdentifyWorkspace(catalogue).tail.size(), 32u);
+  ASSERT_EQ(IdentifyBuffers(catalogue).tail.size(), 32u);
   const FormatRecord& format = add(AnchorList::end, "Ten", {{-10, {"0123"}}, {-1, {"9"}}});
   expectResult(identify("0123456789"), kSure, &format);
   expectResult(identify("123456789"), kSure, builtin(BuiltinFormat::textFile));
@@ -392,7 +392,7 @@ TEST_F(IdentifyFileTest, ElfSwapTouchesOnlyTheIdentifiersBuffer) {
   Bytes elf = bigEndianElf(2);
   std::vector<std::uint8_t> bytes(elf.span().begin(), elf.span().end());
   const std::vector<std::uint8_t> original = bytes;
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytes);
   expectResult(identifyBytes(catalogue, buffers, source), kSure,
                builtin(BuiltinFormat::elfExecutable));
@@ -429,7 +429,7 @@ TEST_F(IdentifyFileTest, AFailedReadIsAFileThatCannotBeOpenedNeverAFormat) {
   for (const Case& c : {Case{"head read fails", 1000, 0}, Case{"tail read fails", 100000, 65536},
                         Case{"short file fails", 10, 5}}) {
     SCOPED_TRACE(c.what);
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     FailingSource source(c.size, c.readable);
     expectResult(identifyBytes(catalogue, buffers, source), IdentifyCode::cannotOpen, nullptr);
   }
@@ -469,7 +469,7 @@ TEST_F(IdentifyFileTest, EmptinessIsDecidedByWhatTheFirstReadFinds) {
            Case{"shrank to nothing", 4000, "", IdentifyCode::cannotOpen, nullptr},
        }) {
     SCOPED_TRACE(c.what);
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MisSizedSource source(c.claimed, c.content);
     expectResult(identifyBytes(catalogue, buffers, source), c.code, c.record);
   }
@@ -505,7 +505,7 @@ TEST_F(IdentifyFileTest, TwoThreadsShareOneCatalogue) {
   // The product shares one index as well; its results must be those of the single thread above.
   const CatalogueIndex sharedIndex(shared);
   auto run = [&](std::size_t first, std::vector<IdentifyResult>& results) {
-    IdentifyWorkspace buffers(shared);
+    IdentifyBuffers buffers(shared);
     for (int round = 0; round < 200; ++round) {
       for (std::size_t index = first; index < paths.size(); index += 2) {
         results.push_back(round % 2 == 0 ? identifyFile(shared, buffers, paths[index])
@@ -540,7 +540,7 @@ TEST_F(IdentifyFileTest, ShortFileGivesTheSameResultAfterALongOne) {
   Bytes shortFile(8);
   shortFile.text(0, "MZ").u16(0x02, 100).u16(0x04, 1);
 
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   auto identifyWithTheSameBuffers = [&](const Bytes& bytes) {
     MemoryByteSource source(bytes.span());
     return identifyBytes(catalogue, buffers, source);
@@ -575,11 +575,11 @@ TEST_F(IdentifyFileTest, NoResultDependsOnTheFileIdentifiedBefore) {
 
   std::vector<IdentifyResult> alone;
   for (const Bytes& file : files) {
-    IdentifyWorkspace fresh(catalogue);
+    IdentifyBuffers fresh(catalogue);
     MemoryByteSource source(file.span());
     alone.push_back(identifyBytes(catalogue, fresh, source));
   }
-  IdentifyWorkspace shared(catalogue);
+  IdentifyBuffers shared(catalogue);
   for (std::size_t before = 0; before < files.size(); ++before) {
     for (std::size_t after = 0; after < files.size(); ++after) {
       MemoryByteSource first(files[before].span());

@@ -11,8 +11,8 @@
 #include "identify/byte_source.h"
 #include "identify/candidate_index.h"
 #include "identify/doubtful_match.h"
+#include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
-#include "identify/identify_workspace.h"
 #include "identify/pattern_matcher.h"
 #include "identify/search_scan.h"
 #include "support/format_fixtures.h"
@@ -105,7 +105,7 @@ TEST(SearchMatch, WindowEdges) {
         catalogue.startList.empty() ? *catalogue.endList[0] : *catalogue.startList[0];
     EXPECT_EQ(matchFormat(format, bytesOf(test.file), bytesOf(test.file)), test.expected);
 
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     MemoryByteSource source(bytesOf(test.file));
     IdentifyResult result = identifyBytes(catalogue, buffers, source, {false});
     IdentifyCode expectedCode = test.expected == MatchResult::fullMatch ? IdentifyCode::identified
@@ -130,7 +130,7 @@ TEST(SearchMatch, FirstFullMatchInListOrderStillDecides) {
   catalogue.appendFormat(AnchorList::start, compileFormat({"0..20:3 = \"XYZ\""}));
   catalogue.appendFormat(AnchorList::start, compileFormat({"0:1 = 61"}));
   std::string file = "a.......XYZ";
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytesOf(file));
   EXPECT_EQ(identifyBytes(catalogue, buffers, source).record, catalogue.startList[0].get());
 }
@@ -161,7 +161,7 @@ TEST(SearchMatch, SearchFoundFormatClaimsAfterTextOnlyWhenItAsks) {
       std::vector<std::string> lines{"0..100:3 = \"<p>\""};
       if (afterText) lines.insert(lines.begin(), "search = after-text");
       FormatCatalogue catalogue = catalogueOf(compileFormat(lines));
-      IdentifyWorkspace buffers(catalogue);
+      IdentifyBuffers buffers(catalogue);
       MemoryByteSource source(bytesOf(test.file));
       IdentifyResult result = identifyBytes(catalogue, buffers, source, {.textDetection = false});
       EXPECT_EQ(result.record == catalogue.startList[0].get(), test.claimedAfterText || !afterText);
@@ -170,7 +170,7 @@ TEST(SearchMatch, SearchFoundFormatClaimsAfterTextOnlyWhenItAsks) {
   // A fixed first pattern is not searched for: what comes before a later search does not matter.
   FormatCatalogue fixed =
       catalogueOf(compileFormat({"search = after-text", "0:2 = \"PK\"", "2..20:3 = \"<p>\""}));
-  IdentifyWorkspace buffers(fixed);
+  IdentifyBuffers buffers(fixed);
   std::string zip("PK\x03\x04<p>", 7);
   MemoryByteSource source(bytesOf(zip));
   EXPECT_EQ(identifyBytes(fixed, buffers, source).record, fixed.startList[0].get());
@@ -286,7 +286,7 @@ TEST(SearchMatch, LaterWindowsAreLookedForAsFarAsAnyReaches) {
   std::string file(12000, 'a');
   file.replace(9050, 2, "yy");
   CatalogueIndex index(catalogue);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   MemoryByteSource source(bytesOf(file));
   EXPECT_EQ(identifyBytes(index, buffers, source, {false}).record, catalogue.startList[1].get());
 }
@@ -355,7 +355,7 @@ TEST(SearchMatch, IndexAgreesWithTheReferenceOnWindowsSharingTheirBytes) {
     catalogue.headBufferSize = 256;
     catalogue.tailBufferSize = 256;
     CatalogueIndex index(catalogue);
-    IdentifyWorkspace buffers(catalogue);
+    IdentifyBuffers buffers(catalogue);
     for (int fileIndex = 0; fileIndex < 40; ++fileIndex) {
       std::string file;
       for (int length = pick(0, 200); length > 0; --length) {

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "formats/format_catalogue.h"
-#include "support/container_fixtures.h"
 #include "identify/identify_file.h"
+#include "support/container_fixtures.h"
 #include "support/format_fixtures.h"
 #include "support/indexed_identify.h"
 
@@ -133,7 +133,7 @@ void add(FormatCatalogue& catalogue, std::string_view name, const std::vector<st
 }
 
 std::string identifiedName(const FormatCatalogue& catalogue, ByteSource& source) {
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   EXPECT_NE(result.code, IdentifyCode::cannotOpen);
   return result.record != nullptr ? std::string(result.record->nameText()) : "";

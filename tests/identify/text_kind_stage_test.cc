@@ -240,7 +240,7 @@ TEST(TextKindSeam, TheGuesserIsAskedOnlyWhenNoSignalIsSure) {
 
 TEST(TextKindSeam, IdentificationPassesTheGuesserAndTheOptionsTurnTheStageOff) {
   FormatCatalogue catalogue = kindCatalogue();
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   FixedGuesser go("go");
   auto identify = [&](std::string_view text, IdentifyOptions options) {
     MemoryByteSource source(bytesOf(text));
@@ -277,7 +277,7 @@ TEST(TextKindSeam, IdentificationPassesTheGuesserAndTheOptionsTurnTheStageOff) {
 // that is not text makes the JSON or the table no such thing.
 TEST(TextKindSeam, ABinaryByteAfterTheClassifiedBytesNamesNoKind) {
   FormatCatalogue catalogue = kindCatalogue();
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   std::string json = "[\"" + std::string(600, 'a') + "\", 1" + std::string(1, '\0') + "]";
   std::string table = "a,b,c\n" + std::string(600, 'x') + ",2,3\n4,5," + std::string(1, '\0');
   for (const std::string& bytes : {json, table}) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and runs the installed zeph as a normal user (with a
-# temporary HOME) on a small folder: it must find its pattern files in PREFIX/share/zeph.
+# temporary HOME) on a small directory: it must find its pattern files in PREFIX/share/zeph.
 #   installed_layout_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1
@@ -30,8 +30,8 @@ output=$(cd / && env -i PATH=/nonexistent /usr/bin/python3 "$prefix/bin/zeph-che
   fail "zeph-check-patterns reports on the installed files: $output"
 grep -qE "^[0-9]+ formats read, 0 problem\(s\)$" <<<"$output" || fail "zeph-check-patterns said: $output"
 
-# The folder to identify and the user's home. As root, the run drops to "nobody", for whom the
-# installed folders are read-only, as they are for any user of a real installation.
+# The directory to identify and the user's home. As root, the run drops to "nobody", for whom the
+# installed directories are read-only, as they are for any user of a real installation.
 work=$scratch/work
 home=$scratch/home
 mkdir -p "$work/sub" "$home"
@@ -95,7 +95,7 @@ run_zeph /r '*'
 expect_not "Parsing patterns"
 expect "picture.gif           : GIF image (.gif)"
 
-# XDG_CACHE_HOME on a shared path, where another user made the zeph folder and left a datafile
+# XDG_CACHE_HOME on a shared path, where another user made the zeph directory and left a datafile
 # under the name this user's would have: it is not read, and nothing is written there.
 if [ "$(id -u)" -eq 0 ]; then
   shared_cache=$scratch/shared-cache
@@ -105,14 +105,14 @@ if [ "$(id -u)" -eq 0 ]; then
   chown -R 12345:12345 "$shared_cache/zeph"
   output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_CACHE_HOME="$shared_cache" \
     "${run_as_user[@]}" "$prefix/bin/zeph" '*.gif' 2>&1) || fail "the installed zeph failed: $output"
-  expect "zeph: warning: ignoring cache folder \"$shared_cache/zeph/\": it is not owned by you or root, or others can write to it"
+  expect "zeph: warning: ignoring cache directory \"$shared_cache/zeph/\": it is not owned by you or root, or others can write to it"
   expect "Parsing patterns..."
   expect "picture.gif           : GIF image (.gif)"
   [ "$(ls -A "$shared_cache/zeph" | wc -l)" -eq 1 ] || fail "written into another user's cache"
 fi
 
 # The user's own formats: compiled before the shipped set (so they win), their #include taken from
-# their own folder, the datafile kept apart from the shipped-only one, a change picked up.
+# their own directory, the datafile kept apart from the shipped-only one, a change picked up.
 config=$home/.config/zeph
 mkdir -p "$config"
 cat >"$config/main.pat" <<'PATTERNS'
@@ -152,7 +152,7 @@ printf '[Elsewhere]\nextension = .mys\n0:4 = "MYS1"\n' >"$scratch/xdg-config/zep
 if [ "$(id -u)" -eq 0 ]; then chown -R 65534:65534 "$scratch/xdg-config" "$scratch/xdg-cache"; fi
 output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$home" XDG_CONFIG_HOME="$scratch/xdg-config" \
   XDG_CACHE_HOME="$scratch/xdg-cache" "${run_as_user[@]}" "$prefix/bin/zeph" 'mine.mys' 2>&1) ||
-  fail "zeph with XDG folders failed: $output"
+  fail "zeph with XDG directories failed: $output"
 expect "mine.mys              : Elsewhere (.mys)"
 [ "$(find "$scratch/xdg-cache/zeph" -name 'zeph-*.ptt' | wc -l)" -eq 1 ] ||
   fail "no datafile in XDG_CACHE_HOME"

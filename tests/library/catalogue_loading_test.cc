@@ -1,6 +1,6 @@
 // Loading a catalogue as an embedding program does: the datafile beside the pattern files is read
-// and written only when the ownership rule trusts it and its folder, even while another user
-// swaps that folder for a link.
+// and written only when the ownership rule trusts it and its directory, even while another user
+// swaps that directory for a link.
 #include "library/catalogue_loading.h"
 
 #include <fcntl.h>
@@ -56,34 +56,34 @@ std::string formatOfASample(FormatCatalogue catalogue) {
   return result.record != nullptr ? std::string(result.record->nameText()) : "";
 }
 
-// A datafile of the poisoned set that stays fresh beside the shipped main.pat of `folder`: it
+// A datafile of the poisoned set that stays fresh beside the shipped main.pat of `directory`: it
 // was compiled from a main.pat whose time the shipped one is then given.
-void plantPoisonedDatafile(const TempDir& folder) {
+void plantPoisonedDatafile(const TempDir& directory) {
   TempDir scratch;
   std::string poisoned = scratch.write("main.pat", kPoisonedPatterns);
   ToldObserver observer;
   ASSERT_TRUE(loadCatalogue({scratch.path() + "/", "", "", true, nullptr}, observer).catalogue);
-  std::string shipped = folder.write("main.pat", kShippedPatterns);
+  std::string shipped = directory.write("main.pat", kShippedPatterns);
   std::filesystem::last_write_time(shipped, std::filesystem::last_write_time(poisoned));
-  std::filesystem::copy_file(scratch.pathOf("zeph.ptt"), folder.pathOf("zeph.ptt"),
+  std::filesystem::copy_file(scratch.pathOf("zeph.ptt"), directory.pathOf("zeph.ptt"),
                              std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST(CatalogueLoading, DatafileBesideThePatternsIsTrustedOnlyAsTheCacheIs) {
   struct Case {
     const char* what;
-    const char* loosened;  // "folder" or "datafile", made writable by others
+    const char* loosened;  // "directory" or "datafile", made writable by others
     mode_t mode;
-    const char* foreign;   // "folder" or "datafile", given to another user
+    const char* foreign;   // "directory" or "datafile", given to another user
     const char* offender;  // the one the warning names
     bool savedBeside;      // the compile replaces the datafile, else it goes to the cache
   };
   const Case cases[] = {
       {"group-writable datafile", "datafile", 0664, nullptr, "datafile", true},
       // As /tmp: root's and sticky, so others may add files but not remove root's.
-      {"planted in a sticky folder", "folder", 01777, "datafile", "folder", false},
+      {"planted in a sticky directory", "directory", 01777, "datafile", "directory", false},
       {"another user's datafile", nullptr, 0, "datafile", "datafile", true},
-      {"another user's folder", nullptr, 0, "folder", "folder", false},
+      {"another user's directory", nullptr, 0, "directory", "directory", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +92,7 @@ TEST(CatalogueLoading, DatafileBesideThePatternsIsTrustedOnlyAsTheCacheIs) {
     TempDir cache;
     plantPoisonedDatafile(patterns);
     auto pathOf = [&](std::string_view part) {
-      return part == "folder" ? patterns.path() : patterns.pathOf("zeph.ptt");
+      return part == "directory" ? patterns.path() : patterns.pathOf("zeph.ptt");
     };
     if (c.loosened != nullptr) {
       ASSERT_EQ(::chmod(pathOf(c.loosened).c_str(), c.mode), 0);
@@ -164,7 +164,7 @@ TEST(CatalogueLoading, TextModelMissingDamagedOrNotTrustedIsLeftOut) {
     const char* told;  // after the model's path; empty when nothing is told
     bool needsRoot;
   };
-  auto modelOf = [](const TempDir& folder) { return folder.pathOf(kTextModelFileName); };
+  auto modelOf = [](const TempDir& directory) { return directory.pathOf(kTextModelFileName); };
   const Case cases[] = {
       {"missing", [&](const TempDir& f) { std::filesystem::remove(modelOf(f)); }, "", false},
       {"damaged",
@@ -231,8 +231,8 @@ TEST(CatalogueLoading, OwnDatafileBesideThePatternsServes) {
   EXPECT_EQ(info.st_mode & 07777, 0644u);
 }
 
-// The package's step writes beside the shipped files only into a folder the rule trusts.
-TEST(CatalogueLoading, SharedDatafileIsNotWrittenIntoAFolderOthersCanWrite) {
+// The package's step writes beside the shipped files only into a directory the rule trusts.
+TEST(CatalogueLoading, SharedDatafileIsNotWrittenIntoADirectoryOthersCanWrite) {
   TempDir patterns;
   patterns.write("main.pat", kShippedPatterns);
   ASSERT_EQ(::chmod(patterns.path().c_str(), 0777), 0);
@@ -244,11 +244,11 @@ TEST(CatalogueLoading, SharedDatafileIsNotWrittenIntoAFolderOthersCanWrite) {
                                                     " by " + patterns.path()});
 }
 
-// Root loads from a pattern folder another user owns, who swaps it, again and again, with a link
-// to a folder of root's (as renameat2 lets anyone do atomically). Whatever moment a save meets,
-// nothing is ever written into root's folder.
-TEST(CatalogueLoading, APatternFolderSwappedForALinkNeverTakesTheDatafileElsewhere) {
-  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+// Root loads from a pattern directory another user owns, who swaps it, again and again, with a link
+// to a directory of root's (as renameat2 lets anyone do atomically). Whatever moment a save meets,
+// nothing is ever written into root's directory.
+TEST(CatalogueLoading, APatternDirectorySwappedForALinkNeverTakesTheDatafileElsewhere) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's directory needs root to make";
   TempDir base;
   std::string victim = base.write("root/main.pat", kShippedPatterns);
   victim = base.pathOf("root");
@@ -259,15 +259,15 @@ TEST(CatalogueLoading, APatternFolderSwappedForALinkNeverTakesTheDatafileElsewhe
        {"attacker", "attacker/patterns", "attacker/patterns/main.pat", "attacker/swap"}) {
     ASSERT_EQ(::lchown(base.pathOf(part).c_str(), kNobody, kNobody), 0) << part;
   }
-  int attackerFolder = ::open(attacker.c_str(), O_RDONLY | O_DIRECTORY);
+  int attackerDirectory = ::open(attacker.c_str(), O_RDONLY | O_DIRECTORY);
   int realPatterns = ::open(base.pathOf("attacker/patterns").c_str(), O_RDONLY | O_DIRECTORY);
-  ASSERT_GE(attackerFolder, 0);
+  ASSERT_GE(attackerDirectory, 0);
   ASSERT_GE(realPatterns, 0);
 
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
     while (!stop.load()) {
-      ::renameat2(attackerFolder, "patterns", attackerFolder, "swap", RENAME_EXCHANGE);
+      ::renameat2(attackerDirectory, "patterns", attackerDirectory, "swap", RENAME_EXCHANGE);
       // Every load must compile and save again.
       ::unlinkat(realPatterns, "zeph.ptt", 0);
     }
@@ -282,7 +282,7 @@ TEST(CatalogueLoading, APatternFolderSwappedForALinkNeverTakesTheDatafileElsewhe
   }
   stop.store(true);
   swapper.join();
-  ::close(attackerFolder);
+  ::close(attackerDirectory);
   ::close(realPatterns);
 
   std::vector<std::string> inVictim;

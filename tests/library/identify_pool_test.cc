@@ -35,8 +35,8 @@ class IdentifyPoolThreadTest : public ::testing::Test {
 
   // Each identifier made is counted; each file takes `fileTime`, as a read from a slow disk
   // would, and its result is the record named like the file.
-  IdentifierMaker maker(std::chrono::microseconds fileTime) {
-    return [this, fileTime]() -> FileIdentifier {
+  IdentifyFunctionMaker maker(std::chrono::microseconds fileTime) {
+    return [this, fileTime]() -> IdentifyFoundFile {
       ++identifiersMade_;
       return [this, fileTime](const platform::DirectoryHandle&, const FoundFile& file) {
         std::this_thread::sleep_for(fileTime);
@@ -129,7 +129,7 @@ TEST_F(IdentifyPoolThreadTest, StartsEveryThreadThroughTheCallersStarter) {
   const std::thread::id caller = std::this_thread::get_id();
   std::atomic<int> poolThreadsWithoutTheMask{0};
   std::atomic<int> filesOnPoolThreads{0};
-  IdentifierMaker makeIdentifier = [&]() -> FileIdentifier {
+  IdentifyFunctionMaker makeIdentify = [&]() -> IdentifyFoundFile {
     return [&](const platform::DirectoryHandle&, const FoundFile& file) {
       std::this_thread::sleep_for(2ms);
       if (std::this_thread::get_id() != caller) {
@@ -142,7 +142,7 @@ TEST_F(IdentifyPoolThreadTest, StartsEveryThreadThroughTheCallersStarter) {
     };
   };
   {
-    IdentifyPool pool(makeIdentifier, settings);
+    IdentifyPool pool(makeIdentify, settings);
     for (std::size_t index = 0; index < kFiles; ++index) {
       std::vector<FoundFile> found = files(index, 1);
       pool.submit(found);
@@ -206,7 +206,7 @@ TEST(IdentifyPoolWorkspaceThreadTest, GivesWhatOneWorkspaceGivesAndHandsTheDirec
     std::string name = nameOf(index);
     files.push_back({name, name, {}, directory});
   }
-  IdentifyPool pool(workspaceIdentifiers(identifier), {4, nullptr});
+  IdentifyPool pool(workspaceFunctions(identifier), {4, nullptr});
   pool.submit(files);
   int cannotOpen = 0;
   for (std::size_t index = 0; index < kFiles; ++index) {

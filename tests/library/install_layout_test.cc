@@ -10,7 +10,7 @@
 namespace zeph {
 namespace {
 
-TEST(InstallLayout, SharedPatternDirectoryIsShareZephBesideTheProgramsFolder) {
+TEST(InstallLayout, SharedPatternDirectoryIsShareZephBesideTheProgramsDirectory) {
   struct Case {
     const char* programDirectory;
     const char* expected;
@@ -29,7 +29,7 @@ TEST(InstallLayout, SharedPatternDirectoryIsShareZephBesideTheProgramsFolder) {
   }
 }
 
-TEST(InstallLayout, MainPatBesideTheProgramWinsThenTheSharedFolder) {
+TEST(InstallLayout, MainPatBesideTheProgramWinsThenTheSharedDirectory) {
   struct Case {
     std::set<std::string> existing;
     const char* expected;
@@ -37,8 +37,9 @@ TEST(InstallLayout, MainPatBesideTheProgramWinsThenTheSharedFolder) {
   const Case cases[] = {
       {{"/p/bin/main.pat", "/p/share/zeph/main.pat"}, "/p/bin/"},
       {{"/p/share/zeph/main.pat"}, "/p/share/zeph/"},
-      {{}, "/p/bin/"},                          // reported missing where it was looked for first
-      {{"/p/share/zeph/zeph.ptt"}, "/p/bin/"},  // a datafile alone does not make a pattern folder
+      {{}, "/p/bin/"},  // reported missing where it was looked for first
+      {{"/p/share/zeph/zeph.ptt"},
+       "/p/bin/"},  // a datafile alone does not make a pattern directory
   };
   for (const Case& c : cases) {
     std::set<std::string> asked;
@@ -84,8 +85,8 @@ TEST(InstallLayout, UserPlacesFollowTheXdgVariablesThenHome) {
   for (const Case& c : cases) {
     EXPECT_EQ(userCacheDirectory(c.environment), c.cache) << c.cache;
     EXPECT_EQ(userPatternFile(c.environment), c.patterns) << c.patterns;
-    std::string configFolder = userConfigDirectory(c.environment);
-    EXPECT_EQ(configFolder.empty() ? configFolder : configFolder + "main.pat", c.patterns);
+    std::string configDirectory = userConfigDirectory(c.environment);
+    EXPECT_EQ(configDirectory.empty() ? configDirectory : configDirectory + "main.pat", c.patterns);
   }
 }
 
@@ -142,7 +143,7 @@ TEST(InstallLayout, DatafileIsSharedOnlyWhenItHoldsTheShippedSetAlone) {
   }
 }
 
-// A cache folder another user could write is not used at all; the shared datafile still is.
+// A cache directory another user could write is not used at all; the shared datafile still is.
 TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
   const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
   const std::string shared = "/p/share/zeph/zeph.ptt";
@@ -166,9 +167,9 @@ TEST(InstallLayout, AnUnusableCacheIsNeitherReadNorWritten) {
   }
 }
 
-// A pattern folder another user could write is not where a datafile comes from or goes to, even
+// A pattern directory another user could write is not where a datafile comes from or goes to, even
 // for root, who can write there: the private cache takes its place.
-TEST(InstallLayout, AnUnusablePatternFolderLeavesTheDatafileToTheCache) {
+TEST(InstallLayout, AnUnusablePatternDirectoryLeavesTheDatafileToTheCache) {
   const UserEnvironment user{"/home/u", std::nullopt, std::nullopt};
   const std::string cachedShipped = "/home/u/.cache/zeph/" + cachedDatafileName("/tmp/", "");
   struct Case {

@@ -41,7 +41,7 @@ done
 contents() { dpkg-deb -c "$1" | awk '{print $6}'; }
 listing() { dpkg-deb -c "$1"; }
 triplet=$(contents "${deb[libzeph1]}" | sed -n 's|^\./usr/lib/\([^/]*\)/libzeph\.so\.1\..*|\1|p')
-[ -n "$triplet" ] || fail "libzeph1 has no library in a multiarch folder: $(contents "${deb[libzeph1]}")"
+[ -n "$triplet" ] || fail "libzeph1 has no library in a multiarch directory: $(contents "${deb[libzeph1]}")"
 libdir=/usr/lib/$triplet
 
 # What each package holds; no file is in two of them, nor outside the places Debian's policy gives.
@@ -145,7 +145,7 @@ grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF lin
 
 # A real installation by dpkg into a root of its own, its scripts run without chroot (they follow
 # DPKG_ROOT), by root whose HOME is a hostile user's: their pattern file must not be compiled, and
-# nothing may be written through their link to root's folder. Nor may root's own formats (from
+# nothing may be written through their link to root's directory. Nor may root's own formats (from
 # XDG_CONFIG_HOME) go into the datafile every user reads, or keep it from being made. It is made,
 # so users read it instead of compiling, and removing the packages removes it.
 if [ "$(id -u)" -ne 0 ] || ! command -v dpkg >/dev/null; then
@@ -180,20 +180,20 @@ output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME=/nonexistent "${run_as_use
 grep -qE "^Reading datafile\.\.\. [0-9]+ format\(s\)\.$" <<<"$output" ||
   fail "the shared datafile was not read: $output"
 grep -qF "doc.pdf               : PDF document" <<<"$output" || fail "no PDF line in: $output"
-# Root could write there, yet a run that finds the datafile up to date leaves the folder as it is.
+# Root could write there, yet a run that finds the datafile up to date leaves the directory as it is.
 unchanged=$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")
 output=$(cd "$work" && env -i PATH=/usr/bin:/bin HOME="$scratch" "$installed/usr/bin/zeph" \
   -q doc.pdf 2>&1) || fail "the installed zeph failed for root: $output"
 [ "$unchanged" = "$(ls -la --time-style=full-iso "$installed/usr/share/zeph"; md5sum "$shared")" ] ||
-  fail "a run as root changed the installed folder"
+  fail "a run as root changed the installed directory"
 # The pattern lint is a user command that finds the installed files by itself.
 output=$(cd / && "$installed/usr/bin/zeph-check-patterns" 2>&1) ||
   fail "zeph-check-patterns reports on the shipped files: $output"
 
 # A library built with a sanitizer cannot be loaded by Debian's python3 or by a plain program.
 if ! grep -qE "^ZEPH_SANITIZE(_THREAD)?:BOOL=ON$" "$build/CMakeCache.txt" || ((hardened)); then
-  # pkg-config gives nothing for /usr, whose folders the compiler searches anyway; through the
-  # root's sysroot it names the root's folders.
+  # pkg-config gives nothing for /usr, whose directories the compiler searches anyway; through the
+  # root's sysroot it names the root's directories.
   pc=$installed$libdir/pkgconfig
   [ -z "$(PKG_CONFIG_LIBDIR=$pc pkg-config --cflags zeph)" ] ||
     fail "pkg-config --cflags gives: $(PKG_CONFIG_LIBDIR=$pc pkg-config --cflags zeph)"
@@ -244,7 +244,7 @@ dpkg_in_root -r libzeph1
 dpkg_in_root -P zeph libzeph1 libzeph-dev python3-zeph
 after=$(cd "$installed" && find . -path ./var/lib/dpkg -prune -o -print | sort)
 left=$(comm -13 <(echo "$before") <(echo "$after") | grep -v '^\./var/lib/dpkg' || true)
-# dpkg keeps the folders it made for the packages' files when they are empty; nothing else may stay.
+# dpkg keeps the directories it made for the packages' files when they are empty; nothing else may stay.
 files_left=$(cd "$installed" && find . -path ./var/lib/dpkg -prune -o ! -type d -print)
 [ -z "$files_left" ] || fail "purging left files behind:"$'\n'"$files_left"
 [ -z "$(grep -E 'zeph|__pycache__' <<<"$left")" ] || fail "purging left behind:"$'\n'"$left"

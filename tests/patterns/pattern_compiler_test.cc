@@ -291,8 +291,8 @@ TEST_F(PatternCompilerTest, EachFormOfANameIsCompiledOnce) {
 }
 
 // A user's own set lives outside the compiler's directory: named by its absolute path, with its
-// includes (nested ones too) taken from its own folder, never from the shipped one.
-TEST_F(PatternCompilerTest, AnAbsoluteTopFileKeepsItsIncludesInItsOwnFolder) {
+// includes (nested ones too) taken from its own directory, never from the shipped one.
+TEST_F(PatternCompilerTest, AnAbsoluteTopFileKeepsItsIncludesInItsOwnDirectory) {
   testing::TempDir user;
   user.write("main.pat", "[U]\nextension = .u\n0:1 = 55\n#include \"sub/more.pat\"\n");
   user.write("sub/more.pat", "#include \"last.pat\"\n");

@@ -11,7 +11,7 @@ import re
 import sys
 
 SOURCE_SUFFIXES = {".c", ".cc", ".cpp", ".h", ".hpp"}
-# Relative to the source folder; everything below each is allowed the global.
+# Relative to the source directory; everything below each is allowed the global.
 ALLOWED = [pathlib.PurePosixPath("platform"), pathlib.PurePosixPath("tests/support")]
 ERRNO = re.compile(r"\berrno\b")
 IDENTIFIER_CHARACTER = re.compile(r"[A-Za-z0-9_]")
@@ -91,11 +91,11 @@ def check_the_reader():
 
 
 def sources_above_the_platform(source, build):
-    for folder, folders, files in os.walk(source):
-        here = pathlib.Path(folder)
+    for directory, directories, files in os.walk(source):
+        here = pathlib.Path(directory)
         relative = pathlib.PurePosixPath(here.relative_to(source).as_posix())
-        # Hidden folders and build folders hold no sources of the project.
-        folders[:] = sorted(name for name in folders
+        # Hidden directories and build directories hold no sources of the project.
+        directories[:] = sorted(name for name in directories
                             if not name.startswith(".") and here / name != build
                             and not (here / name / "CMakeCache.txt").exists()
                             and relative / name not in ALLOWED)
@@ -115,7 +115,7 @@ def main():
         for line in errno_lines(path.read_text(encoding="utf-8", errors="replace")):
             offences.append(f"{relative}:{line}")
     if searched < 50:
-        sys.exit(f"only {searched} source files found under {source}: the wrong folder?")
+        sys.exit(f"only {searched} source files found under {source}: the wrong directory?")
     if offences:
         sys.exit("errno is read or written above platform/ (let the platform hand the error over "
                  "with its handle or result):\n  " + "\n  ".join(offences))

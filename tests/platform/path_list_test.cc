@@ -157,13 +157,13 @@ TEST(PathList, AnEntryIsHandedOutAsSoonAsItsSeparatorArrives) {
 }
 
 TEST(PathList, MissingFilesAndDirectoriesAreNoLists) {
-  testing::TempDir directory;
-  Opened<PathListReader> missing = PathListReader::open(directory.pathOf("missing"));
+  testing::TempDir temp;
+  Opened<PathListReader> missing = PathListReader::open(temp.pathOf("missing"));
   EXPECT_FALSE(missing);
   EXPECT_EQ(missing.error, ENOENT);
-  Opened<PathListReader> folder = PathListReader::open(directory.path());
-  EXPECT_FALSE(folder);
-  EXPECT_EQ(folder.error, EISDIR);
+  Opened<PathListReader> directory = PathListReader::open(temp.path());
+  EXPECT_FALSE(directory);
+  EXPECT_EQ(directory.error, EISDIR);
 }
 
 }  // namespace

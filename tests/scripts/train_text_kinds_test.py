@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""scripts/train-text-kinds with a user's own kinds: a folder of labelled files alone (no Debian
+"""scripts/train-text-kinds with a user's own kinds: a directory of labelled files alone (no Debian
 package) trains a model that names new texts of those kinds, leaves prose plain, is written the
 same byte for byte on a second run, and is refused by the script once damaged.
 
@@ -50,11 +50,11 @@ def prose(rng):
 MAKERS = {"fortran": fortran, "ledger": ledger, "prose": prose}
 
 
-def write_folder(folder, rng, count):
+def write_directory(directory, rng, count):
     for label, make in MAKERS.items():
-        os.makedirs(os.path.join(folder, label))
+        os.makedirs(os.path.join(directory, label))
         for index in range(count):
-            with open(os.path.join(folder, label, f"{index:03d}.txt"), "w") as out:
+            with open(os.path.join(directory, label, f"{index:03d}.txt"), "w") as out:
                 out.write(make(rng))
 
 
@@ -69,7 +69,7 @@ def main():
     failures = []
     with tempfile.TemporaryDirectory() as work:
         extra = os.path.join(work, "extra")
-        write_folder(extra, random.Random(7), 80)
+        write_directory(extra, random.Random(7), 80)
         model = os.path.join(work, "own.model")
         run = train(script, extra, model, work)
         if run.returncode != 0:

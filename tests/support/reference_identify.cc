@@ -9,7 +9,7 @@
 #include "identify/doubtful_match.h"
 #include "identify/file_probe.h"
 #include "identify/header_analysis.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "identify/pattern_matcher.h"
 #include "identify/structure_check.h"
 #include "identify/text_classification.h"
@@ -24,8 +24,8 @@ struct Probe {
   std::uint64_t fileSize = 0;
   std::span<const std::uint8_t> head;
   std::span<const std::uint8_t> tail;
-  const FormatRecord* candidate = nullptr;
-  std::uint8_t candidateMissing = 0;
+  const FormatRecord* doubtful = nullptr;
+  std::uint8_t doubtfulMissing = 0;
 };
 
 // A format with a search window is compared with a file that holds each of its patterns at the
@@ -71,9 +71,9 @@ const FormatRecord* findFullMatch(const FormatList& formats, Probe& probe) {
     if (!format->requirements.empty() && !holdsByReference(probe.source, format->requirements)) {
       continue;
     }
-    probe.candidate = format.get();
+    probe.doubtful = format.get();
     if (result == MatchResult::fullMatch) return format.get();
-    probe.candidateMissing = missingOptionalSlots(*format, probe.head, probe.tail);
+    probe.doubtfulMissing = missingOptionalSlots(*format, probe.head, probe.tail);
   }
   return nullptr;
 }
@@ -88,7 +88,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
                                    std::span<const std::uint8_t> bytes,
                                    const IdentifyOptions& options) {
   if (bytes.empty()) return identified(builtinRecord(BuiltinFormat::emptyFile));
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   std::size_t headCount = std::min(bytes.size(), buffers.head.size());
   std::copy_n(bytes.begin(), headCount, buffers.head.begin());
   std::size_t tailCount = std::min(bytes.size(), buffers.tail.size());
@@ -98,7 +98,7 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   Probe probe{source, bytes.size(), std::span(buffers.head).first(headCount), {}};
   BuiltinDetection builtin = detectBuiltinFormat(buffers.head, source);
   if (builtin.identified) return identified(*builtin.record);
-  probe.candidate = builtin.record;
+  probe.doubtful = builtin.record;
 
   if (const FormatRecord* match = findFullMatch(catalogue.startList, probe)) {
     return identified(*match);
@@ -112,10 +112,10 @@ IdentifyResult identifyByReference(const FormatCatalogue& catalogue,
   }
   const FormatRecord& text = classifyText(probe.head.first(std::min(headCount, kMaxTextSample)));
   // Text that only begins with an executable's magic is text.
-  bool textAfterMagic = options.textDetection && probe.candidate == builtin.record &&
+  bool textAfterMagic = options.textDetection && probe.doubtful == builtin.record &&
                         &text != &builtinRecord(BuiltinFormat::binaryFile);
-  if (probe.candidate != nullptr && !textAfterMagic) {
-    return {IdentifyCode::doubtful, probe.candidate, probe.candidateMissing};
+  if (probe.doubtful != nullptr && !textAfterMagic) {
+    return {IdentifyCode::doubtful, probe.doubtful, probe.doubtfulMissing};
   }
   if (!options.textDetection) return {IdentifyCode::unknownFormat, nullptr};
   return identified(text);

@@ -17,8 +17,8 @@ namespace {
                             const std::vector<std::string>& environment) {
   if (::chdir(workingDirectory.c_str()) != 0) ::_exit(127);
   // The tester's own pattern file and cache stay out of every run (a test may set them again).
-  ::setenv("XDG_CONFIG_HOME", kAbsentUserFolder, 1);
-  ::setenv("XDG_CACHE_HOME", kAbsentUserFolder, 1);
+  ::setenv("XDG_CONFIG_HOME", kAbsentUserDirectory, 1);
+  ::setenv("XDG_CACHE_HOME", kAbsentUserDirectory, 1);
   for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

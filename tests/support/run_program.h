@@ -10,8 +10,8 @@ namespace zeph::testing {
 enum class StandardOutput { captured, fullDevice, closed, brokenPipe };
 
 // XDG_CONFIG_HOME and XDG_CACHE_HOME of every run, unless its `environment` says otherwise: a
-// folder that does not exist, so no test reads or writes the tester's own zeph files.
-inline constexpr char kAbsentUserFolder[] = "/nonexistent/zeph-tests";
+// directory that does not exist, so no test reads or writes the tester's own zeph files.
+inline constexpr char kAbsentUserDirectory[] = "/nonexistent/zeph-tests";
 
 struct ProgramRun {
   int exitCode = -1;     // the exit status, or -1 when the program did not exit normally

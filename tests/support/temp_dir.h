@@ -7,7 +7,7 @@
 
 namespace zeph::testing {
 
-// A fresh directory under the system's temporary folder, removed with everything in it when the
+// A fresh directory under the system's temporary directory, removed with everything in it when the
 // object goes away (permissions a test took away are given back first).
 class TempDir {
  public:
@@ -21,7 +21,7 @@ class TempDir {
   std::string pathOf(std::string_view relative) const {
     return path_ + "/" + std::string(relative);
   }
-  // Writes the bytes to `relative` (creating its folders) and returns the full path.
+  // Writes the bytes to `relative` (creating its directories) and returns the full path.
   std::string write(std::string_view relative, std::span<const std::uint8_t> bytes) const;
   std::string write(std::string_view relative, std::string_view text) const;
   std::string makeDirectory(std::string_view relative) const;

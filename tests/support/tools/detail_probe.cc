@@ -7,7 +7,7 @@
 #include "formats/format_catalogue.h"
 #include "identify/file_probe.h"
 #include "identify/format_detail.h"
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 #include "patterns/pattern_compiler.h"
 #include "platform/files.h"
 #include "support/indexed_identify.h"
@@ -20,10 +20,10 @@ std::string describe(const FormatCatalogue& catalogue, const std::string& path) 
   platform::Opened<platform::InputFile> file = platform::InputFile::open(path);
   if (!file) return "\t";
   FileByteSource source(*file);
-  IdentifyWorkspace buffers(catalogue);
+  IdentifyBuffers buffers(catalogue);
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source);
   if (result.record == nullptr) return "\t";
-  IdentifyWorkspace detailBuffers(catalogue);
+  IdentifyBuffers detailBuffers(catalogue);
   FileProbe probe(source, detailBuffers);
   Detail detail;
   if (probe.readFirst()) appendFormatDetail(*result.record, probe, source, detail);

@@ -1,10 +1,10 @@
-#include "identify/identify_workspace.h"
+#include "identify/identify_buffers.h"
 
 #include <algorithm>
 
 namespace zeph {
 
-IdentifyWorkspace::IdentifyWorkspace(const FormatCatalogue& catalogue)
+IdentifyBuffers::IdentifyBuffers(const FormatCatalogue& catalogue)
     : head(std::max(catalogue.headBufferSize, kMinHeadBufferSize)),
       tail(std::max(catalogue.tailBufferSize, kMinTailBufferSize)) {}
 

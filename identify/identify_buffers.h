@@ -14,10 +14,10 @@ namespace zeph {
 // bytes into, the candidates the index found, what the search passes found and what the container
 // stage found. Each identifier (one per thread) has its own; the catalogue's indexes are shared.
 // The header analysis may rewrite bytes in the head buffer.
-struct IdentifyWorkspace {
+struct IdentifyBuffers {
   // Sized for `catalogue`: its buffer sizes, but never below the 128 and 32 bytes the header
   // analysis and the text classification rely on. Only to be used with that catalogue.
-  explicit IdentifyWorkspace(const FormatCatalogue& catalogue);
+  explicit IdentifyBuffers(const FormatCatalogue& catalogue);
 
   std::vector<std::uint8_t> head;
   // Every head byte from here on is zero: a short file needs the bytes past its end zero-filled
