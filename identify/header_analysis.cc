@@ -32,21 +32,21 @@ constexpr std::uint16_t kFirstByte = 0x00FF;
 // reads of the detail: the one list both the dispatch and startsLikeBuiltinFormat read. The first
 // row that fits wins.
 constexpr FamilyRow kFamilies[] = {
-    {0x0080, kFirstByte, analyseOmf},                    // OMF: a record type, the first byte alone
-    {0x5A4D, kBothBytes, analyseMz, describeMz},         // "MZ"
-    {0x4D5A, kBothBytes, analyseMz, describeMz},         // "ZM"
-    {0x4C44, kBothBytes, analyseHpLx},                   // "DL"
-    {0x504D, kBothBytes, analyseOldPharLap},             // "MP"
-    {0x514D, kBothBytes, analyseRex},                    // "MQ"
-    {0x3250, kBothBytes, analysePharLap286},             // "P2"
-    {0x3350, kBothBytes, analysePharLap386},             // "P3"
-    {0x457F, kBothBytes, analyseElf, describeElf},       // 7F 'E'
-    {0xFFFF, kBothBytes, analyseDeviceDriver},           // DOS device driver: end of the chain
-    {0x014C, kBothBytes, analyseCoff, describeCoff},     // COFF, i386
-    {0x8664, kBothBytes, analyseCoffWindows, describeCoff},  // COFF, x86-64 (Windows compilers)
-    {0xAA64, kBothBytes, analyseCoffWindows, describeCoff},  // COFF, ARM64 (Windows compilers)
-    {0x0154, kBothBytes, analyseCoffPtx, describeCoff},  // COFF, PTX
-    {0x0175, kBothBytes, analyseCoffAix, describeCoff},  // COFF, AIX
+    {0x0080, kFirstByte, analyseOmf},                 // OMF: a record type, the first byte alone
+    {0x5A4D, kBothBytes, analyseMz, describeMz},      // "MZ"
+    {0x4D5A, kBothBytes, analyseMz, describeMz},      // "ZM"
+    {0x4C44, kBothBytes, analyseHpLx},                // "DL"
+    {0x504D, kBothBytes, analyseOldPharLap},          // "MP"
+    {0x514D, kBothBytes, analyseRex},                 // "MQ"
+    {0x3250, kBothBytes, analysePharLap286},          // "P2"
+    {0x3350, kBothBytes, analysePharLap386},          // "P3"
+    {0x457F, kBothBytes, analyseElf, describeElf},    // 7F 'E'
+    {0xFFFF, kBothBytes, analyseDeviceDriver},        // DOS device driver: end of the chain
+    {0x014C, kBothBytes, analyseCoff, describeCoff},  // COFF, i386
+    {0x8664, kBothBytes, analyseCoffWindows, describeCoff},      // COFF, x86-64 (Windows compilers)
+    {0xAA64, kBothBytes, analyseCoffWindows, describeCoff},      // COFF, ARM64 (Windows compilers)
+    {0x0154, kBothBytes, analyseCoffPtx, describeCoff},          // COFF, PTX
+    {0x0175, kBothBytes, analyseCoffAix, describeCoff},          // COFF, AIX
     {0x0107, kBothBytes, analyseAoutObject, describeAout},       // a.out object (OMAGIC)
     {0x0108, kBothBytes, analyseAoutPure, describeAout},         // a.out pure program (NMAGIC)
     {0x010B, kBothBytes, analyseAoutDemandPaged, describeAout},  // a.out demand-paged (ZMAGIC)
