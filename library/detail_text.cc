@@ -68,7 +68,10 @@ void appendPlain(std::string& text, const DetailField& field) {
   if (field.value == "true") {
     text += spaced(field.key);
   } else if (field.value == "false") {
-    text.append("no ").append(spaced(field.key));
+    // "not encrypted", but "no alpha" for has_alpha.
+    std::string_view key = field.key;
+    bool possession = key.starts_with("has_");
+    text.append(possession ? "no " : "not ").append(spaced(possession ? key.substr(4) : key));
   } else {
     text.append(spaced(field.key)).append(" ").append(field.value);
   }

@@ -42,7 +42,8 @@ TEST(DetailText, WordsEachFactAsFileDoes) {
       {{{"dll", "true"}, {"dotnet", "false"}}, ", DLL"},
       // Keys without a wording of their own.
       {{{"sample_rate", "44100"}, {"interlaced", "true"}, {"has_alpha", "false"}},
-       ", sample rate 44100, interlaced, no has alpha"},
+       ", sample rate 44100, interlaced, no alpha"},
+      {{{"version", "1.7"}, {"encrypted", "false"}}, ", version 1.7, not encrypted"},
   };
   for (const Case& test : cases) {
     std::string text = "Name (.ext)";
