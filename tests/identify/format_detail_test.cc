@@ -252,9 +252,10 @@ Bytes jpegBehindSegments(std::size_t segments) {
   return bytes;
 }
 
+// `size` bytes of `value`, least significant first; bytes past the value's eight are zero.
 void appendLittle(Bytes& bytes, std::uint64_t value, int size) {
   for (int index = 0; index < size; ++index) {
-    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+    bytes.push_back(index < 8 ? static_cast<std::uint8_t>(value >> (8 * index)) : 0);
   }
 }
 
