@@ -613,7 +613,7 @@ mime = image/x-tga
 0:1 = 00 | 01 | 02 | 03 | 04 | 05 | 06 | 07 | 08 | 09 | 0A | 0B | 0C | 0D | 0E | 0F | 10 | 11 | 12 | 13 | 14 | 15 | 16 | 17 | 18 | 19 | 1A | 1B | 1C | 1D | 1E | 1F | 20
 -18:18 = "TRUEVISION-XFILE." 00
 #optional
-; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+; The header gives the sides at 12 and 14, the pixel depth at 16 and the image type at 2.
 detail width = u16le@12 in 1..65535
 detail height = u16le@14 in 1..65535
 detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
@@ -650,7 +650,7 @@ mime = image/x-tga
 1:7 = 00 02 00 00 00 00 00 | 00 03 00 00 00 00 00 | 00 0A 00 00 00 00 00 | 00 0B 00 00 00 00 00
 16:1 = 08 | 0F | 10 | 18 | 20
 #optional
-; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+; The header gives the sides at 12 and 14, the pixel depth at 16 and the image type at 2.
 detail width = u16le@12 in 1..65535
 detail height = u16le@14 in 1..65535
 detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
@@ -663,7 +663,7 @@ mime = image/x-tga
 7:1 = 0F | 10 | 18 | 20
 16:1 = 08 | 10
 #optional
-; The image specification: sides at 12 and 14, the pixel depth at 16; the image type at 2.
+; The header gives the sides at 12 and 14, the pixel depth at 16 and the image type at 2.
 detail width = u16le@12 in 1..65535
 detail height = u16le@14 in 1..65535
 detail bit_depth = u8@16 {8: 8, 15: 15, 16: 16, 24: 24, 32: 32}
