@@ -51,6 +51,13 @@ void ByteReader::skip(std::size_t count) {
   if (take(count)) position_ += count;
 }
 
+std::span<const std::uint8_t> ByteReader::view(std::size_t count) {
+  if (!take(count)) return {};
+  std::span<const std::uint8_t> block = bytes_.subspan(position_, count);
+  position_ += count;
+  return block;
+}
+
 void ByteWriter::u16(std::uint16_t value) {
   u8(static_cast<std::uint8_t>(value));
   u8(static_cast<std::uint8_t>(value >> 8));

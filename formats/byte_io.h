@@ -26,6 +26,9 @@ class ByteReader {
   // hold is refused before anything is allocated for it.
   void text(std::string& out, std::size_t length);
   void skip(std::size_t count);
+  // The next `count` bytes in place, read past; or fails and gives none. For a block decoded in
+  // one loop rather than a call per field.
+  std::span<const std::uint8_t> view(std::size_t count);
 
   bool ok() const { return ok_; }
   std::size_t position() const { return position_; }

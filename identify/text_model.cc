@@ -125,17 +125,26 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
   return {std::move(model), TextModelError::none};
 }
 
-// The caller has made sure the rows are there.
+// The caller has made sure the rows are there. The table is decoded from one view, not a reader
+// call per weight: it holds most of the model's bytes, and every run loads it.
 bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
+  std::size_t kinds = labels_.size();
+  std::size_t rowSize = 4 + 2 * kinds;
+  std::span<const std::uint8_t> table = in.view(std::size_t{featureCount} * rowSize);
+  if (!in.ok()) return false;
   features_.reserve(featureCount);
-  weights_.reserve(std::size_t{featureCount} * labels_.size());
-  for (std::uint32_t row = 0; row < featureCount; ++row) {
-    std::uint32_t feature = in.u32();
+  weights_.reserve(std::size_t{featureCount} * kinds);
+  for (std::size_t row = 0; row < featureCount; ++row) {
+    const std::uint8_t* at = table.data() + row * rowSize;
+    std::uint32_t feature = loadField<std::uint32_t>(at, ByteOrder::little);
     if (!features_.empty() && feature <= features_.back()) return false;
     features_.push_back(feature);
-    for (std::size_t kind = 0; kind < labels_.size(); ++kind) weights_.push_back(in.i16());
+    for (std::size_t kind = 0; kind < kinds; ++kind) {
+      weights_.push_back(static_cast<std::int16_t>(
+          loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little)));
+    }
   }
-  return in.ok();
+  return true;
 }
 
 void TextModel::buildLookup() {
