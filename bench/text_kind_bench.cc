@@ -1,17 +1,23 @@
-// The cost of the text-kind stage: 4 KiB texts identified with the shipped set, with the stage and
-// without it, in one run. The goal is that the stage at most doubles a text's cost; the ratio
-// counter says how far it does on this machine, whatever its load.
+// The cost of the text-kind stage: 4 KiB texts identified with the shipped set, with the stage (its
+// rules, then the shipped model) and without it, in one run. The goal is that the stage at most
+// doubles a text's cost; the ratio counter says how far it does on this machine, whatever its
+// load. The texts are in memory, so the ratio leaves out what reading a file costs; the whole-run
+// script scripts/bench-text-kinds measures it with the files.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "formats/format_catalogue.h"
 #include "identify/byte_source.h"
 #include "identify/identify_file.h"
+#include "identify/text_model.h"
 #include "patterns/pattern_compiler.h"
 
 namespace zeph {
@@ -19,17 +25,17 @@ namespace {
 
 constexpr std::size_t kTextSize = 4096;
 
-// A text of about kTextSize bytes made of `line` repeated, each copy numbered (by `number`, the
-// line's first '#'), so that no two lines are alike as they seldom are in a real text.
-std::string repeated(const std::string& line) {
+// A text of about kTextSize bytes made of `line` repeated, each copy numbered (at the line's
+// first '#'), so that no two lines are alike as they seldom are in a real text; with
+// `varyCommas`, every third copy has a comma after its number, as prose varies its commas.
+std::string repeated(const std::string& line, bool varyCommas = false) {
   std::string text;
   for (int count = 0; text.size() + line.size() + 4 <= kTextSize; ++count) {
     std::string numbered = line;
     std::size_t mark = numbered.find('#');
     if (mark != std::string::npos) {
-      // Prose varies its commas from line to line.
-      numbered.replace(mark, 1,
-                       count % 3 == 0 ? std::to_string(count) + "," : std::to_string(count));
+      bool comma = varyCommas && count % 3 == 0;
+      numbered.replace(mark, 1, std::to_string(count) + (comma ? "," : ""));
     }
     text += numbered;
   }
@@ -40,7 +46,8 @@ std::string repeated(const std::string& line) {
 // commas, code, a config file) and texts the stage names (JSON, CSV).
 std::vector<std::string> texts() {
   return {
-      repeated("The quick brown fox # as they say, jumps over the lazy dog; again, and again.\n"),
+      repeated("The quick brown fox # as they say, jumps over the lazy dog; again, and again.\n",
+               true),
       repeated("  for (int i = #; i < count; ++i) { total += values[i] * weight(i, \"x\"); }\n"),
       repeated("[section]\nname = value ; a comment\npath = /usr/share/zeph\n\n"),
       "{\"items\": [" + repeated("{\"id\": #, \"name\": \"an item\", \"ok\": true},\n") + "{}]}",
@@ -58,6 +65,17 @@ const CatalogueIndex& shippedIndex() {
     index = std::make_unique<CatalogueIndex>(*catalogue);
   }
   return *index;
+}
+
+const TextModel* shippedModel() {
+  static std::optional<TextModel> model = [] {
+    std::ifstream in(std::string(ZEPH_SOURCE_DIR) + "/data/" + kTextModelFileName,
+                     std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                    std::istreambuf_iterator<char>());
+    return std::move(TextModel::parse(bytes).model);
+  }();
+  return model ? &*model : nullptr;
 }
 
 double identifyAll(const CatalogueIndex& index, IdentifyBuffers& buffers,
@@ -78,6 +96,11 @@ void BM_IdentifyFourKibTexts(benchmark::State& state) {
   std::vector<std::string> all = texts();
   if (state.range(1) >= 0) all = {all[state.range(1)]};
   IdentifyOptions with;
+  with.textKindGuesser = shippedModel();
+  if (with.textKindGuesser == nullptr) {
+    state.SkipWithError("no shipped text-kind model");
+    return;
+  }
   IdentifyOptions without;
   without.textKinds = false;
   bool stage = state.range(0) != 0;

@@ -132,16 +132,17 @@ bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
   std::size_t rowSize = 4 + 2 * kinds;
   std::span<const std::uint8_t> table = in.view(std::size_t{featureCount} * rowSize);
   if (!in.ok()) return false;
+  stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
   features_.reserve(featureCount);
-  weights_.reserve(std::size_t{featureCount} * kinds);
+  weights_.assign(std::size_t{featureCount} * stride_, 0);
   for (std::size_t row = 0; row < featureCount; ++row) {
     const std::uint8_t* at = table.data() + row * rowSize;
     std::uint32_t feature = loadField<std::uint32_t>(at, ByteOrder::little);
     if (!features_.empty() && feature <= features_.back()) return false;
     features_.push_back(feature);
     for (std::size_t kind = 0; kind < kinds; ++kind) {
-      weights_.push_back(static_cast<std::int16_t>(
-          loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little)));
+      weights_[row * stride_ + kind] =
+          static_cast<std::int16_t>(loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little));
     }
   }
   return true;
@@ -185,15 +186,20 @@ std::size_t TextModel::accumulate(std::span<const std::uint8_t> text,
   tokens.clear();
   appendTextTokenFeatures(text.first(std::min(text.size(), headBytes_)), tokens);
   std::size_t held = 0;
-  const std::size_t kinds = labels_.size();
+  // The sums run over whole groups of lanes, which the compiler turns into vector adds; the
+  // padding weights are zero, and only the kinds' sums are handed back.
+  std::array<std::int32_t, kMaxTextModelKinds> sums{};
   for (std::uint32_t feature : tokens) {
     std::optional<std::size_t> row = rowOf(feature);
     if (!row || stamps[*row] == call) continue;
     stamps[*row] = call;
     ++held;
-    const std::int16_t* weights = weights_.data() + *row * kinds;
-    for (std::size_t kind = 0; kind < kinds; ++kind) totals[kind] += weights[kind];
+    const std::int16_t* weights = weights_.data() + *row * stride_;
+    for (std::size_t lane = 0; lane < stride_; lane += kWeightLanes) {
+      for (std::size_t at = 0; at < kWeightLanes; ++at) sums[lane + at] += weights[lane + at];
+    }
   }
+  for (std::size_t kind = 0; kind < totals.size(); ++kind) totals[kind] += sums[kind];
   return held;
 }
 

@@ -92,7 +92,11 @@ class TextModel final : public TextKindGuesser {
   std::vector<std::string> labels_;
   std::optional<std::size_t> negative_;
   std::vector<std::uint32_t> features_;
-  std::vector<std::int16_t> weights_;  // features_.size() rows of labels_.size()
+  // Weights are summed kWeightLanes at a time: a row holds the kinds' weights and zeros up to
+  // stride_, a multiple of kWeightLanes.
+  static constexpr std::size_t kWeightLanes = 8;
+  std::size_t stride_ = 0;
+  std::vector<std::int16_t> weights_;  // features_.size() rows of stride_
   // An open-addressing table of the features: at each slot a feature and its row plus one (0
   // for an empty slot), twice as many slots as features, so a token costs one probe or two.
   std::vector<std::uint32_t> slots_;

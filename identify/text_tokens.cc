@@ -41,26 +41,45 @@ bool isDigit(std::uint8_t byte) {
 }
 
 // CRC-32 as zlib computes it (reflected, polynomial 0xEDB88320, all ones in and out), which the
-// training script takes from zlib: a byte at a time, as tokens are a few bytes long.
-constexpr std::array<std::uint32_t, 256> makeCrcTable() {
-  std::array<std::uint32_t, 256> table{};
+// training script takes from zlib. Four bytes are folded at a time through four tables (the
+// slicing method): a byte at a time, each step waits on the one before, and hashing words was
+// most of the model's cost.
+using CrcTables = std::array<std::array<std::uint32_t, 256>, 4>;
+
+constexpr CrcTables makeCrcTables() {
+  CrcTables tables{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    table[n] = c;
+    tables[0][n] = c;
   }
-  return table;
+  for (std::size_t k = 1; k < tables.size(); ++k) {
+    for (std::size_t n = 0; n < 256; ++n) {
+      std::uint32_t before = tables[k - 1][n];
+      tables[k][n] = (before >> 8) ^ tables[0][before & 0xFF];
+    }
+  }
+  return tables;
 }
 
-constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
+constexpr CrcTables kCrcTables = makeCrcTables();
 
 constexpr std::uint32_t crcStep(std::uint32_t state, std::uint8_t byte) {
-  return kCrcTable[(state ^ byte) & 0xFF] ^ (state >> 8);
+  return kCrcTables[0][(state ^ byte) & 0xFF] ^ (state >> 8);
+}
+
+std::uint32_t crcFourBytes(std::uint32_t state, const std::uint8_t* bytes) {
+  state ^= static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  return kCrcTables[3][state & 0xFF] ^ kCrcTables[2][(state >> 8) & 0xFF] ^
+         kCrcTables[1][(state >> 16) & 0xFF] ^ kCrcTables[0][state >> 24];
 }
 
 std::uint32_t tokenFeature(char tag, std::span<const std::uint8_t> bytes) {
   std::uint32_t state = crcStep(0xFFFFFFFFU, static_cast<std::uint8_t>(tag));
-  for (std::uint8_t byte : bytes) state = crcStep(state, byte);
+  std::size_t at = 0;
+  for (; at + 4 <= bytes.size(); at += 4) state = crcFourBytes(state, bytes.data() + at);
+  for (; at < bytes.size(); ++at) state = crcStep(state, bytes[at]);
   return state ^ 0xFFFFFFFFU;
 }
 
@@ -98,16 +117,35 @@ void addWordsAndPunctuation(std::span<const std::uint8_t> text, std::vector<std:
   while (at < text.size()) {
     ByteKind kind = kindOf(text[at]);
     if (kind == ByteKind::word) {
-      std::size_t end = wordEnd(text, at);
-      if (!isDigit(text[at])) {
-        out.push_back(tokenFeature('W', text.subspan(at, std::min(end - at, kMaxWord))));
+      if (isDigit(text[at])) {
+        at = wordEnd(text, at);
+        continue;
       }
-      at = end;
+      // The word is hashed as it is scanned, four bytes at a time while they are all word
+      // bytes and within the cut.
+      constexpr std::uint32_t kAfterTag = crcStep(0xFFFFFFFFU, 'W');
+      std::uint32_t state = kAfterTag;
+      std::size_t start = at;
+      while (at + 4 <= text.size() && at + 4 - start <= kMaxWord &&
+             kindOf(text[at]) == ByteKind::word && kindOf(text[at + 1]) == ByteKind::word &&
+             kindOf(text[at + 2]) == ByteKind::word && kindOf(text[at + 3]) == ByteKind::word) {
+        state = crcFourBytes(state, text.data() + at);
+        at += 4;
+      }
+      while (at < text.size() && at - start < kMaxWord && kindOf(text[at]) == ByteKind::word) {
+        state = crcStep(state, text[at]);
+        ++at;
+      }
+      out.push_back(state ^ 0xFFFFFFFFU);
+      at = wordEnd(text, at);
       continue;
     }
     if (kind == ByteKind::punctuation) {
-      std::array<std::uint8_t, 2> pair{text[at], follower(text, at + 1)};
-      out.push_back(tokenFeature('P', pair));
+      // A pair's hash is two steps from the tag's, spelled out: a third of a text's tokens are
+      // pairs.
+      constexpr std::uint32_t kAfterTag = crcStep(0xFFFFFFFFU, 'P');
+      std::uint32_t state = crcStep(crcStep(kAfterTag, text[at]), follower(text, at + 1));
+      out.push_back(state ^ 0xFFFFFFFFU);
     }
     ++at;
   }

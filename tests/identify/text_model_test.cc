@@ -161,6 +161,30 @@ TEST(TextTokens, CutsLongWordsAndSkipsNumbers) {
   EXPECT_TRUE(featuresOf("").empty());
 }
 
+// zlib's CRC-32 a bit at a time: the training script's hash, which the reader computes four bytes
+// at a time.
+std::uint32_t bitwiseCrc32(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFFU;
+  for (char byte : bytes) {
+    crc ^= static_cast<std::uint8_t>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc & 1) != 0 ? 0xEDB88320U ^ (crc >> 1) : crc >> 1;
+  }
+  return crc ^ 0xFFFFFFFFU;
+}
+
+TEST(TextTokens, HashesAWordAsZlibDoesAtEveryLength) {
+  const std::string letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_0123456789";
+  for (std::size_t length = 1; length <= 24; ++length) {
+    std::string word = letters.substr(length % 7, length);
+    // A word with no newline after it makes its W token and its line's L and F tokens.
+    std::vector<std::uint32_t> features = featuresOf(word);
+    std::uint32_t expected = bitwiseCrc32("W" + word);
+    EXPECT_TRUE(std::binary_search(features.begin(), features.end(), expected)) << word;
+    EXPECT_TRUE(std::binary_search(features.begin(), features.end(), bitwiseCrc32("F" + word)))
+        << word;
+  }
+}
+
 TEST(TextTokens, GivesEachFeatureOnceInIncreasingOrder) {
   std::vector<std::uint32_t> features = featuresOf("a a a\n(a) (a)\n(a) (a)\n");
   EXPECT_TRUE(std::is_sorted(features.begin(), features.end()));
