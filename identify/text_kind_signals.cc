@@ -337,4 +337,57 @@ bool opensAsCmake(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
+namespace {
+
+// What only TypeScript writes at the start of a statement: an ambient declaration
+// ("declare function", "export declare class", ...), an exported interface or type alias, or a
+// triple-slash reference to another declaration file.
+constexpr std::array<std::string_view, 12> kDeclared{"var",    "let",      "const", "function",
+                                                     "class",  "abstract", "enum",  "namespace",
+                                                     "module", "global",   "type",  "interface"};
+
+bool isTypeScriptStatement(std::string_view content) {
+  if (content.starts_with("///")) {
+    content = trimmed(content.substr(3));
+    return content.starts_with("<reference path=") || content.starts_with("<reference types=") ||
+           content.starts_with("<reference lib=");
+  }
+  std::string_view word = nextWord(content);
+  bool exported = word == "export";
+  if (exported) word = nextWord(content);
+  if (word == "declare") {
+    word = nextWord(content);
+    return std::find(kDeclared.begin(), kDeclared.end(), word) != kDeclared.end();
+  }
+  if (!exported) return false;
+  if (word == "interface") return !nextWord(content).empty();
+  if (word == "type") {
+    std::string_view name = nextWord(content);
+    return name.starts_with("{") || content.find('=') != std::string_view::npos ||
+           name.find('=') != std::string_view::npos;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool declaresTypeScript(std::span<const std::uint8_t> bytes, bool whole) {
+  std::string_view text = asText(bytes);
+  // Flow annotates JavaScript with the same statements; its files say so in a comment.
+  if (text.find("@flow") != std::string_view::npos) return false;
+  // Most texts hold none of the words, and a search is cheaper than a walk over their lines.
+  if (text.find("declare ") == std::string_view::npos &&
+      text.find("export ") == std::string_view::npos &&
+      text.find("<reference ") == std::string_view::npos) {
+    return false;
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    auto [line, next] = lineAt(text, at);
+    if (next == text.size() && !whole && text.back() != '\n') break;
+    at = next;
+    if (isTypeScriptStatement(trimmed(line))) return true;
+  }
+  return false;
+}
+
 }  // namespace zeph

@@ -37,4 +37,9 @@ bool readsAsDockerfile(std::span<const std::uint8_t> text, bool whole);
 // cmake_minimum_required, as the first line of a project's CMakeLists.txt must.
 bool opensAsCmake(std::span<const std::uint8_t> text);
 
+// A TypeScript file: a statement only TypeScript writes begins one of its lines (an ambient
+// "declare" of a variable, function, class, module..., an exported interface or type alias, a
+// "/// <reference" to a declaration file), and no comment says the file is Flow's JavaScript.
+bool declaresTypeScript(std::span<const std::uint8_t> text, bool whole);
+
 }  // namespace zeph

@@ -86,6 +86,7 @@ std::optional<std::string_view> sureTextKind(std::span<const std::uint8_t> text,
   if (opensAsUnifiedDiff(text)) return "diff";
   if (readsAsDockerfile(text, whole)) return "dockerfile";
   if (opensAsCmake(text)) return "cmake";
+  if (declaresTypeScript(text, whole)) return "typescript";
   return tableKind(text, whole);
 }
 

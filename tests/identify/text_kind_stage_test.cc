@@ -153,6 +153,29 @@ TEST(TextKindSignals, MarkupAndBuildFilesByTheirStructure) {
   expectKinds(cases);
 }
 
+TEST(TextKindSignals, TypeScriptByStatementsOnlyItWrites) {
+  const KindCase cases[] = {
+      {"an ambient declaration after a licence comment",
+       "/*! Copyright (c) Someone */\n\ninterface Atomics {}\ndeclare var Atomics: Atomics;\n",
+       "typescript"},
+      {"an exported ambient class", "  export declare class Client {\n  close(): void;\n}\n",
+       "typescript"},
+      {"an exported interface", "import { A } from './a';\nexport interface B extends A {}\n",
+       "typescript"},
+      {"a type alias", "export type Handler<T> = (value: T) => void;\n", "typescript"},
+      {"a reference to declarations",
+       "/// <reference types=\"node\" />\nimport x = require('x');\n", "typescript"},
+      {"Flow's annotated JavaScript", "/* @flow */\nexport type Config = { a: string };\n",
+       std::nullopt},
+      {"JavaScript calling a function named declare",
+       "import { declare } from './utils';\nexport default declare(api => api);\n", std::nullopt},
+      {"declare as a word of prose", "We declare that the work is ours.\n", std::nullopt},
+      {"a declaration on the line the read cut", "let a = 1;\ndeclare var b: number;", std::nullopt,
+       false},
+  };
+  expectKinds(cases);
+}
+
 // Texts that show a kind without being one stay plain.
 TEST(TextKindSignals, TextsThatOnlyMentionAKindStayPlain) {
   const KindCase cases[] = {
