@@ -641,6 +641,11 @@ Bytes compoundFile(const std::vector<testing_containers::Ole2FixtureEntry>& entr
       entries, std::string(classBytes.data.begin(), classBytes.data.end()))};
 }
 
+// A compound file whose root holds these streams with their content, as a sample.
+Bytes streamsFile(const std::vector<testing_containers::Ole2FixtureStream>& streams) {
+  return Bytes{testing_containers::makeOle2Streams(streams)};
+}
+
 // Class identifiers as a compound file stores them (the first three groups little-endian).
 constexpr std::string_view kExcelClass = "20 08 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
 constexpr std::string_view kWordClass = "06 09 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
@@ -663,9 +668,51 @@ std::vector<ShippedCase> compoundFileCases() {
            {{"ObjectPool", 0, true}, {"_1234567890", 1, true}, {"Workbook", 2}, {"WordDocument"}},
            kWordClass),
        "Word 97-2003 document", ".doc", "Documents"},
-      {"PowerPoint4WithWordInAnObjectIsNotWord",
+      {"PowerPoint4WithWordInAnObjectIsPowerPoint4",
        compoundFile({{"Object5", 0, true}, {"WordDocument", 1}}, kPowerPoint4Class),
-       "OLE2 compound document", "", "Documents"},
+       "PowerPoint 4 presentation", ".ppt", "Documents"},
+      {"Works4TextInMn0", compoundFile({{"MN0"}, {"SPELLING"}}), "Works document", ".wps",
+       "Documents"},
+      {"Works2000ContentsTaggedChnkInk",
+       streamsFile({{"CONTENTS", "CHNKINK " + std::string(600, '\x01')}}), "Works document", ".wps",
+       "Documents"},
+      {"Works8ContentsTaggedChnkWks",
+       streamsFile({{"CONTENTS", "CHNKWKS " + std::string(5000, '\x01')}}), "Works document",
+       ".wps", "Documents"},
+      // A CONTENTS stream is no sign of Works by itself: other programs name theirs so.
+      {"ContentsWithoutAWorksTagIsNoWorksDocument",
+       streamsFile({{"Contents", "x"}, {"Other", std::string(100, 'y')}}), "OLE2 compound document",
+       "", "Documents"},
+      {"ContentsWhoseTagIsNotAtItsStartIsNoWorksDocument",
+       streamsFile({{"CONTENTS", "  CHNKWKS "}}), "OLE2 compound document", "", "Documents"},
+      // StarImpress writes its slides to StarDraw's stream; the CompObj stream tells them apart,
+      // here past the first sector of the mini stream.
+      {"StarImpressByItsUserType",
+       streamsFile({{"SfxDocumentInfo", std::string(900, 'i')},
+                    {"StarDrawDocument3", std::string(300, 'd')},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarImpress 5.0", "StarImpress 5.0")}}),
+       "StarOffice 5 presentation", ".sdd", "Documents"},
+      {"StarImpressByItsClipboardFormatAlone",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "compobj",
+                     testing_containers::compObjContent("Presentation", "StarImpress 4.0")}}),
+       "StarOffice 5 presentation", ".sdd", "Documents"},
+      {"StarDrawWithItsOwnUserTypeStaysADrawing",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarDraw 5.0", "StarDraw 5.0")}}),
+       "StarOffice 5 drawing", ".sda", "Documents"},
+      // A user type cut short by the stream's end names nothing.
+      {"CompObjCutShortNamesNothing",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarImpress 5.0", "").substr(0, 36)}}),
+       "StarOffice 5 drawing", ".sda", "Documents"},
       {"UpperCaseWorkbookIsExcel", compoundFile({{"WORKBOOK"}}), "Excel 97-2003 workbook", ".xls",
        "Documents"},
       {"LowerCaseWordDocumentIsWord", compoundFile({{"worddocument"}}), "Word 97-2003 document",
