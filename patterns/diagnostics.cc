@@ -114,7 +114,8 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{
         P::unknownCheck,
         {kError,
-         "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)"}},
+         "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body, ne-font or "
+         "arc)"}},
     PropertyEntry{
         P::badDetailKey,
         {kError, "bad detail key (1 to 32 lower-case letters, digits and _, a letter first)"}},

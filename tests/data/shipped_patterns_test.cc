@@ -288,6 +288,17 @@ Bytes v7TarHeader() {
 
 std::vector<ShippedCase> archiveCases() {
   return {
+      // The first versions of ARC stored files under method 1, with a header of 25 bytes (no
+      // original size).
+      {"ArcStoredByTheFirstVersions",
+       of("1A 01")
+           .text("HELLO.TXT")
+           .padTo(15)
+           .u32le(6)
+           .hex("11 11 11 11 11 11")
+           .text("hello\n")
+           .hex("1A 00"),
+       "ARC archive", ".arc", "Archives"},
       {"V7TarWithRightAlignedModes", v7TarHeader().padTo(1024), "V7 tar archive", ".tar",
        "Archives"},
       {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
