@@ -310,6 +310,12 @@ std::vector<ShippedCase> archiveCases() {
 
 std::vector<ShippedCase> documentCases() {
   return {
+      // Quattro Pro for Windows: a Lotus BOF record with a version of its own, then the next
+      // record.
+      {"QuattroProForWindows1", of("00 00 02 00 01 10 01 00 01 00 00").padTo(64),
+       "Quattro Pro spreadsheet", ".wb1", "Documents"},
+      {"QuattroProForWindows5", of("00 00 02 00 02 10 01 00 01 00 00").padTo(64),
+       "Quattro Pro spreadsheet", ".wb2", "Documents"},
       {"PdfEndingWithLf", pdfDocument("\n"), "PDF document", ".pdf", "Documents"},
       {"PdfEndingWithCrLf", pdfDocument("\r\n"), "PDF document", ".pdf", "Documents"},
       {"PdfEndingWithCr", pdfDocument("\r"), "PDF document", ".pdf", "Documents"},
