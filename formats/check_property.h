@@ -13,14 +13,17 @@ namespace zeph {
 inline constexpr PropertyTag kStructureCheckProperty = kRequiredPropertyBit | 0x0002;
 
 // The words a "check" line may name: an ADTS stream, a DER RSA private key, a DER DSA private
-// key, a zlib stream, a PDF body behind a header that is not at the start, a Windows font file.
+// key, a zlib stream, a PDF body behind a header that is not at the start, a Windows font file,
+// an ARC archive's first entry.
 inline constexpr std::string_view kCheckAdts = "adts";
 inline constexpr std::string_view kCheckDerRsaKey = "der-rsa-key";
 inline constexpr std::string_view kCheckDerDsaKey = "der-dsa-key";
 inline constexpr std::string_view kCheckZlib = "zlib";
 inline constexpr std::string_view kCheckPdfBody = "pdf-body";
 inline constexpr std::string_view kCheckNeFont = "ne-font";
-inline constexpr std::array<std::string_view, 6> kStructureCheckWords{
-    kCheckAdts, kCheckDerRsaKey, kCheckDerDsaKey, kCheckZlib, kCheckPdfBody, kCheckNeFont};
+inline constexpr std::string_view kCheckArc = "arc";
+inline constexpr std::array<std::string_view, 7> kStructureCheckWords{
+    kCheckAdts,    kCheckDerRsaKey, kCheckDerDsaKey, kCheckZlib,
+    kCheckPdfBody, kCheckNeFont,    kCheckArc};
 
 }  // namespace zeph

@@ -13,14 +13,16 @@ namespace {
 // once given is never given again.
 constexpr RequirementKindRow kZipKinds[] = {
     {RequirementKind::zipMember, "zip_member", NameRule::member, true, parseZipMember,
-     zipMemberViolation, "\"mimetype\" 0:\"application/epub+zip\""},
+     memberViolation, "\"mimetype\" 0:\"application/epub+zip\""},
 };
 
 constexpr RequirementKindRow kOle2Kinds[] = {
-    {RequirementKind::ole2Entry, "ole2_entry", NameRule::entry, false, parseOle2Entry,
-     namedViolation, "\"WordDocument\""},
+    {RequirementKind::ole2Entry, "ole2_entry", NameRule::entry, true, parseOle2Entry,
+     memberViolation, "\"CONTENTS\" 0:\"CHNKWKS \""},
     {RequirementKind::ole2Class, "ole2_class", NameRule::none, false, parseOle2Class,
      classIdViolation, "000C1084-0000-0000-C000-000000000046"},
+    {RequirementKind::ole2UserType, "ole2_user_type", NameRule::none, false, parseOle2UserType,
+     userTypeViolation, "\"StarImpress\""},
 };
 
 constexpr RequirementKindRow kXmlKinds[] = {

@@ -21,6 +21,7 @@ enum class RequirementFault : std::uint8_t {
   classId,
   xmlName,
   tiffTag,
+  userType,
 };
 
 // How the name of a requirement picks what the container holds.

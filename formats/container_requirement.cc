@@ -16,6 +16,11 @@ std::string_view oneViolation(const ContainerRequirement& requirement) {
 
 }  // namespace
 
+bool contentHolds(std::string_view content, const ContainerRequirement& requirement) {
+  std::size_t at = content.find(requirement.bytes, requirement.first);
+  return at != std::string_view::npos && at - requirement.first <= requirement.span;
+}
+
 std::string_view requirementsViolation(const ContainerRequirements& requirements) {
   if (requirements.size() > kMaxRequirements) return "too many requirements";
   if (!requirements.empty() && familyOf(requirements) == ContainerFamily::none) {

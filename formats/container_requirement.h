@@ -20,7 +20,9 @@ enum class RequirementKind : std::uint8_t {
   // `bytes` is not empty, those bytes at an offset from `first` to `first + span` of the member's
   // content, or anywhere in what is read of it when `first` is 0 and `span` kAnyOffset.
   zipMember = 1,
-  // An OLE2 compound file's stream or storage named `name`, anywhere in its directory.
+  // An OLE2 compound file whose root storage holds a stream or storage named `name` (in either
+  // case), and, when `bytes` is not empty, a stream of that name holding them as a ZIP member's
+  // content does.
   ole2Entry = 2,
   // An OLE2 compound file whose root entry's class identifier is `bytes` (16 bytes, as stored).
   ole2Class = 3,
@@ -32,6 +34,9 @@ enum class RequirementKind : std::uint8_t {
   // A TIFF file whose first image directory holds the tag numbered `first`, and, when `bytes` is
   // not empty, an ASCII value starting with them.
   tiffTag = 6,
+  // An OLE2 compound file whose CompObj stream names a user type or clipboard format beginning
+  // with `bytes`.
+  ole2UserType = 7,
 };
 
 // Limits of one requirement and of a format's requirements, shared by the compiler, the datafile
@@ -56,6 +61,9 @@ struct ContainerRequirement {
 };
 
 using ContainerRequirements = std::vector<ContainerRequirement>;
+
+// Whether the requirement's bytes lie in `content` at one of the offsets it allows.
+bool contentHolds(std::string_view content, const ContainerRequirement& requirement);
 
 // The first rule the requirements break as a short text, empty when they break none: at most
 // kMaxRequirements, one family, names and bytes within their limits, a ZIP member's content

@@ -130,14 +130,14 @@ RequirementFault parseZipMember(std::string_view value, ContainerRequirement& re
   return rest.empty() ? RequirementFault::none : readMemberContent(rest, requirement);
 }
 
-std::string_view zipMemberViolation(const ContainerRequirement& requirement) {
+std::string_view memberViolation(const ContainerRequirement& requirement) {
   if (requirement.name.empty()) return "member name";
   if (requirement.span == kAnyOffset) {
     return requirement.first == 0 ? std::string_view{} : "member content after an offset";
   }
   if (std::uint64_t{requirement.first} + requirement.span + requirement.bytes.size() >
       kMaxMemberContent) {
-    return "member content beyond what is inflated";
+    return "member content beyond what is read";
   }
   return {};
 }
@@ -146,11 +146,23 @@ RequirementFault parseOle2Entry(std::string_view value, ContainerRequirement& re
   std::string_view rest;
   std::optional<std::string> name = readQuoted(value, rest);
   // A compound file's directory holds names of at most 31 UTF-16 units.
-  if (!name || !nameFits(*name) || name->size() > 31 || !rest.empty()) {
-    return RequirementFault::memberName;
-  }
+  if (!name || !nameFits(*name) || name->size() > 31) return RequirementFault::memberName;
   requirement.name = std::move(*name);
+  return rest.empty() ? RequirementFault::none : readMemberContent(rest, requirement);
+}
+
+RequirementFault parseOle2UserType(std::string_view value, ContainerRequirement& requirement) {
+  std::string_view rest;
+  std::optional<std::string> text = readQuoted(value, rest);
+  if (!text || text->empty() || text->size() > kMaxRequirementBytes || !rest.empty()) {
+    return RequirementFault::userType;
+  }
+  requirement.bytes = std::move(*text);
   return RequirementFault::none;
+}
+
+std::string_view userTypeViolation(const ContainerRequirement& requirement) {
+  return requirement.bytes.empty() ? "user type" : std::string_view{};
 }
 
 // Class identifiers are written in their usual text form but stored as the file holds them: the

@@ -13,10 +13,14 @@ namespace zeph {
 // "name", "directory/" or "*ending", then optionally offset:content, first..last:content or
 // *:content (anywhere in what is read of the member), content "text" or hexadecimal pairs.
 RequirementFault parseZipMember(std::string_view value, ContainerRequirement& requirement);
-std::string_view zipMemberViolation(const ContainerRequirement& requirement);
+// The rule of a named member or stream and the offsets of its content.
+std::string_view memberViolation(const ContainerRequirement& requirement);
 
-// "name" of at most 31 characters.
+// "name" of at most 31 characters, then optionally its content as a ZIP member's.
 RequirementFault parseOle2Entry(std::string_view value, ContainerRequirement& requirement);
+// "text": the start of the user type or clipboard format the CompObj stream names.
+RequirementFault parseOle2UserType(std::string_view value, ContainerRequirement& requirement);
+std::string_view userTypeViolation(const ContainerRequirement& requirement);
 // 000C1084-0000-0000-C000-000000000046, braces allowed.
 RequirementFault parseOle2Class(std::string_view value, ContainerRequirement& requirement);
 std::string_view classIdViolation(const ContainerRequirement& requirement);

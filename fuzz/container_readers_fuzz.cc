@@ -2,7 +2,8 @@
 // every kind, whose verdicts must be those of the plain check: hostile central directories and
 // local headers, FAT chains that loop, endless or deep XML prologs, IFDs that claim more entries
 // than the file holds. Readers must stay within their stated bounds: each read is checked against
-// the largest one a reader may make.
+// the largest one a reader may make. Compound files' streams are read through their FAT and
+// mini-FAT chains, which may loop, end early or point outside the file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "identify/byte_source.h"
 #include "identify/container_stage.h"
 #include "identify/ole2_reader.h"
+#include "identify/ole2_stream.h"
 #include "identify/tiff_reader.h"
 #include "identify/xml_root_reader.h"
 #include "identify/zip_reader.h"
@@ -24,10 +26,14 @@ namespace {
 
 // The largest single read any reader may make: the far end-record search of a ZIP.
 constexpr std::size_t kLargestRead = kZipEndSearchReach;
+// Reads of one compound file's stream: two chains walked (a short stream's mini stream and mini
+// FAT), then a read of each sector reached and of its FAT entry.
+constexpr std::size_t kStreamReads = 2 * kMaxStreamChain + 2 * (kMaxMemberContent / 64) + 1;
 // Reads one file may cost: every family read once, plus two reads (the local header, the data)
-// for each member whose content the stage looks into, at most once each.
-constexpr std::size_t kMostReads =
-    4 * kMaxDirectorySectors + 2 * kMaxLocalHeaders + kMaxTiffTags + 2 * kMaxZipMembers;
+// for each member whose content the stage looks into, at most once each, and the compound
+// file's streams it reads, the CompObj stream besides.
+constexpr std::size_t kMostReads = 4 * kMaxDirectorySectors + 2 * kMaxLocalHeaders + kMaxTiffTags +
+                                   2 * kMaxZipMembers + (kMaxStreamsRead + 1) * kStreamReads;
 
 class BoundedSource final : public ByteSource {
  public:
@@ -57,6 +63,12 @@ const std::vector<ContainerRequirements>& handMade() {
       {{RequirementKind::ole2Entry, 0, 0, "WordDocument", ""},
        {RequirementKind::ole2Class, 0, 0, "", std::string(16, '\0')}},
       {{RequirementKind::ole2Entry, 0, 0, "Workbook", ""}},
+      {{RequirementKind::ole2Entry, 0, kAnyOffset,
+        "\x01"
+        "CompObj",
+        "Star"},
+       {RequirementKind::ole2UserType, 0, 0, "", "Star"}},
+      {{RequirementKind::ole2Entry, 2, 100, "contents", "KW"}},
       {{RequirementKind::xmlRoot, 0, 0, "svg", ""},
        {RequirementKind::xmlAttribute, 0, 0, "mimetype", "x"}},
       {{RequirementKind::tiffTag, 271, 0, "", "NIKON"}},
@@ -112,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     BoundedSource source(bytes);
     if (auto directory = readOle2Directory(source)) {
       if (directory->names.size() > kMaxDirectorySectors * (4096 / 128)) std::abort();
+      for (std::size_t index = 0; index < directory->rootStreams.size() && index < 4; ++index) {
+        auto content = readOle2Stream(source, *directory, directory->rootStreams[index].name, 4096);
+        if (content && content->size() > 4096) std::abort();
+      }
+      readOle2UserType(source, *directory);
     }
   }
   {

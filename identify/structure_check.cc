@@ -347,19 +347,59 @@ bool neFontHolds(CheckReader& source) {
   return false;
 }
 
+// ---- An ARC archive's first entry ------------------------------------------------------------
+
+// An entry header: the marker 1A, the compression method, a file name of up to 12 bytes ending
+// in NUL within 13, then the compressed size (u32), date, time and CRC (u16 each) and, from
+// method 2 on, the original size (u32). The entry's data follows; then the next header, or the
+// end marker 1A 00.
+constexpr std::uint8_t kArcMarker = 0x1A;
+constexpr std::size_t kArcNameAt = 2;
+constexpr std::size_t kArcNameField = 13;
+constexpr std::size_t kArcSizeAt = 15;
+constexpr std::size_t kArcOldHeaderSize = 25;
+constexpr std::size_t kArcHeaderSize = 29;
+constexpr std::uint8_t kArcOldStored = 1;
+constexpr std::uint8_t kArcLastMethod = 9;
+
+// Printable ASCII up to a NUL within the field, at least one byte of it.
+bool arcNameHolds(std::span<const std::uint8_t> field) {
+  auto end = std::find(field.begin(), field.end(), 0);
+  return end != field.begin() && end != field.end() &&
+         std::all_of(field.begin(), end, [](std::uint8_t c) { return c > 0x20 && c < 0x7F; });
+}
+
+bool arcEntryHolds(CheckReader& source) {
+  std::array<std::uint8_t, kArcHeaderSize> header{};
+  std::size_t got = source.readUpTo(0, header);
+  std::uint8_t method = header[1];
+  std::size_t headerSize = method == kArcOldStored ? kArcOldHeaderSize : kArcHeaderSize;
+  if (got < headerSize || header[0] != kArcMarker || method < kArcOldStored ||
+      method > kArcLastMethod ||
+      !arcNameHolds(std::span<const std::uint8_t>(header).subspan(kArcNameAt, kArcNameField))) {
+    return false;
+  }
+  std::uint64_t next = headerSize + std::uint64_t{FieldView(header).u32(kArcSizeAt)};
+  if (next > source.size()) return false;
+  if (next == source.size()) return true;
+  std::array<std::uint8_t, 1> marker{};
+  return source.readUpTo(next, marker) == 1 && marker[0] == kArcMarker;
+}
+
 // The checks by the words of a format's "check" line.
 struct NamedCheck {
   std::string_view word;
   StructureCheck check;
 };
 
-constexpr std::array<NamedCheck, 6> kNamedChecks{{
+constexpr std::array<NamedCheck, 7> kNamedChecks{{
     {kCheckAdts, StructureCheck::adtsStream},
     {kCheckZlib, StructureCheck::zlibStream},
     {kCheckDerRsaKey, StructureCheck::derRsaPrivateKey},
     {kCheckDerDsaKey, StructureCheck::derDsaPrivateKey},
     {kCheckPdfBody, StructureCheck::pdfBody},
     {kCheckNeFont, StructureCheck::neFont},
+    {kCheckArc, StructureCheck::arcEntry},
 }};
 
 }  // namespace
@@ -389,6 +429,8 @@ std::string_view structureCheckName(StructureCheck check) {
       return "pdf-body";
     case StructureCheck::neFont:
       return "ne-font";
+    case StructureCheck::arcEntry:
+      return "arc-entry";
   }
   return {};
 }
@@ -416,6 +458,9 @@ std::optional<bool> structureHolds(StructureCheck check, ByteSource& source) {
       break;
     case StructureCheck::neFont:
       holds = neFontHolds(reader);
+      break;
+    case StructureCheck::arcEntry:
+      holds = arcEntryHolds(reader);
       break;
   }
   if (reader.failed()) return std::nullopt;

@@ -20,7 +20,9 @@ namespace zeph {
 // - a PDF body: a header within the first KiB, followed by the binary comment line writers put
 //   behind it, or by an object's header at the start of a line where the bytes are not plain text
 //   or show a cross-reference table or the end marker;
-// - a Windows font file: an NE library without segments whose resources are fonts.
+// - a Windows font file: an NE library without segments whose resources are fonts;
+// - an ARC archive: a first entry header with a file name, whose data ends where the next header
+//   or the file does.
 enum class StructureCheck : std::uint8_t {
   none,
   adtsStream,
@@ -29,6 +31,7 @@ enum class StructureCheck : std::uint8_t {
   zlibStream,
   pdfBody,
   neFont,
+  arcEntry,
 };
 
 // The check a pattern format is held to, by its "check" property (check_property.h); none for a

@@ -13,12 +13,6 @@ namespace zeph {
 
 namespace {
 
-// The bytes at one of the offsets the requirement allows.
-bool contentMatches(std::string_view content, const ContainerRequirement& requirement) {
-  std::size_t at = content.find(requirement.bytes, requirement.first);
-  return at != std::string_view::npos && at - requirement.first <= requirement.span;
-}
-
 // The archive's members are read once, and each member name is looked up once in the index's
 // names. A member's content is inflated at most once: most files are decided by one of their
 // family's first formats, so the first few looks compare one entry's bytes alone; past them, one
@@ -92,7 +86,7 @@ bool ZipContainer::decide(std::uint32_t entry, const ContainerLook& look) {
   for (auto at = first; at != nameMembers_.end() && at->first == name; ++at) {
     if (!scanning_) {
       if (const std::optional<std::string>* content = lookAlone(at->second, look)) {
-        if (*content && contentMatches(**content, requirement)) return true;
+        if (*content && contentHolds(**content, requirement)) return true;
         continue;
       }
       scanning_ = true;

@@ -9,10 +9,11 @@ namespace {
 // The diagnostic each refusal of a requirement's value is reported with.
 PropertyResult resultOf(RequirementFault fault) {
   constexpr PropertyResult kResults[] = {
-      PropertyResult::accepted,   PropertyResult::badMemberName, PropertyResult::badMemberContent,
-      PropertyResult::badClassId, PropertyResult::badXmlName,    PropertyResult::badTiffTag,
+      PropertyResult::accepted,    PropertyResult::badMemberName, PropertyResult::badMemberContent,
+      PropertyResult::badClassId,  PropertyResult::badXmlName,    PropertyResult::badTiffTag,
+      PropertyResult::badUserType,
   };
-  static_assert(std::size(kResults) == static_cast<std::size_t>(RequirementFault::tiffTag) + 1);
+  static_assert(std::size(kResults) == static_cast<std::size_t>(RequirementFault::userType) + 1);
   return kResults[static_cast<std::size_t>(fault)];
 }
 

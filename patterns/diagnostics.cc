@@ -107,12 +107,15 @@ constexpr std::array kPropertyMessages = {
     PropertyEntry{P::mixedContainers,
                   {kError, "container requirement of another family than the format's others"}},
     PropertyEntry{P::tooManyRequirements, {kError, "too many container requirements (at most 8)"}},
+    PropertyEntry{P::badUserType,
+                  {kError, "bad user type (1 to 255 bytes in double quotes expected)"}},
     PropertyEntry{P::badSearchRule, {kError, "bad search rule (after-text expected)"}},
     PropertyEntry{P::duplicateProperty, {kWarning, "duplicate property (the first one stands)"}},
     PropertyEntry{
         P::unknownCheck,
         {kError,
-         "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)"}},
+         "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body, ne-font or "
+         "arc)"}},
     PropertyEntry{
         P::badDetailKey,
         {kError, "bad detail key (1 to 32 lower-case letters, digits and _, a letter first)"}},

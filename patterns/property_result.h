@@ -6,7 +6,7 @@ namespace zeph {
 
 // Outcome of one property line, the outcomes of its pattern literal included: the literal's own
 // are 0 to 8 (of which only `accepted` and `unneededFiller` leave a body in the slot), the line's
-// own checks 10 to 17, container requirement lines 20 to 26 and format property lines from 30.
+// own checks 10 to 17, container requirement lines 20 to 27 and format property lines from 30.
 // Every outcome but `accepted` is reported with the diagnostic the compiler's message table gives
 // it.
 enum class PropertyResult : std::uint8_t {
@@ -34,6 +34,7 @@ enum class PropertyResult : std::uint8_t {
   badTiffTag = 24,
   mixedContainers = 25,
   tooManyRequirements = 26,
+  badUserType = 27,
   badSearchRule = 30,
   duplicateProperty = 31,
   unknownCheck = 32,

@@ -422,13 +422,18 @@ extension = .cpio
 mime = application/x-cpio
 0:2 = C7 71 | 71 C7
 
-; ARC (SEA's archiver of the 1980s): the header marker 1A and a compression method, 2 (stored)
-; to 9. Method 1, the stored entries of the first ARC versions, is left out: 1A 01 is also the
-; magic of compiled terminfo entries.
+; ARC (SEA's archiver of the 1980s): each entry's header is the marker 1A and a compression
+; method: 1 for the stored entries of the first versions, whose header lacks the original size,
+; 2 stored, 3 to 9 packed, squeezed, crunched or squashed. A file name of up to 12 bytes ending in
+; NUL follows, then the compressed size, and after the entry's data the next header or the end
+; marker 1A 00. Two bytes say little (1A 01 is also the magic of compiled terminfo entries, whose
+; names lie where an ARC header keeps its size), so the program reads the first entry's name and
+; size and finds the next header behind its data.
 [ARC archive]
 extension = .arc
 mime = application/x-arc
-0:2 = 1A 02 | 1A 03 | 1A 04 | 1A 05 | 1A 06 | 1A 07 | 1A 08 | 1A 09
+check = arc
+0:2 = 1A 01 | 1A 02 | 1A 03 | 1A 04 | 1A 05 | 1A 06 | 1A 07 | 1A 08 | 1A 09
 
 ; A bare zlib stream: compression method 8 with a 32 KiB window, no preset dictionary, and the
 ; check bits that make the first two bytes a multiple of 31. Two bytes say little, so the

@@ -470,6 +470,14 @@ mime = application/vnd.ms-excel
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "Book"
 
+; PowerPoint 4 stored its presentations in a compound file named by a root class of its own,
+; before PowerPoint 97 wrote a "PowerPoint Document" stream.
+[PowerPoint 4 presentation]
+extension = .ppt
+mime = application/vnd.ms-powerpoint
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_class = 00044851-0000-0000-C000-000000000046
+
 [PowerPoint 97-2003 presentation]
 extension = .ppt
 mime = application/vnd.ms-powerpoint
@@ -508,13 +516,27 @@ mime = application/vnd.ms-project
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "   19"
 
-; Works 4 to 9 word processor documents keep their text in a CONTENTS stream at the root;
-; Publisher's stream of that name lies inside its Quill storage, so it is not the root's.
+; Works word processor documents keep their text in a stream at the root: Works 4 in one named
+; MN0, Works 2000 and later in one named CONTENTS, whose chunks begin with a tag naming the
+; writer ("CHNKINK " for Works 2000, "CHNKWKS " from Works 6). A CONTENTS stream without the
+; tag is another program's (Publisher keeps one of its own inside its Quill storage).
 [Works document]
 extension = .wps
 mime = application/vnd.ms-works
 0:8 = D0 CF 11 E0 A1 B1 1A E1
-ole2_entry = "CONTENTS"
+ole2_entry = "CONTENTS" 0:"CHNKWKS"
+
+[Works document]
+extension = .wps
+mime = application/vnd.ms-works
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "CONTENTS" 0:"CHNKINK"
+
+[Works document]
+extension = .wps
+mime = application/vnd.ms-works
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_entry = "MN0"
 
 [Hangul HWP 5 document]
 extension = .hwp
@@ -535,7 +557,14 @@ mime = application/vnd.stardivision.calc
 0:8 = D0 CF 11 E0 A1 B1 1A E1
 ole2_entry = "StarCalcDocument"
 
-; StarImpress keeps its slides in the same stream as StarDraw.
+; StarImpress keeps its slides in the same stream as StarDraw; the CompObj stream, which names
+; the object for OLE, tells the two apart. Templates have the same layout.
+[StarOffice 5 presentation]
+extension = .sdd
+mime = application/vnd.stardivision.impress
+0:8 = D0 CF 11 E0 A1 B1 1A E1
+ole2_user_type = "StarImpress"
+
 [StarOffice 5 drawing]
 extension = .sda
 mime = application/vnd.stardivision.draw

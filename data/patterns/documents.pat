@@ -100,11 +100,23 @@ mime = application/vnd.lotus-1-2-3
 6:2 = 04 00
 #optional
 
-; Quattro Pro for DOS (.wq1) and Windows (.wb1) share the Lotus BOF record layout.
+; Quattro Pro writes the Lotus BOF record (type 0, two bytes long) with versions of its own:
+; 5120 and 5121 for Quattro Pro for DOS (.wq1, .wq2), 1001 for Quattro Pro for Windows 1
+; (.wb1), 1002 for versions 5 and 6 (.wb2). Later versions keep the notebook in a compound file.
 [Quattro Pro spreadsheet]
 extension = .wq1
 mime = application/x-quattropro
 0:6 = 00 00 02 00 20 51 | 00 00 02 00 21 51
+
+[Quattro Pro spreadsheet]
+extension = .wb1
+mime = application/x-quattropro
+0:6 = 00 00 02 00 01 10
+
+[Quattro Pro spreadsheet]
+extension = .wb2
+mime = application/x-quattropro
+0:6 = 00 00 02 00 02 10
 
 ; Excel 2 to 4 worksheets stand alone, without the OLE2 container of later versions: a BOF
 ; record of BIFF2, BIFF3 or BIFF4 whose document type is a worksheet (0010).

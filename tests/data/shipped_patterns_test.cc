@@ -288,6 +288,17 @@ Bytes v7TarHeader() {
 
 std::vector<ShippedCase> archiveCases() {
   return {
+      // The first versions of ARC stored files under method 1, with a header of 25 bytes (no
+      // original size).
+      {"ArcStoredByTheFirstVersions",
+       of("1A 01")
+           .text("HELLO.TXT")
+           .padTo(15)
+           .u32le(6)
+           .hex("11 11 11 11 11 11")
+           .text("hello\n")
+           .hex("1A 00"),
+       "ARC archive", ".arc", "Archives"},
       {"V7TarWithRightAlignedModes", v7TarHeader().padTo(1024), "V7 tar archive", ".tar",
        "Archives"},
       {"Rar4", ofText("Rar!").hex("1A 07 00 CF 90 73 00 00 0D 00 00 00 00 00 00 00"), "RAR archive",
@@ -299,6 +310,12 @@ std::vector<ShippedCase> archiveCases() {
 
 std::vector<ShippedCase> documentCases() {
   return {
+      // Quattro Pro for Windows: a Lotus BOF record with a version of its own, then the next
+      // record.
+      {"QuattroProForWindows1", of("00 00 02 00 01 10 01 00 01 00 00").padTo(64),
+       "Quattro Pro spreadsheet", ".wb1", "Documents"},
+      {"QuattroProForWindows5", of("00 00 02 00 02 10 01 00 01 00 00").padTo(64),
+       "Quattro Pro spreadsheet", ".wb2", "Documents"},
       {"PdfEndingWithLf", pdfDocument("\n"), "PDF document", ".pdf", "Documents"},
       {"PdfEndingWithCrLf", pdfDocument("\r\n"), "PDF document", ".pdf", "Documents"},
       {"PdfEndingWithCr", pdfDocument("\r"), "PDF document", ".pdf", "Documents"},
@@ -641,6 +658,11 @@ Bytes compoundFile(const std::vector<testing_containers::Ole2FixtureEntry>& entr
       entries, std::string(classBytes.data.begin(), classBytes.data.end()))};
 }
 
+// A compound file whose root holds these streams with their content, as a sample.
+Bytes streamsFile(const std::vector<testing_containers::Ole2FixtureStream>& streams) {
+  return Bytes{testing_containers::makeOle2Streams(streams)};
+}
+
 // Class identifiers as a compound file stores them (the first three groups little-endian).
 constexpr std::string_view kExcelClass = "20 08 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
 constexpr std::string_view kWordClass = "06 09 02 00 00 00 00 00 C0 00 00 00 00 00 00 46";
@@ -663,9 +685,51 @@ std::vector<ShippedCase> compoundFileCases() {
            {{"ObjectPool", 0, true}, {"_1234567890", 1, true}, {"Workbook", 2}, {"WordDocument"}},
            kWordClass),
        "Word 97-2003 document", ".doc", "Documents"},
-      {"PowerPoint4WithWordInAnObjectIsNotWord",
+      {"PowerPoint4WithWordInAnObjectIsPowerPoint4",
        compoundFile({{"Object5", 0, true}, {"WordDocument", 1}}, kPowerPoint4Class),
-       "OLE2 compound document", "", "Documents"},
+       "PowerPoint 4 presentation", ".ppt", "Documents"},
+      {"Works4TextInMn0", compoundFile({{"MN0"}, {"SPELLING"}}), "Works document", ".wps",
+       "Documents"},
+      {"Works2000ContentsTaggedChnkInk",
+       streamsFile({{"CONTENTS", "CHNKINK " + std::string(600, '\x01')}}), "Works document", ".wps",
+       "Documents"},
+      {"Works8ContentsTaggedChnkWks",
+       streamsFile({{"CONTENTS", "CHNKWKS " + std::string(5000, '\x01')}}), "Works document",
+       ".wps", "Documents"},
+      // A CONTENTS stream is no sign of Works by itself: other programs name theirs so.
+      {"ContentsWithoutAWorksTagIsNoWorksDocument",
+       streamsFile({{"Contents", "x"}, {"Other", std::string(100, 'y')}}), "OLE2 compound document",
+       "", "Documents"},
+      {"ContentsWhoseTagIsNotAtItsStartIsNoWorksDocument",
+       streamsFile({{"CONTENTS", "  CHNKWKS "}}), "OLE2 compound document", "", "Documents"},
+      // StarImpress writes its slides to StarDraw's stream; the CompObj stream tells them apart,
+      // here past the first sector of the mini stream.
+      {"StarImpressByItsUserType",
+       streamsFile({{"SfxDocumentInfo", std::string(900, 'i')},
+                    {"StarDrawDocument3", std::string(300, 'd')},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarImpress 5.0", "StarImpress 5.0")}}),
+       "StarOffice 5 presentation", ".sdd", "Documents"},
+      {"StarImpressByItsClipboardFormatAlone",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "compobj",
+                     testing_containers::compObjContent("Presentation", "StarImpress 4.0")}}),
+       "StarOffice 5 presentation", ".sdd", "Documents"},
+      {"StarDrawWithItsOwnUserTypeStaysADrawing",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarDraw 5.0", "StarDraw 5.0")}}),
+       "StarOffice 5 drawing", ".sda", "Documents"},
+      // A user type cut short by the stream's end names nothing.
+      {"CompObjCutShortNamesNothing",
+       streamsFile({{"StarDrawDocument3", "d"},
+                    {"\x01"
+                     "CompObj",
+                     testing_containers::compObjContent("StarImpress 5.0", "").substr(0, 36)}}),
+       "StarOffice 5 drawing", ".sda", "Documents"},
       {"UpperCaseWorkbookIsExcel", compoundFile({{"WORKBOOK"}}), "Excel 97-2003 workbook", ".xls",
        "Documents"},
       {"LowerCaseWordDocumentIsWord", compoundFile({{"worddocument"}}), "Word 97-2003 document",

@@ -344,6 +344,68 @@ TEST(NeFont, IsAnNeLibraryOfFontsAlone) {
   }
 }
 
+// An ARC entry of `method` for a file named `name` holding `data`, the header of method 1
+// without the original size, then `after`.
+Bytes arcEntry(std::uint8_t method, const std::string& name, const std::string& data,
+               const Bytes& after = {0x1A, 0x00}) {
+  Bytes entry{0x1A, method};
+  Bytes field(13, 0);
+  std::copy(name.begin(), name.end(), field.begin());
+  entry.insert(entry.end(), field.begin(), field.end());
+  for (int shift = 0; shift < 32; shift += 8)
+    entry.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+  entry.insert(entry.end(), 6, 0x11);  // date, time, CRC
+  if (method != 1) {
+    for (int shift = 0; shift < 32; shift += 8)
+      entry.push_back(static_cast<std::uint8_t>(data.size() >> shift));
+  }
+  entry.insert(entry.end(), data.begin(), data.end());
+  entry.insert(entry.end(), after.begin(), after.end());
+  return entry;
+}
+
+// The first entry's name and size must lead to the next header, or to the file's end: a
+// compiled terminfo entry, whose magic is an ARC entry of method 1, has neither.
+TEST(StructureCheck, ArcEntryNamesAFileAndLeadsToTheNextHeader) {
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool holds;
+  };
+  Bytes terminfo{0x1A, 0x01, 0x17, 0x00, 0x02, 0x00, 0x03, 0x00, 0x02, 0x00, 0x02, 0x00};
+  std::string names = "sample|sample terminal";
+  terminfo.insert(terminfo.end(), names.begin(), names.end());
+  terminfo.resize(80, 0);
+  Bytes shortNamedTerminfo = terminfo;
+  shortNamedTerminfo[2] = '0';
+  const Case cases[] = {
+      {"stored by the first versions", arcEntry(1, "HELLO.TXT", "hello\n"), true},
+      {"crunched, then another entry", arcEntry(8, "A.C", "xyz", arcEntry(2, "B.C", "b")), true},
+      {"a name of twelve bytes", arcEntry(2, "ABCDEFGH.TXT", "x"), true},
+      {"no end marker", arcEntry(1, "HELLO.TXT", "hello\n", {}), true},
+      {"no name", arcEntry(1, "", "hello\n"), false},
+      {"a name with a control byte", arcEntry(2, "A\x02.TXT", "x"), false},
+      {"a name field without its NUL", arcEntry(2, "ABCDEFGHI.TXT", "x"), false},
+      {"method 1 read with the longer header", arcEntry(1, "A", "xy", {0x00, 0x00, 0x1A, 0x00}),
+       false},
+      {"data running past the end",
+       [] {
+         Bytes bytes = arcEntry(3, "A", "hello", {});
+         bytes.pop_back();
+         return bytes;
+       }(),
+       false},
+      {"a stray byte where the next header belongs", arcEntry(2, "A", "x", {0x00, 0x1A}), false},
+      {"method 10", arcEntry(10, "A", "x"), false},
+      {"compiled terminfo", terminfo, false},
+      {"compiled terminfo with names of 48 bytes", shortNamedTerminfo, false},
+  };
+  for (const Case& row : cases) {
+    EXPECT_EQ(holds(StructureCheck::arcEntry, row.bytes), std::optional<bool>(row.holds))
+        << row.name;
+  }
+}
+
 // Holds the bytes, but a read reaching past the first `readable` of them fails.
 class FailingPastSource final : public ByteSource {
  public:
@@ -387,6 +449,7 @@ TEST(StructureCheck, IsChosenByTheFormatsCheckLine) {
                   Row{"Z", "check = zlib", StructureCheck::zlibStream},
                   Row{"P", "check = pdf-body", StructureCheck::pdfBody},
                   Row{"F", "check = ne-font", StructureCheck::neFont},
+                  Row{"A", "check = arc", StructureCheck::arcEntry},
                   Row{"AAC audio", "", StructureCheck::none},
                   Row{"zlib compressed data", "", StructureCheck::none}}) {
     std::unique_ptr<FormatRecord> format = testing::makeFormat(row.name, {{0, {"x"}}});
@@ -408,7 +471,8 @@ TEST(StructureCheck, AnUnknownOrSecondCheckLineIsDiagnosed) {
   EXPECT_EQ(parsePropertyLine(format, "check = adts"), PropertyResult::duplicateProperty);
   EXPECT_EQ(structureCheckOf(format), StructureCheck::zlibStream);
   EXPECT_EQ(propertyMessageText(PropertyResult::unknownCheck)->text,
-            "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body or ne-font)");
+            "unknown structure check (adts, der-rsa-key, der-dsa-key, zlib, pdf-body, ne-font or "
+            "arc)");
 }
 
 }  // namespace

@@ -65,6 +65,12 @@ INSTANTIATE_TEST_SUITE_P(
             "zip_member = \"a\" *: 50 4B", P::accepted, {K::zipMember, 0, kAnyOffset, "a", "PK"}},
         RequirementCase{
             "ole2_entry = \"WordDocument\"", P::accepted, {K::ole2Entry, 0, 0, "WordDocument", ""}},
+        RequirementCase{"ole2_entry = \"CONTENTS\" 0:\"CHNKWKS\"",
+                        P::accepted,
+                        {K::ole2Entry, 0, 0, "CONTENTS", "CHNKWKS"}},
+        RequirementCase{"ole2_user_type = \"StarImpress\"",
+                        P::accepted,
+                        {K::ole2UserType, 0, 0, "", "StarImpress"}},
         RequirementCase{"ole2_class = 000C1084-0000-0000-C000-000000000046",
                         P::accepted,
                         {K::ole2Class, 0, 0, "", classBytes()}},
@@ -101,7 +107,11 @@ INSTANTIATE_TEST_SUITE_P(
         RequirementCase{"zip_member = \"a\" 4..*:\"x\"", P::badMemberContent},
         RequirementCase{"zip_member = \"a\" **:\"x\"", P::badMemberContent},
         RequirementCase{"ole2_entry = \"0123456789012345678901234567890123\"", P::badMemberName},
-        RequirementCase{"ole2_entry = \"a\" \"b\"", P::badMemberName},
+        RequirementCase{"ole2_entry = \"a\" \"b\"", P::badMemberContent},
+        RequirementCase{"ole2_entry = \"a\" 8192:\"x\"", P::badMemberContent},
+        RequirementCase{"ole2_user_type = \"\"", P::badUserType},
+        RequirementCase{"ole2_user_type = StarImpress", P::badUserType},
+        RequirementCase{"ole2_user_type = \"a\" \"b\"", P::badUserType},
         RequirementCase{"ole2_class = 000C1084-0000-0000-C000-00000000004", P::badClassId},
         RequirementCase{"ole2_class = 000C1084+0000-0000-C000-000000000046", P::badClassId},
         RequirementCase{"ole2_class = 000C108G-0000-0000-C000-000000000046", P::badClassId},
@@ -133,6 +143,7 @@ TEST(RequirementLines, EachKindIsNamedByTheKeyThatReadsIt) {
       {K::zipMember, "\"a\""},
       {K::ole2Entry, "\"a\""},
       {K::ole2Class, "000C1084-0000-0000-C000-000000000046"},
+      {K::ole2UserType, "\"StarImpress\""},
       {K::xmlRoot, "svg"},
       {K::xmlAttribute, "version \"1\""},
       {K::tiffTag, "271"},
@@ -164,6 +175,7 @@ TEST(RequirementLines, DiagnosticTexts) {
       {P::badTiffTag, "bad TIFF tag (a number from 0 to 65535, then an optional quoted value)"},
       {P::mixedContainers, "container requirement of another family than the format's others"},
       {P::tooManyRequirements, "too many container requirements (at most 8)"},
+      {P::badUserType, "bad user type (1 to 255 bytes in double quotes expected)"},
   };
   for (const MessageCase& c : cases) {
     std::optional<CompilerMessageText> text = propertyMessageText(c.result);

@@ -186,6 +186,130 @@ std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
   return makeOle2Tree(entries, rootClass, directoryNext);
 }
 
+namespace {
+
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
+constexpr std::size_t kSector = 512;
+constexpr std::size_t kMiniSector = 64;
+constexpr std::size_t kMiniCutoff = 4096;
+
+// Content laid out in sectors of one size, each stream a chain of consecutive sectors.
+struct Sectors {
+  std::string bytes;
+  std::vector<std::uint32_t> links;  // the FAT or mini FAT, by sector
+
+  std::uint32_t add(const std::string& content, std::size_t size, std::uint32_t firstNumber) {
+    auto first = static_cast<std::uint32_t>(links.size());
+    std::size_t count = (content.size() + size - 1) / size;
+    for (std::size_t at = 0; at < count; ++at) {
+      links.push_back(at + 1 < count ? firstNumber + first + static_cast<std::uint32_t>(at) + 1
+                                     : kEndOfChain);
+    }
+    bytes += content;
+    bytes.resize(links.size() * size, '\0');
+    return firstNumber + first;
+  }
+};
+
+void putOle2Entry(std::vector<std::uint8_t>& out, std::size_t index, const std::string& name,
+                  std::uint8_t type, std::uint32_t start, std::uint32_t size) {
+  std::size_t at = 1024 + 128 * index;
+  for (std::size_t c = 0; c < name.size(); ++c) {
+    setOle16(out, at + 2 * c, static_cast<std::uint8_t>(name[c]));
+  }
+  setOle16(out, at + 0x40, static_cast<std::uint16_t>(2 * (name.size() + 1)));
+  out[at + 0x42] = type;
+  for (std::size_t link : {0x44, 0x48, 0x4C}) setOle32(out, at + link, kNoStream);
+  setOle32(out, at + 0x74, start);
+  setOle32(out, at + 0x78, size);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> makeOle2Streams(const std::vector<Ole2FixtureStream>& streams,
+                                          const std::string& rootClass) {
+  std::size_t directorySectors = (streams.size() + 1 + 3) / 4;
+  Sectors mini;
+  Sectors regular;
+  std::vector<std::uint32_t> starts;
+  for (const Ole2FixtureStream& stream : streams) {
+    starts.push_back(stream.content.size() < kMiniCutoff ? mini.add(stream.content, kMiniSector, 0)
+                                                         : kEndOfChain);
+  }
+  // Regular sectors after the FAT and directory: the mini FAT, the mini stream, long streams.
+  std::string miniFat;
+  for (std::uint32_t link : mini.links) {
+    for (int shift = 0; shift < 32; shift += 8) miniFat.push_back(static_cast<char>(link >> shift));
+  }
+  auto firstFree = static_cast<std::uint32_t>(1 + directorySectors);
+  std::uint32_t miniFatStart =
+      miniFat.empty() ? kEndOfChain : regular.add(miniFat, kSector, firstFree);
+  std::uint32_t miniStart =
+      mini.bytes.empty() ? kEndOfChain : regular.add(mini.bytes, kSector, firstFree);
+  for (std::size_t index = 0; index < streams.size(); ++index) {
+    if (streams[index].content.size() >= kMiniCutoff) {
+      starts[index] = regular.add(streams[index].content, kSector, firstFree);
+    }
+  }
+  // The FAT: sector 0, and when the file outgrows it, more sectors after everything else.
+  std::size_t sectors = firstFree + regular.links.size();
+  std::size_t fatSectors = 1;
+  while (fatSectors * 128 < sectors + fatSectors - 1) ++fatSectors;
+  std::vector<std::uint32_t> fat(fatSectors * 128, kNoStream);
+  fat[0] = 0xFFFFFFFD;
+  for (std::size_t sector = 1; sector <= directorySectors; ++sector) {
+    fat[sector] = sector < directorySectors ? static_cast<std::uint32_t>(sector + 1) : kEndOfChain;
+  }
+  std::copy(regular.links.begin(), regular.links.end(), fat.begin() + firstFree);
+  std::vector<std::uint8_t> out(kSector * (2 + directorySectors), 0);
+  writeOle2Header(out);
+  setOle32(out, 0x2C, static_cast<std::uint32_t>(fatSectors));
+  setOle32(out, 0x38, kMiniCutoff);
+  setOle32(out, 0x3C, miniFatStart);
+  setOle32(out, 0x40, static_cast<std::uint32_t>((miniFat.size() + kSector - 1) / kSector));
+  for (std::size_t extra = 1; extra < fatSectors; ++extra) {
+    auto number = static_cast<std::uint32_t>(sectors + extra - 1);
+    fat[number] = 0xFFFFFFFD;
+    setOle32(out, 0x4C + 4 * extra, number);
+  }
+  putOle2Entry(out, 0, "Root Entry", 5, miniStart, static_cast<std::uint32_t>(mini.bytes.size()));
+  std::copy(rootClass.begin(), rootClass.end(), out.begin() + 1024 + 0x50);
+  std::vector<Ole2FixtureEntry> tree;
+  for (std::size_t index = 0; index < streams.size(); ++index) {
+    putOle2Entry(out, index + 1, streams[index].name, 2, starts[index],
+                 static_cast<std::uint32_t>(streams[index].content.size()));
+    tree.push_back({streams[index].name, 0, false});
+  }
+  linkOle2Tree(out, tree);
+  out.insert(out.end(), regular.bytes.begin(), regular.bytes.end());
+  out.resize(out.size() + kSector * (fatSectors - 1), 0);
+  for (std::size_t entry = 0; entry < fat.size(); ++entry) {
+    std::size_t fatSector = entry / 128;
+    std::size_t base = fatSector == 0 ? kSector : kSector * (sectors + fatSector);
+    setOle32(out, base + 4 * (entry % 128), fat[entry]);
+  }
+  return out;
+}
+
+std::string compObjContent(const std::string& userType, const std::string& clipboardFormat) {
+  auto u32 = [](std::uint32_t value) {
+    std::string bytes;
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>(value >> shift));
+    return bytes;
+  };
+  // The header: reserved bytes, a version, and a class identifier left zero.
+  std::string content = std::string("\x01\x00\xFE\xFF\x03\x0A\x00\x00\xFF\xFF\xFF\xFF", 12);
+  content.resize(28, '\0');
+  content += u32(static_cast<std::uint32_t>(userType.size() + 1)) + userType + '\0';
+  if (clipboardFormat.empty()) {
+    content += u32(0);
+  } else {
+    content += u32(static_cast<std::uint32_t>(clipboardFormat.size() + 1)) + clipboardFormat + '\0';
+  }
+  content += u32(0) + u32(0x71B239F4);
+  return content;
+}
+
 std::vector<std::uint8_t> makeTiff(const std::string& make, const std::vector<std::uint16_t>& tags,
                                    std::uint16_t claimedCount) {
   std::vector<std::uint8_t> out{'I', 'I', 42, 0};

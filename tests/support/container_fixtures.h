@@ -38,6 +38,22 @@ std::vector<std::uint8_t> makeOle2(const std::vector<std::string>& streams,
                                    const std::string& rootClass,
                                    std::uint32_t directoryNext = 0xFFFFFFFE);
 
+// A stream of a fixture compound file, held by the root, with its content.
+struct Ole2FixtureStream {
+  std::string name;
+  std::string content;
+};
+
+// A compound file with 512-byte sectors whose root holds the streams in order: those shorter
+// than 4096 bytes in the mini stream (64-byte mini sectors linked by the mini FAT, the mini stream
+// itself a chain of regular sectors), the others in regular sectors. Sector 0 is the FAT, the
+// directory follows, then the mini FAT, the mini stream and the long streams.
+std::vector<std::uint8_t> makeOle2Streams(const std::vector<Ole2FixtureStream>& streams,
+                                          const std::string& rootClass = std::string(16, '\0'));
+
+// The content of a CompObj stream naming a user type and a clipboard format (none when empty).
+std::string compObjContent(const std::string& userType, const std::string& clipboardFormat);
+
 // A little-endian TIFF whose first directory holds Make (an ASCII tag) = `make`, plus the extra
 // numeric tags given; `claimedCount` overrides the entry count when not 0.
 std::vector<std::uint8_t> makeTiff(const std::string& make, const std::vector<std::uint16_t>& tags,

@@ -6,6 +6,7 @@
 
 #include "formats/container_family.h"
 #include "identify/ole2_reader.h"
+#include "identify/ole2_stream.h"
 #include "identify/tiff_reader.h"
 #include "identify/xml_root_reader.h"
 #include "identify/zip_reader.h"
@@ -48,10 +49,18 @@ bool ole2Holds(ByteSource& source, const ContainerRequirement& requirement) {
     return std::string(directory->rootClass.begin(), directory->rootClass.end()) ==
            requirement.bytes;
   }
-  return std::any_of(directory->rootNames.begin(), directory->rootNames.end(),
-                     [&](const std::string& name) {
-                       return platform::equalsIgnoringAsciiCase(name, requirement.name);
-                     });
+  if (requirement.kind == RequirementKind::ole2UserType) {
+    auto names = readOle2UserType(source, *directory);
+    return names && (names->userType.starts_with(requirement.bytes) ||
+                     names->clipboardFormat.starts_with(requirement.bytes));
+  }
+  bool named = std::any_of(directory->rootNames.begin(), directory->rootNames.end(),
+                           [&](const std::string& name) {
+                             return platform::equalsIgnoringAsciiCase(name, requirement.name);
+                           });
+  if (!named || requirement.bytes.empty()) return named;
+  auto content = readOle2Stream(source, *directory, requirement.name, kMaxMemberContent);
+  return content && contentMatches(*content, requirement);
 }
 
 bool xmlHolds(ByteSource& source, const ContainerRequirement& requirement) {
