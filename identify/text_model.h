@@ -59,7 +59,7 @@ struct TextModelScores {
   std::size_t held = 0;
 };
 
-// A naive Bayes model over the features of identify/text_tokens.h: a kind's score is the sum of
+// A linear model over the features of identify/text_tokens.h: a kind's score is the sum of
 // its weights for the distinct features of the text's first head bytes. Read-only once parsed.
 class TextModel final : public TextKindGuesser {
  public:
