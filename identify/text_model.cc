@@ -230,7 +230,8 @@ std::optional<std::string_view> TextModel::guess(std::span<const std::uint8_t> t
   }
   std::int64_t lead = result.totals[best] - result.totals[second];
   auto held = static_cast<std::int64_t>(result.held);
-  if (best == negative_ || lead < absoluteThreshold_ || lead * 1000 < relativeThreshold_ * held) {
+  if (held < kMinTextModelHeld || best == negative_ || lead < absoluteThreshold_ ||
+      lead * 1000 < relativeThreshold_ * held) {
     return std::nullopt;
   }
   return labels_[best];

@@ -31,6 +31,9 @@ inline constexpr std::uint32_t kTextModelVersion = 1;
 // Identification reads 4 KiB of a text; the bound keeps a kind's sum within 32 bits.
 inline constexpr std::uint32_t kMaxTextModelHead = 1U << 14;
 inline constexpr std::uint32_t kMaxTextModelKinds = 64;
+// A text that holds fewer of a model's features is too short to judge: the model says nothing of
+// it, as the training script's MIN_HELD.
+inline constexpr std::int64_t kMinTextModelHeld = 16;
 inline constexpr std::uint32_t kMaxTextModelFeatures = 1U << 20;
 inline constexpr std::size_t kMaxTextModelLabel = 32;
 inline constexpr std::string_view kTextModelNegative = "prose";

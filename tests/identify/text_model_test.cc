@@ -80,6 +80,17 @@ TEST(TextModel, SaysNothingForProseForUnknownTextsAndBelowTheThresholds) {
   EXPECT_EQ(guessOf(parsed(fields), python), std::nullopt);
 }
 
+TEST(TextModel, SaysNothingOfATextTooShortToJudge) {
+  TextModel model = parsed(threeKindModel());
+  // The C text's first line alone speaks only for C, but holds too few features to be judged.
+  std::string_view line = kModelCText.substr(0, kModelCText.find('\n') + 1);
+  TextModelScores scores = model.scores(bytesOf(line));
+  ASSERT_LT(scores.held, static_cast<std::size_t>(kMinTextModelHeld));
+  EXPECT_GT(scores.totals[0], std::max(scores.totals[1], scores.totals[2]));
+  EXPECT_EQ(guessOf(model, line), std::nullopt);
+  EXPECT_GE(model.scores(bytesOf(kModelCText)).held, static_cast<std::size_t>(kMinTextModelHeld));
+}
+
 TEST(TextModel, ReadsOnlyItsHeadBytes) {
   ModelFields fields = threeKindModel();
   fields.headBytes = 10;

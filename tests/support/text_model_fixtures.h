@@ -36,8 +36,11 @@ TextModelFields threeKindTextModel();
 // The texts threeKindTextModel() was made from.
 inline constexpr std::string_view kModelCText =
     "#include <stdio.h>\nint main(void) { return 0; }\n";
-inline constexpr std::string_view kModelPythonText = "import os\ndef main():\n    pass\n";
+// Each holds enough features to be judged (kMinTextModelHeld).
+inline constexpr std::string_view kModelPythonText =
+    "import os\nimport sys\n\ndef main(argv):\n    print(os.getcwd(), argv)\n    pass\n";
 inline constexpr std::string_view kModelProseText =
-    "the licence grants permission to copy and modify\n";
+    "the licence grants permission to copy and modify the work, provided that every copy\n"
+    "keeps this notice and the list of its authors\n";
 
 }  // namespace zeph::testing
