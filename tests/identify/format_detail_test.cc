@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"archives/commented.zip", "ZIP archive", "entries=1"},
         SampleCase{"fonts/tiny.ttf", "TrueType font", "name=Untitled1"},
         SampleCase{"fonts/tiny.otf", "OpenType font", "name=Untitled1"},
-        SampleCase{"archives/named.gz", "gzip compressed data", "mtime=1577934245 name=hello.txt"},
+        SampleCase{"archives/named.gz", "gzip compressed data",
+                   "mtime=2020-01-02T03:04:05Z name=hello.txt"},
         // gzip -n keeps neither a name nor a time.
         SampleCase{"archives/hello.gz", "gzip compressed data", ""},
         SampleCase{"documents/page.pdf", "PDF document", "version=1.7 encrypted=false"},
