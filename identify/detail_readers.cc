@@ -30,7 +30,7 @@ constexpr std::array kReaders{
     DetailReaderRow{"pcx", kPage, false, readPcxDetail},
     DetailReaderRow{"pdf", kPage, true, readPdfDetail},
     DetailReaderRow{"png", kBoxHead, false, readPngDetail},
-    DetailReaderRow{"sfnt", kBoxHead, false, readSfntDetail},
+    DetailReaderRow{"sfnt", kPage, false, readSfntDetail},
     DetailReaderRow{"tiff", kPage, false, readTiffDetail},
     DetailReaderRow{"wave", kPage, false, readWaveDetail},
     DetailReaderRow{"webp", kBoxHead, false, readWebpDetail},

@@ -316,6 +316,22 @@ Bytes bigTiff(std::uint64_t directory) {
   return bytes;
 }
 
+// A TrueType font with one table, its naming table, at `offset` (claiming `length` bytes, or its
+// own size when 0), whose full name is `name` for the Windows platform.
+Bytes fontNamedAt(std::uint32_t offset, const std::string& name, std::uint32_t length = 0) {
+  Bytes table;
+  for (std::uint16_t field : {0, 1, 18, 3, 1, 0x409, 4}) appendBig(table, field, 2);
+  appendBig(table, name.size() * 2, 2);
+  appendBig(table, 0, 2);
+  for (char c : name) appendBig(table, static_cast<std::uint8_t>(c), 2);
+  Bytes bytes{0, 1, 0, 0, 0, 1, 0, 0x10, 0, 0, 0, 0, 'n', 'a', 'm', 'e', 0, 0, 0, 0};
+  appendBig(bytes, offset, 4);
+  appendBig(bytes, length == 0 ? table.size() : length, 4);
+  bytes.resize(offset, 0);
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  return bytes;
+}
+
 struct DamagedCase {
   std::string name;
   Bytes bytes;
@@ -367,6 +383,12 @@ TEST(FormatDetail, BuiltAndDamagedHeaders) {
       {"a big-endian BigTIFF with 64-bit and 16-bit sides", bigTiff(16), "BigTIFF image",
        "width=70000 height=258 bit_depth=16"},
       {"a BigTIFF whose first directory lies past its end", bigTiff(1 << 20), "BigTIFF image", ""},
+      {"a font whose naming table follows its glyphs", fontNamedAt(300000, "Far Away"),
+       "TrueType font", "name=Far Away"},
+      {"a font whose naming table claims a megabyte", fontNamedAt(5000, "Long", 1 << 20),
+       "TrueType font", "name=Long"},
+      {"a font whose naming table lies past its end", cut(fontNamedAt(300000, "Gone"), 300000),
+       "TrueType font", ""},
       {"a BMP of negative width",
        {'B', 'M', 0, 0,    0,    0,    0,    0, 0, 0, 54, 0, 0, 0,  40,
         0,   0,   0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,  1, 0, 24, 0},
