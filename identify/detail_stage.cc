@@ -17,12 +17,12 @@ bool foundByHeaderAnalysis(const FormatRecord& format) {
 
 }  // namespace
 
-bool appendDetail(const FormatRecord& format, const FileBytes& bytes, FileProbe& probe,
-                  Detail& out) {
-  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(bytes, out);
+bool appendDetail(const FormatRecord& format, const FormatDetailPlan* plan, const FileBytes& bytes,
+                  FileProbe& probe, Detail& out) {
+  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(format, bytes, out);
   // Mach-O files are pattern formats whose header the code knows.
   if (isMachO(format)) appendMachODetail(bytes, out);
-  appendFormatDetail(format, probe, bytes.source, out);
+  if (plan != nullptr) appendFormatDetail(*plan, probe, bytes.source, out);
   // Office documents state the program that wrote them in a member of their package.
   if (isOfficeDocument(format)) appendOfficeDetail(format, bytes, out);
   return !probe.failed();
