@@ -101,7 +101,7 @@ FieldView HeaderAnalysis::fetch(std::uint64_t offset, std::uint64_t size,
   return FieldView(buffer.first(*got));
 }
 
-bool appendHeaderDetail(const FileBytes& bytes, Detail& out) {
+bool appendHeaderDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
   const FamilyRow* family = familyOf(leadingMagic(bytes.head));
   if (family == nullptr || family->describe == nullptr) return true;
   // The describers read the head as the analysis did, from a copy of its own: the analysis may
@@ -109,6 +109,7 @@ bool appendHeaderDetail(const FileBytes& bytes, Detail& out) {
   std::vector<std::uint8_t> head(bytes.head.begin(),
                                  bytes.head.begin() + std::min(bytes.head.size(), kDetailHeadSize));
   HeaderAnalysis analysis(head, bytes.source);
+  analysis.setRecord(format);
   family->describe(analysis, out);
   return !analysis.readFailed();
 }
