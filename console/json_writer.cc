@@ -1,5 +1,6 @@
 #include "console/json_writer.h"
 
+#include <array>
 #include <cstddef>
 
 namespace zeph {
@@ -67,11 +68,31 @@ bool isC1Control(std::string_view sequence) {
          static_cast<unsigned char>(sequence[1]) <= 0x9F;
 }
 
+// The bytes that stand for themselves in a JSON string: printable ASCII other than the quote and
+// the backslash. A table, as every byte of every record is looked up in it.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
+bool plainByte(char c) {
+  return kPlainBytes[static_cast<unsigned char>(c)];
+}
+
 }  // namespace
 
 void appendJsonString(std::string& out, std::string_view bytes, C1Controls c1) {
   out += '"';
   while (!bytes.empty()) {
+    // Most of a record is plain ASCII: appended a run at a time, not a byte at a time.
+    std::size_t plain = 0;
+    while (plain < bytes.size() && plainByte(bytes[plain])) ++plain;
+    if (plain != 0) {
+      out.append(bytes.substr(0, plain));
+      bytes.remove_prefix(plain);
+      continue;
+    }
     std::size_t length = validSequenceLength(bytes);
     if (length == 1) {
       appendAsciiCharacter(out, bytes.front());

@@ -252,7 +252,8 @@ CatalogueIndex::CatalogueIndex(const FormatCatalogue& catalogue)
              CandidateIndex(catalogue.list(AnchorList::last))},
       search_(catalogue),
       requirements_(catalogue),
-      textKinds_(catalogue) {}
+      textKinds_(catalogue),
+      details_(catalogue) {}
 
 const CandidateIndex& CatalogueIndex::list(AnchorList which) const {
   return lists_[listIndex(which)];

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "formats/format_catalogue.h"
+#include "identify/format_detail.h"
 #include "identify/pattern_bytes.h"
 #include "identify/requirement_index.h"
 #include "identify/search_index.h"
@@ -156,6 +157,7 @@ class CatalogueIndex {
   const SearchIndex& search() const { return search_; }
   const RequirementIndex& requirements() const { return requirements_; }
   const TextKindFormats& textKinds() const { return textKinds_; }
+  const FormatDetailPlans& details() const { return details_; }
 
  private:
   const FormatCatalogue& catalogue_;
@@ -164,6 +166,7 @@ class CatalogueIndex {
   SearchIndex search_;
   RequirementIndex requirements_;
   TextKindFormats textKinds_;
+  FormatDetailPlans details_;
 };
 
 }  // namespace zeph

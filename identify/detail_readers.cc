@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kPage = 4096;
 constexpr std::size_t kJpegHead = 256 * 1024;
 constexpr std::size_t kBoxHead = 64 * 1024;
+constexpr std::size_t kUsualDetailFields = 8;
 
 constexpr std::array kReaders{
     DetailReaderRow{"aiff", kPage, false, readAiffDetail},
@@ -30,7 +31,7 @@ constexpr std::array kReaders{
     DetailReaderRow{"pcx", kPage, false, readPcxDetail},
     DetailReaderRow{"pdf", kPage, true, readPdfDetail},
     DetailReaderRow{"png", kBoxHead, false, readPngDetail},
-    DetailReaderRow{"sfnt", kBoxHead, false, readSfntDetail},
+    DetailReaderRow{"sfnt", kPage, false, readSfntDetail},
     DetailReaderRow{"tiff", kPage, false, readTiffDetail},
     DetailReaderRow{"wave", kPage, false, readWaveDetail},
     DetailReaderRow{"webp", kBoxHead, false, readWebpDetail},
@@ -61,6 +62,8 @@ const DetailReaderRow* findDetailReader(std::string_view word) {
 void addDetail(Detail& out, std::string_view key, std::string value) {
   auto same = [key](const DetailField& field) { return field.key == key; };
   if (std::any_of(out.begin(), out.end(), same)) return;
+  // One allocation for the few fields a format has, rather than one at each doubling.
+  if (out.empty()) out.reserve(kUsualDetailFields);
   out.push_back({std::string(key), std::move(value)});
 }
 

@@ -4,6 +4,7 @@
 #include "identify/format_detail.h"
 #include "identify/header_analysis.h"
 #include "identify/macho_detail.h"
+#include "identify/office_detail.h"
 
 namespace zeph {
 
@@ -16,12 +17,14 @@ bool foundByHeaderAnalysis(const FormatRecord& format) {
 
 }  // namespace
 
-bool appendDetail(const FormatRecord& format, const FileBytes& bytes, FileProbe& probe,
-                  Detail& out) {
-  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(bytes, out);
+bool appendDetail(const FormatRecord& format, const FormatDetailPlan* plan, const FileBytes& bytes,
+                  FileProbe& probe, Detail& out) {
+  if (foundByHeaderAnalysis(format)) return appendHeaderDetail(format, bytes, out);
   // Mach-O files are pattern formats whose header the code knows.
   if (isMachO(format)) appendMachODetail(bytes, out);
-  appendFormatDetail(format, probe, bytes.source, out);
+  if (plan != nullptr) appendFormatDetail(*plan, probe, bytes.source, out);
+  // Office documents state the program that wrote them in a member of their package.
+  if (isOfficeDocument(format)) appendOfficeDetail(format, bytes, out);
   return !probe.failed();
 }
 

@@ -1,6 +1,8 @@
 // Detail of documents and archives whose facts lie at their end or behind fields of varying
 // size: a PDF's encryption, a ZIP archive's entry count, a gzip member's file name.
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,16 +106,38 @@ void readZipDetail(const DetailBytes& bytes, Detail& out) {
 namespace {
 
 constexpr std::size_t kGzipHeader = 10;
+constexpr std::size_t kGzipTime = 4;
 constexpr std::uint8_t kGzipExtra = 0x04;
 constexpr std::uint8_t kGzipName = 0x08;
 constexpr std::size_t kMaxGzipName = 255;
 
 }  // namespace
 
-// gzip: the original file name, when the header keeps one in plain ASCII.
+// A time in seconds since 1970 as ISO 8601 writes it in UTC ("2020-01-02T03:04:05Z"): the
+// moment shown as the same text to every reader, JSON's included, whatever the time zone.
+std::string utcTime(std::uint32_t since1970) {
+  using namespace std::chrono;
+  sys_seconds moment{seconds{since1970}};
+  sys_days day = floor<days>(moment);
+  year_month_day date(day);
+  hh_mm_ss<seconds> time(moment - day);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02dZ", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
+                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+                static_cast<int>(time.seconds().count()));
+  return text;
+}
+
+// gzip: the modification time the header keeps (0 when none was kept), and the original file
+// name, when the header keeps one in plain ASCII.
 void readGzipDetail(const DetailBytes& bytes, Detail& out) {
   std::span<const std::uint8_t> head = bytes.head;
-  if (head.size() < kGzipHeader || (head[3] & kGzipName) == 0) return;
+  if (head.size() < kGzipHeader) return;
+  if (std::uint32_t mtime = FieldView(head).u32(kGzipTime); mtime != 0) {
+    addDetail(out, "mtime", utcTime(mtime));
+  }
+  if ((head[3] & kGzipName) == 0) return;
   std::size_t at = kGzipHeader;
   if ((head[3] & kGzipExtra) != 0) {
     if (head.size() < at + 2) return;

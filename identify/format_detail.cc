@@ -133,19 +133,42 @@ void appendReaderDetail(const DetailReaderRow& reader, FileProbe& probe, ByteSou
 
 }  // namespace
 
-void appendFormatDetail(const FormatRecord& format, FileProbe& probe, ByteSource& source,
-                        Detail& out) {
+FormatDetailPlan planFormatDetail(const FormatRecord& format) {
+  FormatDetailPlan plan;
   if (std::optional<std::string_view> value = format.properties.find(kDetailFieldsProperty)) {
-    for (const DetailFieldSpec& field :
-         decodeDetailFields(*value).value_or(std::vector<DetailFieldSpec>{})) {
-      appendField(field, probe, out);
-    }
+    plan.fields = decodeDetailFields(*value).value_or(std::vector<DetailFieldSpec>{});
   }
   if (std::optional<std::string_view> word = format.properties.find(kDetailReaderProperty)) {
-    if (const DetailReaderRow* reader = findDetailReader(*word)) {
-      appendReaderDetail(*reader, probe, source, out);
+    plan.reader = findDetailReader(*word);
+  }
+  return plan;
+}
+
+FormatDetailPlans::FormatDetailPlans(const FormatCatalogue& catalogue) {
+  for (AnchorList list : {AnchorList::start, AnchorList::end, AnchorList::last}) {
+    for (const auto& record : catalogue.list(list)) {
+      FormatDetailPlan plan = planFormatDetail(*record);
+      if (!plan.fields.empty() || plan.reader != nullptr) {
+        plans_.emplace(record.get(), std::move(plan));
+      }
     }
   }
+}
+
+const FormatDetailPlan* FormatDetailPlans::find(const FormatRecord& format) const {
+  auto found = plans_.find(&format);
+  return found == plans_.end() ? nullptr : &found->second;
+}
+
+void appendFormatDetail(const FormatDetailPlan& plan, FileProbe& probe, ByteSource& source,
+                        Detail& out) {
+  for (const DetailFieldSpec& field : plan.fields) appendField(field, probe, out);
+  if (plan.reader != nullptr) appendReaderDetail(*plan.reader, probe, source, out);
+}
+
+void appendFormatDetail(const FormatRecord& format, FileProbe& probe, ByteSource& source,
+                        Detail& out) {
+  appendFormatDetail(planFormatDetail(format), probe, source, out);
 }
 
 }  // namespace zeph

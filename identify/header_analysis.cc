@@ -1,6 +1,7 @@
 #include "identify/header_analysis.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -101,14 +102,16 @@ FieldView HeaderAnalysis::fetch(std::uint64_t offset, std::uint64_t size,
   return FieldView(buffer.first(*got));
 }
 
-bool appendHeaderDetail(const FileBytes& bytes, Detail& out) {
+bool appendHeaderDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out) {
   const FamilyRow* family = familyOf(leadingMagic(bytes.head));
   if (family == nullptr || family->describe == nullptr) return true;
   // The describers read the head as the analysis did, from a copy of its own: the analysis may
   // have turned fields around in the workspace's head.
-  std::vector<std::uint8_t> head(bytes.head.begin(),
-                                 bytes.head.begin() + std::min(bytes.head.size(), kDetailHeadSize));
-  HeaderAnalysis analysis(head, bytes.source);
+  std::array<std::uint8_t, kDetailHeadSize> copy;
+  std::size_t size = std::min(bytes.head.size(), kDetailHeadSize);
+  std::copy_n(bytes.head.begin(), size, copy.begin());
+  HeaderAnalysis analysis{std::span<std::uint8_t>(copy).first(size), bytes.source};
+  analysis.setRecord(format);
   family->describe(analysis, out);
   return !analysis.readFailed();
 }

@@ -36,8 +36,9 @@ BuiltinDetection detectBuiltinFormat(std::span<std::uint8_t> head, ByteSource& s
 // processor, its kind, how it is linked), read by the family of its first two bytes. Only what
 // the headers hold is told: a field whose bytes lie past the file's end (or that a stream let go
 // by) is left out. Its reads of the file are bounded as the analysis's are. False when a read
-// failed: the bytes can no longer be read, and the file with them.
-bool appendHeaderDetail(const FileBytes& bytes, Detail& out);
+// failed: the bytes can no longer be read, and the file with them. `format` is the format the
+// analysis found, whose verdict the family need not read the file again for.
+bool appendHeaderDetail(const FormatRecord& format, const FileBytes& bytes, Detail& out);
 
 // Whether the analysis looks past the first two bytes of a file that begins with `head` (a byte
 // missing from a shorter file counts as zero). For any other file it finds nothing, so neither

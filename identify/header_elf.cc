@@ -469,6 +469,28 @@ std::optional<DynamicMarks> readDynamic(HeaderAnalysis& analysis, const ElfFile&
   return marks;
 }
 
+// An ET_DYN file that asks for an interpreter had its dynamic entries read by the analysis, which
+// told a program from a library by them as the kind does: its verdict stands for the marks, and
+// the entries (far into the file, as a rule) are not read again. Nothing where the analysis may
+// have seen other bytes than a read here would: entries past the file's end, or let go of by a
+// stream.
+std::optional<DynamicMarks> knownMarks(const HeaderAnalysis& analysis, const ElfFile& elf,
+                                       std::uint16_t type, const Segments& segments) {
+  if (type != kElfTypeShared || !segments.interpreter || !segments.dynamic ||
+      analysis.record() == nullptr) {
+    return std::nullopt;
+  }
+  FileRange dynamic = *segments.dynamic;
+  if (!within(elf, dynamic) || dynamic.size < (elf.wide ? 16u : 8u) ||
+      !analysis.holds(dynamic.offset, dynamic.size)) {
+    return std::nullopt;
+  }
+  bool program = analysis.record() == &builtinRecord(BuiltinFormat::elfExecutable);
+  // A program's entries may or may not carry the PIE flag; with an interpreter, naming no shared
+  // object of its own makes it one all the same.
+  return DynamicMarks{false, !program};
+}
+
 std::optional<std::string> readInterpreter(HeaderAnalysis& analysis, FileRange range) {
   std::array<std::uint8_t, kElfMaxInterpreterRead> buffer{};
   FieldView bytes = analysis.bytesAt(range.offset, range.size, buffer);
@@ -586,8 +608,8 @@ void addMachineFields(const ElfFile& elf, Detail& out) {
 // linking untold: what is missing might have changed them.
 void addLinkFields(HeaderAnalysis& analysis, const ElfFile& elf, std::uint16_t type,
                    const Segments& segments, Detail& out) {
-  std::optional<DynamicMarks> marks;
-  if (segments.dynamic) marks = readDynamic(analysis, elf, *segments.dynamic);
+  std::optional<DynamicMarks> marks = knownMarks(analysis, elf, type, segments);
+  if (!marks && segments.dynamic) marks = readDynamic(analysis, elf, *segments.dynamic);
   if (segments.whole || type != kElfTypeShared) {
     std::string_view kind = kindOf(type, segments, marks);
     if (!kind.empty()) addDetail(out, "kind", std::string(kind));

@@ -41,6 +41,8 @@ class HeaderAnalysis {
   std::uint64_t fileSize() const { return fileSize_; }
 
   void setFormat(BuiltinFormat format) { record_ = &builtinRecord(format); }
+  // For a describer: the format the analysis found before.
+  void setRecord(const FormatRecord& record) { record_ = &record; }
   const FormatRecord* record() const { return record_; }
   // The family's format is not the most telling name the file may have (a PE image the loader
   // accepts only, an NE library of fonts alone): a pattern format that fully matches it wins.

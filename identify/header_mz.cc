@@ -133,7 +133,7 @@ void describeMz(HeaderAnalysis& analysis, Detail& out) {
   // A plain DOS program's header says nothing a user asks about.
   if (newHeaderOffset < kNewHeaderMinOffset || windowEnd > analysis.fileSize()) return;
   std::array<std::uint8_t, kNewHeaderWindowSize> fetched{};
-  FieldView window = analysis.fetch(newHeaderOffset, kNewHeaderWindowSize, fetched);
+  FieldView window = analysis.bytesAt(newHeaderOffset, kNewHeaderWindowSize, fetched);
   if (window.size() < kNewHeaderWindowSize) return;
   switch (window.u16(0)) {
     case 0x454E:  // "NE"

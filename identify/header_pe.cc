@@ -142,7 +142,7 @@ bool usualOptionalHeader(FieldView optional, std::uint16_t size) {
 
 void describePe(HeaderAnalysis& analysis, std::uint64_t headerAt, Detail& out) {
   std::array<std::uint8_t, kPeDetailWindowSize> buffer{};
-  FieldView header = analysis.fetch(headerAt, kPeDetailWindowSize, buffer);
+  FieldView header = analysis.bytesAt(headerAt, kPeDetailWindowSize, buffer);
   std::uint16_t optionalSize = header.u16(kPeOptionalHeaderSize);
   FieldView optional = header.from(kPeOptionalHeader);
   std::uint16_t magic = optional.u16(kOptionalMagic);

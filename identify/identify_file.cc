@@ -352,7 +352,8 @@ IdentifyResult identifyWith(const Lists& lists, const CatalogueIndex& index,
       result.code == IdentifyCode::identified || result.code == IdentifyCode::doubtful;
   if (options.detail && namesFormat && result.record != nullptr) {
     FileBytes bytes{probe.head(), probe.tail(), probe.fileSize(), source};
-    if (!appendDetail(*result.record, bytes, probe, result.detail)) return cannotOpen();
+    const FormatDetailPlan* plan = index.details().find(*result.record);
+    if (!appendDetail(*result.record, plan, bytes, probe, result.detail)) return cannotOpen();
   }
   return result;
 }

@@ -322,14 +322,16 @@ void readIcoDetail(const DetailBytes& bytes, Detail& out) {
   addDetailNumber(out, "images", count);
 }
 
-// TIFF: the first image directory's size, sample depth and photometric interpretation.
+// TIFF and BigTIFF: the first image directory's size, sample depth and photometric
+// interpretation.
 void readTiffDetail(const DetailBytes& bytes, Detail& out) {
   if (bytes.source == nullptr) return;
   std::optional<TiffDirectory> directory = readTiffDirectory(*bytes.source);
   if (!directory) return;
   auto find = [&directory](std::uint16_t number) -> const TiffTag* {
     for (const TiffTag& tag : directory->tags) {
-      bool numeric = tag.type == kTiffShortType || tag.type == kTiffLongType;
+      bool numeric =
+          tag.type == kTiffShortType || tag.type == kTiffLongType || tag.type == kTiffLong8Type;
       if (tag.number == number && numeric && tag.count >= 1) return &tag;
     }
     return nullptr;
@@ -344,8 +346,8 @@ void readTiffDetail(const DetailBytes& bytes, Detail& out) {
   // depth in every image a baseline reader takes, so the first is read.
   if (depth != nullptr && depth->type == kTiffShortType) {
     std::optional<std::uint32_t> value;
-    if (depth->count <= 2) {
-      value = depth->value;
+    if (depth->count <= directory->inlineSize / 2) {
+      value = static_cast<std::uint32_t>(depth->value);
     } else {
       std::array<std::uint8_t, 2> first{};
       if (bytes.source->readAt(depth->value, first).value_or(0) == 2) {

@@ -37,6 +37,7 @@ constexpr Wording kWordings[] = {
     {"dll", "false", ""},
     {"dotnet", "true", ".NET assembly"},
     {"dotnet", "false", ""},
+    {"mtime", "", "last modified {}"},
 };
 
 const Wording* wordingOf(const DetailField& field) {

@@ -37,8 +37,7 @@ mime = application/gzip
 extension = .gz
 mime = application/gzip
 0:3 = 1F 8B 08
-; The modification time in seconds since 1970 (0 when none was kept).
-detail mtime = u32le@4 in 1..0xFFFFFFFF
+; The reader gives the modification time, kept in seconds since 1970, as a date and time.
 detail = gzip
 
 ; bzip2: "BZh", the block size digit, then the magic of the first block (the digits of pi) or,

@@ -69,6 +69,7 @@ detail = tiff
 extension = .tif
 mime = image/tiff
 0:8 = "II" 2B 00 08 00 00 00 | "MM" 00 2B 00 08 00 00
+detail = tiff
 
 ; WebP: a RIFF container of form "WEBP" whose first chunk is lossy, lossless or extended.
 [WebP image]

@@ -98,6 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"images/tiny.gif", "GIF image", "width=4 height=4 frames=1"},
         SampleCase{"images/tiny.bmp", "BMP image", "width=4 height=4 bit_depth=24"},
         SampleCase{"images/tiny.tif", "TIFF image", "width=4 height=4 bit_depth=8 colour=rgb"},
+        SampleCase{"images/big.tif", "BigTIFF image", "width=4 height=4 bit_depth=8 colour=rgb"},
         SampleCase{"images/tiny.webp", "WebP image", "width=4 height=4 colour=rgb"},
         SampleCase{"images/tiny.psd", "Photoshop image", "width=4 height=4 bit_depth=8 colour=rgb"},
         SampleCase{"images/tiny.psb", "Photoshop large image",
@@ -160,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         SampleCase{"archives/commented.zip", "ZIP archive", "entries=1"},
         SampleCase{"fonts/tiny.ttf", "TrueType font", "name=Untitled1"},
         SampleCase{"fonts/tiny.otf", "OpenType font", "name=Untitled1"},
-        SampleCase{"archives/named.gz", "gzip compressed data", "mtime=1577934245 name=hello.txt"},
+        SampleCase{"archives/named.gz", "gzip compressed data",
+                   "mtime=2020-01-02T03:04:05Z name=hello.txt"},
         // gzip -n keeps neither a name nor a time.
         SampleCase{"archives/hello.gz", "gzip compressed data", ""},
         SampleCase{"documents/page.pdf", "PDF document", "version=1.7 encrypted=false"},
@@ -286,6 +288,50 @@ Bytes zipEnd(std::uint16_t entries, bool zip64) {
   return bytes;
 }
 
+void appendBig(Bytes& bytes, std::uint64_t value, int size) {
+  for (int index = size - 1; index >= 0; --index) {
+    bytes.push_back(static_cast<std::uint8_t>(value >> (8 * index)));
+  }
+}
+
+// A big-endian BigTIFF file whose first directory, at `directory`, holds the width as a LONG8,
+// the height as a SHORT and three sample depths of 16 bits, which fit in the entry.
+Bytes bigTiff(std::uint64_t directory) {
+  Bytes bytes{'M', 'M', 0, 0x2B, 0, 8, 0, 0};
+  appendBig(bytes, directory, 8);
+  appendBig(bytes, 3, 8);
+  struct Entry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint64_t count;
+    std::uint64_t value;
+  };
+  for (Entry entry : {Entry{256, 16, 1, 70000}, Entry{257, 3, 1, 0x0102000000000000},
+                      Entry{258, 3, 3, 0x0010001000100000}}) {
+    appendBig(bytes, entry.tag, 2);
+    appendBig(bytes, entry.type, 2);
+    appendBig(bytes, entry.count, 8);
+    appendBig(bytes, entry.value, 8);
+  }
+  return bytes;
+}
+
+// A TrueType font with one table, its naming table, at `offset` (claiming `length` bytes, or its
+// own size when 0), whose full name is `name` for the Windows platform.
+Bytes fontNamedAt(std::uint32_t offset, const std::string& name, std::uint32_t length = 0) {
+  Bytes table;
+  for (std::uint16_t field : {0, 1, 18, 3, 1, 0x409, 4}) appendBig(table, field, 2);
+  appendBig(table, name.size() * 2, 2);
+  appendBig(table, 0, 2);
+  for (char c : name) appendBig(table, static_cast<std::uint8_t>(c), 2);
+  Bytes bytes{0, 1, 0, 0, 0, 1, 0, 0x10, 0, 0, 0, 0, 'n', 'a', 'm', 'e', 0, 0, 0, 0};
+  appendBig(bytes, offset, 4);
+  appendBig(bytes, length == 0 ? table.size() : length, 4);
+  bytes.resize(offset, 0);
+  bytes.insert(bytes.end(), table.begin(), table.end());
+  return bytes;
+}
+
 struct DamagedCase {
   std::string name;
   Bytes bytes;
@@ -334,6 +380,15 @@ TEST(FormatDetail, BuiltAndDamagedHeaders) {
         0x2C, 0,   0,   0,   0,   3,   0, 2, 0, 0, 2, 1, 0},
        "GIF image",
        "width=3 height=2"},
+      {"a big-endian BigTIFF with 64-bit and 16-bit sides", bigTiff(16), "BigTIFF image",
+       "width=70000 height=258 bit_depth=16"},
+      {"a BigTIFF whose first directory lies past its end", bigTiff(1 << 20), "BigTIFF image", ""},
+      {"a font whose naming table follows its glyphs", fontNamedAt(300000, "Far Away"),
+       "TrueType font", "name=Far Away"},
+      {"a font whose naming table claims a megabyte", fontNamedAt(5000, "Long", 1 << 20),
+       "TrueType font", "name=Long"},
+      {"a font whose naming table lies past its end", cut(fontNamedAt(300000, "Gone"), 300000),
+       "TrueType font", ""},
       {"a BMP of negative width",
        {'B', 'M', 0, 0,    0,    0,    0,    0, 0, 0, 54, 0, 0, 0,  40,
         0,   0,   0, 0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0,  1, 0, 24, 0},

@@ -15,6 +15,7 @@
 #include "identify/detail_field.h"
 #include "identify/identify_buffers.h"
 #include "identify/identify_file.h"
+#include "patterns/pattern_compiler.h"
 #include "support/indexed_identify.h"
 
 namespace zeph {
@@ -134,6 +135,50 @@ TEST(HeaderDetail, AFailedReadMakesTheFileUnreadable) {
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source, options);
   EXPECT_EQ(result.code, IdentifyCode::cannotOpen);
   EXPECT_EQ(result.record, nullptr);
+}
+
+// Remembers where each read began.
+class ReadLog final : public ByteSource {
+ public:
+  explicit ReadLog(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  std::uint64_t size() const override { return bytes_.size(); }
+  std::optional<std::size_t> readAt(std::uint64_t position,
+                                    std::span<std::uint8_t> buffer) override {
+    starts.push_back(position);
+    return MemoryByteSource(bytes_).readAt(position, buffer);
+  }
+  std::vector<std::uint64_t> starts;
+
+ private:
+  std::span<const std::uint8_t> bytes_;
+};
+
+// What the analysis read to name the file (a program's dynamic entries, far into it) the detail
+// does not read again: no place of a program is read twice. With the shipped catalogue, whose
+// first read the headers lie in, as the program reads them. (A big-endian program's header is
+// read once more: the analysis turned some of its fields around in the head.)
+TEST(HeaderDetail, NothingIsReadTwice) {
+  FormatCatalogue catalogue;
+  PatternCompiler compiler(catalogue, ZEPH_SOURCE_DIR "/data/patterns/");
+  ASSERT_TRUE(compiler.compileFile("main.pat"));
+  for (const char* name : {"true-arm64", "true-armhf", "true-i386", "true-mips64el"}) {
+    SCOPED_TRACE(name);
+    std::vector<std::uint8_t> bytes = sampleBytes(name);
+    IdentifyBuffers buffers(catalogue);
+    ReadLog source(bytes);
+    IdentifyOptions options;
+    options.detail = true;
+    IdentifyResult result = testing::identifyBytes(catalogue, buffers, source, options);
+    ASSERT_EQ(result.code, IdentifyCode::identified);
+    ASSERT_FALSE(result.detail.empty());
+    std::vector<std::uint64_t> starts = source.starts;
+    std::sort(starts.begin(), starts.end());
+    std::vector<std::uint64_t> again;
+    for (std::size_t index = 1; index < starts.size(); ++index) {
+      if (starts[index] == starts[index - 1]) again.push_back(starts[index]);
+    }
+    EXPECT_EQ(again, std::vector<std::uint64_t>{}) << ::testing::PrintToString(source.starts);
+  }
 }
 
 // Every field of `part` is one of `whole`'s, with the same value.

@@ -44,6 +44,8 @@ TEST(DetailText, WordsEachFactAsFileDoes) {
       {{{"sample_rate", "44100"}, {"interlaced", "true"}, {"has_alpha", "false"}},
        ", sample rate 44100, interlaced, no alpha"},
       {{{"version", "1.7"}, {"encrypted", "false"}}, ", version 1.7, not encrypted"},
+      {{{"mtime", "2020-01-02T03:04:05Z"}, {"name", "hello.txt"}},
+       ", last modified 2020-01-02T03:04:05Z, name hello.txt"},
   };
   for (const Case& test : cases) {
     std::string text = "Name (.ext)";
