@@ -17,6 +17,7 @@
 #include "identify/file_probe.h"
 #include "identify/identify_file.h"
 #include "support/candidate_index_probe.h"
+#include "support/counting_source.h"
 #include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
@@ -38,27 +39,7 @@ std::string name(const IdentifyResult& result) {
   if (result.missingSlots != 0) text += " lacking " + std::to_string(result.missingSlots);
   return text;
 }
-
-// Counts the reads and the bytes asked for, so tests can see what was read.
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(std::span<const std::uint8_t> bytes) : memory_(bytes) {}
-  std::uint64_t size() const override { return memory_.size(); }
-  std::optional<std::size_t> readAt(std::uint64_t position,
-                                    std::span<std::uint8_t> buffer) override {
-    ++reads;
-    bytesAsked += buffer.size();
-    farthest = std::max<std::uint64_t>(farthest, position + buffer.size());
-    return memory_.readAt(position, buffer);
-  }
-
-  int reads = 0;
-  std::uint64_t bytesAsked = 0;
-  std::uint64_t farthest = 0;
-
- private:
-  MemoryByteSource memory_;
-};
+using testing::CountingSource;
 
 // Every format's patterns written into files of several sizes: a file of exactly its extents,
 // one byte short, padded, and far out; each also with one pattern broken in turn. Filler is

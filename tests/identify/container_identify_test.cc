@@ -11,26 +11,14 @@
 #include "identify/candidate_index.h"
 #include "identify/identify_file.h"
 #include "support/container_fixtures.h"
+#include "support/counting_source.h"
 #include "support/format_fixtures.h"
 #include "support/reference_identify.h"
 
 namespace zeph {
 namespace {
 
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes) {}
-  std::uint64_t size() const override { return inner_.size(); }
-  std::optional<std::size_t> readAt(std::uint64_t position,
-                                    std::span<std::uint8_t> buffer) override {
-    ++reads;
-    return inner_.readAt(position, buffer);
-  }
-  std::size_t reads = 0;
-
- private:
-  MemoryByteSource inner_;
-};
+using testing::CountingSource;
 
 void add(FormatCatalogue& catalogue, std::string_view name, const std::vector<std::string>& lines) {
   std::vector<std::string> rejected;

@@ -14,34 +14,18 @@
 #include "identify/xml_root_reader.h"
 #include "identify/zip_reader.h"
 #include "support/container_fixtures.h"
+#include "support/counting_source.h"
 #include "support/reference_containers.h"
 
 namespace zeph {
 namespace {
 
+using testing::CountingSource;
 using testing_containers::FixtureMember;
 using testing_containers::makeCutZip;
 using testing_containers::makeOle2;
 using testing_containers::makeTiff;
 using testing_containers::makeZip;
-
-// Counts the reads the stage makes through the source, and their sizes.
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes) {}
-  std::uint64_t size() const override { return inner_.size(); }
-  std::optional<std::size_t> readAt(std::uint64_t position,
-                                    std::span<std::uint8_t> buffer) override {
-    ++reads;
-    largestRead = std::max(largestRead, buffer.size());
-    return inner_.readAt(position, buffer);
-  }
-  std::size_t reads = 0;
-  std::size_t largestRead = 0;
-
- private:
-  MemoryByteSource inner_;
-};
 
 ContainerRequirement member(std::string name, std::string bytes = {}, std::uint32_t first = 0,
                             std::uint32_t span = 0) {

@@ -14,6 +14,7 @@
 #include "identify/file_probe.h"
 #include "identify/identify_buffers.h"
 #include "patterns/pattern_compiler.h"
+#include "support/counting_source.h"
 #include "support/indexed_identify.h"
 #include "support/temp_dir.h"
 
@@ -402,23 +403,7 @@ TEST(FormatDetail, BuiltAndDamagedHeaders) {
     EXPECT_EQ(described.detail, row.detail);
   }
 }
-
-// Counts the bytes read through it.
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-  std::uint64_t size() const override { return bytes_.size(); }
-  std::optional<std::size_t> readAt(std::uint64_t position,
-                                    std::span<std::uint8_t> buffer) override {
-    std::optional<std::size_t> got = bytes_.readAt(position, buffer);
-    read += got.value_or(0);
-    return got;
-  }
-  std::size_t read = 0;
-
- private:
-  MemoryByteSource bytes_;
-};
+using testing::CountingSource;
 
 // The bytes a file's detail costs beyond the first read.
 std::size_t bytesReadForDetail(const Bytes& bytes, std::string_view format) {

@@ -9,29 +9,15 @@
 
 #include "identify/ole2_reader.h"
 #include "support/container_fixtures.h"
+#include "support/counting_source.h"
 
 namespace zeph {
 namespace {
 
+using testing::CountingSource;
 using testing_containers::compObjContent;
 using testing_containers::makeOle2Streams;
 using testing_containers::Ole2FixtureStream;
-
-// Counts the reads made through it.
-class CountingSource final : public ByteSource {
- public:
-  explicit CountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes) {}
-  std::uint64_t size() const override { return inner_.size(); }
-  std::optional<std::size_t> readAt(std::uint64_t position,
-                                    std::span<std::uint8_t> buffer) override {
-    ++reads;
-    return inner_.readAt(position, buffer);
-  }
-  std::size_t reads = 0;
-
- private:
-  MemoryByteSource inner_;
-};
 
 // Bytes that differ from sector to sector and within each, so that a sector read from the
 // wrong place shows.
