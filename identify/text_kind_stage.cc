@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "identify/cpp_text.h"
 #include "identify/delimited_text.h"
 #include "identify/json_text.h"
 #include "identify/text_kind_signals.h"
@@ -87,6 +88,7 @@ std::optional<std::string_view> sureTextKind(std::span<const std::uint8_t> text,
   if (readsAsDockerfile(text, whole)) return "dockerfile";
   if (opensAsCmake(text)) return "cmake";
   if (declaresTypeScript(text, whole)) return "typescript";
+  if (std::optional<std::string_view> kind = cppTextKind(text, whole)) return kind;
   return tableKind(text, whole);
 }
 

@@ -176,6 +176,34 @@ TEST(TextKindSignals, TypeScriptByStatementsOnlyItWrites) {
   expectKinds(cases);
 }
 
+TEST(TextKindSignals, CppByALineOnlyCppWrites) {
+  const KindCase cases[] = {
+      {"a standard C++ header included", "// x\n#include <cstdint>\n#include \"f.h\"\nint f();\n",
+       "cpp"},
+      {"a namespace opened", "#include \"a.h\"\n\nnamespace zeph {\nint x;\n}\n", "cpp"},
+      {"an anonymous namespace", "#include \"a.h\"\nnamespace {\nint x;\n}\n", "cpp"},
+      {"a template", "#include \"a.h\"\ntemplate <typename T>\nT twice(T v) { return v; }\n",
+       "cpp"},
+      {"a fragment without a guard or an own header", "namespace boost { namespace mpl {\n}}\n",
+       std::nullopt},
+      {"a guard tested with defined",
+       "#if !defined(A_HPP)\n# define A_HPP\nnamespace a {}\n#endif\n", "c-header"},
+      {"a header by its guard", "// a\n#ifndef A_H\n#define A_H\n#include <vector>\n#endif\n",
+       "c-header"},
+      {"a header by its pragma", "#pragma once\n\nnamespace a {\n}\n", "c-header"},
+      {"a source whose first directive is no guard",
+       "#include <string>\n#include \"x.h\"\n#ifndef X\n#define X 1\n#endif\n", "cpp"},
+      {"C, whose headers end in .h", "#include <stdio.h>\nint main(void) { return 0; }\n",
+       std::nullopt},
+      {"a README's indented sample", "Use it so:\n\n    #include <vector>\n    namespace a {\n",
+       std::nullopt},
+      {"a Markdown fence around code", "# Use\n\n```cpp\n#include <vector>\n```\n", std::nullopt},
+      {"a namespace in prose", "namespace collisions are common.\n", std::nullopt},
+      {"an include the read cut", "int a;\n#include <vector>", std::nullopt, false},
+  };
+  expectKinds(cases);
+}
+
 // Texts that show a kind without being one stay plain.
 TEST(TextKindSignals, TextsThatOnlyMentionAKindStayPlain) {
   const KindCase cases[] = {
