@@ -6,6 +6,7 @@
 #include "identify/cpp_text.h"
 #include "identify/delimited_text.h"
 #include "identify/json_text.h"
+#include "identify/rst_text.h"
 #include "identify/text_kind_signals.h"
 
 namespace zeph {
@@ -89,6 +90,7 @@ std::optional<std::string_view> sureTextKind(std::span<const std::uint8_t> text,
   if (opensAsCmake(text)) return "cmake";
   if (declaresTypeScript(text, whole)) return "typescript";
   if (std::optional<std::string_view> kind = cppTextKind(text, whole)) return kind;
+  if (opensAsRestructuredText(text, whole)) return "rst";
   return tableKind(text, whole);
 }
 

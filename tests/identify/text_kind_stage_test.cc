@@ -204,6 +204,23 @@ TEST(TextKindSignals, CppByALineOnlyCppWrites) {
   expectKinds(cases);
 }
 
+TEST(TextKindSignals, RestructuredTextByItsTitleAndExplicitMarkup) {
+  const KindCase cases[] = {
+      {"a title underlined, then a directive",
+       "CMAKE_X\n-------\n\n.. versionadded:: 3.15\n\nThe number of threads.\n", "rst"},
+      {"a target and a comment before an overlined title",
+       ".. _intro:\n\n=======\n Intro\n=======\n\nSee :ref:`x`.\n", "rst"},
+      {"a directive's indented body before the title",
+       ".. only:: html\n\n   .. contents::\n\nUsage\n=====\n\n.. note:: Read it.\n", "rst"},
+      {"a Markdown heading underlined alike", "Title\n=====\n\nSome *text* and [a link](x).\n",
+       std::nullopt},
+      {"an underline shorter than its title", "A long title\n===\n\n.. note:: x\n", std::nullopt},
+      {"a directive with no title above", "Some words first.\n\n.. note:: x\n", std::nullopt},
+      {"prose with a rule line", "Notes\n-----\nWe met... and left.\n", std::nullopt},
+  };
+  expectKinds(cases);
+}
+
 // Texts that show a kind without being one stay plain.
 TEST(TextKindSignals, TextsThatOnlyMentionAKindStayPlain) {
   const KindCase cases[] = {
