@@ -16,37 +16,16 @@
 #include "patterns/pattern_compiler.h"
 #include "support/counting_source.h"
 #include "support/indexed_identify.h"
+#include "support/shipped_samples.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-const FormatCatalogue& shippedCatalogue() {
-  static const FormatCatalogue catalogue = [] {
-    FormatCatalogue compiled;
-    PatternCompiler compiler(compiled, ZEPH_SOURCE_DIR "/data/patterns/");
-    EXPECT_TRUE(compiler.compileFile("main.pat"));
-    EXPECT_EQ(compiler.errorCount(), 0);
-    return compiled;
-  }();
-  return catalogue;
-}
-
-Bytes sampleBytes(const std::string& path) {
-  std::string text = testing::readFile(ZEPH_SOURCE_DIR "/tests/samples/" + path);
-  return Bytes(text.begin(), text.end());
-}
-
-std::string shown(const Detail& detail) {
-  std::string text;
-  for (const DetailField& field : detail) {
-    if (!text.empty()) text += ' ';
-    text += field.key + '=' + field.value;
-  }
-  return text;
-}
+using testing::sampleBytes;
+using testing::shippedCatalogue;
+using testing::shownDetail;
 
 // The name of the format the shipped catalogue gives the bytes, and its detail.
 struct Described {
@@ -66,7 +45,7 @@ Described describe(const Bytes& bytes) {
   EXPECT_TRUE(probe.readFirst());
   Detail detail;
   appendFormatDetail(*result.record, probe, source, detail);
-  return {std::string(result.record->nameText()), shown(detail)};
+  return {std::string(result.record->nameText()), shownDetail(detail, ' ')};
 }
 
 struct SampleCase {
@@ -224,7 +203,7 @@ TEST(FormatDetail, FieldsReadNumbersTextsAndTailsOrLeaveThemOut) {
     ASSERT_TRUE(probe.readFirst());
     Detail detail;
     appendFormatDetail(format, probe, source, detail);
-    EXPECT_EQ(shown(detail), fixture.detail);
+    EXPECT_EQ(shownDetail(detail, ' '), fixture.detail);
   }
 }
 

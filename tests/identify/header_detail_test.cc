@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,17 +14,13 @@
 #include "identify/identify_file.h"
 #include "patterns/pattern_compiler.h"
 #include "support/indexed_identify.h"
+#include "support/shipped_samples.h"
 
 namespace zeph {
 namespace {
 
-namespace fs = std::filesystem;
-
-const fs::path kExecutables = ZEPH_SOURCE_DIR "/tests/samples/executables";
-
 std::vector<std::uint8_t> sampleBytes(const std::string& name) {
-  std::ifstream stream(kExecutables / name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  return testing::sampleBytes("executables/" + name);
 }
 
 Detail detailOf(std::span<const std::uint8_t> bytes, bool asked = true) {

@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "identify/byte_source.h"
+#include "support/shipped_samples.h"
 
 namespace zeph {
 namespace {
 
 std::vector<std::uint8_t> sampleBytes(const std::string& name) {
-  std::ifstream stream(std::filesystem::path(ZEPH_SOURCE_DIR "/tests/samples/executables") / name,
-                       std::ios::binary);
-  return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+  return testing::sampleBytes("executables/" + name);
 }
 
 Detail machODetail(std::span<const std::uint8_t> bytes) {

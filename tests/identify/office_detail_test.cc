@@ -14,34 +14,18 @@
 #include "patterns/pattern_compiler.h"
 #include "support/container_fixtures.h"
 #include "support/indexed_identify.h"
+#include "support/shipped_samples.h"
 #include "support/temp_dir.h"
 
 namespace zeph {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using testing::sampleBytes;
+using testing::shippedCatalogue;
+using testing::shownDetail;
 using testing_containers::FixtureMember;
 using testing_containers::makeZip;
-
-const FormatCatalogue& shippedCatalogue() {
-  static const FormatCatalogue catalogue = [] {
-    FormatCatalogue compiled;
-    PatternCompiler compiler(compiled, ZEPH_SOURCE_DIR "/data/patterns/");
-    EXPECT_TRUE(compiler.compileFile("main.pat"));
-    EXPECT_EQ(compiler.errorCount(), 0);
-    return compiled;
-  }();
-  return catalogue;
-}
-
-std::string shown(const Detail& detail) {
-  std::string text;
-  for (const DetailField& field : detail) {
-    if (!text.empty()) text += '|';
-    text += field.key + '=' + field.value;
-  }
-  return text;
-}
 
 struct Described {
   std::string format;
@@ -57,12 +41,7 @@ Described describe(const Bytes& bytes) {
   options.detail = true;
   IdentifyResult result = testing::identifyBytes(catalogue, buffers, source, options);
   if (result.record == nullptr) return {};
-  return {std::string(result.record->nameText()), shown(result.detail)};
-}
-
-Bytes sampleBytes(const std::string& path) {
-  std::string text = testing::readFile(ZEPH_SOURCE_DIR "/tests/samples/" + path);
-  return Bytes(text.begin(), text.end());
+  return {std::string(result.record->nameText()), shownDetail(result.detail, '|')};
 }
 
 struct OfficeCase {
