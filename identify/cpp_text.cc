@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstddef>
 
+#include "identify/text_lines.h"
+
 namespace zeph {
 
 namespace {
@@ -135,24 +137,6 @@ std::optional<std::string_view> directiveName(std::string_view line, std::string
   return end == 0 ? std::nullopt : std::optional(rest.substr(0, end));
 }
 
-struct Lines {
-  std::string_view text;
-  bool whole;
-  std::size_t at = 0;
-
-  // The next whole line, without its line end, or nothing at the end of what was read.
-  std::optional<std::string_view> next() {
-    if (at >= text.size()) return std::nullopt;
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos && !whole) return std::nullopt;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    return line;
-  }
-};
-
 // The name an include guard's first line tests: "#ifndef NAME" or "#if !defined(NAME)".
 std::optional<std::string_view> guardName(std::string_view line) {
   if (std::optional<std::string_view> name = directiveName(line, "ifndef")) return name;
@@ -166,7 +150,7 @@ std::optional<std::string_view> guardName(std::string_view line) {
 // Whether the file's first directive is "#pragma once" or an include guard: "#ifndef NAME" or
 // "#if !defined(NAME)" with "#define NAME" on the next line that is not blank.
 bool opensAsHeader(std::string_view text, bool whole) {
-  Lines lines{text, whole};
+  TextLines lines(text, whole);
   while (std::optional<std::string_view> line = lines.next()) {
     if (!withoutBlanks(*line).starts_with('#')) continue;
     if (directive(*line).starts_with("pragma") &&
@@ -188,7 +172,7 @@ std::optional<std::string_view> cppTextKind(std::span<const std::uint8_t> bytes,
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   bool cpp = false;
   bool includesOwnHeader = false;
-  Lines lines{text, whole};
+  TextLines lines(text, whole);
   while (std::optional<std::string_view> line = lines.next()) {
     if (line->starts_with("```")) return std::nullopt;
     cpp = cpp || isCppLine(*line);

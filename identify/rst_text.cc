@@ -6,23 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "identify/text_lines.h"
+
 namespace zeph {
 
 namespace {
 
-// The whole lines of what was read, without their line ends: the last only when it is whole.
 std::vector<std::string_view> wholeLines(std::string_view text, bool whole) {
   std::vector<std::string_view> lines;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos && !whole) break;
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
-    at = end + 1;
-  }
+  TextLines reader(text, whole);
+  while (std::optional<std::string_view> line = reader.next()) lines.push_back(*line);
   return lines;
 }
 

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "identify/text_lines.h"
+
 namespace zeph {
 
 namespace {
@@ -307,11 +309,9 @@ bool readsAsDockerfile(std::span<const std::uint8_t> bytes, bool whole) {
   bool continued = false;
   bool sawFrom = false;
   std::size_t instructions = 0;
-  for (std::size_t at = 0; at < text.size();) {
-    auto [line, next] = lineAt(text, at);
-    if (next == text.size() && !whole && text.back() != '\n') break;
-    at = next;
-    std::string_view content = trimmed(line);
+  TextLines lines(text, whole);
+  while (std::optional<std::string_view> line = lines.next()) {
+    std::string_view content = trimmed(*line);
     bool wasContinued = std::exchange(continued, !content.empty() && content.back() == '\\');
     if (wasContinued || content.empty() || content.front() == '#') continue;
     if (!isInstructionLine(content)) return false;
@@ -381,11 +381,9 @@ bool declaresTypeScript(std::span<const std::uint8_t> bytes, bool whole) {
       text.find("<reference ") == std::string_view::npos) {
     return false;
   }
-  for (std::size_t at = 0; at < text.size();) {
-    auto [line, next] = lineAt(text, at);
-    if (next == text.size() && !whole && text.back() != '\n') break;
-    at = next;
-    if (isTypeScriptStatement(trimmed(line))) return true;
+  TextLines lines(text, whole);
+  while (std::optional<std::string_view> line = lines.next()) {
+    if (isTypeScriptStatement(trimmed(*line))) return true;
   }
   return false;
 }
