@@ -170,6 +170,13 @@ bool opensAsHeader(std::string_view text, bool whole) {
 
 std::optional<std::string_view> cppTextKind(std::span<const std::uint8_t> bytes, bool whole) {
   std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  // Every line the rule looks for holds one of these words, and most texts hold none: a search
+  // is cheaper than a walk over their lines.
+  if (text.find("include") == std::string_view::npos &&
+      text.find("namespace") == std::string_view::npos &&
+      text.find("template") == std::string_view::npos) {
+    return std::nullopt;
+  }
   bool cpp = false;
   bool includesOwnHeader = false;
   TextLines lines(text, whole);
