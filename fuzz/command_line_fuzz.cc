@@ -10,7 +10,8 @@
 //   leaves the rest as masks; the paths form ends at most one way (help, version or a refusal)
 //   and nothing after it counts, every operand is an argument as it stands, in order, the
 //   settings stay within their bounds, numbers from dash options alone are never negative, and
-//   slash switches alone mean what they mean before masks.
+//   slash switches alone mean what they mean before masks (but for standard input named twice,
+//   which only the paths form refuses).
 //
 // The same bytes also describe a list of the option table's dash options (a choice of option, of
 // spelling and a value each, and paths), written once with long names and "=" and once in the
@@ -227,6 +228,12 @@ void checkSwitchesInPathsForm(const std::vector<std::string>& arguments, const A
   inPathsForm.push_back("--no-progress");
   CommandLine line = readCommandLine(inPathsForm);
   require(line.form == CommandForm::paths);
+  // The paths form refuses standard input named twice; the masks form, older, reads it once.
+  if (masksRead.taken && line.error.starts_with("standard input")) {
+    const std::vector<std::string>& lists = masksRead.options.fileLists;
+    require(std::count(lists.begin(), lists.end(), "-") > 1);
+    return;
+  }
   require(line.error.empty() == masksRead.taken);
   if (masksRead.taken) require(applied(line).options == masksRead.options);
 }
