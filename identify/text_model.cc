@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <utility>
 
 #include "formats/byte_io.h"
@@ -13,6 +14,42 @@ namespace zeph {
 namespace {
 
 constexpr std::size_t kChecksumSize = 4;
+
+// The bytes P and L tokens show, numbered from 0: the 32 punctuation bytes in order, then 'a'
+// (a word byte), '?' (another), ' ' (a blank), '\n' (a newline or the end) and 'e' (a blank
+// line's ends). Every other byte is numbered 0, and never shown.
+constexpr std::array<std::uint8_t, 256> makeShownCodes() {
+  std::array<std::uint8_t, 256> codes{};
+  std::uint8_t next = 0;
+  for (std::size_t c = 0; c < 256; ++c) {
+    if (text_tokens::kByteKinds[c] == text_tokens::ByteKind::punctuation) codes[c] = next++;
+  }
+  for (std::uint8_t c : {'a', '?', ' ', '\n', 'e'}) codes[c] = next++;
+  return codes;
+}
+
+constexpr std::array<std::uint8_t, 256> kShownCodes = makeShownCodes();
+
+// The bytes that have a code, in the codes' order.
+constexpr std::array<std::uint8_t, 37> makeShownBytes() {
+  std::array<std::uint8_t, 37> bytes{};
+  for (std::size_t c = 0; c < 256; ++c) {
+    if (text_tokens::kByteKinds[c] == text_tokens::ByteKind::punctuation || c == 'a' || c == '?' ||
+        c == ' ' || c == '\n' || c == 'e') {
+      bytes[kShownCodes[c]] = static_cast<std::uint8_t>(c);
+    }
+  }
+  return bytes;
+}
+
+constexpr std::array<std::uint8_t, 37> kShownBytes = makeShownBytes();
+
+constexpr std::array<std::uint8_t, 3> kIndents{'t', 's', '-'};
+
+std::size_t indentIndex(std::uint8_t indent) {
+  if (indent == 't') return 0;
+  return indent == 's' ? 1 : 2;
+}
 
 bool labelByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -44,7 +81,9 @@ Header readHeader(ByteReader& in) {
 }
 
 TextModelError checkHeader(const Header& header) {
-  if (header.version != kTextModelVersion) return TextModelError::otherVersion;
+  if (header.version < kTextModelOldestVersion || header.version > kTextModelVersion) {
+    return TextModelError::otherVersion;
+  }
   bool inBounds = header.headBytes >= 1 && header.headBytes <= kMaxTextModelHead &&
                   header.kindCount >= 2 && header.kindCount <= kMaxTextModelKinds &&
                   header.featureCount <= kMaxTextModelFeatures;
@@ -59,6 +98,23 @@ TextModelError checkFrame(std::span<const std::uint8_t> bytes) {
   }
   std::span<const std::uint8_t> body = bytes.first(bytes.size() - kChecksumSize);
   if (crc32c(body) != loadU32(bytes.data() + body.size())) return TextModelError::badChecksum;
+  return TextModelError::none;
+}
+
+// Version 2's checkpoints, after the thresholds; none in version 1.
+TextModelError readCheckpoints(ByteReader& in, const Header& header,
+                               std::vector<TextModel::Checkpoint>& out) {
+  if (header.version < 2) return TextModelError::none;
+  std::uint32_t count = in.u32();
+  if (!in.ok()) return TextModelError::truncated;
+  if (count > kMaxTextModelCheckpoints) return TextModelError::badLimits;
+  for (std::uint32_t at = 0; at < count; ++at) {
+    TextModel::Checkpoint checkpoint{in.u32(), in.i32()};
+    if (!in.ok()) return TextModelError::truncated;
+    bool increasing = out.empty() || checkpoint.bytes > out.back().bytes;
+    if (!increasing || checkpoint.bytes >= header.headBytes) return TextModelError::badLimits;
+    out.push_back(checkpoint);
+  }
   return TextModelError::none;
 }
 
@@ -103,6 +159,10 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
   model.headBytes_ = header.headBytes;
   model.absoluteThreshold_ = header.absoluteThreshold;
   model.relativeThreshold_ = header.relativeThreshold;
+  if (TextModelError error = readCheckpoints(in, header, model.checkpoints_);
+      error != TextModelError::none) {
+    return {std::nullopt, error};
+  }
   for (std::uint32_t kind = 0; kind < header.kindCount; ++kind) {
     std::string label;
     std::size_t length = in.u8();
@@ -121,6 +181,7 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
     return {std::nullopt, TextModelError::unsortedFeatures};
   }
   model.buildLookup();
+  model.buildTokenRows();
   if (in.remaining() != 0) return {std::nullopt, TextModelError::trailingBytes};
   return {std::move(model), TextModelError::none};
 }
@@ -170,71 +231,156 @@ std::optional<std::size_t> TextModel::rowOf(std::uint32_t feature) const {
   }
 }
 
-// Sums in 32 bits: a head of at most kMaxTextModelHead bytes makes fewer than 2^15 tokens
-// (at most three for every two bytes), each weighing at most 2^15 in absolute value.
-std::size_t TextModel::accumulate(std::span<const std::uint8_t> text,
-                                  std::span<std::int32_t> totals) const {
-  // A thread's buffers: its tokens, and a stamp per row that tells a row already added in this
-  // call (the call's number) from one added before.
-  thread_local std::vector<std::uint32_t> tokens;
-  thread_local std::vector<std::uint32_t> stamps;
-  thread_local std::uint32_t call = 0;
-  if (++call == 0 || stamps.size() < features_.size()) {
-    stamps.assign(std::max(stamps.size(), features_.size()), 0);
-    call = 1;
-  }
-  tokens.clear();
-  appendTextTokenFeatures(text.first(std::min(text.size(), headBytes_)), tokens);
-  std::size_t held = 0;
-  // The sums run over whole groups of lanes, which the compiler turns into vector adds; the
-  // padding weights are zero, and only the kinds' sums are handed back.
-  std::array<std::int32_t, kMaxTextModelKinds> sums{};
-  for (std::uint32_t feature : tokens) {
+void TextModel::buildTokenRows() {
+  static_assert(kShownBytes.size() == kShownByteCount);
+  auto rowPlusOne = [this](std::uint32_t feature) {
     std::optional<std::size_t> row = rowOf(feature);
-    if (!row || stamps[*row] == call) continue;
-    stamps[*row] = call;
+    return row ? static_cast<std::uint32_t>(*row + 1) : 0U;
+  };
+  pairRows_.assign(kShownByteCount * kShownByteCount, 0);
+  for (std::size_t byte = 0; byte < kShownByteCount; ++byte) {
+    for (std::size_t follower = 0; follower < kShownByteCount; ++follower) {
+      std::array<std::uint8_t, 2> token{kShownBytes[byte], kShownBytes[follower]};
+      pairRows_[byte * kShownByteCount + follower] =
+          rowPlusOne(text_tokens::tokenFeature('P', token));
+    }
+  }
+  shapeRows_.assign(kIndents.size() * kShownByteCount * kShownByteCount, 0);
+  for (std::size_t indent = 0; indent < kIndents.size(); ++indent) {
+    for (std::size_t first = 0; first < kShownByteCount; ++first) {
+      for (std::size_t last = 0; last < kShownByteCount; ++last) {
+        std::array<std::uint8_t, 3> token{kIndents[indent], kShownBytes[first], kShownBytes[last]};
+        shapeRows_[(indent * kShownByteCount + first) * kShownByteCount + last] =
+            rowPlusOne(text_tokens::tokenFeature('L', token));
+      }
+    }
+  }
+}
+
+// Adds a text's held features' weights as its tokens come, each feature once. Sums in 32 bits:
+// a head of at most kMaxTextModelHead bytes makes fewer than 2^15 tokens (at most three for
+// every two bytes), each weighing at most 2^15 in absolute value.
+struct TextModel::Scorer {
+  const TextModel& model;
+  std::uint32_t call;
+  std::vector<std::uint32_t>& stamps;
+  std::array<std::int32_t, kMaxTextModelKinds> sums{};
+  std::size_t held = 0;
+
+  void word(std::uint32_t feature) {
+    if (std::optional<std::size_t> row = model.rowOf(feature)) add(*row);
+  }
+  void pair(std::uint8_t byte, std::uint8_t follower) {
+    addRowPlusOne(model.pairRows_[kShownCodes[byte] * kShownByteCount + kShownCodes[follower]]);
+  }
+  void shape(std::uint8_t indent, std::uint8_t first, std::uint8_t last) {
+    std::size_t at =
+        (indentIndex(indent) * kShownByteCount + kShownCodes[first]) * kShownByteCount +
+        kShownCodes[last];
+    addRowPlusOne(model.shapeRows_[at]);
+  }
+  void addRowPlusOne(std::uint32_t rowPlusOne) {
+    if (rowPlusOne != 0) add(rowPlusOne - 1);
+  }
+  // The sums run over whole groups of lanes, which the compiler turns into vector adds; the
+  // padding weights are zero.
+  void add(std::size_t row) {
+    if (stamps[row] == call) return;
+    stamps[row] = call;
     ++held;
-    const std::int16_t* weights = weights_.data() + *row * stride_;
-    for (std::size_t lane = 0; lane < stride_; lane += kWeightLanes) {
+    const std::int16_t* weights = model.weights_.data() + row * model.stride_;
+    for (std::size_t lane = 0; lane < model.stride_; lane += kWeightLanes) {
       for (std::size_t at = 0; at < kWeightLanes; ++at) sums[lane + at] += weights[lane + at];
     }
   }
-  for (std::size_t kind = 0; kind < totals.size(); ++kind) totals[kind] += sums[kind];
-  return held;
+};
+
+namespace {
+
+// A thread's stamp per row, which tells a row already added for this text (the text's number,
+// `call`) from one added before.
+struct RowStamps {
+  std::vector<std::uint32_t> rows;
+  std::uint32_t call = 0;
+};
+
+// The thread's stamps, numbered for a new text of a model with `rows` rows.
+RowStamps& freshStamps(std::size_t rows) {
+  thread_local RowStamps stamps;
+  if (++stamps.call == 0 || stamps.rows.size() < rows) {
+    stamps.rows.assign(std::max(stamps.rows.size(), rows), 0);
+    stamps.call = 1;
+  }
+  return stamps;
 }
 
-TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
-  std::array<std::int32_t, kMaxTextModelKinds> totals{};
-  TextModelScores scores;
-  scores.held = accumulate(text, std::span(totals).first(labels_.size()));
-  scores.totals.assign(totals.begin(),
-                       totals.begin() + static_cast<std::ptrdiff_t>(labels_.size()));
-  return scores;
+// Where the text's part up to a checkpoint ends: after the first newline at or after its bytes,
+// so that no token is cut; none when that is the text's end or beyond.
+std::optional<std::size_t> checkpointEnd(std::span<const std::uint8_t> text, std::size_t bytes) {
+  if (bytes == 0 || bytes > text.size()) return std::nullopt;
+  const void* found = std::memchr(text.data() + bytes - 1, '\n', text.size() - bytes + 1);
+  if (found == nullptr) return std::nullopt;
+  std::size_t end = static_cast<const std::uint8_t*>(found) - text.data() + 1;
+  return end < text.size() ? std::optional(end) : std::nullopt;
 }
 
-std::optional<std::string_view> TextModel::guess(std::span<const std::uint8_t> text) const {
-  std::array<std::int32_t, kMaxTextModelKinds> totals{};
-  std::size_t heldCount = accumulate(text, std::span(totals).first(labels_.size()));
-  struct {
-    std::span<const std::int32_t> totals;
-    std::size_t held;
-  } result{std::span(totals).first(labels_.size()), heldCount};
-  // The first of equal scores wins, as in the script.
+}  // namespace
+
+bool TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const {
+  text = text.first(std::min(text.size(), headBytes_));
+  std::size_t done = 0;
+  std::span<const Checkpoint> stops =
+      mayStop ? std::span(checkpoints_) : std::span<const Checkpoint>();
+  for (const Checkpoint& checkpoint : stops) {
+    std::optional<std::size_t> end = checkpointEnd(text, checkpoint.bytes);
+    if (!end) break;
+    readTextTokens(text.subspan(done, *end - done), scorer);
+    done = *end;
+    auto held = static_cast<std::int64_t>(scorer.held);
+    if (held >= kMinTextModelHeld && bestAndLead(scorer).second >= checkpoint.lead) return true;
+  }
+  readTextTokens(text.subspan(done), scorer);
+  return false;
+}
+
+std::pair<std::size_t, std::int64_t> TextModel::bestAndLead(const Scorer& scorer) const {
   std::size_t best = 0;
   for (std::size_t kind = 1; kind < labels_.size(); ++kind) {
-    if (result.totals[kind] > result.totals[best]) best = kind;
+    if (scorer.sums[kind] > scorer.sums[best]) best = kind;
   }
   std::size_t second = best == 0 ? 1 : 0;
   for (std::size_t kind = 0; kind < labels_.size(); ++kind) {
-    if (kind != best && result.totals[kind] > result.totals[second]) second = kind;
+    if (kind != best && scorer.sums[kind] > scorer.sums[second]) second = kind;
   }
-  std::int64_t lead = result.totals[best] - result.totals[second];
-  auto held = static_cast<std::int64_t>(result.held);
+  return {best, std::int64_t{scorer.sums[best]} - scorer.sums[second]};
+}
+
+std::optional<std::string_view> TextModel::decide(const Scorer& scorer) const {
+  auto [best, lead] = bestAndLead(scorer);
+  auto held = static_cast<std::int64_t>(scorer.held);
   if (held < kMinTextModelHeld || best == negative_ || lead < absoluteThreshold_ ||
       lead * 1000 < relativeThreshold_ * held) {
     return std::nullopt;
   }
   return labels_[best];
+}
+
+TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
+  RowStamps& stamps = freshStamps(features_.size());
+  Scorer scorer{*this, stamps.call, stamps.rows};
+  score(text, scorer, false);
+  TextModelScores scores;
+  scores.held = scorer.held;
+  scores.totals.assign(scorer.sums.begin(),
+                       scorer.sums.begin() + static_cast<std::ptrdiff_t>(labels_.size()));
+  return scores;
+}
+
+std::optional<std::string_view> TextModel::guess(std::span<const std::uint8_t> text) const {
+  RowStamps& stamps = freshStamps(features_.size());
+  Scorer scorer{*this, stamps.call, stamps.rows};
+  score(text, scorer, true);
+  return decide(scorer);
 }
 
 }  // namespace zeph

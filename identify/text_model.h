@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "identify/text_kind_guesser.h"
@@ -20,14 +21,23 @@ namespace zeph {
 //   u32       kind count K (2 to kMaxTextModelKinds)
 //   u32       feature count F (at most kMaxTextModelFeatures)
 //   i32       absolute threshold, i32 relative threshold (per mille of the features held)
+//   version 2 only:
+//   u32       checkpoint count C (at most kMaxTextModelCheckpoints)
+//   C times   u32 bytes, i32 lead: the bytes strictly increasing, each below the head bytes
 //   K times   u8 label length (1 to kMaxTextModelLabel), then the label: a-z, 0-9 and '-',
 //             the labels in strictly increasing order
 //   F times   u32 feature (strictly increasing), then K times i16, its weight for each kind
 //   u32       CRC-32C of every byte before it
 // Nothing may follow. The kind labelled kTextModelNegative is prose: when it scores best, the
-// model says nothing.
+// model says nothing. A checkpoint lets the model stop early: once the lines up to the first
+// newline at or after its bytes are read, a best kind that leads the second by its lead is the
+// answer, judged by the thresholds as if the text ended there. Most texts say what they are in
+// their first lines, and a text's cost is in reading its tokens.
 inline constexpr std::string_view kTextModelMagic = "ZTKMODEL";
-inline constexpr std::uint32_t kTextModelVersion = 1;
+inline constexpr std::uint32_t kTextModelVersion = 2;
+// Version 1 has no checkpoints; models of it are read still.
+inline constexpr std::uint32_t kTextModelOldestVersion = 1;
+inline constexpr std::uint32_t kMaxTextModelCheckpoints = 16;
 // Identification reads 4 KiB of a text; the bound keeps a kind's sum within 32 bits.
 inline constexpr std::uint32_t kMaxTextModelHead = 1U << 14;
 inline constexpr std::uint32_t kMaxTextModelKinds = 64;
@@ -46,7 +56,7 @@ enum class TextModelError {
   notAModel,     // no magic
   otherVersion,  // a version this reader does not know
   badChecksum,   // damaged
-  badLimits,     // a count or the head size out of bounds
+  badLimits,     // a count, the head size or a checkpoint out of bounds
   badLabel,      // a label empty, too long, of other bytes, or out of order
   unsortedFeatures,
   trailingBytes,
@@ -79,19 +89,36 @@ class TextModel final : public TextKindGuesser {
   const std::vector<std::string>& labels() const { return labels_; }
   std::size_t headBytes() const { return headBytes_; }
 
+  // Where the model may stop early, and the lead it needs there.
+  struct Checkpoint {
+    std::uint32_t bytes = 0;
+    std::int32_t lead = 0;
+  };
+  const std::vector<Checkpoint>& checkpoints() const { return checkpoints_; }
+
  private:
   TextModel() = default;
   bool readTable(class ByteReader& in, std::uint32_t featureCount);
   void buildLookup();
   // The row of `feature`, or none.
   std::optional<std::size_t> rowOf(std::uint32_t feature) const;
-  // Adds the weights of the text's distinct held features to `totals` (one per label); returns
-  // how many it held.
-  std::size_t accumulate(std::span<const std::uint8_t> text, std::span<std::int32_t> totals) const;
+  // A text's sums and held features, as its tokens come.
+  struct Scorer;
+  // Reads the text's tokens (up to the head) into `scorer`, stopping early at a checkpoint
+  // whose lead the best kind has; returns whether it stopped early.
+  bool score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const;
+  // The best kind (the first of equal scores, as in the training script) and its lead over the
+  // second.
+  std::pair<std::size_t, std::int64_t> bestAndLead(const Scorer& scorer) const;
+  // The best kind's label when it is not prose and leads by the thresholds.
+  std::optional<std::string_view> decide(const Scorer& scorer) const;
+  // The rows of the P and L tokens, which are few, by the codes of their bytes.
+  void buildTokenRows();
 
   std::size_t headBytes_ = 0;
   std::int32_t absoluteThreshold_ = 0;
   std::int32_t relativeThreshold_ = 0;
+  std::vector<Checkpoint> checkpoints_;
   std::vector<std::string> labels_;
   std::optional<std::size_t> negative_;
   std::vector<std::uint32_t> features_;
@@ -104,6 +131,11 @@ class TextModel final : public TextKindGuesser {
   // for an empty slot), twice as many slots as features, so a token costs one probe or two.
   std::vector<std::uint32_t> slots_;
   std::uint32_t slotMask_ = 0;
+  // The row plus one (0 for none) of each P token, at [byte code][follower code], and of each L
+  // token, at [indent][first byte code][last byte code]: these tokens are looked up, not hashed.
+  static constexpr std::size_t kShownByteCount = 37;
+  std::vector<std::uint32_t> pairRows_;
+  std::vector<std::uint32_t> shapeRows_;
 };
 
 struct TextModel::Parsed {

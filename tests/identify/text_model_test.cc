@@ -101,6 +101,54 @@ TEST(TextModel, ReadsOnlyItsHeadBytes) {
   EXPECT_EQ(cut.held, head.held);
 }
 
+// The C text, then the Python text: read whole, Python's features outnumber C's.
+std::string cThenPython() {
+  return std::string(kModelCText) + std::string(kModelPythonText) + std::string(kModelPythonText);
+}
+
+TEST(TextModel, StopsAtACheckpointWhereTheBestKindLeadsEnough) {
+  ModelFields fields = threeKindModel();
+  std::string text = cThenPython();
+  ASSERT_EQ(guessOf(parsed(fields), text), "python");
+  // Up to the C text's end the text is C, by a lead of at least 20 a feature.
+  std::size_t cEnd = kModelCText.size();
+  TextModelScores early = parsed(fields).scores(bytesOf(text.substr(0, cEnd)));
+  std::int64_t lead = early.totals[0] - std::max(early.totals[1], early.totals[2]);
+  ASSERT_GE(early.held, static_cast<std::size_t>(kMinTextModelHeld));
+  // The checkpoint's part ends after the first newline at or after its bytes: the C text's last.
+  auto checkpointAt = static_cast<std::uint32_t>(cEnd - 3);
+  fields.checkpoints = {{checkpointAt, static_cast<std::int32_t>(lead)}};
+  EXPECT_EQ(guessOf(parsed(fields), text), "c");
+  fields.checkpoints = {{checkpointAt, static_cast<std::int32_t>(lead + 1)}};
+  EXPECT_EQ(guessOf(parsed(fields), text), "python");
+  // A stop is judged by the thresholds too.
+  fields.checkpoints = {{checkpointAt, static_cast<std::int32_t>(lead)}};
+  fields.absoluteThreshold = static_cast<std::int32_t>(lead + 1);
+  EXPECT_EQ(guessOf(parsed(fields), text), std::nullopt);
+  // Scores are always of the whole head.
+  EXPECT_EQ(parsed(fields).scores(bytesOf(text)).totals,
+            parsed(threeKindModel()).scores(bytesOf(text)).totals);
+}
+
+TEST(TextModel, ACheckpointWithNoNewlineBeforeTheTextsEndIsPassed) {
+  ModelFields fields = threeKindModel();
+  std::string text = cThenPython();
+  text.pop_back();  // the last line has no newline now
+  std::size_t lastLine = text.rfind('\n') + 1;
+  // From the last line's first byte on, no newline follows: nothing stops early.
+  fields.checkpoints = {{static_cast<std::uint32_t>(lastLine + 1), 0}};
+  EXPECT_EQ(guessOf(parsed(fields), text), "python");
+}
+
+TEST(TextModel, ReadsVersionOneWithoutCheckpoints) {
+  ModelFields fields = threeKindModel();
+  fields.version = 1;
+  fields.checkpoints = {{10, 0}};  // not written in version 1
+  TextModel model = parsed(fields);
+  EXPECT_TRUE(model.checkpoints().empty());
+  EXPECT_EQ(guessOf(model, cThenPython()), "python");
+}
+
 TEST(TextModel, RefusesDamagedFilesWithTheirReason) {
   struct Case {
     const char* name;
@@ -127,7 +175,19 @@ TEST(TextModel, RefusesDamagedFilesWithTheirReason) {
        TextModelError::badChecksum},
       {"cut after the magic", [] { return sealed(bytesOf("ZTKMODEL\1\0\0\0")); },
        TextModelError::truncated},
-      {"version 2", with([](ModelFields& f) { f.version = 2; }), TextModelError::otherVersion},
+      {"version 0", with([](ModelFields& f) { f.version = 0; }), TextModelError::otherVersion},
+      {"version 3", with([](ModelFields& f) { f.version = 3; }), TextModelError::otherVersion},
+      {"more checkpoints than allowed",
+       with([](ModelFields& f) { f.checkpointCount = kMaxTextModelCheckpoints + 1; }),
+       TextModelError::badLimits},
+      {"checkpoints out of order", with([](ModelFields& f) {
+         f.checkpoints = {{100, 5}, {100, 5}};
+       }),
+       TextModelError::badLimits},
+      {"a checkpoint at the head's end", with([](ModelFields& f) {
+         f.checkpoints = {{f.headBytes, 5}};
+       }),
+       TextModelError::badLimits},
       {"no head bytes", with([](ModelFields& f) { f.headBytes = 0; }), TextModelError::badLimits},
       {"one kind", with([](ModelFields& f) {
          f.labels = {"c"};

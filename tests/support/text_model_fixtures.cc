@@ -17,6 +17,13 @@ std::vector<std::uint8_t> TextModelFields::body() const {
   out.u32(featureCount.value_or(static_cast<std::uint32_t>(rows.size())));
   out.i32(absoluteThreshold);
   out.i32(relativeThreshold);
+  if (version >= 2) {
+    out.u32(checkpointCount.value_or(static_cast<std::uint32_t>(checkpoints.size())));
+    for (const TextModel::Checkpoint& checkpoint : checkpoints) {
+      out.u32(checkpoint.bytes);
+      out.i32(checkpoint.lead);
+    }
+  }
   for (const std::string& label : labels) {
     out.u8(static_cast<std::uint8_t>(label.size()));
     out.text(label);

@@ -17,6 +17,9 @@ struct TextModelFields {
   std::uint32_t headBytes = 4096;
   std::int32_t absoluteThreshold = 1;
   std::int32_t relativeThreshold = 0;
+  std::vector<TextModel::Checkpoint> checkpoints;  // written from version 2 on
+  // The checkpoint count the file claims, when not the checkpoints'.
+  std::optional<std::uint32_t> checkpointCount;
   std::vector<std::string> labels{"c", "prose", "python"};
   // Each feature with one weight per label, in increasing order of features.
   std::vector<std::pair<std::uint32_t, std::vector<std::int16_t>>> rows;
