@@ -29,9 +29,15 @@ using namespace zeph;
   std::abort();
 }
 
+// The small valid model, with checkpoints early in a text so that guesses stop at them.
+std::vector<std::uint8_t> seedModel() {
+  testing::TextModelFields fields = testing::threeKindTextModel();
+  fields.checkpoints = {{16, 0}, {64, 40}};
+  return testing::sealedTextModel(fields.body());
+}
+
 std::vector<std::uint8_t> modelBytes(std::span<const std::uint8_t> data, std::uint8_t flags) {
-  static const std::vector<std::uint8_t> seed =
-      testing::sealedTextModel(testing::threeKindTextModel().body());
+  static const std::vector<std::uint8_t> seed = seedModel();
   std::vector<std::uint8_t> bytes;
   if ((flags & 1) != 0) {
     bytes.assign(data.begin(), data.end());
@@ -54,6 +60,7 @@ void checkModel(const TextModel& model, std::span<const std::uint8_t> text) {
   if (!std::is_sorted(labels.begin(), labels.end())) fail("labels out of order");
   TextModelScores scores = model.scores(text);
   if (scores.totals.size() != labels.size()) fail("a total per label is missing");
+  if (scores.totals != model.scores(text).totals) fail("scores differ on a second reading");
   std::optional<std::string_view> label = model.guess(text);
   if (!label) return;
   if (*label == kTextModelNegative) fail("prose was named");

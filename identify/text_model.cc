@@ -289,10 +289,16 @@ struct TextModel::Scorer {
     stamps[row] = call;
     ++held;
     const std::int16_t* weights = model.weights_.data() + row * model.stride_;
+    // Up to 32 kinds, the common case, the loop has a fixed length and is unrolled whole.
+    if (model.stride_ == kCommonStride) {
+      for (std::size_t at = 0; at < kCommonStride; ++at) sums[at] += weights[at];
+      return;
+    }
     for (std::size_t lane = 0; lane < model.stride_; lane += kWeightLanes) {
       for (std::size_t at = 0; at < kWeightLanes; ++at) sums[lane + at] += weights[lane + at];
     }
   }
+  static constexpr std::size_t kCommonStride = 4 * kWeightLanes;
 };
 
 namespace {
