@@ -15,42 +15,6 @@ namespace {
 
 constexpr std::size_t kChecksumSize = 4;
 
-// The bytes P and L tokens show, numbered from 0: the 32 punctuation bytes in order, then 'a'
-// (a word byte), '?' (another), ' ' (a blank), '\n' (a newline or the end) and 'e' (a blank
-// line's ends). Every other byte is numbered 0, and never shown.
-constexpr std::array<std::uint8_t, 256> makeShownCodes() {
-  std::array<std::uint8_t, 256> codes{};
-  std::uint8_t next = 0;
-  for (std::size_t c = 0; c < 256; ++c) {
-    if (text_tokens::kByteKinds[c] == text_tokens::ByteKind::punctuation) codes[c] = next++;
-  }
-  for (std::uint8_t c : {'a', '?', ' ', '\n', 'e'}) codes[c] = next++;
-  return codes;
-}
-
-constexpr std::array<std::uint8_t, 256> kShownCodes = makeShownCodes();
-
-// The bytes that have a code, in the codes' order.
-constexpr std::array<std::uint8_t, 37> makeShownBytes() {
-  std::array<std::uint8_t, 37> bytes{};
-  for (std::size_t c = 0; c < 256; ++c) {
-    if (text_tokens::kByteKinds[c] == text_tokens::ByteKind::punctuation || c == 'a' || c == '?' ||
-        c == ' ' || c == '\n' || c == 'e') {
-      bytes[kShownCodes[c]] = static_cast<std::uint8_t>(c);
-    }
-  }
-  return bytes;
-}
-
-constexpr std::array<std::uint8_t, 37> kShownBytes = makeShownBytes();
-
-constexpr std::array<std::uint8_t, 3> kIndents{'t', 's', '-'};
-
-std::size_t indentIndex(std::uint8_t indent) {
-  if (indent == 't') return 0;
-  return indent == 's' ? 1 : 2;
-}
-
 bool labelByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
 }
@@ -232,34 +196,23 @@ std::optional<std::size_t> TextModel::rowOf(std::uint32_t feature) const {
 }
 
 void TextModel::buildTokenRows() {
-  static_assert(kShownBytes.size() == kShownByteCount);
   auto rowPlusOne = [this](std::uint32_t feature) {
     std::optional<std::size_t> row = rowOf(feature);
     return row ? static_cast<std::uint32_t>(*row + 1) : 0U;
   };
-  pairRows_.assign(kShownByteCount * kShownByteCount, 0);
-  for (std::size_t byte = 0; byte < kShownByteCount; ++byte) {
-    for (std::size_t follower = 0; follower < kShownByteCount; ++follower) {
-      std::array<std::uint8_t, 2> token{kShownBytes[byte], kShownBytes[follower]};
-      pairRows_[byte * kShownByteCount + follower] =
-          rowPlusOne(text_tokens::tokenFeature('P', token));
-    }
+  pairRows_.resize(kShownByteCount * kShownByteCount);
+  for (std::size_t code = 0; code < pairRows_.size(); ++code) {
+    pairRows_[code] = rowPlusOne(pairFeature(static_cast<std::uint16_t>(code)));
   }
-  shapeRows_.assign(kIndents.size() * kShownByteCount * kShownByteCount, 0);
-  for (std::size_t indent = 0; indent < kIndents.size(); ++indent) {
-    for (std::size_t first = 0; first < kShownByteCount; ++first) {
-      for (std::size_t last = 0; last < kShownByteCount; ++last) {
-        std::array<std::uint8_t, 3> token{kIndents[indent], kShownBytes[first], kShownBytes[last]};
-        shapeRows_[(indent * kShownByteCount + first) * kShownByteCount + last] =
-            rowPlusOne(text_tokens::tokenFeature('L', token));
-      }
-    }
+  shapeRows_.resize(kIndentCount * kShownByteCount * kShownByteCount);
+  for (std::size_t code = 0; code < shapeRows_.size(); ++code) {
+    shapeRows_[code] = rowPlusOne(shapeFeature(static_cast<std::uint16_t>(code)));
   }
 }
 
-// Adds a text's held features' weights as its tokens come, each feature once. Sums in 32 bits:
-// a head of at most kMaxTextModelHead bytes makes fewer than 2^15 tokens (at most three for
-// every two bytes), each weighing at most 2^15 in absolute value.
+// Adds a text's held features' weights, each feature once. Sums in 32 bits: a head of at most
+// kMaxTextModelHead bytes makes fewer than 2^15 tokens (at most three for every two bytes),
+// each weighing at most 2^15 in absolute value.
 struct TextModel::Scorer {
   const TextModel& model;
   std::uint32_t call;
@@ -267,29 +220,23 @@ struct TextModel::Scorer {
   std::array<std::int32_t, kMaxTextModelKinds> sums{};
   std::size_t held = 0;
 
-  void word(std::uint32_t feature) {
-    if (std::optional<std::size_t> row = model.rowOf(feature)) add(*row);
-  }
-  void pair(std::uint8_t byte, std::uint8_t follower) {
-    addRowPlusOne(model.pairRows_[kShownCodes[byte] * kShownByteCount + kShownCodes[follower]]);
-  }
-  void shape(std::uint8_t indent, std::uint8_t first, std::uint8_t last) {
-    std::size_t at =
-        (indentIndex(indent) * kShownByteCount + kShownCodes[first]) * kShownByteCount +
-        kShownCodes[last];
-    addRowPlusOne(model.shapeRows_[at]);
+  void addTokens(const TextTokens& tokens) {
+    for (std::uint32_t feature : tokens.words) {
+      if (std::optional<std::size_t> row = model.rowOf(feature)) add(*row);
+    }
+    for (std::uint16_t code : tokens.pairs) addRowPlusOne(model.pairRows_[code]);
+    for (std::uint16_t code : tokens.shapes) addRowPlusOne(model.shapeRows_[code]);
   }
   void addRowPlusOne(std::uint32_t rowPlusOne) {
     if (rowPlusOne != 0) add(rowPlusOne - 1);
   }
-  // The sums run over whole groups of lanes, which the compiler turns into vector adds; the
-  // padding weights are zero.
   void add(std::size_t row) {
     if (stamps[row] == call) return;
     stamps[row] = call;
     ++held;
     const std::int16_t* weights = model.weights_.data() + row * model.stride_;
-    // Up to 32 kinds, the common case, the loop has a fixed length and is unrolled whole.
+    // Up to 32 kinds, the common case, the loop has a fixed length and is unrolled whole; the
+    // padding weights are zero.
     if (model.stride_ == kCommonStride) {
       for (std::size_t at = 0; at < kCommonStride; ++at) sums[at] += weights[at];
       return;
@@ -333,6 +280,12 @@ std::optional<std::size_t> checkpointEnd(std::span<const std::uint8_t> text, std
 }  // namespace
 
 bool TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const {
+  thread_local TextTokens tokens;
+  auto readPart = [&](std::span<const std::uint8_t> part) {
+    tokens.clear();
+    readTextTokens(part, tokens);
+    scorer.addTokens(tokens);
+  };
   text = text.first(std::min(text.size(), headBytes_));
   std::size_t done = 0;
   std::span<const Checkpoint> stops =
@@ -340,12 +293,12 @@ bool TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool m
   for (const Checkpoint& checkpoint : stops) {
     std::optional<std::size_t> end = checkpointEnd(text, checkpoint.bytes);
     if (!end) break;
-    readTextTokens(text.subspan(done, *end - done), scorer);
+    readPart(text.subspan(done, *end - done));
     done = *end;
     auto held = static_cast<std::int64_t>(scorer.held);
     if (held >= kMinTextModelHeld && bestAndLead(scorer).second >= checkpoint.lead) return true;
   }
-  readTextTokens(text.subspan(done), scorer);
+  readPart(text.subspan(done));
   return false;
 }
 

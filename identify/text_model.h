@@ -131,9 +131,8 @@ class TextModel final : public TextKindGuesser {
   // for an empty slot), twice as many slots as features, so a token costs one probe or two.
   std::vector<std::uint32_t> slots_;
   std::uint32_t slotMask_ = 0;
-  // The row plus one (0 for none) of each P token, at [byte code][follower code], and of each L
-  // token, at [indent][first byte code][last byte code]: these tokens are looked up, not hashed.
-  static constexpr std::size_t kShownByteCount = 37;
+  // The row plus one (0 for none) of each P and L token, by its code (identify/text_tokens.h):
+  // these tokens are looked up, not hashed.
   std::vector<std::uint32_t> pairRows_;
   std::vector<std::uint32_t> shapeRows_;
 };

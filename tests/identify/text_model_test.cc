@@ -256,6 +256,43 @@ TEST(TextTokens, HashesAWordAsZlibDoesAtEveryLength) {
   }
 }
 
+// Words are hashed without a loop over their bytes when eight can be read, and texts are read in
+// blocks of 64 bytes: a word's features must not depend on where it sits or what follows it.
+TEST(TextTokens, AWordsFeaturesDoNotDependOnWhereItSits) {
+  const std::string letters = "Zy_xwvutsrqponmlkjihgfedcba9876543210";
+  for (std::size_t length : {1U, 2U, 5U, 7U, 8U, 9U, 15U, 16U, 17U, 23U, 24U, 25U, 30U}) {
+    std::string word = letters.substr(0, length);
+    // Built by appending, past GCC 12's false -Wrestrict alarm on "W" + word.
+    std::string tagged(1, 'W');
+    tagged.append(word, 0, 24);
+    std::uint32_t w = bitwiseCrc32(tagged);
+    tagged[0] = 'F';
+    std::uint32_t f = bitwiseCrc32(tagged);
+    for (std::size_t before = 0; before < 140; before += 3) {
+      for (std::string_view after : {"", "\n", " x", "(y)\n and more words after it"}) {
+        std::string text = std::string(before, ' ') + word + std::string(after);
+        std::vector<std::uint32_t> features = featuresOf(text);
+        bool found = std::binary_search(features.begin(), features.end(), w) &&
+                     std::binary_search(features.begin(), features.end(), f);
+        EXPECT_TRUE(found) << length << " bytes after " << before << " blanks, then '" << after
+                           << "'";
+      }
+    }
+  }
+}
+
+TEST(TextTokens, ATextCutAfterANewlineHasItsPartsFeatures) {
+  std::string first = "int main(void) {\n  return 0;\n}\n# a comment, then a longer line\n";
+  std::string second = "def f(x):\n\treturn [x, x + 1]  # done\nlast line";
+  while (first.size() < 150) first += "padding_words and (punctuation);\n";
+  std::vector<std::uint32_t> parts = featuresOf(first);
+  std::vector<std::uint32_t> rest = featuresOf(second);
+  parts.insert(parts.end(), rest.begin(), rest.end());
+  std::sort(parts.begin(), parts.end());
+  parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+  EXPECT_EQ(featuresOf(first + second), parts);
+}
+
 TEST(TextTokens, GivesEachFeatureOnceInIncreasingOrder) {
   std::vector<std::uint32_t> features = featuresOf("a a a\n(a) (a)\n(a) (a)\n");
   EXPECT_TRUE(std::is_sorted(features.begin(), features.end()));
