@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "identify/text_lines.h"
-
 namespace zeph {
 
 namespace {
@@ -199,8 +197,21 @@ std::optional<std::string_view> emacsMode(std::string_view line) {
   return std::nullopt;
 }
 
+// Whether a colon follows "vi", "vim" or "ex", as in every mark vim reads. Most lines have no
+// such colon, and a look at each colon is cheaper than a search for each mark: "ex:" would stop
+// at every 'e'.
+bool mayHoldVimMark(std::string_view line) {
+  for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
+       colon = line.find(':', colon + 1)) {
+    std::string_view before = line.substr(0, colon);
+    if (before.ends_with("vi") || before.ends_with("vim") || before.ends_with("ex")) return true;
+  }
+  return false;
+}
+
 // vim reads "vim:", "vi:" or "ex:" after a blank or at the line's start, then its settings.
 std::optional<std::string_view> vimFileType(std::string_view line) {
+  if (!mayHoldVimMark(line)) return std::nullopt;
   for (std::string_view mark : {"vim:", "vi:", "ex:"}) {
     std::size_t at = line.find(mark);
     if (at == std::string_view::npos || (at != 0 && !isBlank(line[at - 1]))) continue;
@@ -218,13 +229,14 @@ std::optional<std::string_view> vimFileType(std::string_view line) {
   return std::nullopt;
 }
 
-std::string_view lastLines(std::string_view text, std::size_t count) {
-  std::size_t at = text.size();
-  while (at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r')) --at;
-  for (std::size_t found = 0; at > 0; --at) {
-    if (text[at - 1] == '\n' && ++found == count) break;
+// Where the lines a mode line may close a text with end: past the first lines, before the lines
+// at the end that hold nothing but line ends.
+std::size_t endOfLastLines(const TextLines& lines) {
+  std::size_t end = lines.sizeWithCutLine();
+  while (end > kModeLineReach && lines[end - 1].find_first_not_of('\r') == std::string_view::npos) {
+    --end;
   }
-  return text.substr(at);
+  return end;
 }
 
 bool isInstructionLine(std::string_view line) {
@@ -244,24 +256,20 @@ std::optional<std::string_view> interpreterLineKind(std::span<const std::uint8_t
   return lookUp(kInterpreters, withoutVersion(program));
 }
 
-std::optional<std::string_view> modeLineKind(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
-  auto [first, next] = lineAt(text, 0);
-  std::optional<std::string_view> mode = emacsMode(first);
-  if (!mode && first.starts_with("#!")) mode = emacsMode(lineAt(text, next).first);
+std::optional<std::string_view> modeLineKind(const TextLines& lines) {
+  // The first lines count even when the read cut them.
+  std::size_t count = lines.sizeWithCutLine();
+  if (count == 0) return std::nullopt;
+  std::optional<std::string_view> mode = emacsMode(lines[0]);
+  if (!mode && count > 1 && lines[0].starts_with("#!")) mode = emacsMode(lines[1]);
   if (mode) return mode;
-  std::size_t at = 0;
-  for (std::size_t count = 0; count < kModeLineReach && at < text.size(); ++count) {
-    auto [line, after] = lineAt(text, at);
-    if (std::optional<std::string_view> type = vimFileType(line)) return type;
-    at = after;
+  for (std::size_t at = 0; at < std::min(count, kModeLineReach); ++at) {
+    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
   }
-  if (!whole || at >= text.size()) return std::nullopt;
-  std::string_view tail = lastLines(text.substr(at), kModeLineReach);
-  for (std::size_t from = 0; from < tail.size();) {
-    auto [line, after] = lineAt(tail, from);
-    if (std::optional<std::string_view> type = vimFileType(line)) return type;
-    from = after;
+  if (!lines.whole() || count <= kModeLineReach) return std::nullopt;
+  std::size_t end = endOfLastLines(lines);
+  for (std::size_t at = std::max(kModeLineReach, end - kModeLineReach); at < end; ++at) {
+    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
   }
   return std::nullopt;
 }
@@ -304,14 +312,12 @@ bool opensAsUnifiedDiff(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
-bool readsAsDockerfile(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
+bool readsAsDockerfile(const TextLines& lines) {
   bool continued = false;
   bool sawFrom = false;
   std::size_t instructions = 0;
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    std::string_view content = trimmed(*line);
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string_view content = trimmed(lines[at]);
     bool wasContinued = std::exchange(continued, !content.empty() && content.back() == '\\');
     if (wasContinued || content.empty() || content.front() == '#') continue;
     if (!isInstructionLine(content)) return false;
@@ -352,6 +358,8 @@ bool isTypeScriptStatement(std::string_view content) {
     return content.starts_with("<reference path=") || content.starts_with("<reference types=") ||
            content.starts_with("<reference lib=");
   }
+  // Most lines that begin alike begin with another word.
+  if (!content.starts_with("export") && !content.starts_with("declare")) return false;
   std::string_view word = nextWord(content);
   bool exported = word == "export";
   if (exported) word = nextWord(content);
@@ -369,21 +377,31 @@ bool isTypeScriptStatement(std::string_view content) {
   return false;
 }
 
+// Every statement the rule takes begins with one of a few bytes, once the blanks and carriage
+// returns before it are passed.
+bool mayOpenStatement(char lead) {
+  return lead == '/' || lead == 'e' || lead == 'd' || lead == '\r';
+}
+
+// A statement counts only where the text writes one of its words followed by a space, as
+// TypeScript is written. A search of the whole text for words this common costs more than the walk
+// over its lines, so it comes last, for the few texts that have a statement.
+bool writesStatementWord(std::string_view text) {
+  return text.find("declare ") != std::string_view::npos ||
+         text.find("export ") != std::string_view::npos ||
+         text.find("<reference ") != std::string_view::npos;
+}
+
 }  // namespace
 
-bool declaresTypeScript(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
+bool declaresTypeScript(const TextLines& lines) {
+  std::string_view text = lines.text();
   // Flow annotates JavaScript with the same statements; its files say so in a comment.
   if (text.find("@flow") != std::string_view::npos) return false;
-  // Most texts hold none of the words, and a search is cheaper than a walk over their lines.
-  if (text.find("declare ") == std::string_view::npos &&
-      text.find("export ") == std::string_view::npos &&
-      text.find("<reference ") == std::string_view::npos) {
-    return false;
-  }
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    if (isTypeScriptStatement(trimmed(*line))) return true;
+  for (std::size_t at = 0, count = lines.size(); at < count; ++at) {
+    if (mayOpenStatement(lines.lead(at)) && isTypeScriptStatement(trimmed(lines.content(at)))) {
+      return writesStatementWord(text);
+    }
   }
   return false;
 }
