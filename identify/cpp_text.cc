@@ -167,11 +167,12 @@ bool opensAsHeader(const TextLines& lines) {
 }
 
 // Every line the rule reads is a directive, whose '#' may follow blanks, or begins with one of a
-// few bytes.
-bool mayBeRead(const TextLines& lines, std::size_t at) {
-  char lead = lines.lead(at);
-  if (lead == '#') return true;
-  if (lead != '`' && lead != 't' && lead != 'u' && lead != 'n') return false;
+// few other bytes.
+constexpr std::string_view kReadLeads = "#`tun";
+
+bool isRead(const TextLines& lines, std::size_t at, char lead) {
+  // Of the directives, only an include counts.
+  if (lead == '#') return directive(lines[at]).starts_with("include");
   return lines[at].front() == lead;
 }
 
@@ -180,13 +181,17 @@ bool mayBeRead(const TextLines& lines, std::size_t at) {
 std::optional<std::string_view> cppTextKind(const TextLines& lines) {
   bool cpp = false;
   bool includesOwnHeader = false;
-  for (std::size_t at = 0, count = lines.size(); at < count; ++at) {
-    if (!mayBeRead(lines, at)) continue;
-    std::string_view line = lines[at];
-    if (line.starts_with("```")) return std::nullopt;
-    cpp = cpp || isCppLine(line);
-    includesOwnHeader =
-        includesOwnHeader || directiveName(line, "include").value_or("").starts_with('"');
+  // Every read line counts alike, wherever it is.
+  for (char lead : kReadLeads) {
+    for (std::size_t at = lines.lastLeading(lead); at != TextLines::kNone;
+         at = lines.previousLeading(at)) {
+      if (!isRead(lines, at, lead)) continue;
+      std::string_view line = lines[at];
+      if (line.starts_with("```")) return std::nullopt;
+      cpp = cpp || isCppLine(line);
+      includesOwnHeader =
+          includesOwnHeader || directiveName(line, "include").value_or("").starts_with('"');
+    }
   }
   if (!cpp) return std::nullopt;
   if (opensAsHeader(lines)) return "c-header";

@@ -58,8 +58,9 @@ bool adornedTitle(const TextLines& lines, std::size_t at) {
 }
 
 bool hasExplicitMarkup(const TextLines& lines) {
-  for (std::size_t at = 0, count = lines.size(); at < count; ++at) {
-    if (lines.lead(at) == '.' && isExplicitMarkup(lines[at])) return true;
+  for (std::size_t at = lines.lastLeading('.'); at != TextLines::kNone;
+       at = lines.previousLeading(at)) {
+    if (isExplicitMarkup(lines[at])) return true;
   }
   return false;
 }

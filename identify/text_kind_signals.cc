@@ -197,13 +197,13 @@ std::optional<std::string_view> emacsMode(std::string_view line) {
   return std::nullopt;
 }
 
-// Whether a colon follows "vi", "vim" or "ex", as in every mark vim reads. Most lines have no
-// such colon, and a look at each colon is cheaper than a search for each mark: "ex:" would stop
-// at every 'e'.
-bool mayHoldVimMark(std::string_view line) {
-  for (std::size_t colon = line.find(':'); colon != std::string_view::npos;
-       colon = line.find(':', colon + 1)) {
-    std::string_view before = line.substr(0, colon);
+// Whether a colon follows "vi", "vim" or "ex" in `text`, as in every mark vim reads. Most lines
+// have no such colon, and a look at each colon is cheaper than a search for each mark: "ex:" would
+// stop at every 'e'.
+bool mayHoldVimMark(std::string_view text) {
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view before = text.substr(0, colon);
     if (before.ends_with("vi") || before.ends_with("vim") || before.ends_with("ex")) return true;
   }
   return false;
@@ -225,6 +225,17 @@ std::optional<std::string_view> vimFileType(std::string_view line) {
       while (end < value.size() && !isBlank(value[end]) && value[end] != ':') ++end;
       return lookUp(kModes, value.substr(0, end));
     }
+  }
+  return std::nullopt;
+}
+
+// The file type the first of lines `first` to `last` (not included) with a vim mode line sets.
+std::optional<std::string_view> vimFileType(const TextLines& lines, std::size_t first,
+                                            std::size_t last) {
+  // Most texts have no mark: one look at the colons of all the lines rules them out.
+  if (first >= last || !mayHoldVimMark(lines.between(first, last))) return std::nullopt;
+  for (std::size_t at = first; at < last; ++at) {
+    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
   }
   return std::nullopt;
 }
@@ -263,15 +274,13 @@ std::optional<std::string_view> modeLineKind(const TextLines& lines) {
   std::optional<std::string_view> mode = emacsMode(lines[0]);
   if (!mode && count > 1 && lines[0].starts_with("#!")) mode = emacsMode(lines[1]);
   if (mode) return mode;
-  for (std::size_t at = 0; at < std::min(count, kModeLineReach); ++at) {
-    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
+  if (std::optional<std::string_view> type =
+          vimFileType(lines, 0, std::min(count, kModeLineReach))) {
+    return type;
   }
   if (!lines.whole() || count <= kModeLineReach) return std::nullopt;
   std::size_t end = endOfLastLines(lines);
-  for (std::size_t at = std::max(kModeLineReach, end - kModeLineReach); at < end; ++at) {
-    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
-  }
-  return std::nullopt;
+  return vimFileType(lines, std::max(kModeLineReach, end - kModeLineReach), end);
 }
 
 bool opensAsHtml(std::span<const std::uint8_t> bytes) {
@@ -317,7 +326,7 @@ bool readsAsDockerfile(const TextLines& lines) {
   bool sawFrom = false;
   std::size_t instructions = 0;
   for (std::size_t at = 0; at < lines.size(); ++at) {
-    std::string_view content = trimmed(lines[at]);
+    std::string_view content = trimmed(lines.content(at));
     bool wasContinued = std::exchange(continued, !content.empty() && content.back() == '\\');
     if (wasContinued || content.empty() || content.front() == '#') continue;
     if (!isInstructionLine(content)) return false;
@@ -328,12 +337,10 @@ bool readsAsDockerfile(const TextLines& lines) {
   return sawFrom && instructions >= 2;
 }
 
-bool opensAsCmake(std::span<const std::uint8_t> bytes) {
-  std::string_view text = asText(bytes);
-  for (std::size_t at = 0; at < text.size();) {
-    auto [line, next] = lineAt(text, at);
-    at = next;
-    std::string_view content = trimmed(line);
+bool opensAsCmake(const TextLines& lines) {
+  // The first line counts even when the read cut it.
+  for (std::size_t at = 0; at < lines.sizeWithCutLine(); ++at) {
+    std::string_view content = trimmed(lines[at]);
     if (content.empty() || content.front() == '#') continue;
     if (!startsWithWord(content, "cmake_minimum_required")) return false;
     std::string_view rest =
@@ -352,14 +359,20 @@ constexpr std::array<std::string_view, 12> kDeclared{"var",    "let",      "cons
                                                      "class",  "abstract", "enum",  "namespace",
                                                      "module", "global",   "type",  "interface"};
 
+// Whether `word` is the first blank-separated word of `text`, which begins with no blank.
+bool opensWithWord(std::string_view text, std::string_view word) {
+  return text.starts_with(word) && (text.size() == word.size() || isBlank(text[word.size()]));
+}
+
 bool isTypeScriptStatement(std::string_view content) {
   if (content.starts_with("///")) {
     content = trimmed(content.substr(3));
     return content.starts_with("<reference path=") || content.starts_with("<reference types=") ||
            content.starts_with("<reference lib=");
   }
-  // Most lines that begin alike begin with another word.
-  if (!content.starts_with("export") && !content.starts_with("declare")) return false;
+  // Most lines that begin alike begin with another word: a look at its first bytes is cheaper
+  // than cutting it off, as a line of minified code may be one long word.
+  if (!opensWithWord(content, "export") && !opensWithWord(content, "declare")) return false;
   std::string_view word = nextWord(content);
   bool exported = word == "export";
   if (exported) word = nextWord(content);
@@ -377,16 +390,24 @@ bool isTypeScriptStatement(std::string_view content) {
   return false;
 }
 
-// Every statement the rule takes begins with one of a few bytes, once the blanks and carriage
-// returns before it are passed.
-bool mayOpenStatement(char lead) {
-  return lead == '/' || lead == 'e' || lead == 'd' || lead == '\r';
+// The leads of the lines that may hold a statement: the first bytes of its words, and the
+// carriage return a statement's reading passes as it passes blanks.
+constexpr std::string_view kStatementLeads = "/ed\r";
+
+// Whether a line's content may open a statement: it begins with the statement's first word, or
+// with a carriage return, which a statement's reading passes. A look at its first bytes passes
+// over most lines before they are trimmed.
+bool mayOpenStatement(std::string_view content) {
+  return content.starts_with("///") || content.starts_with("export") ||
+         content.starts_with("declare") || content.starts_with('\r');
 }
 
-// A statement counts only where the text writes one of its words followed by a space, as
-// TypeScript is written. A search of the whole text for words this common costs more than the walk
-// over its lines, so it comes last, for the few texts that have a statement.
-bool writesStatementWord(std::string_view text) {
+// Whether a text that holds a statement only TypeScript writes is TypeScript. Flow annotates
+// JavaScript with the same statements, and its files say so in a comment; and a statement counts
+// only where the text writes one of its words followed by a space, as TypeScript is written. Both
+// are searches of the whole text, made for the few texts that hold such a statement.
+bool readsAsTypeScript(std::string_view text) {
+  if (text.find("@flow") != std::string_view::npos) return false;
   return text.find("declare ") != std::string_view::npos ||
          text.find("export ") != std::string_view::npos ||
          text.find("<reference ") != std::string_view::npos;
@@ -395,12 +416,13 @@ bool writesStatementWord(std::string_view text) {
 }  // namespace
 
 bool declaresTypeScript(const TextLines& lines) {
-  std::string_view text = lines.text();
-  // Flow annotates JavaScript with the same statements; its files say so in a comment.
-  if (text.find("@flow") != std::string_view::npos) return false;
-  for (std::size_t at = 0, count = lines.size(); at < count; ++at) {
-    if (mayOpenStatement(lines.lead(at)) && isTypeScriptStatement(trimmed(lines.content(at)))) {
-      return writesStatementWord(text);
+  for (char lead : kStatementLeads) {
+    for (std::size_t at = lines.lastLeading(lead); at != TextLines::kNone;
+         at = lines.previousLeading(at)) {
+      std::string_view content = lines.content(at);
+      if (mayOpenStatement(content) && isTypeScriptStatement(trimmed(content))) {
+        return readsAsTypeScript(lines.text());
+      }
     }
   }
   return false;

@@ -10,10 +10,9 @@
 namespace zeph {
 
 // The sure signals of a text's kind, each a rule a reader can check. Each takes the text's bytes
-// as read (a byte-order mark already skipped) and gives a text-kind label, or nothing when the
-// signal is absent or names a kind zeph has no label for. `whole` says whether the bytes are the
-// whole file; the rules that walk a text's lines take them found once (`TextLines`), whole lines
-// only.
+// as read (a byte-order mark already skipped), or its lines found once (`TextLines`, which knows
+// whether the bytes are the whole file), and gives a text-kind label, or nothing when the signal
+// is absent or names a kind zeph has no label for.
 
 // The interpreter a "#!" first line runs, directly or through env (with its options, "-S"
 // among them), by its name without a version ("python3.11" is python).
@@ -38,7 +37,7 @@ bool readsAsDockerfile(const TextLines& lines);
 
 // A CMake script: its first line that is neither blank nor a comment calls
 // cmake_minimum_required, as the first line of a project's CMakeLists.txt must.
-bool opensAsCmake(std::span<const std::uint8_t> text);
+bool opensAsCmake(const TextLines& lines);
 
 // A TypeScript file: a statement only TypeScript writes begins one of its lines (an ambient
 // "declare" of a variable, function, class, module..., an exported interface or type alias, a

@@ -72,10 +72,9 @@ std::optional<std::string_view> openingKind(std::span<const std::uint8_t> text,
 }
 
 // The signals of the rules that walk all of a text's lines.
-std::optional<std::string_view> walkedKind(std::span<const std::uint8_t> text,
-                                           const TextLines& lines) {
+std::optional<std::string_view> walkedKind(const TextLines& lines) {
   if (readsAsDockerfile(lines)) return "dockerfile";
-  if (opensAsCmake(text)) return "cmake";
+  if (opensAsCmake(lines)) return "cmake";
   if (declaresTypeScript(lines)) return "typescript";
   if (std::optional<std::string_view> kind = cppTextKind(lines)) return kind;
   if (opensAsRestructuredText(lines)) return "rst";
@@ -111,7 +110,7 @@ std::optional<std::string_view> sureTextKind(std::span<const std::uint8_t> text,
   // Most rules read lines: they share one pass that finds them.
   TextLines lines(asText(text), whole);
   if (std::optional<std::string_view> kind = openingKind(text, lines)) return kind;
-  if (std::optional<std::string_view> kind = walkedKind(text, lines)) return kind;
+  if (std::optional<std::string_view> kind = walkedKind(lines)) return kind;
   return tableKind(text, whole);
 }
 

@@ -10,11 +10,9 @@ namespace zeph {
 
 namespace {
 
-// The first byte from `at` on that is not a blank, or `end`. Spaces are passed eight at a time,
-// as code indents by runs of them; tabs, and spaces after a tab, one at a time.
+// The first byte from `at` on that is not a blank, or `end`. Eight bytes are looked at a time,
+// as code indents by runs of spaces; tabs are passed one at a time.
 const char* pastBlanks(const char* at, const char* end) {
-  // Most lines begin with their content.
-  if (at < end && *at != ' ' && *at != '\t') return at;
   constexpr std::uint64_t kSpaces = 0x2020202020202020;
   while (end - at >= static_cast<std::ptrdiff_t>(sizeof kSpaces)) {
     std::uint64_t word = 0;
@@ -24,6 +22,7 @@ const char* pastBlanks(const char* at, const char* end) {
       int bits = std::endian::native == std::endian::little ? std::countr_zero(other)
                                                             : std::countl_zero(other);
       at += bits / 8;
+      if (*at != '\t') return at;
       break;
     }
     at += sizeof word;
@@ -39,20 +38,34 @@ TextLines::TextLines(std::string_view text, bool whole) : text_(text), whole_(wh
   const char* stop = start + text.size();
   Span* next = heldSpans_.data();
   Span* full = next + heldSpans_.size();
+  std::size_t count = 0;
   for (const char* at = start; at < stop;) {
     const auto* end = static_cast<const char*>(std::memchr(at, '\n', stop - at));
-    if (end == nullptr) {
-      end = stop;
-      cut_ = !whole;
-    }
+    if (end == nullptr) end = stop;
     if (next == full) std::tie(next, full) = makeRoom(next);
     const char* content = pastBlanks(at, end);
+    std::size_t& afterLast =
+        afterLastOfLead_[static_cast<unsigned char>(content < end ? *content : '\n')];
     *next++ = {static_cast<std::size_t>(content - start), static_cast<std::size_t>(end - start),
-               content < end ? *content : '\n'};
+               afterLast};
+    afterLast = ++count;
     at = end + 1;
   }
   spans_ = moreSpans_.empty() ? heldSpans_.data() : moreSpans_.data();
-  count_ = static_cast<std::size_t>(next - spans_);
+  count_ = count;
+  if (!whole && !text.empty() && text.back() != '\n') leaveOutCutLine();
+}
+
+void TextLines::leaveOutCutLine() {
+  cut_ = true;
+  Span& last = moreSpans_.empty() ? heldSpans_[count_ - 1] : moreSpans_[count_ - 1];
+  afterLastOfLead_[static_cast<unsigned char>(lead(count_ - 1))] = last.afterPreviousOfLead;
+  last.afterPreviousOfLead = 0;
+}
+
+char TextLines::lead(std::size_t index) const {
+  const Span& span = spans_[index];
+  return span.content < span.end ? text_[span.content] : '\n';
 }
 
 std::pair<TextLines::Span*, TextLines::Span*> TextLines::makeRoom(Span* next) {
