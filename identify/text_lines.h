@@ -48,8 +48,8 @@ class TextLines {
   std::string_view content(std::size_t index) const {
     return lineFrom(spans_[index].content, spans_[index].end);
   }
-  // The byte the line's content begins with (a carriage return when the line holds nothing
-  // else), or '\n' when the line is blank.
+  // The byte the line's content begins with, or '\n' when the line is blank. A line that holds
+  // only blanks before its "\r\n" leads with the carriage return.
   char lead(std::size_t index) const;
 
   // The last whole line whose lead is `lead`, or kNone. The rules that read lines by their lead
