@@ -58,7 +58,8 @@ std::string_view asText(std::span<const std::uint8_t> bytes) {
   return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
-// The signals a text's first lines give, besides its interpreter line.
+// The signals of how a text opens, besides its interpreter line: an editor's mode line (or one
+// at its end), a JSON value, an HTML page's first element, a diff's first lines.
 std::optional<std::string_view> openingKind(std::span<const std::uint8_t> text,
                                             const TextLines& lines) {
   if (std::optional<std::string_view> kind = modeLineKind(lines)) return kind;
@@ -71,7 +72,7 @@ std::optional<std::string_view> openingKind(std::span<const std::uint8_t> text,
   return std::nullopt;
 }
 
-// The signals of the rules that walk all of a text's lines.
+// The signals of the rules that read a text line by line.
 std::optional<std::string_view> walkedKind(const TextLines& lines) {
   if (readsAsDockerfile(lines)) return "dockerfile";
   if (opensAsCmake(lines)) return "cmake";
