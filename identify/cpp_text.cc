@@ -149,45 +149,52 @@ std::optional<std::string_view> guardName(std::string_view line) {
 
 // Whether the file's first directive is "#pragma once" or an include guard: "#ifndef NAME" or
 // "#if !defined(NAME)" with "#define NAME" on the next line that is not blank.
-bool opensAsHeader(std::string_view text, bool whole) {
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    if (!withoutBlanks(*line).starts_with('#')) continue;
-    if (directive(*line).starts_with("pragma") &&
-        directiveName(*line, "pragma") == std::optional<std::string_view>("once")) {
+bool opensAsHeader(const TextLines& lines) {
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    if (lines.lead(at) != '#') continue;
+    std::string_view line = lines[at];
+    if (directive(line).starts_with("pragma") &&
+        directiveName(line, "pragma") == std::optional<std::string_view>("once")) {
       return true;
     }
-    std::optional<std::string_view> guard = guardName(*line);
+    std::optional<std::string_view> guard = guardName(line);
     if (!guard) return false;
-    std::optional<std::string_view> after = lines.next();
-    while (after && withoutBlanks(*after).empty()) after = lines.next();
-    return after && directiveName(*after, "define") == guard;
+    std::size_t next = at + 1;
+    while (next < lines.size() && lines.content(next).empty()) ++next;
+    return next < lines.size() && directiveName(lines[next], "define") == guard;
   }
   return false;
 }
 
+// Every line the rule reads is a directive, whose '#' may follow blanks, or begins with one of a
+// few other bytes.
+constexpr std::string_view kReadLeads = "#`tun";
+
+bool isRead(const TextLines& lines, std::size_t at, char lead) {
+  // Of the directives, only an include counts.
+  if (lead == '#') return directive(lines[at]).starts_with("include");
+  return lines[at].front() == lead;
+}
+
 }  // namespace
 
-std::optional<std::string_view> cppTextKind(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  // Every line the rule looks for holds one of these words, and most texts hold none: a search
-  // is cheaper than a walk over their lines.
-  if (text.find("include") == std::string_view::npos &&
-      text.find("namespace") == std::string_view::npos &&
-      text.find("template") == std::string_view::npos) {
-    return std::nullopt;
-  }
+std::optional<std::string_view> cppTextKind(const TextLines& lines) {
   bool cpp = false;
   bool includesOwnHeader = false;
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    if (line->starts_with("```")) return std::nullopt;
-    cpp = cpp || isCppLine(*line);
-    includesOwnHeader =
-        includesOwnHeader || directiveName(*line, "include").value_or("").starts_with('"');
+  // Every read line counts alike, wherever it is.
+  for (char lead : kReadLeads) {
+    for (std::size_t at = lines.lastLeading(lead); at != TextLines::kNone;
+         at = lines.previousLeading(at)) {
+      if (!isRead(lines, at, lead)) continue;
+      std::string_view line = lines[at];
+      if (line.starts_with("```")) return std::nullopt;
+      cpp = cpp || isCppLine(line);
+      includesOwnHeader =
+          includesOwnHeader || directiveName(line, "include").value_or("").starts_with('"');
+    }
   }
   if (!cpp) return std::nullopt;
-  if (opensAsHeader(text, whole)) return "c-header";
+  if (opensAsHeader(lines)) return "c-header";
   // Without a guard a file may still be a header (a fragment other headers include); a source
   // file includes its project's own headers by quoted names.
   if (includesOwnHeader) return "cpp";

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string_view>
+
+#include "identify/text_lines.h"
 
 namespace zeph {
 
@@ -13,8 +13,7 @@ namespace zeph {
 // guard or "#pragma once" is a header ("c-header"); one without that includes a header by a
 // quoted name is a source file ("cpp"); any other is left to the model, as a header fragment
 // may have neither. A text with a Markdown fence shows code rather than being it, and gets
-// neither. `whole` says whether the bytes are the whole file: a line the read cut counts only
-// then.
-std::optional<std::string_view> cppTextKind(std::span<const std::uint8_t> text, bool whole);
+// neither.
+std::optional<std::string_view> cppTextKind(const TextLines& lines);
 
 }  // namespace zeph

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -120,6 +121,18 @@ class RecordReader {
   std::size_t at_ = 0;
 };
 
+// Whether `delimiter` comes before the end of `firstLine` (up to its newline) and any carriage
+// return in it. A table's first record holds two fields at least; unless a quoted field opens it
+// (one may hold a line end), the delimiter between them is on the first line. Most texts are no
+// table, and this look is cheaper than reading the record.
+bool mayOpenTable(std::span<const std::uint8_t> firstLine, std::uint8_t delimiter) {
+  if (!firstLine.empty() && firstLine.front() == '"') return true;
+  const auto* found =
+      static_cast<const std::uint8_t*>(std::memchr(firstLine.data(), delimiter, firstLine.size()));
+  if (found == nullptr) return false;
+  return std::memchr(firstLine.data(), '\r', found - firstLine.data()) == nullptr;
+}
+
 bool isTable(std::span<const std::uint8_t> text, bool whole, std::uint8_t delimiter) {
   RecordReader reader(text, delimiter);
   std::size_t fields = 0;
@@ -149,8 +162,11 @@ TableDelimiter tableDelimiter(std::span<const std::uint8_t> text, bool whole) {
       {',', TableDelimiter::comma},
       {';', TableDelimiter::semicolon},
   }};
+  const void* newline = std::memchr(text.data(), '\n', text.size());
+  std::span<const std::uint8_t> firstLine = text.first(
+      newline == nullptr ? text.size() : static_cast<const std::uint8_t*>(newline) - text.data());
   for (auto [byte, delimiter] : kDelimiters) {
-    if (isTable(text, whole, byte)) return delimiter;
+    if (mayOpenTable(firstLine, byte) && isTable(text, whole, byte)) return delimiter;
   }
   return TableDelimiter::none;
 }

@@ -4,20 +4,10 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
-#include <vector>
-
-#include "identify/text_lines.h"
 
 namespace zeph {
 
 namespace {
-
-std::vector<std::string_view> wholeLines(std::string_view text, bool whole) {
-  std::vector<std::string_view> lines;
-  TextLines reader(text, whole);
-  while (std::optional<std::string_view> line = reader.next()) lines.push_back(*line);
-  return lines;
-}
 
 bool isBlankLine(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -44,7 +34,7 @@ bool isExplicitMarkup(std::string_view line) {
 }
 
 // Where the first title line is: past blank lines, and explicit markup with its indented body.
-std::optional<std::size_t> firstTitle(const std::vector<std::string_view>& lines) {
+std::optional<std::size_t> firstTitle(const TextLines& lines) {
   std::size_t at = 0;
   while (at < lines.size()) {
     std::string_view line = lines[at];
@@ -58,7 +48,7 @@ std::optional<std::size_t> firstTitle(const std::vector<std::string_view>& lines
   return std::nullopt;
 }
 
-bool adornedTitle(const std::vector<std::string_view>& lines, std::size_t at) {
+bool adornedTitle(const TextLines& lines, std::size_t at) {
   // An overline, the title, an underline of the same character.
   if (isAdornment(lines[at]) && at + 2 < lines.size()) {
     return !isBlankLine(lines[at + 1]) && lines[at + 2] == lines[at];
@@ -67,18 +57,21 @@ bool adornedTitle(const std::vector<std::string_view>& lines, std::size_t at) {
   return lines[at + 1].size() >= lines[at].size();
 }
 
-}  // namespace
-
-bool opensAsRestructuredText(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (text.find(".. ") == std::string_view::npos) return false;
-  std::vector<std::string_view> lines = wholeLines(text, whole);
-  std::optional<std::size_t> title = firstTitle(lines);
-  if (!title || !adornedTitle(lines, *title)) return false;
-  for (std::string_view line : lines) {
-    if (isExplicitMarkup(line)) return true;
+bool hasExplicitMarkup(const TextLines& lines) {
+  for (std::size_t at = lines.lastLeading('.'); at != TextLines::kNone;
+       at = lines.previousLeading(at)) {
+    if (isExplicitMarkup(lines[at])) return true;
   }
   return false;
+}
+
+}  // namespace
+
+bool opensAsRestructuredText(const TextLines& lines) {
+  // Explicit markup is rare and cheap to look for; most texts end the rule there.
+  if (!hasExplicitMarkup(lines)) return false;
+  std::optional<std::size_t> title = firstTitle(lines);
+  return title && adornedTitle(lines, *title);
 }
 
 }  // namespace zeph

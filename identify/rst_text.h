@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
+#include "identify/text_lines.h"
 
 namespace zeph {
 
@@ -9,7 +8,7 @@ namespace zeph {
 // a section title adorned below, or above and below, by one punctuation character repeated at
 // least as long as the title, and an explicit markup line ("..  name::" directive or ".. _name:"
 // target) begins one of its lines. A Markdown heading may be underlined alike, but Markdown has no
-// explicit markup. `whole` says whether the bytes are the whole file.
-bool opensAsRestructuredText(std::span<const std::uint8_t> text, bool whole);
+// explicit markup.
+bool opensAsRestructuredText(const TextLines& lines);
 
 }  // namespace zeph

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <utility>
 
-#include "identify/text_lines.h"
-
 namespace zeph {
 
 namespace {
@@ -199,8 +197,21 @@ std::optional<std::string_view> emacsMode(std::string_view line) {
   return std::nullopt;
 }
 
+// Whether a colon follows "vi", "vim" or "ex" in `text`, as in every mark vim reads. Most lines
+// have no such colon, and a look at each colon is cheaper than a search for each mark: "ex:" would
+// stop at every 'e'.
+bool mayHoldVimMark(std::string_view text) {
+  for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+       colon = text.find(':', colon + 1)) {
+    std::string_view before = text.substr(0, colon);
+    if (before.ends_with("vi") || before.ends_with("vim") || before.ends_with("ex")) return true;
+  }
+  return false;
+}
+
 // vim reads "vim:", "vi:" or "ex:" after a blank or at the line's start, then its settings.
 std::optional<std::string_view> vimFileType(std::string_view line) {
+  if (!mayHoldVimMark(line)) return std::nullopt;
   for (std::string_view mark : {"vim:", "vi:", "ex:"}) {
     std::size_t at = line.find(mark);
     if (at == std::string_view::npos || (at != 0 && !isBlank(line[at - 1]))) continue;
@@ -218,13 +229,25 @@ std::optional<std::string_view> vimFileType(std::string_view line) {
   return std::nullopt;
 }
 
-std::string_view lastLines(std::string_view text, std::size_t count) {
-  std::size_t at = text.size();
-  while (at > 0 && (text[at - 1] == '\n' || text[at - 1] == '\r')) --at;
-  for (std::size_t found = 0; at > 0; --at) {
-    if (text[at - 1] == '\n' && ++found == count) break;
+// The file type the first of lines `first` to `last` (not included) with a vim mode line sets.
+std::optional<std::string_view> vimFileType(const TextLines& lines, std::size_t first,
+                                            std::size_t last) {
+  // Most texts have no mark: one look at the colons of all the lines rules them out.
+  if (first >= last || !mayHoldVimMark(lines.between(first, last))) return std::nullopt;
+  for (std::size_t at = first; at < last; ++at) {
+    if (std::optional<std::string_view> type = vimFileType(lines[at])) return type;
   }
-  return text.substr(at);
+  return std::nullopt;
+}
+
+// Where the lines a mode line may close a text with end: past the first lines, before the lines
+// at the end that hold nothing but line ends.
+std::size_t endOfLastLines(const TextLines& lines) {
+  std::size_t end = lines.sizeWithCutLine();
+  while (end > kModeLineReach && lines[end - 1].find_first_not_of('\r') == std::string_view::npos) {
+    --end;
+  }
+  return end;
 }
 
 bool isInstructionLine(std::string_view line) {
@@ -244,26 +267,20 @@ std::optional<std::string_view> interpreterLineKind(std::span<const std::uint8_t
   return lookUp(kInterpreters, withoutVersion(program));
 }
 
-std::optional<std::string_view> modeLineKind(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
-  auto [first, next] = lineAt(text, 0);
-  std::optional<std::string_view> mode = emacsMode(first);
-  if (!mode && first.starts_with("#!")) mode = emacsMode(lineAt(text, next).first);
+std::optional<std::string_view> modeLineKind(const TextLines& lines) {
+  // The first lines count even when the read cut them.
+  std::size_t count = lines.sizeWithCutLine();
+  if (count == 0) return std::nullopt;
+  std::optional<std::string_view> mode = emacsMode(lines[0]);
+  if (!mode && count > 1 && lines[0].starts_with("#!")) mode = emacsMode(lines[1]);
   if (mode) return mode;
-  std::size_t at = 0;
-  for (std::size_t count = 0; count < kModeLineReach && at < text.size(); ++count) {
-    auto [line, after] = lineAt(text, at);
-    if (std::optional<std::string_view> type = vimFileType(line)) return type;
-    at = after;
+  if (std::optional<std::string_view> type =
+          vimFileType(lines, 0, std::min(count, kModeLineReach))) {
+    return type;
   }
-  if (!whole || at >= text.size()) return std::nullopt;
-  std::string_view tail = lastLines(text.substr(at), kModeLineReach);
-  for (std::size_t from = 0; from < tail.size();) {
-    auto [line, after] = lineAt(tail, from);
-    if (std::optional<std::string_view> type = vimFileType(line)) return type;
-    from = after;
-  }
-  return std::nullopt;
+  if (!lines.whole() || count <= kModeLineReach) return std::nullopt;
+  std::size_t end = endOfLastLines(lines);
+  return vimFileType(lines, std::max(kModeLineReach, end - kModeLineReach), end);
 }
 
 bool opensAsHtml(std::span<const std::uint8_t> bytes) {
@@ -304,14 +321,12 @@ bool opensAsUnifiedDiff(std::span<const std::uint8_t> bytes) {
   return false;
 }
 
-bool readsAsDockerfile(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
+bool readsAsDockerfile(const TextLines& lines) {
   bool continued = false;
   bool sawFrom = false;
   std::size_t instructions = 0;
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    std::string_view content = trimmed(*line);
+  for (std::size_t at = 0; at < lines.size(); ++at) {
+    std::string_view content = trimmed(lines.content(at));
     bool wasContinued = std::exchange(continued, !content.empty() && content.back() == '\\');
     if (wasContinued || content.empty() || content.front() == '#') continue;
     if (!isInstructionLine(content)) return false;
@@ -322,12 +337,10 @@ bool readsAsDockerfile(std::span<const std::uint8_t> bytes, bool whole) {
   return sawFrom && instructions >= 2;
 }
 
-bool opensAsCmake(std::span<const std::uint8_t> bytes) {
-  std::string_view text = asText(bytes);
-  for (std::size_t at = 0; at < text.size();) {
-    auto [line, next] = lineAt(text, at);
-    at = next;
-    std::string_view content = trimmed(line);
+bool opensAsCmake(const TextLines& lines) {
+  // The first line counts even when the read cut it.
+  for (std::size_t at = 0; at < lines.sizeWithCutLine(); ++at) {
+    std::string_view content = trimmed(lines[at]);
     if (content.empty() || content.front() == '#') continue;
     if (!startsWithWord(content, "cmake_minimum_required")) return false;
     std::string_view rest =
@@ -346,12 +359,20 @@ constexpr std::array<std::string_view, 12> kDeclared{"var",    "let",      "cons
                                                      "class",  "abstract", "enum",  "namespace",
                                                      "module", "global",   "type",  "interface"};
 
+// Whether `word` is the first blank-separated word of `text`, which begins with no blank.
+bool opensWithWord(std::string_view text, std::string_view word) {
+  return text.starts_with(word) && (text.size() == word.size() || isBlank(text[word.size()]));
+}
+
 bool isTypeScriptStatement(std::string_view content) {
   if (content.starts_with("///")) {
     content = trimmed(content.substr(3));
     return content.starts_with("<reference path=") || content.starts_with("<reference types=") ||
            content.starts_with("<reference lib=");
   }
+  // Most lines that begin alike begin with another word: a look at its first bytes is cheaper
+  // than cutting it off, as a line of minified code may be one long word.
+  if (!opensWithWord(content, "export") && !opensWithWord(content, "declare")) return false;
   std::string_view word = nextWord(content);
   bool exported = word == "export";
   if (exported) word = nextWord(content);
@@ -369,21 +390,40 @@ bool isTypeScriptStatement(std::string_view content) {
   return false;
 }
 
+// The leads of the lines that may hold a statement: the first bytes of its words, and the
+// carriage return a statement's reading passes as it passes blanks.
+constexpr std::string_view kStatementLeads = "/ed\r";
+
+// Whether a line's content may open a statement: it begins with the statement's first word, or
+// with a carriage return, which a statement's reading passes. A look at its first bytes passes
+// over most lines before they are trimmed.
+bool mayOpenStatement(std::string_view content) {
+  return content.starts_with("///") || content.starts_with("export") ||
+         content.starts_with("declare") || content.starts_with('\r');
+}
+
+// Whether a text that holds a statement only TypeScript writes is TypeScript. Flow annotates
+// JavaScript with the same statements, and its files say so in a comment; and a statement counts
+// only where the text writes one of its words followed by a space, as TypeScript is written. Both
+// are searches of the whole text, made for the few texts that hold such a statement.
+bool readsAsTypeScript(std::string_view text) {
+  if (text.find("@flow") != std::string_view::npos) return false;
+  return text.find("declare ") != std::string_view::npos ||
+         text.find("export ") != std::string_view::npos ||
+         text.find("<reference ") != std::string_view::npos;
+}
+
 }  // namespace
 
-bool declaresTypeScript(std::span<const std::uint8_t> bytes, bool whole) {
-  std::string_view text = asText(bytes);
-  // Flow annotates JavaScript with the same statements; its files say so in a comment.
-  if (text.find("@flow") != std::string_view::npos) return false;
-  // Most texts hold none of the words, and a search is cheaper than a walk over their lines.
-  if (text.find("declare ") == std::string_view::npos &&
-      text.find("export ") == std::string_view::npos &&
-      text.find("<reference ") == std::string_view::npos) {
-    return false;
-  }
-  TextLines lines(text, whole);
-  while (std::optional<std::string_view> line = lines.next()) {
-    if (isTypeScriptStatement(trimmed(*line))) return true;
+bool declaresTypeScript(const TextLines& lines) {
+  for (char lead : kStatementLeads) {
+    for (std::size_t at = lines.lastLeading(lead); at != TextLines::kNone;
+         at = lines.previousLeading(at)) {
+      std::string_view content = lines.content(at);
+      if (mayOpenStatement(content) && isTypeScriptStatement(trimmed(content))) {
+        return readsAsTypeScript(lines.text());
+      }
+    }
   }
   return false;
 }

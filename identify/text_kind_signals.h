@@ -5,12 +5,14 @@
 #include <span>
 #include <string_view>
 
+#include "identify/text_lines.h"
+
 namespace zeph {
 
 // The sure signals of a text's kind, each a rule a reader can check. Each takes the text's bytes
-// as read (a byte-order mark already skipped) and gives a text-kind label, or nothing when the
-// signal is absent or names a kind zeph has no label for. `whole` says whether the bytes are the
-// whole file.
+// as read (a byte-order mark already skipped), or its lines found once (`TextLines`, which knows
+// whether the bytes are the whole file), and gives a text-kind label, or nothing when the signal
+// is absent or names a kind zeph has no label for.
 
 // The interpreter a "#!" first line runs, directly or through env (with its options, "-S"
 // among them), by its name without a version ("python3.11" is python).
@@ -19,7 +21,7 @@ std::optional<std::string_view> interpreterLineKind(std::span<const std::uint8_t
 // The mode an editor's mode line sets: Emacs's "-*- mode: NAME -*-" (or "-*- NAME -*-") on the
 // first line, or the second behind a "#!" line; vim's "vim: ft=NAME" or "vim: set filetype=NAME:"
 // in the first or last five lines.
-std::optional<std::string_view> modeLineKind(std::span<const std::uint8_t> text, bool whole);
+std::optional<std::string_view> modeLineKind(const TextLines& lines);
 
 // A page that opens, after blanks and comments, with an html, head or body element or an HTML
 // doctype.
@@ -31,15 +33,15 @@ bool opensAsUnifiedDiff(std::span<const std::uint8_t> text);
 
 // A Dockerfile: past comments and blank lines every instruction line begins with an instruction
 // word in capitals, the first is FROM or ARG, and FROM is among them.
-bool readsAsDockerfile(std::span<const std::uint8_t> text, bool whole);
+bool readsAsDockerfile(const TextLines& lines);
 
 // A CMake script: its first line that is neither blank nor a comment calls
 // cmake_minimum_required, as the first line of a project's CMakeLists.txt must.
-bool opensAsCmake(std::span<const std::uint8_t> text);
+bool opensAsCmake(const TextLines& lines);
 
 // A TypeScript file: a statement only TypeScript writes begins one of its lines (an ambient
 // "declare" of a variable, function, class, module..., an exported interface or type alias, a
 // "/// <reference" to a declaration file), and no comment says the file is Flow's JavaScript.
-bool declaresTypeScript(std::span<const std::uint8_t> text, bool whole);
+bool declaresTypeScript(const TextLines& lines);
 
 }  // namespace zeph

@@ -8,6 +8,7 @@
 #include "identify/json_text.h"
 #include "identify/rst_text.h"
 #include "identify/text_kind_signals.h"
+#include "identify/text_lines.h"
 
 namespace zeph {
 
@@ -53,6 +54,34 @@ std::optional<std::string_view> tableKind(std::span<const std::uint8_t> text, bo
   return std::nullopt;
 }
 
+std::string_view asText(std::span<const std::uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+// The signals of how a text opens, besides its interpreter line: an editor's mode line (or one
+// at its end), a JSON value, an HTML page's first element, a diff's first lines.
+std::optional<std::string_view> openingKind(std::span<const std::uint8_t> text,
+                                            const TextLines& lines) {
+  if (std::optional<std::string_view> kind = modeLineKind(lines)) return kind;
+  std::uint8_t first = firstNonBlank(text);
+  if (first == '{' || first == '[') {
+    if (std::optional<std::string_view> kind = shapeKind(text, lines.whole())) return kind;
+  }
+  if (first == '<' && opensAsHtml(text)) return "html";
+  if (opensAsUnifiedDiff(text)) return "diff";
+  return std::nullopt;
+}
+
+// The signals of the rules that read a text line by line.
+std::optional<std::string_view> walkedKind(const TextLines& lines) {
+  if (readsAsDockerfile(lines)) return "dockerfile";
+  if (opensAsCmake(lines)) return "cmake";
+  if (declaresTypeScript(lines)) return "typescript";
+  if (std::optional<std::string_view> kind = cppTextKind(lines)) return kind;
+  if (opensAsRestructuredText(lines)) return "rst";
+  return std::nullopt;
+}
+
 }  // namespace
 
 TextKindFormats::TextKindFormats(const FormatCatalogue& catalogue) {
@@ -79,18 +108,10 @@ std::optional<std::string_view> sureTextKind(std::span<const std::uint8_t> text,
     text = text.subspan(sizeof kUtf8Mark);
   }
   if (std::optional<std::string_view> kind = interpreterLineKind(text)) return kind;
-  if (std::optional<std::string_view> kind = modeLineKind(text, whole)) return kind;
-  std::uint8_t first = firstNonBlank(text);
-  if (first == '{' || first == '[') {
-    if (std::optional<std::string_view> kind = shapeKind(text, whole)) return kind;
-  }
-  if (first == '<' && opensAsHtml(text)) return "html";
-  if (opensAsUnifiedDiff(text)) return "diff";
-  if (readsAsDockerfile(text, whole)) return "dockerfile";
-  if (opensAsCmake(text)) return "cmake";
-  if (declaresTypeScript(text, whole)) return "typescript";
-  if (std::optional<std::string_view> kind = cppTextKind(text, whole)) return kind;
-  if (opensAsRestructuredText(text, whole)) return "rst";
+  // Most rules read lines: they share one pass that finds them.
+  TextLines lines(asText(text), whole);
+  if (std::optional<std::string_view> kind = openingKind(text, lines)) return kind;
+  if (std::optional<std::string_view> kind = walkedKind(lines)) return kind;
   return tableKind(text, whole);
 }
 

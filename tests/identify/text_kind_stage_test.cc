@@ -221,6 +221,40 @@ TEST(TextKindSignals, RestructuredTextByItsTitleAndExplicitMarkup) {
   expectKinds(cases);
 }
 
+// `count` lines of one letter: more than the pass over a text's lines holds without allocating.
+std::string shortLines(std::size_t count) {
+  std::string text;
+  for (std::size_t line = 0; line < count; ++line) text += "x\n";
+  return text;
+}
+
+// The rules read lines by the byte their content begins with: a line they take is found wherever
+// it is, however it is indented, and whatever line ends the text has.
+TEST(TextKindSignals, ALineIsReadWhereverItIs) {
+  const KindCase cases[] = {
+      {"directives after blank lines and blanks",
+       "\n\n#include <vector>\n \t #  include \"own.h\"\n", "cpp"},
+      {"a statement past spaces and tabs", "          \t  export declare class A {}\n",
+       "typescript"},
+      {"a statement past carriage returns", "\r\rexport declare var a: number;\n", "typescript"},
+      {"a statement whose words are parted by tabs alone", "export\tinterface A {}\n",
+       std::nullopt},
+      {"a longer word than the statement's", "exports.a=function(){return 1};\n", std::nullopt},
+      {"a whole text's last line without its newline",
+       "int a;\n#include <vector>\n#include \"a.h\"", "cpp"},
+      {"an include on the last of many lines",
+       shortLines(700) + "#include <vector>\n#include \"a.h\"\n", "cpp"},
+      {"a statement on the last of many lines", shortLines(700) + "declare module 'm';\n",
+       "typescript"},
+      {"a fence on the last of many lines", "#include <vector>\n" + shortLines(700) + "```\n",
+       std::nullopt},
+      {"vim before lines of line ends alone", shortLines(8) + "# vim: ft=python\n\r\n\n", "python"},
+      {"vim past the lines that close a text", shortLines(8) + "# vim: ft=python\n" + shortLines(5),
+       std::nullopt},
+  };
+  expectKinds(cases);
+}
+
 // Texts that show a kind without being one stay plain.
 TEST(TextKindSignals, TextsThatOnlyMentionAKindStayPlain) {
   const KindCase cases[] = {
