@@ -159,14 +159,15 @@ bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
   if (!in.ok()) return false;
   stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
   features_.reserve(featureCount);
-  weights_.assign(std::size_t{featureCount} * stride_, 0);
+  // Row 0 is the row of zeros that a token the model does not hold adds.
+  weights_.assign((std::size_t{featureCount} + 1) * stride_, 0);
   for (std::size_t row = 0; row < featureCount; ++row) {
     const std::uint8_t* at = table.data() + row * rowSize;
     std::uint32_t feature = loadField<std::uint32_t>(at, ByteOrder::little);
     if (!features_.empty() && feature <= features_.back()) return false;
     features_.push_back(feature);
     for (std::size_t kind = 0; kind < kinds; ++kind) {
-      weights_[row * stride_ + kind] =
+      weights_[(row + 1) * stride_ + kind] =
           static_cast<std::int16_t>(loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little));
     }
   }
@@ -174,45 +175,53 @@ bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
 }
 
 void TextModel::buildLookup() {
-  std::size_t slotCount = 2;
-  while (slotCount < 2 * features_.size()) slotCount *= 2;
-  slotMask_ = static_cast<std::uint32_t>(slotCount - 1);
-  slots_.assign(2 * slotCount, 0);
+  std::size_t bucketCount = 1;
+  while (bucketCount * kBucketSlots < 2 * features_.size()) bucketCount *= 2;
+  bucketMask_ = static_cast<std::uint32_t>(bucketCount - 1);
+  buckets_.assign(bucketCount, Bucket{});
   for (std::size_t row = 0; row < features_.size(); ++row) {
-    // CRC values are spread evenly already: their low bits are the slot.
-    std::uint32_t slot = features_[row] & slotMask_;
-    while (slots_[2 * slot + 1] != 0) slot = (slot + 1) & slotMask_;
-    slots_[2 * slot] = features_[row];
-    slots_[2 * slot + 1] = static_cast<std::uint32_t>(row + 1);
+    // CRC values are spread evenly already: their low bits are the bucket. A full bucket sends
+    // a feature on to the next.
+    std::uint32_t bucket = features_[row] & bucketMask_;
+    while (buckets_[bucket].rows[kBucketSlots - 1] != 0) bucket = (bucket + 1) & bucketMask_;
+    Bucket& found = buckets_[bucket];
+    std::size_t slot = 0;
+    while (found.rows[slot] != 0) ++slot;
+    found.features[slot] = features_[row];
+    found.rows[slot] = static_cast<std::uint32_t>(row + 1);
   }
 }
 
-std::optional<std::size_t> TextModel::rowOf(std::uint32_t feature) const {
-  for (std::uint32_t slot = feature & slotMask_;; slot = (slot + 1) & slotMask_) {
-    std::uint32_t row = slots_[2 * slot + 1];
-    if (row == 0) return std::nullopt;
-    if (slots_[2 * slot] == feature) return row - 1;
+// A bucket's slots are compared all at once, not one after the other: whether a token's feature
+// is held is no pattern a branch predictor finds, and most buckets are not full.
+std::uint32_t TextModel::rowOf(std::uint32_t feature) const {
+  for (std::uint32_t bucket = feature & bucketMask_;; bucket = (bucket + 1) & bucketMask_) {
+    const Bucket& at = buckets_[bucket];
+    std::uint32_t row = 0;
+    for (std::size_t slot = 0; slot < kBucketSlots; ++slot) {
+      std::uint32_t match = 0U - static_cast<std::uint32_t>(at.features[slot] == feature);
+      row |= at.rows[slot] & match;
+    }
+    if (row != 0 || at.rows[kBucketSlots - 1] == 0) return row;
   }
 }
 
 void TextModel::buildTokenRows() {
-  auto rowPlusOne = [this](std::uint32_t feature) {
-    std::optional<std::size_t> row = rowOf(feature);
-    return row ? static_cast<std::uint32_t>(*row + 1) : 0U;
-  };
   pairRows_.resize(kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < pairRows_.size(); ++code) {
-    pairRows_[code] = rowPlusOne(pairFeature(static_cast<std::uint16_t>(code)));
+    pairRows_[code] = rowOf(pairFeature(static_cast<std::uint16_t>(code)));
   }
   shapeRows_.resize(kIndentCount * kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < shapeRows_.size(); ++code) {
-    shapeRows_[code] = rowPlusOne(shapeFeature(static_cast<std::uint16_t>(code)));
+    shapeRows_[code] = rowOf(shapeFeature(static_cast<std::uint16_t>(code)));
   }
 }
 
-// Adds a text's held features' weights, each feature once. Sums in 32 bits: a head of at most
-// kMaxTextModelHead bytes makes fewer than 2^15 tokens (at most three for every two bytes),
-// each weighing at most 2^15 in absolute value.
+// Adds a text's held features' weights, each feature once. A token's row is taken when its
+// stamp is not this text's, without a branch: the row is written at the end of the rows to add,
+// which then grow by one only for a fresh row. Sums in 32 bits: a head of at most
+// kMaxTextModelHead bytes makes fewer than 2^15 tokens (at most three for every two bytes), each
+// weighing at most 2^15 in absolute value.
 struct TextModel::Scorer {
   const TextModel& model;
   std::uint32_t call;
@@ -221,19 +230,23 @@ struct TextModel::Scorer {
   std::size_t held = 0;
 
   void addTokens(const TextTokens& tokens) {
-    for (std::uint32_t feature : tokens.words) {
-      if (std::optional<std::size_t> row = model.rowOf(feature)) add(*row);
-    }
-    for (std::uint16_t code : tokens.pairs) addRowPlusOne(model.pairRows_[code]);
-    for (std::uint16_t code : tokens.shapes) addRowPlusOne(model.shapeRows_[code]);
-  }
-  void addRowPlusOne(std::uint32_t rowPlusOne) {
-    if (rowPlusOne != 0) add(rowPlusOne - 1);
+    thread_local std::vector<std::uint32_t> fresh;
+    fresh.resize(tokens.words.size() + tokens.pairs.size() + tokens.shapes.size() + 1);
+    // Row 0, the zeros of a feature not held, is never fresh.
+    stamps[0] = call;
+    std::size_t count = 0;
+    auto take = [&](std::uint32_t row) {
+      fresh[count] = row;
+      count += stamps[row] != call ? 1 : 0;
+      stamps[row] = call;
+    };
+    for (std::uint32_t feature : tokens.words) take(model.rowOf(feature));
+    for (std::uint16_t code : tokens.pairs) take(model.pairRows_[code]);
+    for (std::uint16_t code : tokens.shapes) take(model.shapeRows_[code]);
+    held += count;
+    for (std::size_t at = 0; at < count; ++at) add(fresh[at]);
   }
   void add(std::size_t row) {
-    if (stamps[row] == call) return;
-    stamps[row] = call;
-    ++held;
     const std::int16_t* weights = model.weights_.data() + row * model.stride_;
     // Up to 32 kinds, the common case, the loop has a fixed length and is unrolled whole; the
     // padding weights are zero.
@@ -325,7 +338,7 @@ std::optional<std::string_view> TextModel::decide(const Scorer& scorer) const {
 }
 
 TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
-  RowStamps& stamps = freshStamps(features_.size());
+  RowStamps& stamps = freshStamps(features_.size() + 1);
   Scorer scorer{*this, stamps.call, stamps.rows};
   score(text, scorer, false);
   TextModelScores scores;
@@ -336,7 +349,7 @@ TextModelScores TextModel::scores(std::span<const std::uint8_t> text) const {
 }
 
 std::optional<std::string_view> TextModel::guess(std::span<const std::uint8_t> text) const {
-  RowStamps& stamps = freshStamps(features_.size());
+  RowStamps& stamps = freshStamps(features_.size() + 1);
   Scorer scorer{*this, stamps.call, stamps.rows};
   score(text, scorer, true);
   return decide(scorer);

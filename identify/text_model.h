@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -100,8 +101,8 @@ class TextModel final : public TextKindGuesser {
   TextModel() = default;
   bool readTable(class ByteReader& in, std::uint32_t featureCount);
   void buildLookup();
-  // The row of `feature`, or none.
-  std::optional<std::size_t> rowOf(std::uint32_t feature) const;
+  // The row of `feature`, 0 when the model does not hold it.
+  std::uint32_t rowOf(std::uint32_t feature) const;
   // A text's sums and held features, as its tokens come.
   struct Scorer;
   // Reads the text's tokens (up to the head) into `scorer`, stopping early at a checkpoint
@@ -126,13 +127,20 @@ class TextModel final : public TextKindGuesser {
   // stride_, a multiple of kWeightLanes.
   static constexpr std::size_t kWeightLanes = 8;
   std::size_t stride_ = 0;
-  std::vector<std::int16_t> weights_;  // features_.size() rows of stride_
-  // An open-addressing table of the features: at each slot a feature and its row plus one (0
-  // for an empty slot), twice as many slots as features, so a token costs one probe or two.
-  std::vector<std::uint32_t> slots_;
-  std::uint32_t slotMask_ = 0;
-  // The row plus one (0 for none) of each P and L token, by its code (identify/text_tokens.h):
-  // these tokens are looked up, not hashed.
+  // Rows of stride_: row 0 zeros, then one a feature, in the features' order (the feature at
+  // index i has row i + 1).
+  std::vector<std::int16_t> weights_;
+  // An open-addressing table of the features in buckets of kBucketSlots: a feature and its row
+  // (0 for an empty slot) at each slot, twice as many slots as features.
+  static constexpr std::size_t kBucketSlots = 4;
+  struct Bucket {
+    std::array<std::uint32_t, kBucketSlots> features{};
+    std::array<std::uint32_t, kBucketSlots> rows{};
+  };
+  std::vector<Bucket> buckets_;
+  std::uint32_t bucketMask_ = 0;
+  // The row (0 for none) of each P and L token, by its code (identify/text_tokens.h): these
+  // tokens are looked up, not hashed.
   std::vector<std::uint32_t> pairRows_;
   std::vector<std::uint32_t> shapeRows_;
 };
