@@ -129,16 +129,17 @@ std::uint32_t crcFourBytes(std::uint32_t state, const std::uint8_t* bytes) {
 // A word's CRC without a loop over its bytes, whose length no branch predictor foresees: CRC-32
 // is affine, so the CRC of the tag and a word of L bytes is the tag's state carried through L
 // zero bytes, XOR-ed with each byte's own share: the CRC from a zero state of the byte followed
-// by as many zeros as bytes follow it in the word. kByteShares[k][b] is that share for b with k
-// zeros after it (k < kMaxWord); the tables past kMaxWord are zero, so that a byte read past the
-// word's end adds nothing.
-using ShareTables = std::array<std::array<std::uint32_t, 256>, 32>;
+// by as many zeros as bytes follow it in the word. The share tables are laid out so that a
+// word's bytes read consecutive tables: table p holds the shares of a byte with 23 - p zeros
+// after it, and the tables from kMaxWord on are zero, so that a byte read past the word's end
+// adds nothing. A word of L bytes starts at table kMaxWord - L.
+using ShareTables = std::array<std::array<std::uint32_t, 256>, kMaxWord + 8>;
 
 constexpr ShareTables makeByteShares() {
   ShareTables shares{};
-  for (std::size_t b = 0; b < 256; ++b) shares[0][b] = kCrcTables[0][b];
-  for (std::size_t k = 1; k < kMaxWord; ++k) {
-    for (std::size_t b = 0; b < 256; ++b) shares[k][b] = crcStep(shares[k - 1][b], 0);
+  for (std::size_t b = 0; b < 256; ++b) shares[kMaxWord - 1][b] = kCrcTables[0][b];
+  for (std::size_t p = kMaxWord - 1; p-- > 0;) {
+    for (std::size_t b = 0; b < 256; ++b) shares[p][b] = crcStep(shares[p + 1][b], 0);
   }
   return shares;
 }
@@ -164,16 +165,15 @@ constexpr TagStates kFirstWordStates = makeTagStates('F');
 // bytes may be read from there.
 std::uint32_t wordFeature(const TagStates& states, const std::uint8_t* word, std::size_t length,
                           std::size_t readable) {
+  const std::array<std::uint32_t, 256>* shares = &kByteShares[kMaxWord - length];
   std::uint32_t crc = states[length];
   if (length <= 8 && readable >= 8) {
     std::uint64_t bytes = 0;
     std::memcpy(&bytes, word, 8);
     if constexpr (std::endian::native == std::endian::big) bytes = byteSwapped(bytes);
-    for (std::size_t at = 0; at < 8; ++at) {
-      crc ^= kByteShares[(length - 1 - at) & 31][(bytes >> (8 * at)) & 0xFF];
-    }
+    for (std::size_t at = 0; at < 8; ++at) crc ^= shares[at][(bytes >> (8 * at)) & 0xFF];
   } else {
-    for (std::size_t at = 0; at < length; ++at) crc ^= kByteShares[length - 1 - at][word[at]];
+    for (std::size_t at = 0; at < length; ++at) crc ^= shares[at][word[at]];
   }
   return crc ^ 0xFFFFFFFFU;
 }
