@@ -292,7 +292,7 @@ std::optional<std::size_t> checkpointEnd(std::span<const std::uint8_t> text, std
 
 }  // namespace
 
-bool TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const {
+void TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const {
   thread_local TextTokens tokens;
   auto readPart = [&](std::span<const std::uint8_t> part) {
     tokens.clear();
@@ -309,10 +309,9 @@ bool TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool m
     readPart(text.subspan(done, *end - done));
     done = *end;
     auto held = static_cast<std::int64_t>(scorer.held);
-    if (held >= kMinTextModelHeld && bestAndLead(scorer).second >= checkpoint.lead) return true;
+    if (held >= kMinTextModelHeld && bestAndLead(scorer).second >= checkpoint.lead) return;
   }
   readPart(text.subspan(done));
-  return false;
 }
 
 std::pair<std::size_t, std::int64_t> TextModel::bestAndLead(const Scorer& scorer) const {

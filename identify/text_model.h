@@ -105,9 +105,9 @@ class TextModel final : public TextKindGuesser {
   std::uint32_t rowOf(std::uint32_t feature) const;
   // A text's sums and held features, as its tokens come.
   struct Scorer;
-  // Reads the text's tokens (up to the head) into `scorer`, stopping early at a checkpoint
-  // whose lead the best kind has; returns whether it stopped early.
-  bool score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const;
+  // Reads the text's tokens (up to the head) into `scorer`; with `mayStop`, only up to the
+  // first checkpoint whose lead the best kind has.
+  void score(std::span<const std::uint8_t> text, Scorer& scorer, bool mayStop) const;
   // The best kind (the first of equal scores, as in the training script) and its lead over the
   // second.
   std::pair<std::size_t, std::int64_t> bestAndLead(const Scorer& scorer) const;

@@ -93,37 +93,22 @@ constexpr std::array<std::uint8_t, 256> kFollowerCode = makeCodes(true);
 constexpr std::array<std::uint8_t, kIndentCount> kIndents{'t', 's', '-'};
 
 // CRC-32 as zlib computes it (reflected, polynomial 0xEDB88320, all ones in and out), which the
-// training script takes from zlib. Four bytes are folded at a time through four tables (the
-// slicing method): a byte at a time, each step waits on the one before.
-using CrcTables = std::array<std::array<std::uint32_t, 256>, 4>;
-
-constexpr CrcTables makeCrcTables() {
-  CrcTables tables{};
+// training script takes from zlib, a byte at a time: only P and L tokens are hashed so, by their
+// codes, when a model is loaded.
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+  std::array<std::uint32_t, 256> table{};
   for (std::uint32_t n = 0; n < 256; ++n) {
     std::uint32_t c = n;
     for (int bit = 0; bit < 8; ++bit) c = (c & 1) != 0 ? 0xEDB88320U ^ (c >> 1) : c >> 1;
-    tables[0][n] = c;
+    table[n] = c;
   }
-  for (std::size_t k = 1; k < tables.size(); ++k) {
-    for (std::size_t n = 0; n < 256; ++n) {
-      std::uint32_t before = tables[k - 1][n];
-      tables[k][n] = (before >> 8) ^ tables[0][before & 0xFF];
-    }
-  }
-  return tables;
+  return table;
 }
 
-constexpr CrcTables kCrcTables = makeCrcTables();
+constexpr std::array<std::uint32_t, 256> kCrcTable = makeCrcTable();
 
 constexpr std::uint32_t crcStep(std::uint32_t state, std::uint8_t byte) {
-  return kCrcTables[0][(state ^ byte) & 0xFF] ^ (state >> 8);
-}
-
-std::uint32_t crcFourBytes(std::uint32_t state, const std::uint8_t* bytes) {
-  state ^= static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-  return kCrcTables[3][state & 0xFF] ^ kCrcTables[2][(state >> 8) & 0xFF] ^
-         kCrcTables[1][(state >> 16) & 0xFF] ^ kCrcTables[0][state >> 24];
+  return kCrcTable[(state ^ byte) & 0xFF] ^ (state >> 8);
 }
 
 // A word's CRC without a loop over its bytes, whose length no branch predictor foresees: CRC-32
@@ -137,7 +122,7 @@ using ShareTables = std::array<std::array<std::uint32_t, 256>, kMaxWord + 8>;
 
 constexpr ShareTables makeByteShares() {
   ShareTables shares{};
-  for (std::size_t b = 0; b < 256; ++b) shares[kMaxWord - 1][b] = kCrcTables[0][b];
+  shares[kMaxWord - 1] = kCrcTable;
   for (std::size_t p = kMaxWord - 1; p-- > 0;) {
     for (std::size_t b = 0; b < 256; ++b) shares[p][b] = crcStep(shares[p + 1][b], 0);
   }
@@ -180,9 +165,7 @@ std::uint32_t wordFeature(const TagStates& states, const std::uint8_t* word, std
 
 std::uint32_t tokenFeature(char tag, std::span<const std::uint8_t> bytes) {
   std::uint32_t state = crcStep(0xFFFFFFFFU, static_cast<std::uint8_t>(tag));
-  std::size_t at = 0;
-  for (; at + 4 <= bytes.size(); at += 4) state = crcFourBytes(state, bytes.data() + at);
-  for (; at < bytes.size(); ++at) state = crcStep(state, bytes[at]);
+  for (std::uint8_t byte : bytes) state = crcStep(state, byte);
   return state ^ 0xFFFFFFFFU;
 }
 

@@ -232,8 +232,8 @@ TEST(TextTokens, CutsLongWordsAndSkipsNumbers) {
   EXPECT_TRUE(featuresOf("").empty());
 }
 
-// zlib's CRC-32 a bit at a time: the training script's hash, which the reader computes four bytes
-// at a time.
+// zlib's CRC-32 a bit at a time: the training script's hash, which the reader computes from each
+// byte's share.
 std::uint32_t bitwiseCrc32(std::string_view bytes) {
   std::uint32_t crc = 0xFFFFFFFFU;
   for (char byte : bytes) {
