@@ -3,7 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "formats/byte_io.h"
 #include "formats/crc32c.h"
@@ -160,14 +165,15 @@ bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
   stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
   features_.reserve(featureCount);
   // Row 0 is the row of zeros that a token the model does not hold adds.
-  weights_.assign((std::size_t{featureCount} + 1) * stride_, 0);
+  weightLines_.assign((std::size_t{featureCount} + 1) * (stride_ / kWeightLanes), WeightLine{});
   for (std::size_t row = 0; row < featureCount; ++row) {
     const std::uint8_t* at = table.data() + row * rowSize;
     std::uint32_t feature = loadField<std::uint32_t>(at, ByteOrder::little);
     if (!features_.empty() && feature <= features_.back()) return false;
     features_.push_back(feature);
+    std::int16_t* weights = weightLines_[(row + 1) * (stride_ / kWeightLanes)].weights.data();
     for (std::size_t kind = 0; kind < kinds; ++kind) {
-      weights_[(row + 1) * stride_ + kind] =
+      weights[kind] =
           static_cast<std::int16_t>(loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little));
     }
   }
@@ -202,7 +208,9 @@ std::uint32_t TextModel::rowOf(std::uint32_t feature) const {
       std::uint32_t match = 0U - static_cast<std::uint32_t>(at.features[slot] == feature);
       row |= at.rows[slot] & match;
     }
-    if (row != 0 || at.rows[kBucketSlots - 1] == 0) return row;
+    // One test, not two: whether a feature is held is as unforeseeable as the slots' compare.
+    std::uint32_t done = row | static_cast<std::uint32_t>(at.rows[kBucketSlots - 1] == 0);
+    if (done != 0) return row;
   }
 }
 
@@ -235,7 +243,13 @@ struct TextModel::Scorer {
     // Row 0, the zeros of a feature not held, is never fresh.
     stamps[0] = call;
     std::size_t count = 0;
+    // The tables are larger than the nearest caches and a text's lookups do not depend on each
+    // other: the buckets of its words and the rows it adds are asked for ahead of their use.
+    for (std::uint32_t feature : tokens.words) {
+      __builtin_prefetch(&model.buckets_[feature & model.bucketMask_]);
+    }
     auto take = [&](std::uint32_t row) {
+      __builtin_prefetch(model.row(row));
       fresh[count] = row;
       count += stamps[row] != call ? 1 : 0;
       stamps[row] = call;
@@ -244,21 +258,50 @@ struct TextModel::Scorer {
     for (std::uint16_t code : tokens.pairs) take(model.pairRows_[code]);
     for (std::uint16_t code : tokens.shapes) take(model.shapeRows_[code]);
     held += count;
-    for (std::size_t at = 0; at < count; ++at) add(fresh[at]);
+    add(std::span(fresh).first(count));
   }
-  void add(std::size_t row) {
-    const std::int16_t* weights = model.weights_.data() + row * model.stride_;
-    // Up to 32 kinds, the common case, the loop has a fixed length and is unrolled whole; the
-    // padding weights are zero.
-    if (model.stride_ == kCommonStride) {
-      for (std::size_t at = 0; at < kCommonStride; ++at) sums[at] += weights[at];
+  void add(std::span<const std::uint32_t> rows) {
+#if defined(__SSE2__)
+    // Up to 32 kinds, the common case, rows are added two at a time in registers.
+    if (model.stride_ == kWeightLanes) {
+      addPairs(rows);
       return;
     }
-    for (std::size_t lane = 0; lane < model.stride_; lane += kWeightLanes) {
-      for (std::size_t at = 0; at < kWeightLanes; ++at) sums[lane + at] += weights[lane + at];
+#endif
+    for (std::uint32_t index : rows) {
+      const std::int16_t* weights = model.row(index);
+      for (std::size_t at = 0; at < model.stride_; ++at) sums[at] += weights[at];
     }
   }
-  static constexpr std::size_t kCommonStride = 4 * kWeightLanes;
+#if defined(__SSE2__)
+  // Two rows' weights interleaved and multiplied by ones and added in pairs: their sums in 32
+  // bits, in one step where each row would take a widening of its own. An odd row out is paired
+  // with row 0, of zeros.
+  void addPairs(std::span<const std::uint32_t> rows) {
+    constexpr std::size_t kVectors = kWeightLanes / 4;  // of four 32-bit sums
+    __m128i total[kVectors];  // not std::array, which would drop the vector type's attributes
+    for (std::size_t at = 0; at < kVectors; ++at) {
+      total[at] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sums.data() + 4 * at));
+    }
+    const __m128i ones = _mm_set1_epi16(1);
+    for (std::size_t at = 0; at < rows.size(); at += 2) {
+      const auto* first = reinterpret_cast<const __m128i*>(model.row(rows[at]));
+      const auto* second =
+          reinterpret_cast<const __m128i*>(model.row(at + 1 < rows.size() ? rows[at + 1] : 0));
+      for (std::size_t part = 0; part < kVectors / 2; ++part) {
+        __m128i a = _mm_load_si128(first + part);
+        __m128i b = _mm_load_si128(second + part);
+        total[2 * part] =
+            _mm_add_epi32(total[2 * part], _mm_madd_epi16(_mm_unpacklo_epi16(a, b), ones));
+        total[2 * part + 1] =
+            _mm_add_epi32(total[2 * part + 1], _mm_madd_epi16(_mm_unpackhi_epi16(a, b), ones));
+      }
+    }
+    for (std::size_t at = 0; at < kVectors; ++at) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(sums.data() + 4 * at), total[at]);
+    }
+  }
+#endif
 };
 
 namespace {
@@ -314,16 +357,17 @@ void TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool m
   readPart(text.subspan(done));
 }
 
+// Maxima, not comparisons that move an index: which kind leads is no pattern a branch predictor
+// finds, and a checkpoint asks at every stop.
 std::pair<std::size_t, std::int64_t> TextModel::bestAndLead(const Scorer& scorer) const {
-  std::size_t best = 0;
-  for (std::size_t kind = 1; kind < labels_.size(); ++kind) {
-    if (scorer.sums[kind] > scorer.sums[best]) best = kind;
+  std::span<const std::int32_t> sums(scorer.sums.data(), labels_.size());
+  std::int32_t top = *std::max_element(sums.begin(), sums.end());
+  auto best = static_cast<std::size_t>(std::find(sums.begin(), sums.end(), top) - sums.begin());
+  std::int32_t next = std::numeric_limits<std::int32_t>::min();
+  for (std::size_t kind = 0; kind < sums.size(); ++kind) {
+    next = std::max(next, kind == best ? std::numeric_limits<std::int32_t>::min() : sums[kind]);
   }
-  std::size_t second = best == 0 ? 1 : 0;
-  for (std::size_t kind = 0; kind < labels_.size(); ++kind) {
-    if (kind != best && scorer.sums[kind] > scorer.sums[second]) second = kind;
-  }
-  return {best, std::int64_t{scorer.sums[best]} - scorer.sums[second]};
+  return {best, std::int64_t{top} - next};
 }
 
 std::optional<std::string_view> TextModel::decide(const Scorer& scorer) const {

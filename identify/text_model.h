@@ -123,17 +123,24 @@ class TextModel final : public TextKindGuesser {
   std::vector<std::string> labels_;
   std::optional<std::size_t> negative_;
   std::vector<std::uint32_t> features_;
-  // Weights are summed kWeightLanes at a time: a row holds the kinds' weights and zeros up to
-  // stride_, a multiple of kWeightLanes.
-  static constexpr std::size_t kWeightLanes = 8;
+  // A row holds the kinds' weights and zeros up to stride_, a multiple of kWeightLanes: whole
+  // cache lines, so that adding a row reads only the lines it needs.
+  static constexpr std::size_t kWeightLanes = 32;
+  struct alignas(64) WeightLine {
+    std::array<std::int16_t, kWeightLanes> weights{};
+  };
   std::size_t stride_ = 0;
   // Rows of stride_: row 0 zeros, then one a feature, in the features' order (the feature at
   // index i has row i + 1).
-  std::vector<std::int16_t> weights_;
+  std::vector<WeightLine> weightLines_;
+  const std::int16_t* row(std::size_t index) const {
+    return weightLines_[index * (stride_ / kWeightLanes)].weights.data();
+  }
   // An open-addressing table of the features in buckets of kBucketSlots: a feature and its row
-  // (0 for an empty slot) at each slot, twice as many slots as features.
+  // (0 for an empty slot) at each slot, twice as many slots as features. A bucket is aligned to
+  // its size, so that no bucket spans two cache lines.
   static constexpr std::size_t kBucketSlots = 4;
-  struct Bucket {
+  struct alignas(32) Bucket {
     std::array<std::uint32_t, kBucketSlots> features{};
     std::array<std::uint32_t, kBucketSlots> rows{};
   };

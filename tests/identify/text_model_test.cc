@@ -101,6 +101,44 @@ TEST(TextModel, ReadsOnlyItsHeadBytes) {
   EXPECT_EQ(cut.held, head.held);
 }
 
+// Kinds are summed in lanes, two rows at a time up to 32 kinds and one at a time beyond: every
+// kind count sums each held feature once, whether the text holds an odd or an even number of
+// them, with weights at their limits.
+TEST(TextModel, SumsTheWeightsOfEachFeatureHeldOnceAtAnyKindCount) {
+  std::string text = std::string(kModelPythonText) + std::string(kModelPythonText);
+  std::vector<std::uint32_t> features = featuresOf(text);
+  for (std::size_t kinds : {2, 3, 31, 32, 33, 64}) {
+    for (std::size_t skip : {1, 2, 3}) {  // which of the text's features the model leaves out
+      ModelFields fields;
+      fields.labels.clear();
+      for (std::size_t kind = 0; kind < kinds; ++kind) {
+        std::string label = "k00";  // labels in increasing order
+        label[1] = static_cast<char>('0' + kind / 10);
+        label[2] = static_cast<char>('0' + kind % 10);
+        fields.labels.push_back(label);
+      }
+      std::vector<std::int64_t> expected(kinds, 0);
+      std::size_t held = 0;
+      for (std::size_t at = 0; at < features.size(); ++at) {
+        if (at % 3 == skip % 3 && skip != 3) continue;
+        std::vector<std::int16_t> row;
+        for (std::size_t kind = 0; kind < kinds; ++kind) {
+          std::int16_t limit = kind % 2 == 0 ? INT16_MAX : INT16_MIN;
+          auto weight =
+              static_cast<std::int16_t>(at % 5 == 0 ? limit : (at * 37 + kind * 11) % 201 - 100);
+          row.push_back(weight);
+          expected[kind] += weight;
+        }
+        fields.rows.emplace_back(features[at], row);
+        ++held;
+      }
+      TextModelScores scores = parsed(fields).scores(bytesOf(text));
+      EXPECT_EQ(scores.totals, expected) << kinds << " kinds, skip " << skip;
+      EXPECT_EQ(scores.held, held) << kinds << " kinds, skip " << skip;
+    }
+  }
+}
+
 // The C text, then the Python text: read whole, Python's features outnumber C's.
 std::string cThenPython() {
   return std::string(kModelCText) + std::string(kModelPythonText) + std::string(kModelPythonText);
