@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::size_t kMaxWord = 24;
 
-std::uint64_t byteSwapped(std::uint64_t value) {
-  std::uint64_t swapped = 0;
-  for (int at = 0; at < 8; ++at) swapped |= ((value >> (8 * at)) & 0xFF) << (8 * (7 - at));
-  return swapped;
-}
-
 // What a byte is to the tokenizer, one bit each.
 enum ByteBit : std::uint8_t {
   kWordBit = 1,         // [A-Za-z0-9_]
@@ -146,17 +140,23 @@ constexpr TagStates makeTagStates(char tag) {
 constexpr TagStates kWordStates = makeTagStates('W');
 constexpr TagStates kFirstWordStates = makeTagStates('F');
 
+// The shares of the eight bytes at `bytes`, the first read from `shares[0]`.
+std::uint32_t eightShares(const std::array<std::uint32_t, 256>* shares, const std::uint8_t* bytes) {
+  std::uint32_t crc = 0;
+  for (std::size_t at = 0; at < 8; ++at) crc ^= shares[at][bytes[at]];
+  return crc;
+}
+
 // The feature of the word of `length` bytes (1 to kMaxWord) at `word`; `readable` is how many
-// bytes may be read from there.
+// bytes may be read from there. Bytes are read eight at a time, whatever the length, as long as
+// they may be: a loop over a word's bytes ends where no branch predictor foresees.
 std::uint32_t wordFeature(const TagStates& states, const std::uint8_t* word, std::size_t length,
                           std::size_t readable) {
   const std::array<std::uint32_t, 256>* shares = &kByteShares[kMaxWord - length];
   std::uint32_t crc = states[length];
-  if (length <= 8 && readable >= 8) {
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, word, 8);
-    if constexpr (std::endian::native == std::endian::big) bytes = byteSwapped(bytes);
-    for (std::size_t at = 0; at < 8; ++at) crc ^= shares[at][(bytes >> (8 * at)) & 0xFF];
+  if (readable >= ((length + 7) & ~std::size_t{7})) {
+    crc ^= eightShares(shares, word);
+    for (std::size_t at = 8; at < length; at += 8) crc ^= eightShares(shares + at, word + at);
   } else {
     for (std::size_t at = 0; at < length; ++at) crc ^= shares[at][word[at]];
   }
@@ -186,18 +186,6 @@ struct BlockMasks {
   std::uint64_t solid = 0;
 };
 
-BlockMasks scalarMasks(const std::uint8_t* bytes, std::size_t count) {
-  BlockMasks masks;
-  for (std::size_t at = 0; at < count; ++at) {
-    std::uint8_t bits = kByteBits[bytes[at]];
-    masks.word |= std::uint64_t{(bits & kWordBit) != 0} << at;
-    masks.punctuation |= std::uint64_t{(bits & kPunctuationBit) != 0} << at;
-    masks.newline |= std::uint64_t{(bits & kNewlineBit) != 0} << at;
-    masks.solid |= std::uint64_t{(bits & kSolidBit) != 0} << at;
-  }
-  return masks;
-}
-
 #if defined(__SSE2__)
 // Bytes from lo to hi (unsigned) as all ones: moved to start at -128, a signed compare tells.
 __m128i inRange(__m128i bytes, char lo, char hi) {
@@ -209,30 +197,51 @@ std::uint64_t bitsOf(__m128i lanes, int shift) {
   return static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(lanes))) << shift;
 }
 
+// Punctuation and solid bytes are told from the bitmaps of printable and spacing bytes, an
+// operation a block rather than one per 16 bytes.
 BlockMasks blockMasks(const std::uint8_t* bytes) {
   BlockMasks masks;
+  std::uint64_t printable = 0;
+  std::uint64_t spacing = 0;  // blanks and newlines
   for (int part = 0; part < 4; ++part) {
     __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
     __m128i word = _mm_or_si128(_mm_or_si128(letter, inRange(v, '0', '9')),
                                 _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
-    __m128i punctuation = _mm_andnot_si128(word, inRange(v, '\x21', '\x7E'));
-    __m128i newline = _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'));
-    __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')),
-                                 _mm_andnot_si128(newline, inRange(v, '\t', '\r')));
+    __m128i spaces = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), inRange(v, '\t', '\r'));
     masks.word |= bitsOf(word, 16 * part);
-    masks.punctuation |= bitsOf(punctuation, 16 * part);
-    masks.newline |= bitsOf(newline, 16 * part);
-    masks.solid |= bitsOf(_mm_or_si128(blank, newline), 16 * part);
+    printable |= bitsOf(inRange(v, '\x21', '\x7E'), 16 * part);
+    masks.newline |= bitsOf(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n')), 16 * part);
+    spacing |= bitsOf(spaces, 16 * part);
   }
-  masks.solid = ~masks.solid;
+  masks.punctuation = printable & ~masks.word;
+  masks.solid = ~spacing;
   return masks;
 }
 #else
 BlockMasks blockMasks(const std::uint8_t* bytes) {
-  return scalarMasks(bytes, 64);
+  BlockMasks masks;
+  for (std::size_t at = 0; at < 64; ++at) {
+    std::uint8_t bits = kByteBits[bytes[at]];
+    masks.word |= std::uint64_t{(bits & kWordBit) != 0} << at;
+    masks.punctuation |= std::uint64_t{(bits & kPunctuationBit) != 0} << at;
+    masks.newline |= std::uint64_t{(bits & kNewlineBit) != 0} << at;
+    masks.solid |= std::uint64_t{(bits & kSolidBit) != 0} << at;
+  }
+  return masks;
 }
 #endif
+
+// The masks of the last `count` (below 64) bytes, from a copy padded with zeros: a text is read
+// in parts that end at lines, so that every part ends in such a block. A zero byte is solid and
+// nothing else; the padding's bits are cleared.
+BlockMasks tailMasks(const std::uint8_t* bytes, std::size_t count) {
+  std::array<std::uint8_t, 64> padded{};
+  std::memcpy(padded.data(), bytes, count);
+  BlockMasks masks = blockMasks(padded.data());
+  masks.solid &= (std::uint64_t{1} << count) - 1;
+  return masks;
+}
 
 void mapBytes(std::span<const std::uint8_t> text, ByteMaps& maps) {
   std::size_t blocks = (text.size() + 63) / 64;
@@ -243,7 +252,7 @@ void mapBytes(std::span<const std::uint8_t> text, ByteMaps& maps) {
     std::size_t start = block * 64;
     std::size_t count = std::min<std::size_t>(64, text.size() - start);
     BlockMasks masks =
-        count == 64 ? blockMasks(text.data() + start) : scalarMasks(text.data() + start, count);
+        count == 64 ? blockMasks(text.data() + start) : tailMasks(text.data() + start, count);
     maps.word[block] = masks.word;
     maps.punctuation[block] = masks.punctuation;
     maps.newline[block] = masks.newline;
