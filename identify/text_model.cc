@@ -357,15 +357,18 @@ void TextModel::score(std::span<const std::uint8_t> text, Scorer& scorer, bool m
   readPart(text.subspan(done));
 }
 
-// Maxima, not comparisons that move an index: which kind leads is no pattern a branch predictor
-// finds, and a checkpoint asks at every stop.
+// One pass of selections, which compile to conditional moves: which kind leads is no pattern a
+// branch predictor finds, and a checkpoint asks at every stop.
 std::pair<std::size_t, std::int64_t> TextModel::bestAndLead(const Scorer& scorer) const {
-  std::span<const std::int32_t> sums(scorer.sums.data(), labels_.size());
-  std::int32_t top = *std::max_element(sums.begin(), sums.end());
-  auto best = static_cast<std::size_t>(std::find(sums.begin(), sums.end(), top) - sums.begin());
+  std::size_t best = 0;
+  std::int32_t top = scorer.sums[0];
   std::int32_t next = std::numeric_limits<std::int32_t>::min();
-  for (std::size_t kind = 0; kind < sums.size(); ++kind) {
-    next = std::max(next, kind == best ? std::numeric_limits<std::int32_t>::min() : sums[kind]);
+  for (std::size_t kind = 1; kind < labels_.size(); ++kind) {
+    std::int32_t sum = scorer.sums[kind];
+    bool above = sum > top;  // the first of equal sums stays the best
+    next = above ? top : std::max(next, sum);
+    best = above ? kind : best;
+    top = above ? sum : top;
   }
   return {best, std::int64_t{top} - next};
 }

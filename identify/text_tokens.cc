@@ -353,15 +353,23 @@ void addPairs(std::span<const std::uint8_t> text, const ByteMaps& maps, TextToke
   });
 }
 
-std::size_t indentIndex(std::uint8_t first) {
-  if (first == '\t') return 0;
-  return first == ' ' ? 1 : 2;
+// The index in kIndents of the indent a line's first byte shows, by table: whether a line is
+// indented is no pattern a branch predictor finds.
+constexpr std::array<std::uint8_t, 256> makeIndentIndexes() {
+  std::array<std::uint8_t, 256> indexes{};
+  indexes.fill(2);
+  indexes['\t'] = 0;
+  indexes[' '] = 1;
+  return indexes;
 }
+
+constexpr std::array<std::uint8_t, 256> kIndentIndexes = makeIndentIndexes();
 
 // The line from `start` to `end` (its newline or the text's end), not empty.
 void addLine(std::span<const std::uint8_t> text, const ByteMaps& maps, std::size_t start,
              std::size_t end, TextTokens& out) {
-  std::size_t indent = start < end ? indentIndex(text[start]) : indentIndex('\n');
+  // An empty line's first byte is its newline; a last line without one is not empty.
+  std::size_t indent = kIndentIndexes[text[start]];
   std::size_t first = nextSet(maps.solid, start, end);
   if (first == end) {
     std::size_t blank = kShownCodes['e'];
