@@ -146,36 +146,29 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
   std::size_t rowSize = 4 + 2 * std::size_t{header.kindCount};
   if (in.remaining() / rowSize < header.featureCount)
     return {std::nullopt, TextModelError::truncated};
-  if (!model.readTable(in, header.featureCount)) {
+  std::span<const std::uint8_t> table;
+  if (!model.readFeatures(in, header.featureCount, table)) {
     return {std::nullopt, TextModelError::unsortedFeatures};
   }
   model.buildLookup();
-  model.buildTokenRows();
+  model.placeRows(table);
   if (in.remaining() != 0) return {std::nullopt, TextModelError::trailingBytes};
   return {std::move(model), TextModelError::none};
 }
 
-// The caller has made sure the rows are there. The table is decoded from one view, not a reader
-// call per weight: it holds most of the model's bytes, and every run loads it.
-bool TextModel::readTable(ByteReader& in, std::uint32_t featureCount) {
-  std::size_t kinds = labels_.size();
-  std::size_t rowSize = 4 + 2 * kinds;
-  std::span<const std::uint8_t> table = in.view(std::size_t{featureCount} * rowSize);
+// The caller has made sure the rows are there. The features are read from one view, not a reader
+// call each: the table holds most of the model's bytes, and every run loads it.
+bool TextModel::readFeatures(ByteReader& in, std::uint32_t featureCount,
+                             std::span<const std::uint8_t>& table) {
+  std::size_t rowSize = 4 + 2 * labels_.size();
+  table = in.view(std::size_t{featureCount} * rowSize);
   if (!in.ok()) return false;
-  stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
   features_.reserve(featureCount);
-  // Row 0 is the row of zeros that a token the model does not hold adds.
-  weightLines_.assign((std::size_t{featureCount} + 1) * (stride_ / kWeightLanes), WeightLine{});
-  for (std::size_t row = 0; row < featureCount; ++row) {
-    const std::uint8_t* at = table.data() + row * rowSize;
-    std::uint32_t feature = loadField<std::uint32_t>(at, ByteOrder::little);
+  for (std::size_t index = 0; index < featureCount; ++index) {
+    std::uint32_t feature =
+        loadField<std::uint32_t>(table.data() + index * rowSize, ByteOrder::little);
     if (!features_.empty() && feature <= features_.back()) return false;
     features_.push_back(feature);
-    std::int16_t* weights = weightLines_[(row + 1) * (stride_ / kWeightLanes)].weights.data();
-    for (std::size_t kind = 0; kind < kinds; ++kind) {
-      weights[kind] =
-          static_cast<std::int16_t>(loadField<std::uint16_t>(at + 4 + 2 * kind, ByteOrder::little));
-    }
   }
   return true;
 }
@@ -214,7 +207,10 @@ std::uint32_t TextModel::rowOf(std::uint32_t feature) const {
   }
 }
 
-void TextModel::buildTokenRows() {
+// Every text adds some of the P and L tokens' rows, which are few: they are numbered first and
+// lie together, where the nearest caches keep them, rather than spread among the words' rows.
+// The lookup's rows, until now a feature's index plus one, are renumbered so.
+void TextModel::placeRows(std::span<const std::uint8_t> table) {
   pairRows_.resize(kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < pairRows_.size(); ++code) {
     pairRows_[code] = rowOf(pairFeature(static_cast<std::uint16_t>(code)));
@@ -222,6 +218,36 @@ void TextModel::buildTokenRows() {
   shapeRows_.resize(kIndentCount * kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < shapeRows_.size(); ++code) {
     shapeRows_[code] = rowOf(shapeFeature(static_cast<std::uint16_t>(code)));
+  }
+  std::vector<std::uint32_t> placed(features_.size() + 1, 0);  // by a row, its new number
+  std::uint32_t next = 1;
+  for (const std::vector<std::uint32_t>* rows : {&pairRows_, &shapeRows_}) {
+    for (std::uint32_t row : *rows) {
+      if (row != 0 && placed[row] == 0) placed[row] = next++;
+    }
+  }
+  for (std::size_t row = 1; row < placed.size(); ++row) {
+    if (placed[row] == 0) placed[row] = next++;
+  }
+  for (std::vector<std::uint32_t>* rows : {&pairRows_, &shapeRows_}) {
+    for (std::uint32_t& row : *rows) row = placed[row];
+  }
+  for (Bucket& bucket : buckets_) {
+    for (std::uint32_t& row : bucket.rows) row = placed[row];
+  }
+  std::size_t kinds = labels_.size();
+  std::size_t rowSize = 4 + 2 * kinds;
+  stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
+  // Row 0 is the row of zeros that a token the model does not hold adds.
+  weightLines_.assign(placed.size() * (stride_ / kWeightLanes), WeightLine{});
+  for (std::size_t index = 0; index < features_.size(); ++index) {
+    const std::uint8_t* at = table.data() + index * rowSize + 4;
+    std::int16_t* weights =
+        weightLines_[placed[index + 1] * (stride_ / kWeightLanes)].weights.data();
+    for (std::size_t kind = 0; kind < kinds; ++kind) {
+      weights[kind] =
+          static_cast<std::int16_t>(loadField<std::uint16_t>(at + 2 * kind, ByteOrder::little));
+    }
   }
 }
 

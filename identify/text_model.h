@@ -99,7 +99,9 @@ class TextModel final : public TextKindGuesser {
 
  private:
   TextModel() = default;
-  bool readTable(class ByteReader& in, std::uint32_t featureCount);
+  // Reads the features, checking their order, and gives the table of rows they head.
+  bool readFeatures(class ByteReader& in, std::uint32_t featureCount,
+                    std::span<const std::uint8_t>& table);
   void buildLookup();
   // The row of `feature`, 0 when the model does not hold it.
   std::uint32_t rowOf(std::uint32_t feature) const;
@@ -113,8 +115,9 @@ class TextModel final : public TextKindGuesser {
   std::pair<std::size_t, std::int64_t> bestAndLead(const Scorer& scorer) const;
   // The best kind's label when it is not prose and leads by the thresholds.
   std::optional<std::string_view> decide(const Scorer& scorer) const;
-  // The rows of the P and L tokens, which are few, by the codes of their bytes.
-  void buildTokenRows();
+  // Numbers the rows, the P and L tokens' first, decodes their weights from `table` and sets
+  // the rows of the P and L tokens, which are few, by the codes of their bytes.
+  void placeRows(std::span<const std::uint8_t> table);
 
   std::size_t headBytes_ = 0;
   std::int32_t absoluteThreshold_ = 0;
@@ -130,8 +133,7 @@ class TextModel final : public TextKindGuesser {
     std::array<std::int16_t, kWeightLanes> weights{};
   };
   std::size_t stride_ = 0;
-  // Rows of stride_: row 0 zeros, then one a feature, in the features' order (the feature at
-  // index i has row i + 1).
+  // Rows of stride_: row 0 zeros, then one a feature, the P and L tokens' first.
   std::vector<WeightLine> weightLines_;
   const std::int16_t* row(std::size_t index) const {
     return weightLines_[index * (stride_ / kWeightLanes)].weights.data();
