@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -244,9 +245,14 @@ void TextModel::placeRows(std::span<const std::uint8_t> table) {
     const std::uint8_t* at = table.data() + index * rowSize + 4;
     std::int16_t* weights =
         weightLines_[placed[index + 1] * (stride_ / kWeightLanes)].weights.data();
-    for (std::size_t kind = 0; kind < kinds; ++kind) {
-      weights[kind] =
-          static_cast<std::int16_t>(loadField<std::uint16_t>(at + 2 * kind, ByteOrder::little));
+    // The file's weights are little-endian 16-bit two's complement, as the row's are here.
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(weights, at, 2 * kinds);
+    } else {
+      for (std::size_t kind = 0; kind < kinds; ++kind) {
+        weights[kind] =
+            static_cast<std::int16_t>(loadField<std::uint16_t>(at + 2 * kind, ByteOrder::little));
+      }
     }
   }
 }
