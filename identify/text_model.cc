@@ -151,8 +151,9 @@ TextModel::Parsed TextModel::parse(std::span<const std::uint8_t> bytes) {
   if (!model.readFeatures(in, header.featureCount, table)) {
     return {std::nullopt, TextModelError::unsortedFeatures};
   }
-  model.buildLookup();
-  model.placeRows(table);
+  std::vector<std::uint32_t> rows = model.placeRows();
+  model.buildLookup(rows);
+  model.decodeWeights(table, rows);
   if (in.remaining() != 0) return {std::nullopt, TextModelError::trailingBytes};
   return {std::move(model), TextModelError::none};
 }
@@ -174,21 +175,21 @@ bool TextModel::readFeatures(ByteReader& in, std::uint32_t featureCount,
   return true;
 }
 
-void TextModel::buildLookup() {
+void TextModel::buildLookup(const std::vector<std::uint32_t>& rows) {
   std::size_t bucketCount = 1;
   while (bucketCount * kBucketSlots < 2 * features_.size()) bucketCount *= 2;
   bucketMask_ = static_cast<std::uint32_t>(bucketCount - 1);
   buckets_.assign(bucketCount, Bucket{});
-  for (std::size_t row = 0; row < features_.size(); ++row) {
+  for (std::size_t index = 0; index < features_.size(); ++index) {
     // CRC values are spread evenly already: their low bits are the bucket. A full bucket sends
     // a feature on to the next.
-    std::uint32_t bucket = features_[row] & bucketMask_;
+    std::uint32_t bucket = features_[index] & bucketMask_;
     while (buckets_[bucket].rows[kBucketSlots - 1] != 0) bucket = (bucket + 1) & bucketMask_;
     Bucket& found = buckets_[bucket];
     std::size_t slot = 0;
     while (found.rows[slot] != 0) ++slot;
-    found.features[slot] = features_[row];
-    found.rows[slot] = static_cast<std::uint32_t>(row + 1);
+    found.features[slot] = features_[index];
+    found.rows[slot] = rows[index];
   }
 }
 
@@ -210,41 +211,41 @@ std::uint32_t TextModel::rowOf(std::uint32_t feature) const {
 
 // Every text adds some of the P and L tokens' rows, which are few: they are numbered first and
 // lie together, where the nearest caches keep them, rather than spread among the words' rows.
-// The lookup's rows, until now a feature's index plus one, are renumbered so.
-void TextModel::placeRows(std::span<const std::uint8_t> table) {
+std::vector<std::uint32_t> TextModel::placeRows() {
+  std::vector<std::uint32_t> rows(features_.size(), 0);
+  std::uint32_t next = 1;
+  // The row of a P or L token's feature, numbered when first asked for; 0 when not held.
+  auto place = [&](std::uint32_t feature) -> std::uint32_t {
+    auto found = std::lower_bound(features_.begin(), features_.end(), feature);
+    if (found == features_.end() || *found != feature) return 0;
+    std::uint32_t& row = rows[static_cast<std::size_t>(found - features_.begin())];
+    if (row == 0) row = next++;
+    return row;
+  };
   pairRows_.resize(kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < pairRows_.size(); ++code) {
-    pairRows_[code] = rowOf(pairFeature(static_cast<std::uint16_t>(code)));
+    pairRows_[code] = place(pairFeature(static_cast<std::uint16_t>(code)));
   }
   shapeRows_.resize(kIndentCount * kShownByteCount * kShownByteCount);
   for (std::size_t code = 0; code < shapeRows_.size(); ++code) {
-    shapeRows_[code] = rowOf(shapeFeature(static_cast<std::uint16_t>(code)));
+    shapeRows_[code] = place(shapeFeature(static_cast<std::uint16_t>(code)));
   }
-  std::vector<std::uint32_t> placed(features_.size() + 1, 0);  // by a row, its new number
-  std::uint32_t next = 1;
-  for (const std::vector<std::uint32_t>* rows : {&pairRows_, &shapeRows_}) {
-    for (std::uint32_t row : *rows) {
-      if (row != 0 && placed[row] == 0) placed[row] = next++;
-    }
+  for (std::uint32_t& row : rows) {
+    if (row == 0) row = next++;
   }
-  for (std::size_t row = 1; row < placed.size(); ++row) {
-    if (placed[row] == 0) placed[row] = next++;
-  }
-  for (std::vector<std::uint32_t>* rows : {&pairRows_, &shapeRows_}) {
-    for (std::uint32_t& row : *rows) row = placed[row];
-  }
-  for (Bucket& bucket : buckets_) {
-    for (std::uint32_t& row : bucket.rows) row = placed[row];
-  }
+  return rows;
+}
+
+void TextModel::decodeWeights(std::span<const std::uint8_t> table,
+                              const std::vector<std::uint32_t>& rows) {
   std::size_t kinds = labels_.size();
   std::size_t rowSize = 4 + 2 * kinds;
   stride_ = (kinds + kWeightLanes - 1) / kWeightLanes * kWeightLanes;
   // Row 0 is the row of zeros that a token the model does not hold adds.
-  weightLines_.assign(placed.size() * (stride_ / kWeightLanes), WeightLine{});
-  for (std::size_t index = 0; index < features_.size(); ++index) {
+  weightLines_.assign((rows.size() + 1) * (stride_ / kWeightLanes), WeightLine{});
+  for (std::size_t index = 0; index < rows.size(); ++index) {
     const std::uint8_t* at = table.data() + index * rowSize + 4;
-    std::int16_t* weights =
-        weightLines_[placed[index + 1] * (stride_ / kWeightLanes)].weights.data();
+    std::int16_t* weights = weightLines_[rows[index] * (stride_ / kWeightLanes)].weights.data();
     // The file's weights are little-endian 16-bit two's complement, as the row's are here.
     if constexpr (std::endian::native == std::endian::little) {
       std::memcpy(weights, at, 2 * kinds);

@@ -102,7 +102,11 @@ class TextModel final : public TextKindGuesser {
   // Reads the features, checking their order, and gives the table of rows they head.
   bool readFeatures(class ByteReader& in, std::uint32_t featureCount,
                     std::span<const std::uint8_t>& table);
-  void buildLookup();
+  // The row of each feature, by its index: the P and L tokens' first, whose rows by code it
+  // sets too.
+  std::vector<std::uint32_t> placeRows();
+  void buildLookup(const std::vector<std::uint32_t>& rows);
+  void decodeWeights(std::span<const std::uint8_t> table, const std::vector<std::uint32_t>& rows);
   // The row of `feature`, 0 when the model does not hold it.
   std::uint32_t rowOf(std::uint32_t feature) const;
   // A text's sums and held features, as its tokens come.
@@ -115,9 +119,6 @@ class TextModel final : public TextKindGuesser {
   std::pair<std::size_t, std::int64_t> bestAndLead(const Scorer& scorer) const;
   // The best kind's label when it is not prose and leads by the thresholds.
   std::optional<std::string_view> decide(const Scorer& scorer) const;
-  // Numbers the rows, the P and L tokens' first, decodes their weights from `table` and sets
-  // the rows of the P and L tokens, which are few, by the codes of their bytes.
-  void placeRows(std::span<const std::uint8_t> table);
 
   std::size_t headBytes_ = 0;
   std::int32_t absoluteThreshold_ = 0;

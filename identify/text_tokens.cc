@@ -1,6 +1,7 @@
 #include "identify/text_tokens.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
